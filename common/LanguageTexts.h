@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/ini/IniFile.h"
+
+// Texts of the language file, read by section and key. A missing key yields
+// "**" (or the caller's default) and is recorded, so tests can prove that a
+// window reads only keys the shipped language file has.
+class LanguageTexts {
+public:
+    static constexpr const char* Missing = "**";
+
+    explicit LanguageTexts(const std::filesystem::path& file);
+
+    bool Exists() const { return ini_.Exists(); }
+    std::string Text(const std::string& section, const std::string& key) const;
+    std::string Text(const std::string& section, const std::string& key, const std::string& def) const;
+    // The text with every "$" turned into a line feed.
+    std::string TextLines(const std::string& section, const std::string& key) const;
+
+    static std::string ExpandLineBreaks(std::string text);
+
+    // "Section.Key" of every missing key asked for since the last clear, sorted.
+    static std::vector<std::string> MissingKeys();
+    static void ClearMissingKeys();
+
+private:
+    IniFile ini_;
+};

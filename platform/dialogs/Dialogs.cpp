@@ -1,0 +1,149 @@
+#include "platform/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+
+ScriptedDialogs* Dialogs::script_ = nullptr;
+
+namespace {
+
+struct ButtonSet {
+    MsgButtons buttons;
+    std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> entries;
+};
+
+const ButtonSet ButtonSets[] = {
+    {MsgButtons::Plain, {{QMessageBox::Ok, MsgResult::Ok}}},
+    {MsgButtons::Ok, {{QMessageBox::Ok, MsgResult::Ok}}},
+    {MsgButtons::YesNo, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}}},
+    {MsgButtons::YesNoAbort,
+     {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Abort, MsgResult::Abort}}},
+    {MsgButtons::YesAbort, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::Abort, MsgResult::Abort}}},
+};
+
+const ButtonSet& SetOf(MsgButtons buttons) {
+    for (const auto& set : ButtonSets) {
+        if (set.buttons == buttons) {
+            return set;
+        }
+    }
+    return ButtonSets[0];
+}
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs() { Dialogs::script_ = this; }
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::script_ = nullptr; }
+
+QStringList ScriptedDialogs::MessageTexts() const {
+    QStringList texts;
+    for (const auto& dialog : shown_) {
+        if (dialog.kind == ShownDialog::Kind::Message) {
+            texts << dialog.text;
+        }
+    }
+    return texts;
+}
+
+MsgResult ScriptedDialogs::NextMessage(const ShownDialog& dialog) {
+    shown_.push_back(dialog);
+    if (messageAnswers_.empty()) {
+        return SetOf(dialog.buttons).entries.front().second;
+    }
+    const MsgResult answer = messageAnswers_.front();
+    messageAnswers_.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::NextFile(const ShownDialog& dialog) {
+    shown_.push_back(dialog);
+    if (fileAnswers_.empty()) {
+        return {};
+    }
+    QString answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+void Dialogs::ShowMessage(const QString& text) {
+    Message(QApplication::activeWindow(), text, QApplication::applicationName(), MsgButtons::Plain, MsgIcon::None);
+}
+
+MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& caption, MsgButtons buttons,
+                           MsgIcon icon) {
+    if (script_) {
+        return script_->NextMessage({ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}});
+    }
+    const ButtonSet& set = SetOf(buttons);
+    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    for (const auto& [button, result] : set.entries) {
+        (void)result;
+        box.addButton(button);
+    }
+    box.setDefaultButton(set.entries.front().first);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& [button, result] : set.entries) {
+        if (button == clicked) {
+            return result;
+        }
+    }
+    // Closed without a button: the last choice (No, Abort or OK).
+    return set.entries.back().second;
+}
+
+void Dialogs::PostMessage(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon) {
+    QMetaObject::invokeMethod(
+        qApp, [=] { Message(QApplication::activeWindow(), text, caption, buttons, icon); }, Qt::QueuedConnection);
+}
+
+QString Dialogs::QtFilter(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        patterns.replace("*.*", "*");
+        entries << parts[i] + " (" + patterns + ")";
+    }
+    return entries.join(";;");
+}
+
+QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                              const QString& filter) {
+    if (script_) {
+        return script_->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
+                                  directory, filter, {}});
+    }
+    return QFileDialog::getOpenFileName(parent, caption, directory, QtFilter(filter));
+}
+
+QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                              const QString& filter, const QString& fileName) {
+    if (script_) {
+        return script_->NextFile({ShownDialog::Kind::SaveFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
+                                  directory, filter, fileName});
+    }
+    const QString start = fileName.isEmpty() ? directory : directory + "/" + fileName;
+    return QFileDialog::getSaveFileName(parent, caption, start, QtFilter(filter));
+}

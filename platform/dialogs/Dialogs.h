@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+enum class MsgButtons { Plain, Ok, YesNo, YesNoAbort, YesAbort };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Yes, No, Abort };
+
+// One message box or file dialog as it was asked for.
+struct ShownDialog {
+    enum class Kind { Message, OpenFile, SaveFile };
+    Kind kind = Kind::Message;
+    QString text;
+    QString caption;
+    MsgButtons buttons = MsgButtons::Plain;
+    MsgIcon icon = MsgIcon::None;
+    QString directory;
+    QString filter;
+    QString fileName;
+};
+
+// The one way the GUI shows message boxes and open/save dialogs. Message
+// boxes are shown on the GUI thread only; other threads use PostMessage.
+class Dialogs {
+public:
+    // A plain message box with an OK button and the program's title.
+    static void ShowMessage(const QString& text);
+    static MsgResult Message(QWidget* parent, const QString& text, const QString& caption, MsgButtons buttons,
+                             MsgIcon icon);
+    // From any thread: the box is shown later on the GUI thread.
+    static void PostMessage(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon);
+
+    // Empty when the user cancelled. Filters are in the form "Text|*.txt|Alle|*.*".
+    static QString OpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                const QString& filter);
+    static QString SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                const QString& filter, const QString& fileName);
+
+    // "Text|*.txt;*.TXT|Alle|*.*" -> "Text (*.txt *.TXT);;Alle (*)"
+    static QString QtFilter(const QString& filter);
+
+private:
+    friend class ScriptedDialogs;
+    static class ScriptedDialogs* script_;
+};
+
+// Test seam: while one exists, dialogs are not shown; they are recorded and
+// answered from its queues (messages: first button when the queue is empty;
+// file dialogs: cancelled when the queue is empty).
+class ScriptedDialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs();
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void AnswerMessage(MsgResult result) { messageAnswers_.push_back(result); }
+    void AnswerFile(const QString& path) { fileAnswers_.push_back(path); }
+
+    const std::vector<ShownDialog>& Shown() const { return shown_; }
+    QStringList MessageTexts() const;
+    void Clear() { shown_.clear(); }
+
+private:
+    friend class Dialogs;
+    MsgResult NextMessage(const ShownDialog& dialog);
+    QString NextFile(const ShownDialog& dialog);
+
+    std::vector<ShownDialog> shown_;
+    std::deque<MsgResult> messageAnswers_;
+    std::deque<QString> fileAnswers_;
+};
