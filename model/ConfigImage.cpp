@@ -1,0 +1,7 @@
+#include "model/ConfigImage.h"
+
+#include <cstring>
+
+void Clear(ConfigImage& image) {
+    std::memset(&image, 0, sizeof image);
+}
