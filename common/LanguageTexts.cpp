@@ -1,5 +1,7 @@
 #include "common/LanguageTexts.h"
 
+#include "common/ini/IniCache.h"
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -14,19 +16,19 @@ std::set<std::string>& MissingSet() {
 
 } // namespace
 
-LanguageTexts::LanguageTexts(const std::filesystem::path& file) : ini_(file) {}
+LanguageTexts::LanguageTexts(const std::filesystem::path& file) : ini_(IniCache::Get(file)) {}
 
 std::string LanguageTexts::Text(const std::string& section, const std::string& key) const {
     return Text(section, key, Missing);
 }
 
 std::string LanguageTexts::Text(const std::string& section, const std::string& key, const std::string& def) const {
-    if (!ini_.ValueExists(section, key)) {
+    if (!ini_->ValueExists(section, key)) {
         const std::lock_guard guard(missingLock);
         MissingSet().insert(section + "." + key);
         return def;
     }
-    return ini_.ReadString(section, key, def);
+    return ini_->ReadString(section, key, def);
 }
 
 std::string LanguageTexts::TextLines(const std::string& section, const std::string& key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,14 +9,15 @@
 
 // Texts of the language file, read by section and key. A missing key yields
 // "**" (or the caller's default) and is recorded, so tests can prove that a
-// window reads only keys the shipped language file has.
+// window reads only keys the shipped language file has. The parsed file is
+// shared between readers until it changes.
 class LanguageTexts {
 public:
     static constexpr const char* Missing = "**";
 
     explicit LanguageTexts(const std::filesystem::path& file);
 
-    bool Exists() const { return ini_.Exists(); }
+    bool Exists() const { return ini_->Exists(); }
     std::string Text(const std::string& section, const std::string& key) const;
     std::string Text(const std::string& section, const std::string& key, const std::string& def) const;
     // The text with every "$" turned into a line feed.
@@ -28,5 +30,5 @@ public:
     static void ClearMissingKeys();
 
 private:
-    IniFile ini_;
+    std::shared_ptr<IniFile> ini_;
 };

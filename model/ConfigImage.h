@@ -54,7 +54,7 @@ struct SystemTypeWords {
     std::int32_t ConfigType; // 0-11
     std::int32_t ConfigSubType;
     std::int32_t VariantBits;
-    std::int32_t PanelVariant; // 1 Hager, 2 Daitem
+    std::int32_t PanelVariant; // panel extension: 0 none, 1 or 2
     std::int32_t GmaVariant;
     std::int32_t PanelVariantOption;
     std::int32_t PasswordRetries;

@@ -1,15 +1,28 @@
 #include "common/ProgramDirectory.h"
+#include "shell/ProgramEntry.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+
+namespace {
+
+// The shipped program files: beside an installed program in ../share/korvelng,
+// else the source tree's resources when run from the build tree.
+QString ShippedDirectory() {
+    const QString installed = QCoreApplication::applicationDirPath() + "/../share/korvelng";
+    return QDir(installed).exists() ? installed : QString(KORVEL_RESOURCE_DIR);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KorvelNG");
-    ResolveProgramDirectory("KORVEL_DIR", "korvelng");
-    QMainWindow window;
-    window.setObjectName("MainForm");
-    window.setWindowTitle("KorvelNG");
-    window.show();
-    return QApplication::exec();
+    const auto directory = ResolveProgramDirectory("KORVEL_DIR", "korvelng");
+    if (directory.empty()) {
+        return 1;
+    }
+    const QString programDirectory = QString::fromStdString(directory.string());
+    SeedProgramDirectory(programDirectory, ShippedDirectory());
+    return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
 }

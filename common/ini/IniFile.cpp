@@ -176,7 +176,10 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
         if (!lines_.empty() && !Trim(lines_.back().raw).empty()) {
             lines_.push_back(ParseLine(""));
         }
-        lines_.push_back(ParseLine("[" + Trim(Utf8ToCp1252(section)) + "]"));
+        std::string sectionHeader = "[";
+        sectionHeader += Trim(Utf8ToCp1252(section));
+        sectionHeader += ']';
+        lines_.push_back(ParseLine(std::move(sectionHeader)));
         lines_.push_back(ParseLine(raw));
     }
     Index();

@@ -1,4 +1,5 @@
 #include "common/ini/IniFile.h"
+#include "common/ini/IniCache.h"
 
 #include "tests/support/TempDir.h"
 
@@ -153,4 +154,14 @@ TEST_F(IniFileTest, FailedWriteIsReported) {
     IniFile ini(dir / "nicht" / "da.ini");
     EXPECT_FALSE(ini.WriteString("A", "b", "c"));
     EXPECT_FALSE(std::filesystem::exists(dir / "nicht"));
+}
+
+TEST_F(IniFileTest, CacheReusesTheParsedFileUntilItChanges) {
+    const auto first = IniCache::Get(file);
+    EXPECT_EQ(IniCache::Get(file), first);
+    EXPECT_EQ(first->ReadInteger("Log", "Aktiv", 0), 2);
+    TempDir::WriteFile(file, "[Log]\r\nAktiv=77\r\n");
+    EXPECT_EQ(IniCache::Get(file)->ReadInteger("Log", "Aktiv", 0), 77);
+    std::filesystem::remove(file);
+    EXPECT_EQ(IniCache::Get(file)->ReadInteger("Log", "Aktiv", 0), 0);
 }

@@ -30,7 +30,7 @@ TEST(LanguageTexts, MissingFileGivesStarsForEveryText) {
 }
 
 TEST(LanguageTexts, ShippedFileHasItsVersionAndTheTypeTexts) {
-    const LanguageTexts texts(std::filesystem::path(std::getenv("KORVEL_SOURCE_DIR")) / "resources" / "KorvelNG.txt");
+    const LanguageTexts texts(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt");
     ASSERT_TRUE(texts.Exists());
     EXPECT_EQ(texts.Text("Version", "Vers"), "2.2");
     const char* keys[] = {"QXTYP_ISDN",  "QXTYP_ISDNGSM", "QXTYP_ISDNTCP",  "QXTYP_IPGSM",

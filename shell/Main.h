@@ -1,0 +1,220 @@
+#pragma once
+
+#include "common/TraceLog.h"
+#include "model/ConfigImage.h"
+#include "model/OptionBlock.h"
+#include "shell/MainSettings.h"
+#include "shell/MainTexts.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class Global_Fkt;
+
+class TFrame_System;
+class TFrame_WegISDN;
+class TFrame_WegX31;
+class TFrame_WegPSTN;
+class TFrame_WegGSM;
+class TFrame_WegUMTS;
+class TFrame_WegIP;
+class TFrame_Kunde;
+class TFrame_SysMeldg;
+class TFrame_Linie;
+class TFrame_Ziele;
+class TFrame_Ports;
+class TFrame_Routine;
+class TFrame_Passwort;
+class TFrame_HlpDsk;
+class TFrame_Fernzugang;
+class TData_Check;
+class TFrame_PPP;
+class TFrameEinzelMelder;
+class TFrameStroerrufKWOD;
+class TFrame_VXR;
+
+// Line and port numbers of one board slot (1-based, inclusive; 0 = unset).
+struct BoardRange {
+    int BoardCode = 0;
+    int FirstLine = 0;
+    int LastLine = 0;
+    int FirstPort = 0;
+    int LastPort = 0;
+};
+
+// The configuration program's one main window. It owns the document, the
+// helper object, the trace log and the texts of the language file.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr const char* ProgramVersion = "6.10";
+    static constexpr const char* LanguageVersion = "2.2";
+    static constexpr int BoardCodeCount = 14;
+    static constexpr int AnnouncementNameLimit = 53;
+
+    // `programDirectory` holds the language, settings and log files;
+    // `commandLine` is the file to open (empty for none).
+    TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // Configuration data, in the three roles working, snapshot for Back and parked.
+    ConfigImage WorkingImage{};
+    ConfigImage ReferenceImage{};
+    ConfigImage HelpdeskSaveImage{};
+    OptionBlock WorkingOptionBlock{};
+    OptionBlock ReferenceOptionBlock{};
+    OptionBlock HelpdeskSaveOptionBlock{};
+
+    // Document state.
+    bool Modified = false;
+    bool StoreError = false;
+    bool BackPossible = false;
+    bool ChangeTracking = false;
+    bool Reverting = false;
+    int TreeChangeGuard = 0;
+    bool BackButtonHover = false;
+    int LastResult = 0;
+    bool SkipSaveChecksOnce = false;
+    bool PanelCheckPending = false;
+    bool PppRemoteAccessAvailable = false;
+    bool ZajMeasurementOpen = false;
+    bool SessionRunning = false;
+    bool ServiceCenterMode = false;
+
+    // Program state.
+    QString ProgramDirectory; // with a trailing '/'
+    QString HelpFile;
+    QString CaptionBase;
+    MainSettings Settings;
+    bool ServerStartedByUs = false;
+    Global_Fkt* GlobalFkt = nullptr;
+    MainTexts Texts;
+    std::array<BoardRange, 16> BoardRangeTable{};
+    bool HasDavBoard = false;
+    bool HasMiwBoard = false;
+    // Set once the exit command has run: the program ends.
+    bool ExitRequested = false;
+
+    // Board capacity tables by board code.
+    std::array<int, BoardCodeCount> BoardLineCountsPlain{};
+    std::array<int, BoardCodeCount> BoardPortCountsPlain{};
+    std::array<int, BoardCodeCount> BoardLineCountsLiFkt{};
+    std::array<int, BoardCodeCount> BoardPortCountsLiFkt{};
+    std::array<int, BoardCodeCount> BoardLineCounts{};
+    std::array<int, BoardCodeCount> BoardPortCounts{};
+
+    // Pages; at most one configuration page exists at a time.
+    TFrame_System* SystemPage = nullptr;
+    TFrame_WegISDN* IsdnPage = nullptr;
+    TFrame_WegX31* X31Page = nullptr;
+    TFrame_WegPSTN* PstnPage = nullptr;
+    TFrame_WegGSM* GsmPage = nullptr;
+    TFrame_WegUMTS* UmtsPage = nullptr;
+    TFrame_WegIP* IpPage = nullptr;
+    TFrame_Kunde* CustomerPage = nullptr;
+    TFrame_SysMeldg* SysMsgPage = nullptr;
+    TFrame_Linie* LinesPage = nullptr;
+    TFrame_Ziele* TargetsPage = nullptr;
+    TFrame_Ports* PortsPage = nullptr;
+    TFrame_Routine* RoutinePage = nullptr;
+    TFrame_Passwort* PasswordPage = nullptr;
+    TFrame_HlpDsk* HelpdeskFrame = nullptr;
+    TFrame_Fernzugang* RemoteAccessPage = nullptr;
+    TData_Check* DataCheckDialog = nullptr;
+    TFrame_PPP* PppPage = nullptr;
+    TFrameEinzelMelder* SingleDetectorPage = nullptr;
+    TFrameStroerrufKWOD* FaultCallPage = nullptr;
+    TFrame_VXR* VxrPage = nullptr;
+
+    // Components other windows use.
+    QPushButton* BitBtnNeu = nullptr;
+    QPushButton* BitBtnOeffnen = nullptr;
+    QPushButton* BitBtnHlpDsk = nullptr;
+    QPushButton* BitBtnSpeichern = nullptr;
+    QPushButton* BitBtnBack = nullptr;
+    QPushButton* BitBtnDatentrans = nullptr;
+    QPushButton* BitBtnBeenden = nullptr;
+    QPushButton* BitBtnCfgCheck = nullptr;
+    QFrame* PanelDaten = nullptr;
+    QLabel* LabelAktionText = nullptr;
+    QLabel* LabelDataSize = nullptr;
+    QProgressBar* ProgressBarAktion = nullptr;
+    QFrame* PanelKndgesperrt = nullptr;
+    QFrame* PVoiceRec = nullptr;
+    QLabel* LabelPlayVoice = nullptr;
+    QPushButton* ButtonPlay = nullptr;
+    QPushButton* ButtonStopp = nullptr;
+    QTreeWidget* TreeView = nullptr;
+    QTreeWidget* TreeViewHlpdsk = nullptr;
+    QPushButton* ButtonChKndHlpDsk = nullptr;
+    QLabel* ImageMain = nullptr;
+    QLabel* LabelGofTyp = nullptr;
+    QMenu* MenuServiceCenter = nullptr;
+
+    std::filesystem::path LanguageFilePath() const;
+    std::filesystem::path SettingsFilePath() const;
+    QAction* MenuItem(const QString& name) const;
+    QString StatusPanelText(int panel) const;
+    void SetStatusPanelText(int panel, const QString& text);
+
+    // Trace log (any thread).
+    void LogLine(const QString& text);
+    void LogDataByte(std::uint8_t byte, int flush, const QString& prefix);
+    void LogVxrByte(std::uint8_t byte, int mode, const QString& prefix);
+    void LogTerminalText(const QString& text);
+    TraceLog& Trace() { return traceLog_; }
+
+    // The activation handler: settings, then texts.
+    void FormActivate();
+    // The exit command of BitBtnBeenden and MenuDateiBeenden.
+    void BitBtnBeendenClick();
+
+    // Filled in by the document, page and session commands.
+    bool StoreActiveFrame();
+    bool AskSaveChanges(int variant);
+    int OpenConfigurationFile(const QString& path);
+    void SessionCommand(int action);
+    void SetDocumentMenus(bool documentOpen);
+    void StartServer();
+    void StopServer();
+    void TreeViewMouseEnter();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildLayout();
+    void BuildButtons(QWidget* central);
+    void BuildPanels(QWidget* central);
+    void BuildMenus();
+    void BuildStatusBar();
+    bool CheckLanguageFile();
+    void CheckAnnouncementNames();
+    void FillBoardTables();
+    void LoadPictures();
+    bool ReadSettings();
+    void ApplyTexts();
+    void ShutDown();
+    void OnFocusWindowChanged(class QWindow* window);
+
+    TraceLog traceLog_;
+    std::unique_ptr<Global_Fkt> globalFkt_;
+    QLabel* statusPanels_[5] = {};
+    bool activatedOnce_ = false;
+    bool cameFromOwnWindow_ = false;
+    bool shutDown_ = false;
+};
+
+// The application's one main window.
+extern TMainForm* MainForm;
