@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -129,6 +130,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
     : QMainWindow(owner), traceLog_(programDirectory.toStdString()) {
     MainForm = this;
     setObjectName("MainForm");
+    setFont(QFont("Tahoma", 8));
     resize(1015, 755);
     ProgramDirectory = QDir(programDirectory).absolutePath() + "/";
     HelpFile = ProgramDirectory + "Korvel.HLP";
@@ -247,6 +249,7 @@ void TMainForm::BuildButtons(QWidget* central) {
         QPushButton* created = Named<QPushButton>(central, button.name);
         created->setText(button.caption);
         created->setGeometry(left, 4, 73, 45);
+        created->setStyleSheet("padding: 1px; font-size: 7pt");
         left += 75;
         this->*button.field = created;
     }
