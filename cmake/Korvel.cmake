@@ -10,6 +10,15 @@ if(KORVEL_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(korvel_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(KORVEL_FUZZ)
+    # Coverage for libFuzzer in every library a fuzz target links.
+    target_compile_options(korvel_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+option(KORVEL_TSAN "Build with ThreadSanitizer (for the tests of shared registries)" OFF)
+if(KORVEL_TSAN)
+    target_compile_options(korvel_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(korvel_options INTERFACE -fsanitize=thread)
+endif()
 
 # Adds each listed folder that has a CMakeLists.txt.
 function(korvel_add_dirs)

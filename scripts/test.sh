@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the full build with GCC, then the core tests and the fuzz targets under
-# AddressSanitizer and UndefinedBehaviorSanitizer with clang.
+# AddressSanitizer and UndefinedBehaviorSanitizer with clang, then the tests of the
+# server's shared registries under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,11 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-san --output-on-failure -j "$jobs"
+
+tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON -DKORVEL_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure \
+    -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"

@@ -1,0 +1,66 @@
+#include "server/DeviceConnection.h"
+
+#include <unistd.h>
+
+DeviceConnection::DeviceConnection(int configuratorSocket) : ConfiguratorSocket(configuratorSocket) {}
+
+DeviceConnection::~DeviceConnection() {
+    if (CallbackSocket >= 0) {
+        ::close(CallbackSocket);
+    }
+    for (std::FILE* file : {OpenFile, SecondFile}) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+    if (FileSearch != nullptr) {
+        ::closedir(FileSearch);
+    }
+}
+
+void DeviceConnection::SetConnectionId(std::int32_t id) {
+    if (id != -1) {
+        LastConnectionId = id;
+    }
+    ConnectionId.store(id, std::memory_order_release);
+}
+
+std::string DeviceConnection::GetCommandText() const {
+    std::lock_guard guard(textsInUse_);
+    return commandText_;
+}
+
+void DeviceConnection::SetCommandText(const std::string& text) {
+    std::lock_guard guard(textsInUse_);
+    commandText_ = text;
+}
+
+std::string DeviceConnection::GetNumberTypeText() const {
+    std::lock_guard guard(textsInUse_);
+    return numberTypeText_;
+}
+
+void DeviceConnection::SetNumberTypeText(const std::string& text) {
+    std::lock_guard guard(textsInUse_);
+    numberTypeText_ = text;
+}
+
+std::string DeviceConnection::GetDialString() const {
+    std::lock_guard guard(textsInUse_);
+    return dialString_;
+}
+
+void DeviceConnection::SetDialString(const std::string& text) {
+    std::lock_guard guard(textsInUse_);
+    dialString_ = text;
+}
+
+std::string DeviceConnection::GetDeviceName() const {
+    std::lock_guard guard(textsInUse_);
+    return deviceName_;
+}
+
+void DeviceConnection::SetDeviceName(const std::string& name) {
+    std::lock_guard guard(textsInUse_);
+    deviceName_ = name.substr(0, DeviceNameLength);
+}

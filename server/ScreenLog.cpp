@@ -1,0 +1,34 @@
+#include "server/ScreenLog.h"
+
+#include <algorithm>
+
+ScreenLog gScreenLog;
+
+void ScreenLog::Show(const std::string& text) {
+    std::string line = text.substr(0, LineLengthMax);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::lock_guard guard(lock_);
+    std::rotate(lines_.rbegin(), lines_.rbegin() + 1, lines_.rend());
+    lines_.front() = std::move(line);
+    if (repaintRequest_ && !repaintPending_) {
+        repaintPending_ = true;
+        repaintRequest_();
+    }
+}
+
+std::vector<std::string> ScreenLog::TakeLines() {
+    std::lock_guard guard(lock_);
+    repaintPending_ = false;
+    return lines_;
+}
+
+void ScreenLog::SetRepaintRequest(std::function<void()> request) {
+    std::lock_guard guard(lock_);
+    repaintRequest_ = std::move(request);
+    repaintPending_ = false;
+}
+
+void ShowLogLine(const std::string& text) {
+    gScreenLog.Show(text);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The last 50 log lines the window shows, line 0 the newest. Any thread may add a line; the
+// window is told through the repaint request, at most once until it has taken the lines.
+class ScreenLog {
+public:
+    static constexpr int LineCount = 50;
+    static constexpr std::size_t LineLengthMax = 255;
+
+    // Cuts the text to 255 bytes, turns CR and LF into blanks and puts it on top.
+    void Show(const std::string& text);
+    // The lines, newest first; clears the pending repaint request.
+    std::vector<std::string> TakeLines();
+    // Called, under the screen log's lock, when lines have changed; must only post.
+    void SetRepaintRequest(std::function<void()> request);
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> lines_ = std::vector<std::string>(LineCount);
+    std::function<void()> repaintRequest_;
+    bool repaintPending_ = false;
+};
+
+extern ScreenLog gScreenLog;
+
+// Puts one line into the screen log and has the window repainted.
+void ShowLogLine(const std::string& text);

@@ -1,0 +1,119 @@
+#include "platform/instance/InstanceServer.h"
+#include "platform/instance/InstanceClient.h"
+
+#include "tests/support/TempDir.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class InstanceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1); }
+    TempDir runtime_;
+};
+
+// A child process's start: flock locks belong to open files, so the other instance is real.
+InstanceServer::StartResult StartInChild(const std::string& name) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        InstanceServer other(name);
+        ::_exit(static_cast<int>(other.Start([] {})));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<InstanceServer::StartResult>(WEXITSTATUS(status));
+}
+
+// Sends one line on the control socket; the answer, or "" when the server closed without one.
+std::string SendLine(const std::string& name, const std::string& line) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, InstanceServer::SocketPath(name).c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return "no connection";
+    }
+    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    char buffer[64];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
+}
+
+} // namespace
+
+TEST_F(InstanceServerTest, OneServerPerNameAndAPrivateSocket) {
+    InstanceServer server("Urdo");
+    ASSERT_EQ(server.Start([] {}), InstanceServer::StartResult::Started);
+    EXPECT_TRUE(isInstanceLockHeld("Urdo"));
+    EXPECT_EQ(StartInChild("Urdo"), InstanceServer::StartResult::AlreadyRunning);
+    EXPECT_EQ(StartInChild("Other"), InstanceServer::StartResult::Started);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(InstanceServer::SocketPath("Urdo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    server.Stop();
+    EXPECT_FALSE(isInstanceLockHeld("Urdo"));
+    EXPECT_FALSE(std::filesystem::exists(InstanceServer::SocketPath("Urdo")));
+}
+
+TEST_F(InstanceServerTest, CloseIsAnsweredWhenTheServerHasStopped) {
+    InstanceServer server("Urdo");
+    std::promise<void> asked;
+    ASSERT_EQ(server.Start([&asked] { asked.set_value(); }), InstanceServer::StartResult::Started);
+    std::atomic<bool> stopped{false};
+    auto closing = std::async(std::launch::async, [&stopped] {
+        const bool ended = requestServerClose("Urdo", 10s);
+        return ended && stopped.load();
+    });
+    ASSERT_EQ(asked.get_future().wait_for(10s), std::future_status::ready);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(closing.wait_for(0s), std::future_status::timeout) << "no answer before the work is done";
+    stopped = true;
+    server.Stop();
+    EXPECT_TRUE(closing.get());
+}
+
+TEST_F(InstanceServerTest, OtherLinesAreIgnored) {
+    InstanceServer server("Urdo");
+    std::atomic<int> closes{0};
+    ASSERT_EQ(server.Start([&closes] { ++closes; }), InstanceServer::StartResult::Started);
+    EXPECT_EQ(SendLine("Urdo", "hello\n"), "");
+    EXPECT_EQ(SendLine("Urdo", "close now\n"), "");
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(isInstanceLockHeld("Urdo"));
+}
+
+TEST_F(InstanceServerTest, CloseWaitsBoundedForAServerThatDoesNotEnd) {
+    InstanceServer server("Urdo");
+    ASSERT_EQ(server.Start([] {}), InstanceServer::StartResult::Started);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(requestServerClose("Urdo", 300ms));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
+}
+
+TEST_F(InstanceServerTest, NoControlSocketInAFolderOthersCanReach) {
+    ::chmod(runtime_.Path().c_str(), 0755);
+    InstanceServer server("Urdo");
+    EXPECT_EQ(server.Start([] {}), InstanceServer::StartResult::NoControlSocket);
+    EXPECT_TRUE(isInstanceLockHeld("Urdo")) << "the lock still keeps a second server out";
+    EXPECT_FALSE(requestServerClose("Urdo", 100ms));
+}
