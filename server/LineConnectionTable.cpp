@@ -68,10 +68,14 @@ template <std::size_t N> const LetterType* FindLetter(const LetterType (&table)[
 }
 
 CapiStruct MakeStruct(std::uint8_t type, const std::string& contents) {
-    CapiStruct result{0, type};
-    result.insert(result.end(), contents.begin(),
-                  contents.begin() + std::min(contents.size(), CapiStructMax - 1));
-    result[0] = static_cast<std::uint8_t>(result.size() - 1);
+    const std::size_t length = std::min(contents.size(), CapiStructMax - 1);
+    CapiStruct result;
+    result.reserve(length + 2);
+    result.push_back(static_cast<std::uint8_t>(length + 1));
+    result.push_back(type);
+    for (std::size_t i = 0; i < length; ++i) {
+        result.push_back(static_cast<std::uint8_t>(contents[i]));
+    }
     return result;
 }
 
