@@ -1,12 +1,159 @@
 #include "shell/Globalfkt.h"
 
+#include "common/Conversions.h"
+#include "common/Cp1252.h"
+#include "common/Ipv4Address.h"
+#include "common/Scrambler.h"
+#include "common/SerialPortNames.h"
+#include "common/ini/IniCache.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <string_view>
+
 namespace {
 
-const char* const PathNameKeys[Global_Fkt::PathNameCount] = {"QXTYP_ISDN", "QXTYP_GSM",  "QXTYP_IP",  "QXTYP_X31",
-                                                             "QXTYP_PSTN", "QXTYP_GPRS", "QXTYP_UMTS"};
+const char* const PathNameKeys[Global_Fkt::PathNameCount] = {
+    "QXTYP_ISDN", "QXTYP_GSM", "QXTYP_IP", "QXTYP_X31", "QXTYP_PSTN", "QXTYP_GPRS", "QXTYP_UMTS"};
+
+// The two paths of each configuration type 0-11.
+struct TypePaths {
+    Global_Fkt::PathName first;
+    Global_Fkt::PathName second;
+};
+const TypePaths PathsByType[] = {
+    {Global_Fkt::PathIsdn, Global_Fkt::PathX31},  {Global_Fkt::PathIsdn, Global_Fkt::PathGsm},
+    {Global_Fkt::PathIsdn, Global_Fkt::PathIp},   {Global_Fkt::PathIp, Global_Fkt::PathGsm},
+    {Global_Fkt::PathPstn, Global_Fkt::PathGsm},  {Global_Fkt::PathPstn, Global_Fkt::PathIp},
+    {Global_Fkt::PathPstn, Global_Fkt::PathNone}, {Global_Fkt::PathIp, Global_Fkt::PathGprs},
+    {Global_Fkt::PathIsdn, Global_Fkt::PathGprs}, {Global_Fkt::PathIp, Global_Fkt::PathNone},
+    {Global_Fkt::PathGsm, Global_Fkt::PathNone},  {Global_Fkt::PathUmts, Global_Fkt::PathGsm},
+};
+
+constexpr char16_t Backspace = 8;
+constexpr char16_t CtrlC = 3;
+constexpr char16_t CtrlV = 22;
+
+constexpr std::string_view HostNameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
+
+// What a key filter is about: its characters (backspace always among them), whether Ctrl+C and Ctrl+V
+// are among them, whether they are the ones refused, and whether a refused key beeps.
+struct KeyRule {
+    std::string_view chars;
+    std::string_view moreChars;
+    bool editKeys;
+    bool refuseListed;
+    bool beep;
+};
+
+// Indexed by Global_Fkt::KeyFilter.
+const KeyRule KeyRules[] = {
+    {"0123456789", "", true, false, false},             // Digits
+    {"0123456789ABCDEFabcdef", "", true, false, false}, // Hex
+    {"0123456789", "*#", true, false, false},           // DialDigits
+    {"0123456789", "*#,", true, false, false},          // DialPause
+    {HostNameChars, "", true, false, false},            // HostName
+    {HostNameChars, ".", true, false, false},           // DomainName
+    {"0123456789", ".:", false, false, true},           // IpAddress
+    {HostNameChars, "", true, true, false},             // BlockNameChars
+};
+
+bool IsListed(const KeyRule& rule, char c) {
+    return rule.chars.find(c) != std::string_view::npos || rule.moreChars.find(c) != std::string_view::npos;
+}
+
+bool ApplyKeyFilter(Global_Fkt::KeyFilter filter, QChar& key) {
+    const KeyRule& rule = KeyRules[static_cast<int>(filter)];
+    const char16_t c = key.unicode();
+    const bool listed = c == Backspace || (rule.editKeys && (c == CtrlC || c == CtrlV)) ||
+                        (c != 0 && c < 128 && IsListed(rule, static_cast<char>(c)));
+    const bool passes = listed != rule.refuseListed;
+    if (!passes) {
+        if (rule.beep) {
+            QApplication::beep();
+        }
+        key = QChar(0);
+    }
+    return passes;
+}
+
+// The character a key press types, as an edit control sees it: backspace 8, Ctrl+letter 1-26.
+// Keys that type nothing (arrows, Delete, Return, Tab, Escape) give 0 and are left to the control.
+QChar TypedKey(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Backspace) {
+        return QChar(Backspace);
+    }
+    const auto modifiers = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (modifiers == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+        return QChar(static_cast<char16_t>(event.key() - Qt::Key_A + 1));
+    }
+    if (event.text().isEmpty() || !event.text().front().isPrint()) {
+        return QChar(0);
+    }
+    return event.text().front();
+}
+
+class KeyFilterObject : public QObject {
+public:
+    KeyFilterObject(QObject* control, Global_Fkt::KeyFilter filter) : QObject(control), filter_(filter) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        QChar key = TypedKey(*static_cast<QKeyEvent*>(event));
+        if (key.isNull()) {
+            return false;
+        }
+        return !ApplyKeyFilter(filter_, key);
+    }
+
+private:
+    Global_Fkt::KeyFilter filter_;
+};
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+bool IsDigitsOrAllowed(const QString& text, const QString& allowed) {
+    return std::all_of(text.begin(), text.end(), [&](QChar c) { return IsDigit(c) || allowed.contains(c); });
+}
+
+std::string Bytes(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}
+
+QString FromBytes(std::string_view bytes) {
+    return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+Ipv4Texts OctetBytes(const Global_Fkt::OctetTexts& texts) {
+    return {Bytes(texts[0]), Bytes(texts[1]), Bytes(texts[2]), Bytes(texts[3])};
+}
+
+// A clock field as a number, 99 when it is none (and so 99 itself counts as none).
+int ClockNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 99;
+}
+
+constexpr int ComPortLimit = 50;
 
 } // namespace
 
@@ -21,6 +168,309 @@ Global_Fkt::Global_Fkt() {
     MsgOnlyNumeric = LangText(texts, "Allg", "MsgOnlyNumeric");
     MsgCfgPwdError = LangText(texts, "Allg", "MsgCfgPwdError");
     MsgDHCPFirstChar = LangText(texts, "Allg", "MsgDHCPFirstChar");
+}
+
+bool Global_Fkt::FilterKeyDigits(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::Digits, key);
+}
+
+bool Global_Fkt::FilterKeyHex(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::Hex, key);
+}
+
+bool Global_Fkt::FilterKeyDialDigits(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::DialDigits, key);
+}
+
+bool Global_Fkt::FilterKeyDialPause(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::DialPause, key);
+}
+
+bool Global_Fkt::FilterKeyHostName(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::HostName, key);
+}
+
+bool Global_Fkt::FilterKeyDomainName(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::DomainName, key);
+}
+
+void Global_Fkt::FilterKeyIpAddress(QChar& key) {
+    ApplyKeyFilter(KeyFilter::IpAddress, key);
+}
+
+bool Global_Fkt::BlockKeyNameChars(QChar& key) {
+    return ApplyKeyFilter(KeyFilter::BlockNameChars, key);
+}
+
+void Global_Fkt::InstallKeyFilter(QWidget* control, KeyFilter filter) {
+    control->installEventFilter(new KeyFilterObject(control, filter));
+}
+
+bool Global_Fkt::CheckDigitsOnly(QLineEdit* control) {
+    return CheckDigitsOrAllowed(false, control, nullptr, {});
+}
+
+bool Global_Fkt::CheckMaskEditDigitsOnly(QLineEdit* maskEdit) {
+    return CheckDigitsOrAllowed(true, nullptr, maskEdit, {});
+}
+
+bool Global_Fkt::CheckDigitsOrAllowed(bool isMaskEdit, QLineEdit* control, QLineEdit* maskEdit,
+                                      const QString& allowed) {
+    QLineEdit* edit = isMaskEdit ? maskEdit : control;
+    if (IsDigitsOrAllowed(edit->text(), allowed)) {
+        return true;
+    }
+    Dialogs::ShowMessage(MsgOnlyNumeric);
+    edit->clear();
+    return false;
+}
+
+bool Global_Fkt::IsDigitsOnly(const QLineEdit* control) {
+    return IsDigitsOrAllowed(control->text(), {});
+}
+
+void Global_Fkt::ResetIfNotDigits(QLineEdit* control, const QString& fallback) {
+    if (!IsDigitsOnly(control)) {
+        control->setText(fallback);
+    }
+}
+
+bool Global_Fkt::CheckFirstCharLetter(QLineEdit* control) {
+    const QString text = control->text();
+    if (MainForm->BackButtonHover || text.isEmpty() || IsAsciiLetter(text.front())) {
+        return true;
+    }
+    Dialogs::ShowMessage(MsgDHCPFirstChar);
+    control->setFocus();
+    return false;
+}
+
+void Global_Fkt::MarkConfigurationModified() {
+    TMainForm& form = *MainForm;
+    if (!form.ChangeTracking || form.DoNotEnableSaveBack || form.WorkingOptionBlock.LockState == 1) {
+        return;
+    }
+    form.BitBtnSpeichern->setEnabled(true);
+    form.Modified = true;
+    if (!form.SubPageDialogOpen) {
+        form.BitBtnBack->setEnabled(true);
+        form.BackPossible = true;
+    }
+}
+
+void Global_Fkt::ClearBackFlag() {
+    MainForm->BackPossible = false;
+    MainForm->BitBtnBack->setEnabled(false);
+}
+
+void Global_Fkt::ClearModifiedFlag() {
+    MainForm->Modified = false;
+    MainForm->BitBtnSpeichern->setEnabled(false);
+}
+
+void Global_Fkt::ClearDocumentErrorFlags() {
+    MainForm->StoreError = false;
+    MainForm->GsmVoiceFlag = false;
+    MainForm->IpWanFlag = false;
+}
+
+QString Global_Fkt::InsertPathNames(const QString& text) const {
+    const int type = MainForm->WorkingImage.SystemTypeWords.ConfigType;
+    if (type < 0 || type >= static_cast<int>(std::size(PathsByType))) {
+        return text;
+    }
+    const TypePaths& paths = PathsByType[type];
+    const QString second = paths.second == PathNone ? QString("----") : PathNames[paths.second];
+    return ReplacePlaceholder(ReplacePlaceholder(text, "%1", PathNames[paths.first]), "%2", second);
+}
+
+QString Global_Fkt::InsertIpPathNumber(const QString& text, int number) const {
+    const QString& name = PathNames[PathIp];
+    const qsizetype at = name.isEmpty() ? -1 : text.indexOf(name);
+    if (at < 0) {
+        return text;
+    }
+    return QString(text).insert(at + 2, QString::number(number));
+}
+
+QString Global_Fkt::ReplacePlaceholder(const QString& text, const QString& placeholder,
+                                       const QString& replacement) {
+    const qsizetype at = text.indexOf(placeholder);
+    if (at < 0) {
+        return text;
+    }
+    return text.left(at) + replacement + text.mid(at + 2);
+}
+
+QString Global_Fkt::ExpandLineBreaks(const QString& text) {
+    return QString(text).replace(u'$', u'\n');
+}
+
+void Global_Fkt::LogMultiLineText(const QString& prefix, const QString& text) {
+    const auto logPiece = [&](const QString& piece) {
+        if (!piece.isEmpty()) {
+            MainForm->LogLine(prefix + piece);
+        }
+    };
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', start)) {
+        logPiece(text.mid(start, cr - start));
+        start = cr + 2; // the LF after the CR
+    }
+    logPiece(text.mid(start));
+}
+
+QString Global_Fkt::FormatLineAddress(int line) const {
+    const auto& ranges = MainForm->BoardRangeTable;
+    for (std::size_t slot = 0; slot < ranges.size(); ++slot) {
+        if (ranges[slot].LastLine >= line) {
+            return QString("(Ger:%1 Adr:%2)").arg(slot).arg(line - ranges[slot].FirstLine + 1);
+        }
+    }
+    return {};
+}
+
+QString Global_Fkt::FormatSerialNumber(const QString& serial) {
+    if (serial.startsWith(QChar(1))) {
+        return "QXII-" + serial.mid(1);
+    }
+    if (serial.startsWith(QChar(2))) {
+        return "QXNG-" + serial.mid(1);
+    }
+    return serial;
+}
+
+void Global_Fkt::ShowSerialNumber() {
+    const auto& field = MainForm->WorkingOptionBlock.CustomerRecord.SerialNumber;
+    const QString serial = FromBytes({field, strnlen(field, sizeof field)});
+    MainForm->SetStatusPanelText(4, serial.isEmpty() ? QString("S/N: ----") : ("S/N: " + serial).left(13));
+}
+
+QString Global_Fkt::HexByteToText(std::uint32_t value) {
+    return QString::fromStdString(::HexByteToText(value));
+}
+
+std::uint8_t Global_Fkt::HexTextToByte(const QString& text) {
+    return ::HexTextToByte(Bytes(text));
+}
+
+std::uint32_t Global_Fkt::DigitsToNibbles(const QString& text) {
+    return ::DigitsToNibbles(Bytes(text));
+}
+
+QString Global_Fkt::NumberToNibbleDigits(std::uint32_t value) {
+    return QString::fromStdString(::NumberToNibbleDigits(value));
+}
+
+std::vector<std::uint8_t> Global_Fkt::DialStringToBcd(const QString& dial) {
+    return ::DialStringToBcd(Bytes(dial));
+}
+
+std::uint16_t Global_Fkt::ByteSum16(std::span<const std::uint8_t> bytes) {
+    return ::ByteSum16(bytes);
+}
+
+int Global_Fkt::ConvertMeasurementStep(int step, int fine, int status) {
+    struct StepRange {
+        int first;
+        int last;
+        int offset;
+    };
+    static constexpr StepRange Ranges[] = {{2, 15, 1}, {16, 21, 2}, {22, 30, 3}};
+    if (status != 255 && (status & 2) != 0) {
+        return 1;
+    }
+    if (step == 1 && fine <= 5) {
+        return 0;
+    }
+    for (const StepRange& range : Ranges) {
+        if (step >= range.first && step <= range.last) {
+            return step - range.offset;
+        }
+    }
+    return step;
+}
+
+QString Global_Fkt::ScrambleText(const QString& text) {
+    return FromBytes(ScrambleBytes(Bytes(text)));
+}
+
+bool Global_Fkt::LooksLikeIpAddress(const QString& text) {
+    return ::LooksLikeIpAddress(Bytes(text));
+}
+
+bool Global_Fkt::ParseIpAddress(const QString& text, bool allowZeroPort) {
+    return ::ParseIpAddress(Bytes(text), allowZeroPort);
+}
+
+bool Global_Fkt::IsValidPortSuffix(const QString& text) {
+    return ::IsValidPortSuffix(Bytes(text));
+}
+
+bool Global_Fkt::IsSameNetwork(const OctetTexts& a, const OctetTexts& mask, const OctetTexts& b) {
+    return ::IsSameNetwork(OctetBytes(a), OctetBytes(mask), OctetBytes(b));
+}
+
+QString Global_Fkt::FormatNetworkAddress(const OctetTexts& address, const OctetTexts& mask) {
+    return QString::fromStdString(::FormatNetworkAddress(OctetBytes(address), OctetBytes(mask)));
+}
+
+bool Global_Fkt::IsValidNetmask(const OctetTexts& mask) {
+    return ::IsValidNetmask(OctetBytes(mask));
+}
+
+void Global_Fkt::SendDeviceDateTime(const QString& dateText, const QString& timeText) {
+    QString date = dateText;
+    QString time = timeText;
+    if (date.size() > 10) { // both hold a date and a time
+        date = date.left(date.indexOf(u' '));
+        time = time.mid(time.indexOf(u' ') + 1, 8);
+    }
+    if (ClockNumber(date.left(4)) > 99) { // year first
+        date = date.mid(8, 2) + "." + date.mid(5, 2) + "." + date.left(4);
+    }
+    if (ClockNumber(date.left(2)) == 99) {
+        date.prepend(u'0');
+    }
+    if (ClockNumber(date.mid(3, 2)) == 99) {
+        date.insert(3, u'0');
+    }
+    if (date.size() == 8) {
+        date.insert(6, "20");
+    }
+    if (ClockNumber(time.left(2)) == 99) {
+        time.prepend(u'0');
+    }
+    MainForm->LogLine("Datum:" + date);
+    MainForm->LogLine("Zeit:" + time);
+    MainForm->SendDeviceControl(0, false, 2, time + " " + date);
+}
+
+void Global_Fkt::ListComPorts(QComboBox* comboBox) {
+    std::bitset<ComPortLimit> present;
+    for (const std::string& port : ListSystemComPorts(SerialDeviceFolder)) {
+        const auto number = static_cast<std::size_t>(std::stoi(port.substr(3)));
+        if (number < present.size()) {
+            present.set(number);
+        }
+    }
+    const auto settings = IniCache::Get(MainForm->SettingsFilePath());
+    const int count = std::min(settings->ReadInteger("COM", "ComAnz", 0), ComPortLimit - 1);
+    for (int j = 0; j <= count; ++j) {
+        const auto number = static_cast<std::size_t>(j);
+        if (!present[number] && settings->ReadString("COM", "Com" + std::to_string(j), "**") == "1") {
+            present.set(number);
+        }
+    }
+    comboBox->clear();
+    for (std::size_t number = 0; number < present.size(); ++number) {
+        if (present[number]) {
+            comboBox->addItem(QString("COM%1").arg(number));
+        }
+    }
+    const QString last = QString::fromStdString(settings->ReadString("COM", "ComPort", ""));
+    const int index = comboBox->findText(last, Qt::MatchFixedString);
+    comboBox->setCurrentIndex(index >= 0 || comboBox->count() == 0 ? index : 0);
 }
 
 void Global_Fkt::StopAnnouncementPlayback() {}

@@ -475,6 +475,9 @@ int TMainForm::OpenConfigurationFile(const QString&) { return 2; }
 
 void TMainForm::SessionCommand(int) {}
 
+// No device session exists yet, so there is nothing to send.
+void TMainForm::SendDeviceControl(int, bool, int, const QString&) {}
+
 void TMainForm::SetDocumentMenus(bool) {}
 
 void TMainForm::StartServer() {}

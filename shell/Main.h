@@ -91,6 +91,10 @@ public:
     bool ZajMeasurementOpen = false;
     bool SessionRunning = false;
     bool ServiceCenterMode = false;
+    bool DoNotEnableSaveBack = false; // marking modified leaves Save and Back alone
+    bool SubPageDialogOpen = false;   // marking modified enables Save but not Back
+    bool GsmVoiceFlag = false;        // set by the encoders while saving
+    bool IpWanFlag = false;           // set by the encoders while saving
 
     // Program state.
     QString ProgramDirectory; // with a trailing '/'
@@ -185,6 +189,8 @@ public:
     bool AskSaveChanges(int variant);
     int OpenConfigurationFile(const QString& path);
     void SessionCommand(int action);
+    // Device control command over the active session; sub-code 2 sets the clock ("hh:mm:ss dd.mm.yyyy").
+    void SendDeviceControl(int value, bool flag, int subCode, const QString& text);
     void SetDocumentMenus(bool documentOpen);
     void StartServer();
     void StopServer();
