@@ -408,6 +408,7 @@ struct NslTargetEntry {
     std::int32_t TimingValue;
     std::int32_t TimingByte1;
     std::int32_t TimingByte2;
+    std::int32_t KwodFlag; // carried by no format
 };
 
 struct SmsTargetEntry {
@@ -472,6 +473,7 @@ struct LineEntry {
     std::int32_t MiwOff;
     std::int32_t MiwAlt;
     std::int32_t LineSelect;
+    std::int32_t Active; // 0 in special mode; carried by no format
 };
 
 // Target[] entries hold the 1-based target number of the channel, 0 = none.
@@ -482,6 +484,7 @@ struct LineNslEntry {
     std::int32_t NakFlag;
     std::int32_t FlagB;
     std::int32_t FlagC;
+    std::int32_t Feature0; // the record carries feature bit 0x01 of the option block instead
     std::int32_t Target[TargetSlotCount];
 };
 
@@ -538,9 +541,9 @@ struct RoutineNslCall {
     std::int32_t Reserved1;
     std::int32_t Kwz; // W2
     std::int32_t Reserved3;
-    std::int32_t SwitchOff;  // W4
-    std::int32_t AllTargets; // W5
-    std::int32_t Reserved6;
+    std::int32_t SwitchOff;   // W4
+    std::int32_t AllTargets;  // W5
+    std::int32_t Feature0;    // W6, the record carries feature bit 0x01 instead
     std::int32_t Alternating; // W7
     std::int32_t LoA;         // W8
     std::int32_t Reserved9;
@@ -610,9 +613,9 @@ struct CallWindow {
 
 // The routine call on a path fault and the fault calls.
 struct FaultCallRecord {
-    std::int32_t LineNumber; // the byte value
-    std::int32_t AllTargets; // option A
-    std::int32_t Reserved1;
+    std::int32_t LineNumber;  // the byte value
+    std::int32_t AllTargets;  // option A
+    std::int32_t Feature0;    // the record carries feature bit 0x01 instead
     std::int32_t DecodedFlag; // option B, only read back
     std::int32_t DelayMin;    // value 1
     std::int32_t DelayUnit;   // option C
@@ -634,7 +637,7 @@ struct SysMsgNsl {
     std::int32_t EventDelay[7];               // W11-W17, minutes
     std::int32_t ReservedWords[2];
     std::int32_t AllTargets;                // W20
-    std::int32_t PrimaryAlternativeWord;    // W21
+    std::int32_t Feature0;                  // W21, the record carries feature bit 0x01 instead
     std::int32_t TargetNo[TargetSlotCount]; // W22-W33
     std::int32_t LineNo[SysEventCount];     // W34-W42
     std::int32_t MessageCode[10];           // W43-W52

@@ -1,0 +1,287 @@
+#include "codec/Dynaspeicherfkt.h"
+
+#include "tests/codec/CodecFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An IP configuration (type 9): S1 at 1744, the record area at 1748, S1 = 60.
+constexpr std::size_t SizeWords = 1744;
+
+enum class ImageAfter { Unchanged, Restored };
+
+struct RejectionCase {
+    const char* Name;
+    void (*Prepare)(ConfigImage&, OptionBlock&);
+    void (*Damage)(std::vector<std::uint8_t>&);
+    CodecSettings Settings;
+    const char* Key;
+    const char* Text;
+    ImageAfter Image;
+};
+
+void NoChange(ConfigImage&, OptionBlock&) {}
+void Untouched(std::vector<std::uint8_t>&) {}
+
+void Rechecksum(std::vector<std::uint8_t>& file) {
+    SetLengthAndChecksum(file, StoredLength(file));
+}
+
+CodecSettings Special() {
+    CodecSettings s;
+    s.SpecialMode = true;
+    return s;
+}
+
+CodecSettings AlarmBox() {
+    CodecSettings s;
+    s.AlarmBoxMode = true;
+    return s;
+}
+
+const RejectionCase Cases[] = {
+    {"checksum differs",
+     NoChange,
+     [](auto& f) { f[40] ^= 1; },
+     {},
+     "MsgCsCfgError",
+     "Pruefsumme falsch",
+     ImageAfter::Unchanged},
+    {"length beyond the bytes read",
+     NoChange,
+     [](auto& f) { f.resize(StoredLength(f) - 1); },
+     {},
+     "MsgCsCfgError",
+     "Pruefsumme falsch",
+     ImageAfter::Unchanged},
+    {"version below 3.18",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, 14, 0x0317);
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Unchanged},
+    {"type 2 with sub-type 0",
+     [](ConfigImage& i, OptionBlock&) { i.SystemTypeWords.ConfigType = 2; },
+     Untouched,
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Unchanged},
+    {"version above 6.10",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, 14, 0x0611);
+         Rechecksum(f);
+     },
+     {},
+     "MsgKorvError",
+     "Version zu neu:6.11",
+     ImageAfter::Unchanged},
+    {"image length below the record area",
+     NoChange,
+     [](auto& f) { SetLengthAndChecksum(f, 1500); },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Unchanged},
+    {"pools reaching beyond the image",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, SizeWords + 2, 0x7000);
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Unchanged},
+    {"record area larger than S2",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, SizeWords, Word(f, SizeWords + 2) + 4);
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Unchanged},
+    {"type above 11",
+     NoChange,
+     [](auto& f) {
+         f[5] = 12;
+         Rechecksum(f);
+     },
+     {},
+     "MsgUnKnownTypError",
+     "Typ unbekannt",
+     ImageAfter::Restored},
+    {"record outside the record area",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, 128, 40); // the 32-byte system record would end at 72, beyond S1 = 60
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Restored},
+    {"string offset outside pool 2",
+     NoChange,
+     [](auto& f) {
+         PutWord(f, 10, 0x7FFF);
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Restored},
+    {"string without its NUL at the end of pool 2",
+     NoChange,
+     [](auto& f) {
+         f[StoredLength(f) - 1] = 'x';
+         Rechecksum(f);
+     },
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch",
+     ImageAfter::Restored},
+    {"no device family",
+     [](ConfigImage&, OptionBlock& o) { o.DeviceFamily = 0; },
+     Untouched,
+     {},
+     "MsgCfgBgError",
+     "Baugruppe (QXI/QXA) oder (QXL/VQX) fehlt",
+     ImageAfter::Restored},
+    {"variant 4 above format 5.50",
+     [](ConfigImage&, OptionBlock& o) { o.ConfigVariant = 4; },
+     Untouched,
+     {},
+     "MsgCfgError",
+     "Konfiguration falsch --> Alt",
+     ImageAfter::Restored},
+    {"special-function file without special mode",
+     [](ConfigImage&, OptionBlock& o) { o.ConfigVariant = 1; },
+     Untouched,
+     {},
+     "MsgCfgSoFktError",
+     "Sonderfunktion falsch --> Sonder",
+     ImageAfter::Restored},
+    {"plain file in special mode", NoChange, Untouched, Special(), "MsgCfgError",
+     "Konfiguration falsch --> Sonder", ImageAfter::Restored},
+    {"alarm-box file without alarm-box mode",
+     [](ConfigImage&, OptionBlock& o) { o.ConfigVariant = 8; },
+     Untouched,
+     {},
+     "MsgCfgSoFktError",
+     "Sonderfunktion falsch Alarmbox",
+     ImageAfter::Restored},
+    {"plain file in alarm-box mode", NoChange, Untouched, AlarmBox(), "MsgCfgSoFktError1",
+     "Nur Alarmbox erlaubt", ImageAfter::Restored},
+};
+
+class Rejection : public ::testing::TestWithParam<bool> {};
+
+// Each crafted file is refused with its message, read from a file and received as an image alike.
+TEST_P(Rejection, RefusesEveryCraftedFileWithItsMessage) {
+    const bool fromFile = GetParam();
+    for (const RejectionCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        CodecFixture f;
+        f.Image->SystemTypeWords.ConfigType = 9;
+        f.Options->DeviceFamily = 1;
+        c.Prepare(*f.Image, *f.Options);
+        std::vector<std::uint8_t> file = f.EncodeFile();
+        ASSERT_FALSE(file.empty());
+        c.Damage(file);
+
+        SetText(f.Saved->SystemName, "Gespeichert");
+        f.SavedOptions->LockState = 1;
+        Clear(*f.Image);
+        SetText(f.Image->SystemName, "Arbeit");
+        const auto before = std::make_unique<ConfigImage>(*f.Image);
+        f.Context.Settings = c.Settings;
+
+        int result = -1;
+        if (fromFile) {
+            TempDir::WriteFile(f.Dir / "Kunde.IP", std::string(file.begin(), file.end()));
+            result =
+                Dyna_Speicher_Fkt(f.Context).ReadKonfigBin(f.Dir / "Kunde.IP", Dyna_Speicher_Fkt::ModeDecode);
+        } else {
+            result = f.Read(file);
+        }
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(f.Messages.size(), 1u);
+        EXPECT_EQ(f.Messages[0].Section, "Allg");
+        EXPECT_EQ(f.Messages[0].Key, c.Key);
+        EXPECT_EQ(f.Messages[0].Text, c.Text);
+        const ConfigImage& expected = c.Image == ImageAfter::Restored ? *f.Saved : *before;
+        EXPECT_EQ(std::memcmp(f.Image.get(), &expected, sizeof(ConfigImage)), 0);
+        EXPECT_EQ(f.Options->LockState, c.Image == ImageAfter::Restored ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndReceivedImage, Rejection, ::testing::Bool());
+
+TEST(Rejection, MissingFileLeavesTheImage) {
+    CodecFixture f;
+    SetText(f.Image->SystemName, "Arbeit");
+    EXPECT_EQ(Dyna_Speicher_Fkt(f.Context).ReadKonfigBin(f.Dir / "fehlt.IP", Dyna_Speicher_Fkt::ModeDecode),
+              0);
+    ASSERT_EQ(f.Messages.size(), 1u);
+    EXPECT_EQ(f.Messages[0].Key, "MsgNoFile");
+    EXPECT_EQ(TextOf(f.Image->SystemName), "Arbeit");
+}
+
+TEST(Rejection, NewerVersionGoesToTheTraceLogInReadMode) {
+    CodecFixture f;
+    f.Options->DeviceFamily = 1;
+    std::vector<std::uint8_t> file = f.EncodeFile();
+    PutWord(file, 14, 0x0620);
+    Rechecksum(file);
+    f.Context.Settings.ReadMode = true;
+    Dyna_Speicher_Fkt codec(f.Context);
+    EXPECT_EQ(codec.ReadKonfigImage(file, Dyna_Speicher_Fkt::ModeDecode), 0);
+    EXPECT_TRUE(f.Messages.empty());
+    EXPECT_NE(f.LogText().find("Version zu neu:6.20"), std::string::npos);
+    ASSERT_TRUE(codec.LastMessage().has_value());
+    EXPECT_EQ(codec.LastMessage()->Key, "MsgKorvError");
+}
+
+struct AcceptedCase {
+    const char* Name;
+    int ConfigType;
+    int SubType;
+    int Variant;
+    CodecSettings Settings;
+};
+
+TEST(Rejection, AcceptsWhatTheModeAllows) {
+    const AcceptedCase cases[] = {
+        {"type 3 with sub-type 0", 3, 0, 0, {}},
+        {"special-function file in special mode", 9, 0, 1, Special()},
+        {"alarm-box file in alarm-box mode", 9, 0, 8, AlarmBox()},
+    };
+    for (const AcceptedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CodecFixture f;
+        f.Image->SystemTypeWords.ConfigType = c.ConfigType;
+        f.Image->SystemTypeWords.ConfigSubType = c.SubType;
+        f.Options->ConfigVariant = c.Variant;
+        f.Options->DeviceFamily = 2;
+        const std::vector<std::uint8_t> file = f.EncodeFile();
+        f.Context.Settings = c.Settings;
+        EXPECT_EQ(f.Read(file), 1);
+        EXPECT_TRUE(f.Messages.empty());
+        EXPECT_EQ(f.Options->ConfigVariant, c.Variant);
+    }
+}
+
+} // namespace
