@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
+#include "widgets/ControlEvents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -258,6 +259,10 @@ void TMainForm::BuildButtons(QWidget* central) {
     BitBtnCfgCheck->setVisible(false);
     BitBtnCfgCheck->setEnabled(false);
     connect(BitBtnBeenden, &QPushButton::clicked, this, &TMainForm::BitBtnBeendenClick);
+    ControlEvents& back = ControlEvents::Of(BitBtnBack);
+    back.OnMouseEnter = [this](QWidget*) { BackButtonHover = true; };
+    back.OnMouseLeave = [this](QWidget*) { BackButtonHover = false; };
+    back.OnExit = [this](QWidget*) { BackButtonHover = false; };
 }
 
 void TMainForm::BuildPanels(QWidget* central) {

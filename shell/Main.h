@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TraceLog.h"
+#include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
 #include "shell/MainSettings.h"
@@ -42,15 +43,6 @@ class TFrame_PPP;
 class TFrameEinzelMelder;
 class TFrameStroerrufKWOD;
 class TFrame_VXR;
-
-// Line and port numbers of one board slot (1-based, inclusive; 0 = unset).
-struct BoardRange {
-    int BoardCode = 0;
-    int FirstLine = 0;
-    int LastLine = 0;
-    int FirstPort = 0;
-    int LastPort = 0;
-};
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
@@ -104,7 +96,7 @@ public:
     bool ServerStartedByUs = false;
     Global_Fkt* GlobalFkt = nullptr;
     MainTexts Texts;
-    std::array<BoardRange, 16> BoardRangeTable{};
+    std::array<BoardRange, BoardSlotCount> BoardRangeTable{};
     bool HasDavBoard = false;
     bool HasMiwBoard = false;
     // Set once the exit command has run: the program ends.

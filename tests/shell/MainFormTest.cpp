@@ -237,3 +237,13 @@ TEST_F(MainFormTest, FirstActivationRunsTheHandler) {
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "KorvelNG.ini"));
 }
+
+TEST_F(MainFormTest, MouseOverBackIsTracked) {
+    TMainForm form(Directory(), {});
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(form.BitBtnBack, &enter);
+    EXPECT_TRUE(form.BackButtonHover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.BitBtnBack, &leave);
+    EXPECT_FALSE(form.BackButtonHover);
+}

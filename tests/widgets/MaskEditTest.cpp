@@ -1,0 +1,130 @@
+#include "widgets/MaskEdit.h"
+#include "tests/support/GuiActions.h"
+#include "widgets/Controls.h"
+
+#include <QClipboard>
+
+namespace {
+
+const QString DelayMask = "90,0;0; ";
+const QString DaysHoursMask = "99,99;1; ";
+const QString MacMask = "cc-cc-cc-cc-cc-cc;1;0";
+const QString KeyMask = "cccccccc--cccccccc--cccccccc--cccccccc;0; ";
+
+class MaskEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(400, 100);
+        edit = NewControl<MaskEdit>(&window, "EditMacAdr");
+        edit->setGeometry(10, 10, 300, 22);
+        gui::ShowActive(&window);
+    }
+    QWidget window;
+    MaskEdit* edit = nullptr;
+};
+
+TEST_F(MaskEditTest, TextSetByCodeAndReadBack) {
+    struct Case {
+        QString mask;
+        QString set;
+        QString shown;
+        QString text;
+    };
+    const Case cases[] = {
+        {DelayMask, "005", "00,5", "005"},
+        {DelayMask, "20", "20, ", "20"},
+        {DelayMask, "", "  , ", ""},
+        {DaysHoursMask, "01,05", "01,05", "01,05"},
+        {DaysHoursMask, "0105", "01,05", "01,05"},
+        {DaysHoursMask, "1", "1 ,  ", "1 ,  "},
+        {DaysHoursMask, "", "  ,  ", "  ,  "},
+        {DaysHoursMask, " 1, 2", " 1, 2", " 1, 2"},
+        {MacMask, "00-1A-2B-3C-4D-50", "00-1A-2B-3C-4D-50", "00-1A-2B-3C-4D-50"},
+        {MacMask, "  -  -  -  -  -  ", "00-00-00-00-00-00", "  -  -  -  -  -  "},
+        {MacMask, "", "00-00-00-00-00-00", "  -  -  -  -  -  "},
+        {MacMask, "AB-CD", "AB-CD-00-00-00-00", "AB-CD-  -  -  -  "},
+        {KeyMask, "0123456789abcdef0123456789ABCDEF", "01234567--89abcdef--01234567--89ABCDEF",
+         "0123456789abcdef0123456789ABCDEF"},
+        {KeyMask, "0123", "0123    --        --        --        ", "0123"},
+        {"\\9\\-99;0;_", "5", "9-5_", "5"},
+        {"", "frei; Text", "frei; Text", "frei; Text"},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditMask(c.mask);
+        edit->SetText(c.set);
+        EXPECT_EQ(edit->EditText(), c.shown) << c.mask.toStdString() << " <- " << c.set.toStdString();
+        EXPECT_EQ(edit->Text(), c.text) << c.mask.toStdString() << " <- " << c.set.toStdString();
+    }
+}
+
+TEST_F(MaskEditTest, TypingFillsPositionsAndStepsOverLiterals) {
+    struct Case {
+        QString mask;
+        QString typed;
+        QString shown;
+        QString text;
+    };
+    const Case cases[] = {
+        {DelayMask, "123", "12,3", "123"},
+        {DelayMask, "a1x", "1 , ", "1"},
+        {DaysHoursMask, "1,2", "1 ,2 ", "1 ,2 "},
+        {MacMask, "001a2B3c4D5e", "00-1a-2B-3c-4D-5e", "00-1a-2B-3c-4D-5e"},
+        {DelayMask, "1,5", "1 ,5", "1 5"},
+        {MacMask, "0-", "0--00-00-00-00-00", "0--  -  -  -  -  "},
+        {">LL-<ll;1;_", "abCD", "AB-cd", "AB-cd"},
+        {DelayMask, "12345", "12,3", "123"},
+    };
+    for (const Case& c : cases) {
+        edit->SetEditMask(c.mask);
+        gui::MoveFocus(edit);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->EditText(), c.shown) << c.mask.toStdString() << " <- " << c.typed.toStdString();
+        EXPECT_EQ(edit->Text(), c.text) << c.mask.toStdString() << " <- " << c.typed.toStdString();
+    }
+}
+
+TEST_F(MaskEditTest, DeletingSelectingAndPasting) {
+    edit->SetEditMask(MacMask);
+    edit->SetText("00-1A-2B-3C-4D-5E");
+    edit->setCursorPosition(3);
+    gui::Key(edit, Qt::Key_Backspace); // steps over the literal before the cursor
+    EXPECT_EQ(edit->Text(), "0 -1A-2B-3C-4D-5E");
+    edit->setCursorPosition(2);
+    gui::Key(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->Text(), "0 - A-2B-3C-4D-5E");
+    edit->selectAll();
+    gui::Key(edit, Qt::Key_F);
+    EXPECT_EQ(edit->Text(), "f -  -  -  -  -  ") << "typing replaces the selection";
+    edit->setCursorPosition(0);
+    QApplication::clipboard()->setText("AABBCCDDEEFF99");
+    gui::Key(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "AA-BB-CC-DD-EE-FF");
+    edit->selectAll();
+    gui::Key(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "  -  -  -  -  -  ");
+    EXPECT_EQ(QApplication::clipboard()->text(), "AA-BB-CC-DD-EE-FF");
+}
+
+TEST_F(MaskEditTest, KeyFilterRunsBeforeTheMaskAndChangeRunsForEveryChange) {
+    int changes = 0;
+    edit->OnChange = [&](QWidget*) { ++changes; };
+    Events(edit).OnKeyPress = [](QWidget*, QChar& key) {
+        if (!QString("0123456789ABCDEFabcdef").contains(key) && key.unicode() >= ' ') {
+            key = QChar();
+        }
+    };
+    edit->SetEditMask(MacMask);
+    changes = 0;
+    edit->SetText("00-11-22-33-44-55");
+    gui::MoveFocus(edit);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "G9");
+    EXPECT_EQ(edit->Text(), "90-11-22-33-44-55");
+    EXPECT_EQ(changes, 2);
+    edit->SetEditMask(MacMask);
+    EXPECT_EQ(edit->Text(), "  -  -  -  -  -  ") << "setting the mask again empties the edit";
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+} // namespace
