@@ -1,5 +1,6 @@
 #include "server/DeviceConnection.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 DeviceConnection::DeviceConnection(int configuratorSocket) : ConfiguratorSocket(configuratorSocket) {}
@@ -63,4 +64,10 @@ std::string DeviceConnection::GetDeviceName() const {
 void DeviceConnection::SetDeviceName(const std::string& name) {
     std::lock_guard guard(textsInUse_);
     deviceName_ = name.substr(0, DeviceNameLength);
+}
+
+void SendToConfigurator(const DeviceConnection& record, const std::string& text) {
+    if (record.ConfiguratorSocket >= 0) {
+        ::send(record.ConfiguratorSocket, text.data(), text.size(), MSG_NOSIGNAL);
+    }
 }

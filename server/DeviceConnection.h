@@ -42,6 +42,14 @@ inline constexpr std::size_t TerminalOutSize = 32768;
 inline constexpr std::size_t TerminalOutReserve = 64; // room for one "lost" note
 inline constexpr int ModuleEntryCount = 32;
 
+// A switching request queued for the device: its block group and the bytes to send.
+struct SwitchRequest {
+    std::uint8_t BlockGroup = 0;
+    std::vector<std::uint8_t> Bytes; // at most 255
+};
+
+inline constexpr std::uint32_t FileHeaderOption = 0x4; // FileTransferFlags: "&D?"
+
 // What a line driver keeps for a call it owns (COM line, TAPI call); deleted with the record.
 class LineDriverObject {
 public:
@@ -111,7 +119,7 @@ struct DeviceConnection {
     std::string DeviceDirectory;
     std::uint8_t TimedOut = 0;
     std::uint8_t Incoming = 0;
-    std::uint8_t FirmwareSubType = 0;
+    std::uint8_t FirmwareSubType = 0; // activation delay of new firmware, 6-minute units ("&P" Z)
     std::array<std::uint8_t, 16> LoginData{};
     std::int32_t PasswordLength = 0;
     int CallbackSocket = -1;
@@ -173,7 +181,10 @@ struct DeviceConnection {
     std::uint32_t Flags = 0; // 0x02: the device type is big-endian
     std::unique_ptr<TransferObject> Transfer[2];
     std::string SendFileName;
-    std::deque<std::vector<std::uint8_t>> ServiceRequests; // under bAufgInUse
+    std::deque<SwitchRequest> ServiceRequests; // under bAufgInUse
+    std::int16_t RequestedFileType = -1;       // "&d", -1 none
+    std::uint32_t FileTransferFlags = 0;
+    std::int32_t StoredNumber = 0; // "&L"
     std::string RefusalText;
 
 private:
@@ -193,6 +204,9 @@ private:
     std::string deviceName_;
     bool linked_ = false; // in the list; guarded by the list's lock
 };
+
+// Sends the text to the configurator that ordered the call, if any; send errors are ignored.
+void SendToConfigurator(const DeviceConnection& record, const std::string& text);
 
 // Sets DeleteFlag: the server thread may remove the record.
 inline void MarkForDeletion(DeviceConnection* record) {

@@ -1,6 +1,7 @@
 #include "server/ServerLog.h"
 
 #include "common/Cp1252.h"
+#include "server/EngineClock.h"
 #include "server/ScreenLog.h"
 #include "server/ServerOptions.h"
 
@@ -16,7 +17,6 @@ namespace {
 std::mutex gLogLock;      // the log file, its name, the pending text and the written flag
 std::string gPendingText; // Windows-1252 bytes of a line that could not be written
 bool gLineWritten = false;
-ServerClock gClock = [] { return std::chrono::system_clock::now(); };
 
 std::string FormatLine(const char* format, va_list args) {
     char line[LogLineMax];
@@ -50,7 +50,7 @@ void AppendToLogFile(const std::string& line) {
 }
 
 std::string FormLogFileName() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(gClock());
+    const std::time_t now = EngineSeconds();
     std::tm local{};
     localtime_r(&now, &local);
     char name[LogPathMax + LogExtensionMax + 16];
@@ -160,9 +160,4 @@ void AssertFailed(int code) {
     ServerLog("assert '%d'\n", code);
     std::fprintf(stderr, "assert '%d'\n", code);
     std::exit(code);
-}
-
-void SetServerClock(ServerClock clock) {
-    std::lock_guard guard(gLogLock);
-    gClock = std::move(clock);
 }

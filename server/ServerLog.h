@@ -1,9 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +11,6 @@
 inline constexpr std::size_t LogLineMax = 2048;
 inline constexpr std::size_t PendingTextMax = 239;
 inline constexpr std::uintmax_t LogFileSizeLimit = 5'242'880;
-
-using ServerClock = std::function<std::chrono::system_clock::time_point()>;
 
 // Formats a line, shows it in the screen log and appends it to the log file.
 void ServerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -37,6 +33,3 @@ void HexDump(const std::uint8_t* data, std::size_t length);
 void AssertCondition(bool condition, int code);
 // The failing branch of AssertCondition.
 [[noreturn]] void AssertFailed(int code);
-
-// Test seam: the clock of the log file names (default: the system clock).
-void SetServerClock(ServerClock clock);

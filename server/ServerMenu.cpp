@@ -3,7 +3,7 @@
 #include "server/CapiLine.h"
 #include "server/ConfiguratorList.h"
 #include "server/DeviceConnectionList.h"
-#include "server/DeviceTypeRecord.h"
+#include "server/DeviceTypeList.h"
 #include "server/LinkLog.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/instance/ServerInstance.h"
+
 #include <string>
 
 // The steps of the server's start that need no window.
-
-// The named lock that one server holds; the configuration program closes the server through it.
-inline constexpr const char* ServerLockName = "QorUrdoStartMutex";
 
 // The arguments as one command line; an argument holding a blank and no double quote is quoted,
 // so that a TAPI name given as one argument keeps its quotes.

@@ -1,4 +1,5 @@
 #include "server/ServerLog.h"
+#include "server/EngineClock.h"
 #include "server/ScreenLog.h"
 #include "server/ServerOptions.h"
 
@@ -24,11 +25,11 @@ class ServerLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetServerOptions(gServerOptions);
-        SetServerClock([] { return LocalTime(2024, 1, 31); });
+        SetEngineClock([] { return LocalTime(2024, 1, 31); });
     }
     void TearDown() override {
         ResetServerOptions(gServerOptions);
-        SetServerClock([] { return std::chrono::system_clock::now(); });
+        SetEngineClock([] { return std::chrono::system_clock::now(); });
     }
     // Sets the log path as "/d=" would and prepares the file name.
     bool UseLogPath(const std::string& path) {
@@ -95,7 +96,7 @@ TEST_F(ServerLogTest, LostLinesAreWrittenAhead) {
 TEST_F(ServerLogTest, OversizedFileGetsTheNewDatesName) {
     ASSERT_TRUE(UseLogPath((dir_ / "urdo.txt").string()));
     ServerLog("x\n");
-    SetServerClock([] { return LocalTime(2024, 2, 1); });
+    SetEngineClock([] { return LocalTime(2024, 2, 1); });
     CheckLogFileSize();
     EXPECT_EQ(gServerOptions.LogFileName, (dir_ / "urdo20240131.txt").string()) << "below the limit";
 
