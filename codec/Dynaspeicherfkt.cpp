@@ -1,10 +1,18 @@
 #include "codec/Dynaspeicherfkt.h"
 
 #include "codec/AnnouncementNameTable.h"
+#include "codec/AnnouncementTable.h"
 #include "codec/BaseBlockFields.h"
+#include "codec/BoardRecords.h"
 #include "codec/ByteOrder.h"
 #include "codec/HeaderRecords.h"
+#include "codec/IpBlock.h"
+#include "codec/MessageRecords.h"
+#include "codec/LineRecords.h"
 #include "codec/OptionText.h"
+#include "codec/PathBlocks.h"
+#include "codec/SmsFormats.h"
+#include "codec/TargetRecords.h"
 #include "codec/TimeStamp.h"
 #include "common/AtomicFile.h"
 #include "common/Conversions.h"
@@ -22,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* DefaultImageFileName = "Konfig.bin";
+constexpr const char* FormatFileErrorText = "Error Korvel.fmt Datei";
 constexpr std::uint16_t OldestVersion = 0x0318;
 constexpr std::uint16_t VariantFourLastVersion = 0x0550;
 
@@ -31,29 +40,65 @@ struct TypeBlockCodec {
     TypeBlockDecoder Decode;
 };
 
-constexpr std::array<TypeBlockCodec, TypeBlockCount> TypeBlockCodecs{};
+constexpr std::array<TypeBlockCodec, TypeBlockCount> TypeBlockCodecs{{
+    {EncodeIsdnPath, DecodeIsdnPath},
+    {EncodePstnPath, DecodePstnPath},
+    {EncodeX31Path, DecodeX31Path},
+    {EncodeIpPath, DecodeIpPath},
+    {EncodeUmtsPath, DecodeUmtsPath},
+    {EncodeGsmPath, DecodeGsmPath},
+    {EncodeGprsPath, DecodeGprsPath},
+}};
 
 // The records the header points to, in the order that fixes their offsets: the maintenance minutes;
 // for i = 0..3 the system messages of the NSL, SMS and voice channels; for i = 0..3 the routine calls of
 // the three channels; the two-way routine call; the SMS format record; the virtual-line list; the
 // single detectors; the four fault calls.
-constexpr std::array<HeaderRecordEncoder, 1> HeaderRecordEncoders{
+constexpr HeaderRecordEncoder HeaderRecordEncoders[] = {
     [](EncodeContext& c) { c.Base.PutU16(MaintenanceMinutesSlot, EncodeMaintenanceMinutes(c)); },
+    EncodeSystemMessages,
+    EncodeRoutineCalls,
+    EncodeRoutineTwoWay,
+    [](EncodeContext& c) { c.Base.PutU16(SmsFormatSlot, EncodeSmsFormats(c)); },
+    EncodeVirtualLines,
+    EncodeSingleDetectors,
+    EncodeFaultCalls,
 };
 
 // Their decoders in reading order: maintenance minutes, system messages, routine calls, the two-way
 // routine call, the virtual-line list, the SMS format record, the single detectors, the fault calls.
-constexpr std::array<HeaderRecordDecoder, 1> HeaderRecordDecoders{
+constexpr HeaderRecordDecoder HeaderRecordDecoders[] = {
     [](DecodeContext& c) { DecodeMaintenanceMinutes(c, c.Base.U16(MaintenanceMinutesSlot)); },
+    DecodeSystemMessages,
+    DecodeRoutineCalls,
+    DecodeRoutineTwoWay,
+    DecodeVirtualLines,
+    [](DecodeContext& c) { DecodeSmsFormats(c, c.Base.U16(SmsFormatSlot)); },
+    DecodeSingleDetectors,
+    DecodeFaultCalls,
 };
 
 // The board, panel and target records, in this order: board slots 0-15, the panel records, the NSL,
 // SMS, voice and PPP targets, the relay server row.
-constexpr std::array<ExtensionEncoder, 0> ExtensionEncoders{};
+constexpr ExtensionEncoder ExtensionEncoders[] = {
+    BuildBoardTables,
+    EncodeNslTargets,
+    EncodeSmsTargets,
+    EncodeVoiceTargets,
+    EncodePppTargets,
+    EncodeVxrTarget,
+};
 
 // Their decoders in reading order: the NSL, SMS, voice and PPP targets, the relay server row, then the
 // board slots.
-constexpr std::array<ExtensionDecoder, 0> ExtensionDecoders{};
+constexpr ExtensionDecoder ExtensionDecoders[] = {
+    DecodeNslTargets,
+    DecodeSmsTargets,
+    DecodeVoiceTargets,
+    DecodePppTargets,
+    DecodeVxrTarget,
+    DecodeBoards,
+};
 
 // 0x0611 reads "6.11".
 std::string VersionText(std::uint16_t version) {
@@ -88,7 +133,9 @@ void Append(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> more
 
 } // namespace
 
-Dyna_Speicher_Fkt::Dyna_Speicher_Fkt(CodecContext& context) : context_(context), texts_(ReadTexts()) {
+Dyna_Speicher_Fkt::Dyna_Speicher_Fkt(CodecContext& context)
+    : context_(context), texts_(ReadTexts()),
+      formatFile_(context.ProgramDirectory.empty() ? fs::path() : context.ProgramDirectory / SmsFormatFileName) {
     for (std::size_t b = 0; b < TypeBlockCount; ++b) {
         blocks_[b].resize(ConfigFile::BlockSize(static_cast<TypeBlock>(b)));
     }
@@ -108,6 +155,7 @@ Dyna_Speicher_Fkt::Texts Dyna_Speicher_Fkt::ReadTexts() const {
                 text("Allg", "MsgCsCfgError"),
                 text("Allg", "MsgUnKnownTypError"),
                 text("Allg", "MsgCfgZuGross"),
+                text("Allg", "MsgZuVieleTrustCenter"),
                 text("Passwort", "PwdOhne"),
                 {}};
     for (std::size_t i = 0; i < texts.CfgTyp.size(); ++i) {
@@ -117,8 +165,15 @@ Dyna_Speicher_Fkt::Texts Dyna_Speicher_Fkt::ReadTexts() const {
 }
 
 EncodeContext Dyna_Speicher_Fkt::MakeEncodeContext() {
-    return {context_.Image, context_.Options,           context_.Settings, base_,
-            records_,       context_.AnnouncementNames, context_.Log};
+    return {context_.Image,
+            context_.Options,
+            context_.Settings,
+            base_,
+            records_,
+            context_.AnnouncementNames,
+            context_.Log,
+            flags_,
+            formatFile_};
 }
 
 std::uint32_t Dyna_Speicher_Fkt::CurrentTimeStamp() const {
@@ -142,6 +197,7 @@ void Dyna_Speicher_Fkt::BuildHeader() {
         std::fill(block.begin(), block.end(), 0);
     }
     records_.StartEncoding();
+    flags_ = {};
 
     EncodeContext context = MakeEncodeContext();
     EncodeHeaderTexts(context);
@@ -192,6 +248,14 @@ std::optional<std::vector<std::uint8_t>> Dyna_Speicher_Fkt::FileBytes(bool withA
     const std::vector<std::uint8_t> names = withAnnouncementNames
                                                 ? EncodeAnnouncementNameTable(context_.AnnouncementNames)
                                                 : std::vector<std::uint8_t>{};
+    if (flags_.FormatFileError) {
+        Log("SMS-Formate fehlen in " + formatFile_.string());
+        return std::nullopt;
+    }
+    if (flags_.TooManyTrustCentres) {
+        Show("Allg", "MsgZuVieleTrustCenter", texts_.MsgZuVieleTrustCenter);
+        return std::nullopt;
+    }
     const std::size_t total = file.size() + 2 + names.size();
     if (records_.Overflowed() || total > ConfigFile::WriteLimit) {
         Log("Konfiguration zu groß für das Format: " + std::to_string(total) + " Bytes");
@@ -207,9 +271,16 @@ std::optional<std::vector<std::uint8_t>> Dyna_Speicher_Fkt::FileBytes(bool withA
 }
 
 bool Dyna_Speicher_Fkt::WriteKonfigBin(const fs::path& path) {
+    return WriteKonfigBin(path, (path.empty() ? DefaultImagePath() : path) != DefaultImagePath());
+}
+
+bool Dyna_Speicher_Fkt::WriteKonfigBin(const fs::path& path, bool withAnnouncementNames) {
     const fs::path target = path.empty() ? DefaultImagePath() : path;
-    const auto bytes = FileBytes(target != DefaultImagePath());
+    const auto bytes = FileBytes(withAnnouncementNames);
     if (!bytes) {
+        if (flags_.FormatFileError) {
+            Show("", "", FormatFileErrorText);
+        }
         return false;
     }
     std::string error;
@@ -351,7 +422,7 @@ bool Dyna_Speicher_Fkt::DecodeAll(std::span<const std::uint8_t> file, std::uint1
     const std::vector<std::string> names = DecodeAnnouncementNameTable(
         namesAt < file.size() ? file.subspan(namesAt) : std::span<const std::uint8_t>{});
     if (context_.DeviceAnnouncementNames != nullptr) {
-        *context_.DeviceAnnouncementNames = names;
+        *context_.DeviceAnnouncementNames = PlainAnnouncementNames(names);
     }
     RecordView records(sections.Records, sections.Pool1, sections.Pool2);
     const BaseBlock base(file.subspan(ConfigFile::BaseBlockOffset));
@@ -364,7 +435,9 @@ bool Dyna_Speicher_Fkt::DecodeAll(std::span<const std::uint8_t> file, std::uint1
                           names,
                           Utf8ToCp1252(texts_.PwdOhne),
                           false,
-                          context_.Log};
+                          context_.Log,
+                          formatFile_,
+                          [this](const CodecMessage& m) { Show(m.Section, m.Key, m.Text); }};
     DecodeHeader(context);
     DecodePathBlocks(context, file, configType);
     DecodeExtensions(context);

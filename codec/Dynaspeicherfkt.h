@@ -34,12 +34,16 @@ public:
     void BuildTables();
 
     // The encoded file: the image, two zero bytes and, when asked for, the announcement name table.
-    // Nothing (and the message shown) when the configuration does not fit the format.
+    // Nothing (and the message shown) when the configuration does not fit the format; nothing either
+    // when an SMS format default is missing from the format file (FormatFileError).
     std::optional<std::vector<std::uint8_t>> FileBytes(bool withAnnouncementNames);
 
     // Writes the encoded file; an empty path means the default image file. The old file stays as it
-    // was unless the new one has been written completely. False (and the message shown) on failure.
+    // was unless the new one has been written completely. False (and the message shown) on failure;
+    // with FormatFileError nothing is written and "Error Korvel.fmt Datei" is shown.
     bool WriteKonfigBin(const std::filesystem::path& path);
+    // The same with the announcement names appended or left out whatever the path.
+    bool WriteKonfigBin(const std::filesystem::path& path, bool withAnnouncementNames);
 
     // Mode 1: the file's version word, 0 when the file cannot be read or is damaged. Mode 0: decodes the
     // file into the working image; 1 when it was taken, 0 when not. An empty path means the default
@@ -49,6 +53,13 @@ public:
     int ReadKonfigImage(std::span<const std::uint8_t> bytes, int mode);
 
     static std::uint16_t Checksum16(std::span<const std::uint8_t> bytes);
+
+    // What the last encoding found out: the GSM voice, IP WAN and IP LAN flags of the main window, and
+    // FormatFileError (an SMS format default was missing from the format file).
+    const EncodeFlags& Flags() const { return flags_; }
+    bool FormatFileError() const { return flags_.FormatFileError; }
+    // The SMS format file "KorvelNG.fmt" in the program folder; empty without a program folder.
+    const std::filesystem::path& FormatFile() const { return formatFile_; }
 
     std::filesystem::path DefaultImagePath() const;
     // The last message shown or logged, with its language key.
@@ -65,6 +76,7 @@ private:
         std::string MsgCsCfgError;
         std::string MsgUnKnownTypError;
         std::string MsgCfgZuGross;
+        std::string MsgZuVieleTrustCenter;
         std::string PwdOhne;
         std::array<std::string, 5> CfgTyp;
     };
@@ -105,4 +117,6 @@ private:
     std::array<std::vector<std::uint8_t>, TypeBlockCount> blocks_;
     RecordArea records_;
     std::optional<CodecMessage> lastMessage_;
+    EncodeFlags flags_;
+    std::filesystem::path formatFile_;
 };

@@ -6,10 +6,21 @@
 #include "codec/RecordView.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
 // What the encoder and decoder of one region of the image work on.
+
+// What an encoding finds out on its way, for the caller after the encoding.
+struct EncodeFlags {
+    bool GsmVoiceFlag = false; // a GSM remote-access entry or a voice target speaks over GSM
+    bool IpWanFlag = false;    // the IP block's TCP function is active
+    bool IpLanFlag = false;    // the LAN record has a device mode
+    bool FormatFileError = false; // an SMS format default was missing from the format file
+    bool TooManyTrustCentres = false; // the NSL targets need more trust-centre records than fit
+};
 
 struct EncodeContext {
     ConfigImage& Image; // encoders write back the option text and the version word
@@ -19,6 +30,9 @@ struct EncodeContext {
     RecordArea& Records;
     std::span<const std::string> AnnouncementNames;
     TraceLog* Log;
+    EncodeFlags& Flags;
+    // The SMS format file; empty: there is none.
+    const std::filesystem::path& FormatFile;
 };
 
 struct DecodeContext {
@@ -35,6 +49,10 @@ struct DecodeContext {
     // Set by the board decoders when a slot holds a board type the format does not know.
     bool InvalidExtension = false;
     TraceLog* Log;
+    // The SMS format file that learns the formats of a loaded file; empty: there is none.
+    const std::filesystem::path& FormatFile;
+    // Shows a message to the user while the decoding goes on.
+    std::function<void(const CodecMessage&)> ShowMessage;
 };
 
 using HeaderRecordEncoder = void (*)(EncodeContext&);

@@ -4,11 +4,11 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-    qt6-base-dev qt6-serialport-dev libgl-dev
+    qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev openssl libhidapi-dev libshp-dev
     python3 sox espeak-ng socat minimodem poppler-utils
-    xvfb xauth
+    xvfb xauth xdotool
 )
 
 missing=()

@@ -6,15 +6,22 @@
 #include "common/Scrambler.h"
 #include "common/SerialPortNames.h"
 #include "common/ini/IniCache.h"
+#include "model/BoardCapacity.h"
+#include "model/BoardLayout.h"
+#include "model/ImageDefaults.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
+#include "shell/NavigationTree.h"
+#include "widgets/TreeText.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <bitset>
@@ -155,6 +162,10 @@ int ClockNumber(const QString& text) {
 
 constexpr int ComPortLimit = 50;
 
+constexpr int LinesNodeKind = 23;
+constexpr int PortsNodeKind = 24;
+constexpr int MainPictureLeft = 236;
+
 } // namespace
 
 Global_Fkt::Global_Fkt() {
@@ -168,6 +179,11 @@ Global_Fkt::Global_Fkt() {
     MsgOnlyNumeric = LangText(texts, "Allg", "MsgOnlyNumeric");
     MsgCfgPwdError = LangText(texts, "Allg", "MsgCfgPwdError");
     MsgDHCPFirstChar = LangText(texts, "Allg", "MsgDHCPFirstChar");
+    MsgAnsageNichtVerfuegbar = LangText(texts, "Allg", "MsgAnsageNichtVerfuegbar");
+    if (MainForm->ButtonPlay != nullptr) {
+        QObject::connect(MainForm->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
+        QObject::connect(MainForm->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
+    }
 }
 
 bool Global_Fkt::FilterKeyDigits(QChar& key) {
@@ -272,6 +288,7 @@ void Global_Fkt::ClearDocumentErrorFlags() {
     MainForm->StoreError = false;
     MainForm->GsmVoiceFlag = false;
     MainForm->IpWanFlag = false;
+    MainForm->IpLanFlag = false;
 }
 
 QString Global_Fkt::InsertPathNames(const QString& text) const {
@@ -473,10 +490,167 @@ void Global_Fkt::ListComPorts(QComboBox* comboBox) {
     comboBox->setCurrentIndex(index >= 0 || comboBox->count() == 0 ? index : 0);
 }
 
-void Global_Fkt::StopAnnouncementPlayback() {}
+std::filesystem::path Global_Fkt::AnnouncementFolder() const {
+    return std::filesystem::path(MainForm->ProgramDirectory.toStdString()) / AnnouncementFolderName;
+}
 
-void Global_Fkt::ListAnnouncementFiles() {}
+int Global_Fkt::FindAnnouncementIndex(const QString& name) const {
+    return Announcements.FindIndex(Bytes(name));
+}
 
-void Global_Fkt::DeleteAnnouncementPcmFiles() {}
+void Global_Fkt::CopyAnnouncementNames(std::span<const std::uint8_t> source, std::size_t entrySize) {
+    if (!MainForm->ConfigurationReceived) {
+        DeviceAnnouncementNames = ::CopyAnnouncementNames(source, entrySize);
+    }
+}
 
-void Global_Fkt::UpdateServiceCenterMenu(bool, bool) {}
+void Global_Fkt::CopyAnnouncementNames21(std::span<const std::uint8_t> source) {
+    CopyAnnouncementNames(source, 21);
+}
+
+void Global_Fkt::CopyAnnouncementNames50(std::span<const std::uint8_t> source) {
+    CopyAnnouncementNames(source, 50);
+}
+
+void Global_Fkt::SetAnnouncementFile(const QString& name) {
+    const std::string plain = Bytes(name);
+    if (MainForm->WorkingOptionBlock.LockState == 1 || plain == NoAnnouncementName) {
+        return;
+    }
+    const auto path = AnnouncementFilePath(AnnouncementFolder(), plain, AnnouncementWavExtension);
+    if (!path) {
+        return;
+    }
+    MainForm->PVoiceRec->setVisible(true);
+    Player.SetFileName(QString::fromStdString(path->string()));
+}
+
+void Global_Fkt::PlayAnnouncement() {
+    if (!Player.Play()) {
+        MainForm->LogLine("MediaPlay: " + MsgAnsageNichtVerfuegbar);
+        Dialogs::ShowMessage(MsgAnsageNichtVerfuegbar);
+    }
+}
+
+void Global_Fkt::StopAnnouncementPlayback() {
+    const int mode = Player.CurrentMode();
+    MainForm->LogLine("MediaMode" + QString::number(mode));
+    switch (mode) {
+    case AnnouncementPlayer::Stopped:
+    case AnnouncementPlayer::Playing:
+    case AnnouncementPlayer::Open:
+        Player.Stop();
+        Player.Close();
+        break;
+    case AnnouncementPlayer::Recording:
+    case AnnouncementPlayer::Seeking:
+    case AnnouncementPlayer::Paused:
+        break;
+    default:
+        Player.Close();
+        break;
+    }
+}
+
+void Global_Fkt::ListAnnouncementFiles() {
+    Announcements.ListWavFiles(AnnouncementFolder());
+    announcementNames_ = Announcements.Names();
+}
+
+void Global_Fkt::DeleteAnnouncementPcmFiles() {
+    Announcements.DeletePcmFiles(AnnouncementFolder());
+}
+
+void Global_Fkt::UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) {
+    TMainForm& form = *MainForm;
+    if (form.Settings.SpecialMode != 0) {
+        form.MenuItem("MenuServiceCenterHilfeholen")->setVisible(false);
+        form.MenuItem("MenuServiceCenterStrich")->setVisible(false);
+    }
+    form.MenuItem("MenuServiceCenterdeaktivieren")->setEnabled(form.ServiceCenterMode);
+    form.MenuItem("MenuServiceCenterHilfeholen")->setEnabled(callEnabled);
+    form.MenuItem("MenuServiceCenteraktivieren")->setEnabled(!modeRequired || form.ServiceCenterMode);
+}
+
+void Global_Fkt::BuildNavigationTree() {
+    TMainForm& form = *MainForm;
+    const bool lineFunction = form.WorkingOptionBlock.LineFunctionOption != 0;
+    form.BoardLineCounts = BoardLineCounts(lineFunction);
+    form.BoardPortCounts = BoardPortCounts(lineFunction);
+    const BoardLayout layout = BuildBoardLayout(form.WorkingImage, form.WorkingOptionBlock);
+    form.BoardRangeTable = layout.Ranges;
+    form.HasDavBoard = layout.HasDavBoard;
+    form.HasMiwBoard = layout.HasMiwBoard;
+    QString* texts = form.Texts.TreeTexts;
+    if (layout.PanelNameVariant != 0) {
+        texts[HagerDaitemNodeKind] =
+            layout.PanelNameVariant == 1 ? form.Texts.HagerBez : form.Texts.DaitemBez;
+    }
+    const QString& linesText = texts[LinesNodeKind];
+    const QString& portsText = texts[PortsNodeKind];
+    QTreeWidget* tree = form.TreeView;
+    const TreeSelection selection = RememberTreeSelection(tree, linesText, portsText);
+
+    const int type = form.WorkingImage.SystemTypeWords.ConfigType;
+    const QString typeName =
+        type >= 0 && type < MainTexts::ConfigTypeCount ? form.Texts.ConfigTypeTexts[type] : QString();
+    const QString text = NavigationTreeText(form.WorkingImage, form.WorkingOptionBlock, layout,
+                                            form.Settings.AlarmBoxMode != 0);
+    form.ChangeTracking = false;
+    LoadTreeFromText(tree, TranslateNodeNames(text, MainTexts::TreeKeys, texts, typeName));
+    tree->setVisible(true);
+    tree->expandAll();
+    RestoreTreeSelection(tree, selection, linesText, portsText);
+    form.ChangeTracking = true;
+    form.ImageMain->move(MainPictureLeft, form.ImageMain->y());
+
+    const DeviceEnd end = DeviceLastLineAndPort(form.WorkingImage, form.BoardRangeTable);
+    const ImageDefaultSettings defaults{form.Settings.SpecialMode != 0, form.Settings.ZajSchwellwertA,
+                                        form.Settings.ZajSchwellwertR};
+    ResetLinesFrom(form.WorkingImage, form.WorkingOptionBlock, defaults, end.LastLine, end.LastPort);
+}
+
+void Global_Fkt::EnableMainCommands(bool enable) {
+    TMainForm& form = *MainForm;
+    for (QPushButton* button : {form.BitBtnNeu, form.BitBtnOeffnen, form.BitBtnHlpDsk, form.BitBtnBack,
+                                form.BitBtnDatentrans, form.BitBtnBeenden}) {
+        button->setEnabled(enable);
+    }
+    for (const char* menu : {"MenuDatei", "MenuBearbeiten", "MenuExtra"}) {
+        form.MenuItem(menu)->setEnabled(enable);
+    }
+    form.BitBtnSpeichern->setEnabled(enable && form.Modified);
+    form.BitBtnBack->setEnabled(enable && form.BackPossible);
+    if (form.ServiceCenterMode) {
+        form.BitBtnDatentrans->setEnabled(false);
+        form.BitBtnHlpDsk->setEnabled(false);
+    }
+}
+
+int Global_Fkt::ShowCustomerLock(bool withMessage) {
+    TMainForm& form = *MainForm;
+    const bool locked = form.WorkingOptionBlock.LockState == 1;
+    if (locked) {
+        form.findChild<QLabel*>("Panelgesperrt")->setText(form.Texts.LockTexts[1]);
+    }
+    form.PanelKndgesperrt->setVisible(locked);
+    form.MenuItem("MenuDateiSperren")->setVisible(!locked);
+    form.MenuItem("MenuDateiEntSperren")->setVisible(locked);
+    if (locked && withMessage) {
+        Dialogs::ShowMessage(MsgKndgesperrt);
+    }
+    form.SetStatusPanelText(1, form.Texts.LockTexts[locked ? 1 : 0]);
+    return 0;
+}
+
+bool Global_Fkt::CollectAnnouncementNames(int mode) {
+    TMainForm& form = *MainForm;
+    const auto result = Announcements.Collect(
+        form.WorkingImage, form.WorkingOptionBlock, AnnouncementFolder(),
+        [&form, mode](const std::string& name) { return form.ConvertAnnouncement(FromBytes(name), 0, 0, mode); });
+    announcementNames_ = Announcements.Names();
+    if (result == AnnouncementTable::Result::FileError) {
+        Dialogs::ShowMessage(MsgDateiError + " :" + FromBytes(Announcements.FailedName));
+    }
+    return result == AnnouncementTable::Result::Ok;
+}

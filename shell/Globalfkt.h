@@ -1,5 +1,8 @@
 #pragma once
 
+#include "codec/AnnouncementTable.h"
+#include "shell/AnnouncementPlayer.h"
+
 #include <QChar>
 #include <QString>
 
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -115,10 +119,66 @@ public:
     // The system's serial ports and those of [COM], sorted; the last used one selected.
     void ListComPorts(QComboBox* comboBox);
 
-    // Announcement playback and the generated PCM files.
+    // Announcements: the table the store numbers them by and the voice pages list them from, the names
+    // of a device's announcements, playback and the generated PCM files.
+    AnnouncementTable Announcements;
+    std::vector<std::string> DeviceAnnouncementNames = std::vector<std::string>(DeviceAnnouncementCount);
+    AnnouncementPlayer Player;
+    QString MsgAnsageNichtVerfuegbar;
+    // The folder "Ansagen" of the program folder.
+    std::filesystem::path AnnouncementFolder() const;
+    // The table's names in slot order, as the codec numbers them; valid until the table is filled again.
+    const std::vector<std::string>& AnnouncementNames() const { return announcementNames_; }
+    // 1..256, or 0 for an empty or unlisted name.
+    int FindAnnouncementIndex(const QString& name) const;
+    // The device names from a table of 21- or 50-byte entries, unless a configuration has been received
+    // from a device.
+    void CopyAnnouncementNames21(std::span<const std::uint8_t> source);
+    void CopyAnnouncementNames50(std::span<const std::uint8_t> source);
+    // Shows the player panel with the announcement's WAV file.
+    void SetAnnouncementFile(const QString& name);
+    // The play button: plays the file set, or reports that playback is not available.
+    void PlayAnnouncement();
     void StopAnnouncementPlayback();
     void ListAnnouncementFiles();
     void DeleteAnnouncementPcmFiles();
     // Enabling of the Service Center menu items.
     void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired);
+
+    // Navigation tree and lock panel of the main window.
+    // Rebuilds the tree, the board ranges and the board flags from the working image, keeps the selected
+    // node and resets the lines and ports beyond the device.
+    void BuildNavigationTree();
+    void EnableMainCommands(bool enable);
+    int ShowCustomerLock(bool withMessage);
+    // Builds the announcement table from the working image; false after a failure that was shown.
+    bool CollectAnnouncementNames(int mode);
+
+    // The configuration store and the consistency checks over lines, ports and targets.
+    // An empty path writes the default image file.
+    bool StoreConfigurationFile(int mode, const QString& path);
+    void BuildUsedTargetIndexes();
+    // " " when all is well or the check does not apply.
+    QString CheckVirtualLineConsistency() const;
+    // Empty when all is well; else the message text, or with asText clear the message shown and "Error".
+    QString CheckDuplicateLineKeys(bool asText) const;
+    QString CheckKind9LinePartners(bool asText) const;
+    QString CheckPortsHaveTargets(bool asText) const;
+    // The first line with function code 9 and that area number; found false and index 256 when none.
+    bool FindKind9LineByKey(int areaNumber, int& lineIndex) const;
+    void MarkUsedLineKeys(std::span<std::int32_t> flags) const;
+    void UpdateTargetAvailability(int mode);
+    bool IsAnyPathActive(int& first, int& second, int& flag) const;
+
+    // Used-target index lists: element 0 stays 0.
+    std::array<std::int32_t, 9> UsedNslTargets{};
+    std::array<std::int32_t, 9> NslRunningNumbers{};
+    std::array<std::int32_t, 9> UsedSmsTargets{};
+    std::array<std::int32_t, 9> SmsRunningNumbers{};
+    std::array<std::int32_t, 33> UsedVoiceTargets{};
+    std::array<std::int32_t, 33> VoiceRunningNumbers{};
+
+private:
+    void CopyAnnouncementNames(std::span<const std::uint8_t> source, std::size_t entrySize);
+    std::vector<std::string> announcementNames_ = std::vector<std::string>(AnnouncementSlotCount);
 };

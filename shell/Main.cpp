@@ -1,10 +1,17 @@
 #include "shell/Main.h"
 
+#include "codec/AnnouncementTable.h"
+#include "codec/Dynaspeicherfkt.h"
+#include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniCache.h"
+#include "model/BoardCapacity.h"
+#include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
+#include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
+#include "shell/PageFrame.h"
 #include "widgets/ControlEvents.h"
 
 #include <QAction>
@@ -12,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -19,9 +27,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWindow>
+
+#include <algorithm>
+#include <map>
 
 TMainForm* MainForm = nullptr;
 
@@ -29,7 +42,6 @@ namespace {
 
 constexpr const char* ProgramFileStem = "KorvelNG";
 constexpr const char* DropInLanguageFile = "Korvel.txt";
-constexpr const char* AnnouncementWavExtension = ".wav";
 
 struct MenuEntry {
     const char* name;
@@ -89,6 +101,7 @@ const MenuDefinition MenuDefinitions[] = {
     {"MenuServiceCenter",
      "Service Center",
      {{"MenuServiceCenterHilfeholen", "Hilfe holen"},
+      {"MenuServiceCenterStrich", "-"},
       {"MenuServiceCenteraktivieren", "aktivieren"},
       {"MenuServiceCenterdeaktivieren", "deaktivieren"}}},
     {"Test", "Test", {{"Korveltxt", "Korvel.txt"}}},
@@ -135,11 +148,14 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
     resize(1015, 755);
     ProgramDirectory = QDir(programDirectory).absolutePath() + "/";
     HelpFile = ProgramDirectory + "Korvel.HLP";
+    QDir().mkpath(DataFolder());
     traceLog_.SetErrorReporter([](const std::string& text) {
         Dialogs::PostMessage(QString::fromStdString(text), QApplication::applicationDisplayName(), MsgButtons::Ok,
                              MsgIcon::Error);
     });
     BuildLayout();
+    ConnectDocumentCommands();
+    EnableDocumentMenus(false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::OnFocusWindowChanged);
 
     if (!CheckLanguageFile()) {
@@ -215,10 +231,10 @@ void TMainForm::CheckAnnouncementNames() {
 }
 
 void TMainForm::FillBoardTables() {
-    BoardLineCountsPlain = {0, 8, 15, 2, 8, 2, 15, 16, 8, 0, 16, 3, 9, 2};
-    BoardPortCountsPlain = {0, 2, 8, 3, 2, 4, 8, 0, 2, 0, 8, 1, 3, 4};
-    BoardLineCountsLiFkt = {0, 8, 16, 2, 8, 2, 15, 16, 8, 0, 16, 3, 9, 2};
-    BoardPortCountsLiFkt = {0, 2, 10, 3, 2, 4, 8, 0, 2, 0, 8, 1, 3, 4};
+    BoardLineCountsPlain = ::BoardLineCountsPlain;
+    BoardPortCountsPlain = ::BoardPortCountsPlain;
+    BoardLineCountsLiFkt = ::BoardLineCountsLiFkt;
+    BoardPortCountsLiFkt = ::BoardPortCountsLiFkt;
     BoardLineCounts = BoardLineCountsPlain;
     BoardPortCounts = BoardPortCountsPlain;
 }
@@ -277,7 +293,7 @@ void TMainForm::BuildPanels(QWidget* central) {
     ProgressBarAktion->setGeometry(4, 22, 292, 16);
     PanelKndgesperrt = Named<QFrame>(central, "PanelKndgesperrt");
     PanelKndgesperrt->setStyleSheet("#PanelKndgesperrt { background: red; }");
-    Named<QFrame>(PanelKndgesperrt, "Panelgesperrt")->setGeometry(4, 4, 292, 35);
+    Named<QLabel>(PanelKndgesperrt, "Panelgesperrt")->setGeometry(4, 4, 292, 35);
     PVoiceRec = Named<QFrame>(central, "PVoiceRec");
     LabelPlayVoice = Named<QLabel>(PVoiceRec, "LabelPlayVoice");
     ButtonPlay = Named<QPushButton>(PVoiceRec, "ButtonPlay");
@@ -319,6 +335,7 @@ void TMainForm::BuildMenus() {
         menu->menuAction()->setObjectName(definition.name);
         for (const auto& item : definition.items) {
             QAction* action = menu->addAction(item.caption);
+            action->setSeparator(std::string_view(item.caption) == "-");
             action->setObjectName(item.name);
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);
@@ -327,6 +344,9 @@ void TMainForm::BuildMenus() {
     MenuItem("MenuExtraSprache")->setVisible(false);
     MenuItem("Test")->setVisible(false);
     connect(MenuItem("MenuDateiBeenden"), &QAction::triggered, this, &TMainForm::BitBtnBeendenClick);
+    connect(MenuItem("MenuBearbeitenWavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeitenWavPcmClick);
+    connect(MenuItem("MenuBearbeiten1WavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeiten1WavPcmClick);
+    connect(MenuItem("MenuDateiExportImport"), &QAction::triggered, this, &TMainForm::MenuDateiExportImportClick);
 }
 
 void TMainForm::BuildStatusBar() {
@@ -408,7 +428,7 @@ void TMainForm::ApplyTexts() {
     if (Settings.AlarmBoxMode != 0 && !TreeView->isVisible()) {
         CaptionBase = LangText(texts, "MainForm", "MainFormName") + " " + LangText(texts, "CFGTyp", "CFGTyp4");
         setWindowTitle(CaptionBase + " Version " + ProgramVersion);
-        SetDocumentMenus(false);
+        EnableDocumentMenus(false);
     }
     for (const QString& key : MainTexts::MenuKeys) {
         MenuItem(key)->setText(LangText(texts, "Menu", key.toStdString()));
@@ -472,21 +492,660 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool TMainForm::StoreActiveFrame() { return true; }
-
-bool TMainForm::AskSaveChanges(int) { return true; }
-
-int TMainForm::OpenConfigurationFile(const QString&) { return 2; }
-
 void TMainForm::SessionCommand(int) {}
 
 // No device session exists yet, so there is nothing to send.
 void TMainForm::SendDeviceControl(int, bool, int, const QString&) {}
 
-void TMainForm::SetDocumentMenus(bool) {}
 
-void TMainForm::StartServer() {}
+namespace {
 
-void TMainForm::StopServer() { ServerStartedByUs = false; }
+constexpr const char* DataFolderName = "Daten";
+constexpr const char* HistoryFolderName = "History";
+constexpr int FileStemLimit = 70;
+constexpr int ExtensionLimit = 10;
+constexpr const char* const FamilyNames[] = {"QXI", "QXA", "QXL", "VQX"};
 
-void TMainForm::TreeViewMouseEnter() {}
+QString FieldText(std::span<const char> field) {
+    return QString::fromStdString(Cp1252ToUtf8(TextOf(field)));
+}
+
+void SetFieldText(std::span<char> field, const QString& text) {
+    SetText(field, Utf8ToCp1252(text.toStdString()));
+}
+
+// The name without its last extension when that is at most ten characters long, dot included.
+QString WithoutExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot >= 0 && name.size() - dot <= ExtensionLimit ? name.left(dot) : name;
+}
+
+qsizetype LastSeparator(const QString& path) {
+    return std::max({path.lastIndexOf('/'), path.lastIndexOf('\\'), path.lastIndexOf(':')});
+}
+
+// A name that becomes part of a path: no folder separators and no leading dots.
+QString PlainFileName(QString name) {
+    for (const QChar separator : {QChar('/'), QChar('\\'), QChar(':')}) {
+        name.replace(separator, '_');
+    }
+    while (name.startsWith('.')) {
+        name.remove(0, 1);
+    }
+    return name;
+}
+
+// Readers by format version: from the version after `above` up to `upTo`.
+enum class ConfigReader { Current, V425, V430, V330, V328, V291 };
+
+struct ReaderRange {
+    std::uint16_t above;
+    std::uint16_t upTo;
+    ConfigReader reader;
+};
+
+constexpr ReaderRange ReaderRanges[] = {
+    {0x0430, 0xFFFF, ConfigReader::Current}, {0x0424, 0x0425, ConfigReader::V425},
+    {0x0330, 0x0430, ConfigReader::V430},    {0x0329, 0x0330, ConfigReader::V330},
+    {0x0291, 0x0329, ConfigReader::V328},    {0x0000, 0x0291, ConfigReader::V291},
+};
+
+ConfigReader ReaderOf(std::uint16_t version) {
+    for (const ReaderRange& range : ReaderRanges) {
+        if (version > range.above && version <= range.upTo) {
+            return range.reader;
+        }
+    }
+    return ConfigReader::V291;
+}
+
+QList<QTreeWidgetItem*> TreeNodes(QTreeWidget* tree) {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        nodes.append(*it);
+    }
+    return nodes;
+}
+
+} // namespace
+
+void TMainForm::ConnectDocumentCommands() {
+    connect(BitBtnNeu, &QPushButton::clicked, this, &TMainForm::BitBtnNeuClick);
+    connect(MenuItem("MenuDateiNeu"), &QAction::triggered, this, &TMainForm::BitBtnNeuClick);
+    connect(BitBtnOeffnen, &QPushButton::clicked, this, &TMainForm::BitBtnOeffnenClick);
+    connect(MenuItem("MenuDateiOeffnen"), &QAction::triggered, this, &TMainForm::BitBtnOeffnenClick);
+    QAction* save = MenuItem("MenuDateiSave");
+    connect(save, &QAction::triggered, this, [this, save] { MenuDateiSaveClick(save); });
+    connect(BitBtnSpeichern, &QPushButton::clicked, this, [this] { BitBtnSpeichernClick(BitBtnSpeichern); });
+    QAction* close = MenuItem("MenuDateiClose");
+    connect(close, &QAction::triggered, this, [this, close] { MenuDateiCloseClick(close); });
+    connect(BitBtnBack, &QPushButton::clicked, this, &TMainForm::BitBtnBackClick);
+    connect(MenuItem("MenuDateiSperren"), &QAction::triggered, this, &TMainForm::MenuDateiSperrenClick);
+    connect(MenuItem("MenuDateiEntSperren"), &QAction::triggered, this, &TMainForm::MenuDateiEntSperrenClick);
+    connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
+    ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };
+}
+
+QString TMainForm::DataFolder() const { return ProgramDirectory + DataFolderName + "/"; }
+
+QString TMainForm::ConfigurationPath(const QString& folder, const QString& stem) const {
+    const int type = WorkingImage.SystemTypeWords.ConfigType;
+    const QString typeName =
+        type >= 0 && type < MainTexts::ConfigTypeCount ? Texts.ConfigTypeTexts[type] : QString();
+    return folder + stem + "." + typeName;
+}
+
+CodecContext TMainForm::MakeCodecContext(const LanguageTexts* texts) {
+    CodecContext context{WorkingImage, WorkingOptionBlock};
+    context.Settings.SpecialMode = Settings.SpecialMode != 0;
+    context.Settings.AlarmBoxMode = Settings.AlarmBoxMode != 0;
+    for (std::size_t i = 0; i < context.Settings.MiwThresholds.size(); ++i) {
+        context.Settings.MiwThresholds[i] = Settings.MiwSchwellwert[i];
+    }
+    context.Settings.ZajThresholdA = Settings.ZajSchwellwertA;
+    context.Settings.ZajThresholdR = Settings.ZajSchwellwertR;
+    context.Texts = texts;
+    context.Log = &traceLog_;
+    context.ShowMessage = [](const CodecMessage& message) {
+        Dialogs::ShowMessage(QString::fromStdString(message.Text));
+    };
+    context.RevertToSaved = [this] { RevertToSaved(); };
+    context.ProgramDirectory = ProgramDirectory.toStdString();
+    if (GlobalFkt) {
+        context.AnnouncementNames = GlobalFkt->AnnouncementNames();
+        context.DeviceAnnouncementNames = ConfigurationReceived ? nullptr : &GlobalFkt->DeviceAnnouncementNames;
+    }
+    return context;
+}
+
+MsgResult TMainForm::AskDocumentQuestion(const QString& key, MsgButtons buttons) {
+    return Dialogs::Message(this, Global_Fkt::ExpandLineBreaks(Texts.AllgText(key)),
+                            QApplication::applicationDisplayName(), buttons, MsgIcon::Question);
+}
+
+void TMainForm::TakeSnapshot() {
+    ReferenceImage = WorkingImage;
+    ReferenceOptionBlock = WorkingOptionBlock;
+}
+
+void TMainForm::BitBtnOeffnenClick() {
+    SessionCommand(7);
+    StoreActiveFrame();
+    if (!AskSaveChanges(0)) {
+        return;
+    }
+    const QString filter = Settings.AlarmBoxMode != 0
+                               ? "Alle Kunden|*.IP|Kunden(*.IP)|*.IP"
+                               : "Alle Kunden|*.IP;*.IPGSM;*.IPGPRS;*.GSM;*.UMTSGSM|Kunden(*.IP)|*.IP|"
+                                 "Kunden(*.IPGSM)|*.IPGSM|Kunden(*.IPGPRS)|*.IPGPRS|Kunden(*.GSM)|*.GSM|"
+                                 "Kunden(*.UMTSGSM)|*.UMTSGSM";
+    const QString path = Dialogs::OpenFileName(this, QString(), DataFolder(), filter);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return;
+    }
+    if (!path.toUpper().contains(DataFolder().toUpper())) {
+        Dialogs::ShowMessage(Texts.AllgText("MsgFileOpenError"));
+        return;
+    }
+    if (OpenConfigurationFile(path) == 2) {
+        if (TreeView->isVisible()) {
+            SelectTreeNode(0);
+            SelectTreeNode(1);
+        }
+        return;
+    }
+    const QString stem = WithoutExtension(path);
+    SetFieldText(WorkingImage.SystemName, ShortenFileStem(stem.mid(LastSeparator(stem) + 1)));
+    ShowDocument();
+    GlobalFkt->ShowCustomerLock(true);
+    if (WorkingOptionBlock.CustomerRecord.SerialNumber[0] == '\0') {
+        SetText(WorkingOptionBlock.CustomerRecord.SerialNumber, "----");
+    }
+    GlobalFkt->ShowSerialNumber();
+    TakeSnapshot();
+    GlobalFkt->ClearBackFlag();
+    GlobalFkt->ClearModifiedFlag();
+}
+
+void TMainForm::ShowDocument() {
+    UpdateCaption();
+    EnableDocumentMenus(true);
+    GlobalFkt->BuildNavigationTree();
+    SelectTreeNode(0);
+    SelectTreeNode(1);
+}
+
+int TMainForm::OpenConfigurationFile(const QString& path) {
+    const LanguageTexts texts(LanguageFilePath());
+    CodecContext context = MakeCodecContext(&texts);
+    const int version =
+        Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeVersion);
+    if (version == 0) {
+        LogLine("OpenCfg raus wegen: Version = 0");
+        return 2;
+    }
+    DestroyAllFrames();
+    if (ReaderOf(static_cast<std::uint16_t>(version)) != ConfigReader::Current) {
+        Dialogs::ShowMessage(LangText(texts, "Allg", "MsgCfgError"));
+        return 2;
+    }
+    if (Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeDecode) == 0) {
+        return 2;
+    }
+    ApplyLoadedDefaults();
+    return 0;
+}
+
+void TMainForm::ApplyLoadedDefaults() {
+    const int type = WorkingImage.SystemTypeWords.ConfigType;
+    const int subType = WorkingImage.SystemTypeWords.ConfigSubType;
+    WorkingOptionBlock.ExternalLed = 1;
+    if (type != 0 && type != 1 && type != 2 && type != 8) {
+        WorkingImage.IsdnPathBlock.Protokoll = 0;
+    }
+    PppRemoteAccessAvailable = !(subType == 5 || type == 10);
+    if (type == 0 || type == 2 || type == 5 || type == 8) {
+        WorkingImage.RoutineTwoWayRecord.DeviceFlag6 = 1;
+    } else if (type == 3 || type == 7 || type == 9) {
+        WorkingImage.RoutineTwoWayRecord.DeviceFlag6 = 0;
+    }
+    GlobalFkt->ClearDocumentErrorFlags();
+}
+
+void TMainForm::BitBtnNeuClick() {
+    SessionCommand(7);
+    StoreActiveFrame();
+    if (!AskSaveChanges(0)) {
+        return;
+    }
+    {
+        TFormKundeNeu dialog(this);
+        dialog.exec();
+    }
+    TakeSnapshot();
+    GlobalFkt->ShowSerialNumber();
+}
+
+void TMainForm::MenuDateiCloseClick(QObject* sender) {
+    if (sender != nullptr && Modified && AskDocumentQuestion("MsgMainFileSpeichern", MsgButtons::YesNo) ==
+                                             MsgResult::Yes) {
+        MenuDateiSaveClick(nullptr);
+        if (Modified) {
+            LastResult = 0;
+            return;
+        }
+    }
+    EnableDocumentMenus(false);
+    setWindowTitle(CaptionBase + " Version " + ProgramVersion);
+    SetStatusPanelText(1, QString());
+    DestroyAllFrames();
+    TreeView->setVisible(false);
+    GlobalFkt->ClearBackFlag();
+    GlobalFkt->ClearModifiedFlag();
+    ImageMain->move(166, ImageMain->y());
+    ImageMain->setVisible(true);
+    Clear(WorkingImage);
+    Clear(WorkingOptionBlock);
+    GlobalFkt->ShowSerialNumber();
+}
+
+void TMainForm::BitBtnBackClick() { RevertToSaved(); }
+
+void TMainForm::RevertToSaved() {
+    BackButtonHover = false;
+    Reverting = true;
+    WorkingImage = ReferenceImage;
+    WorkingOptionBlock = ReferenceOptionBlock;
+    ReloadActiveFrame();
+    Reverting = false;
+    GlobalFkt->ClearBackFlag();
+    StoreError = false;
+}
+
+void TMainForm::MenuDateiSperrenClick() {
+    StoreActiveFrame();
+    if (!AskSaveChanges(1)) {
+        return;
+    }
+    WorkingOptionBlock.LockState = 1;
+    GlobalFkt->ShowCustomerLock(false);
+    SetActiveFrameEnabled(false);
+}
+
+void TMainForm::MenuDateiEntSperrenClick() {
+    WorkingOptionBlock.LockState = 0;
+    GlobalFkt->ShowCustomerLock(false);
+    SetActiveFrameEnabled(true);
+}
+
+// A Yes counts only when the save went through: a refused store, a cancelled dialog or a failed write
+// keeps the changes and stops the caller.
+bool TMainForm::AskSaveChanges(int variant) {
+    if (!Modified) {
+        return true;
+    }
+    if (StoreError) {
+        return false;
+    }
+    static const char* const Keys[] = {"MsgMainFileSpeichern", "MsgMainFileSpeichern1",
+                                       "MsgMainFileSpeichern2"};
+    const MsgButtons buttons = variant == 0 ? MsgButtons::YesNoAbort : MsgButtons::YesAbort;
+    const MsgResult answer = AskDocumentQuestion(Keys[std::clamp(variant, 0, 2)], buttons);
+    if (answer == MsgResult::No) {
+        return true;
+    }
+    if (answer != MsgResult::Yes) {
+        return false;
+    }
+    MenuDateiSaveClick(nullptr);
+    if (LastResult == 5) {
+        LastResult = 0;
+    }
+    return !Modified;
+}
+
+int TMainForm::AskSaveChangesCode() {
+    if (!Modified) {
+        return 2;
+    }
+    if (StoreError) {
+        return 6;
+    }
+    const MsgResult answer = AskDocumentQuestion("MsgMainFileSpeichern", MsgButtons::YesNoAbort);
+    if (answer == MsgResult::No) {
+        return 2;
+    }
+    if (answer != MsgResult::Yes) {
+        return 5;
+    }
+    MenuDateiSaveClick(nullptr);
+    if (LastResult == 5) {
+        LastResult = 0;
+    }
+    return Modified ? 5 : 2;
+}
+
+void TMainForm::UpdateCaption() {
+    QStringList parts{CaptionBase + " Version " + ProgramVersion};
+    if (Settings.DateBuild != 0) {
+        parts.append("21.06.2011");
+    }
+    parts.append(FieldText(WorkingImage.SystemName));
+    const int type = WorkingImage.SystemTypeWords.ConfigType;
+    parts.append(type >= 0 && type < MainTexts::ConfigTypeCount ? Texts.ConfigTypeTexts[type] : QString());
+    if (Settings.AlarmBoxMode == 0) {
+        const int subType = WorkingImage.SystemTypeWords.ConfigSubType;
+        parts.append(subType >= 0 && subType < 6 ? Texts.IpTypeNames[subType] : QString());
+        const int family = WorkingOptionBlock.DeviceFamily;
+        if (family >= 0 && family < 4) {
+            parts.append(FamilyNames[family]);
+        }
+    }
+    setWindowTitle(parts.join("   "));
+}
+
+void TMainForm::EnableDocumentMenus(bool open) {
+    for (const char* name : {"MenuDateiClose", "MenuDateiSave", "MenuDateiSperren", "MenuBearbeitenCSVLaden",
+                             "MenuExtraReport", "MenuExtraErwCfg"}) {
+        MenuItem(name)->setEnabled(open);
+    }
+    BitBtnCfgCheck->setEnabled(open);
+    MenuItem("MenuExtraSprache")->setEnabled(!open);
+    MenuItem("MenuExtraUpdate")->setEnabled(!open);
+    const int type = WorkingImage.SystemTypeWords.ConfigType;
+    MenuItem("MenuExtraLtgPara")->setEnabled(type == 4 || type == 5 || type == 6);
+    const bool locked = WorkingOptionBlock.LockState != 0;
+    MenuItem("MenuDateiSperren")->setVisible(!locked);
+    MenuItem("MenuDateiEntSperren")->setVisible(locked);
+    SetStatusPanelText(1, Texts.LockTexts[WorkingOptionBlock.LockState == 1 ? 1 : 0]);
+    if (Settings.AlarmBoxMode != 0) {
+        for (const char* name :
+             {"MenuBearbeitenWavPcm", "MenuBearbeitenCSVLaden", "MenuBearbeitenSmsFormat", "MenuExtraSprache",
+              "MenuExtraErwCfg", "MenuExtraBSIDatei", "MenuExtraBSICardReader", "MenuExtraBSI",
+              "MenuExtraPwdChange", "MenuExtraUpdate", "MenuExtraAES", "MenuExtraLtgPara", "MenuExtraModem",
+              "MenuExtraUrdo", "MenuServiceCenter", "MenuServiceCenterHilfeholen",
+              "MenuServiceCenteraktivieren", "MenuServiceCenterdeaktivieren", "MenuDateiEinstellungen"}) {
+            MenuItem(name)->setVisible(false);
+        }
+    }
+}
+
+void TMainForm::MenuDateiSaveClick(QObject* sender) {
+    const bool menu = sender != nullptr && sender == MenuItem("MenuDateiSave");
+    const bool button = sender != nullptr && sender == BitBtnSpeichern;
+    if (menu && (!StoreActiveFrame() || !AskSaveChanges(0))) {
+        return;
+    }
+    const bool tracing = Settings.LogLevel == 8 || Settings.LogLevel == 9;
+    if (tracing) {
+        LogLine("SpeicherFunktion()");
+    }
+    if (SkipSaveChecksOnce) {
+        SkipSaveChecksOnce = false;
+    } else if (sender == nullptr && (!StoreActiveFrame() || !GlobalFkt->CollectAnnouncementNames(0))) {
+        return;
+    }
+    if (menu || button) {
+        const QString text = GlobalFkt->CheckVirtualLineConsistency();
+        if (text != " ") {
+            StoreError = true;
+            Dialogs::ShowMessage(text);
+            return;
+        }
+    }
+    if (!GlobalFkt->CheckDuplicateLineKeys(false).isEmpty() ||
+        !GlobalFkt->CheckKind9LinePartners(false).isEmpty()) {
+        return;
+    }
+    QString path = ConfigurationPath(DataFolder(), PlainFileName(FieldText(WorkingImage.SystemName)));
+    if ((FieldText(WorkingImage.SystemName) == Texts.UnknownCustomerName || menu || LastResult != 0) &&
+        !AskSavePath(sender, path)) {
+        return;
+    }
+    if (tracing) {
+        LogLine("Speichern:" + path);
+    }
+    if (!GlobalFkt->StoreConfigurationFile(0, path)) {
+        return;
+    }
+    GlobalFkt->ListAnnouncementFiles();
+    GlobalFkt->ClearModifiedFlag();
+    GlobalFkt->ClearBackFlag();
+    TakeSnapshot();
+}
+
+bool TMainForm::AskSavePath(QObject* sender, QString& path) {
+    const bool menu = sender != nullptr && sender == MenuItem("MenuDateiSave");
+    const QString customer = FieldText(WorkingOptionBlock.CustomerRecord.CustomerName);
+    const QString proposed = LastResult == 1    ? FieldText(WorkingImage.SystemName)
+                             : customer.isEmpty() ? Texts.UnknownCustomerName
+                                                  : customer;
+    static const std::map<int, QString> Filters = {{9, "Kunden(*.IP)|*.IP"},
+                                                   {3, "Kunden(*.IPGSM)|*.IPGSM"},
+                                                   {7, "Kunden(*.IPGPRS)|*.IPGPRS"},
+                                                   {10, "Kunden(*.GSM)|*.GSM"},
+                                                   {11, "Kunden(*.UMTSGSM)|*.UMTSGSM"}};
+    if (const auto filter = Filters.find(WorkingImage.SystemTypeWords.ConfigType); filter != Filters.end()) {
+        saveDialogFilter_ = filter->second;
+    }
+    const QString chosen = Dialogs::SaveFileName(this, QString(), DataFolder(), saveDialogFilter_,
+                                                 ConfigurationPath(QString(), PlainFileName(proposed)));
+    if (chosen.isEmpty()) {
+        if (!menu) {
+            LastResult = 5;
+        }
+        return false;
+    }
+    const QString name = WithoutExtension(chosen);
+    const qsizetype separator = LastSeparator(name);
+    const QString stem = ShortenFileStem(name.mid(separator + 1));
+    SetFieldText(WorkingImage.SystemName, stem);
+    UpdateCaption();
+    path = ConfigurationPath(name.left(separator + 1), stem);
+    LastResult = 0;
+    if (menu) {
+        SetText(WorkingOptionBlock.CustomerRecord.SerialNumber, "----");
+        GlobalFkt->ShowSerialNumber();
+    }
+    return true;
+}
+
+void TMainForm::BitBtnSpeichernClick(QObject* sender) {
+    if (sender != nullptr && sender == BitBtnSpeichern) {
+        PanelCheckPending = true;
+    }
+    GlobalFkt->StopAnnouncementPlayback();
+    const bool stored = StoreActiveFrame();
+    if (Modified) {
+        if (!stored) {
+            return;
+        }
+        MenuDateiSaveClick(sender);
+    }
+    int first = 0;
+    int second = 0;
+    int flag = 0;
+    if (!GlobalFkt->IsAnyPathActive(first, second, flag) && LastResult != 5) {
+        Dialogs::ShowMessage(Texts.AllgText("MsgNoWayActiv") + " " + Texts.AllgText("MsgCfgIsStored"));
+    }
+    GlobalFkt->DeleteAnnouncementPcmFiles();
+}
+
+QString TMainForm::ShortenFileStem(const QString& stem) {
+    if (stem.size() <= FileStemLimit) {
+        return stem;
+    }
+    Dialogs::ShowMessage("Dateiname zu lang, er wird auf 70 Zeichen gekürzt, letzte Zeichen ist '~'");
+    return stem.left(FileStemLimit - 1) + "~";
+}
+
+QString TMainForm::NextHistoryCopyName() {
+    const QString folder = DataFolder() + HistoryFolderName;
+    QDir().mkpath(folder);
+    const QString stem = ConfigurationPath(QString(), PlainFileName(FieldText(WorkingImage.SystemName)));
+    int highest = 0;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (name.contains(stem)) {
+            const qsizetype mark = std::max(name.lastIndexOf('.'), name.lastIndexOf('~'));
+            highest = std::max(highest, name.mid(mark + 1).toInt());
+        }
+    }
+    return folder + "/" + stem + ".~" + QString::number(highest + 1);
+}
+
+void TMainForm::OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+    if (current == nullptr) {
+        return;
+    }
+    bool allowChange = true;
+    TreeViewChanging(current, allowChange);
+    if (!allowChange) {
+        const QSignalBlocker blocker(TreeView);
+        TreeView->setCurrentItem(previous);
+        return;
+    }
+    TreeViewChange(current);
+}
+
+void TMainForm::SelectTreeNode(int absoluteIndex) {
+    const QList<QTreeWidgetItem*> nodes = TreeNodes(TreeView);
+    if (absoluteIndex >= 0 && absoluteIndex < nodes.size()) {
+        TreeView->setCurrentItem(nodes[absoluteIndex]);
+    }
+}
+
+void TMainForm::TreeViewChanging(QTreeWidgetItem*, bool& allowChange) {
+    if (TreeChangeGuard != 0) {
+        allowChange = false;
+        TreeChangeGuard = 0;
+        return;
+    }
+    ++TreeChangeGuard;
+    {
+        const ChangeTrackingPause pause;
+        StoreActiveFrame();
+    }
+    if (StoreError) {
+        allowChange = false;
+        TreeChangeGuard = 0;
+        return;
+    }
+    DestroyAllFrames();
+}
+
+void TMainForm::TreeViewChange(QTreeWidgetItem* node) {
+    TreeChangeGuard = 0;
+    const QList<QTreeWidgetItem*> nodes = TreeNodes(TreeView);
+    const qsizetype position = nodes.indexOf(node);
+    if (position == 0) {
+        ImageMain->setVisible(true);
+        return;
+    }
+    if (!ChangeTracking) {
+        return;
+    }
+    QString text = node->text(0);
+    int boardNumber = 0;
+    if (text.contains('(') && text.contains(')')) {
+        const qsizetype close = text.indexOf(')');
+        boardNumber = text.mid(1, close - 1).toInt();
+        text = text.mid(close + 2);
+    }
+    const int key = static_cast<int>(std::find(std::begin(Texts.TreeTexts), std::end(Texts.TreeTexts), text) -
+                                     std::begin(Texts.TreeTexts));
+    const std::optional<NodeAction> action = NodeActionOf(key);
+    if (!action) {
+        return;
+    }
+    ImageMain->setVisible(false);
+    int group = 0;
+    for (qsizetype i = 0; action->BoardNode && i < position; ++i) {
+        const QString nodeText = nodes[i]->text(0);
+        if (nodeText == Texts.TreeTexts[TreeKeyLines] || nodeText == Texts.TreeTexts[TreeKeyPorts]) {
+            group = nodeText == Texts.TreeTexts[TreeKeyLines] ? TreeKeyLines : TreeKeyPorts;
+        }
+    }
+    const PageRequest request = PageRequestOf(key, *action, group, boardNumber);
+    if (request.Kind == PageKind::None) {
+        ImageMain->setVisible(action->ShowImage);
+        return;
+    }
+    CreateFrame(request);
+}
+
+void TMainForm::CreateFrame(const PageRequest& request) {
+    if (activeFrame_ || !PageFactory) {
+        return;
+    }
+    PageFrame* page = PageFactory(*this, request);
+    if (page == nullptr) {
+        return;
+    }
+    activeFrame_ = page;
+    activeRequest_ = request;
+    PlaceFrame(page);
+}
+
+void TMainForm::PlaceFrame(QWidget* page) {
+    page->setParent(centralWidget());
+    const int height =
+        TreeView->height() + (ButtonChKndHlpDsk->isVisible() ? ButtonChKndHlpDsk->height() : 0);
+    const int left = TreeView->x() + TreeView->width();
+    page->setGeometry(left, TreeView->y(), width() - TreeView->width() - 10, height);
+    page->show();
+}
+
+bool TMainForm::StoreActiveFrame() {
+    if (activeFrame_) {
+        const ChangeTrackingPause pause;
+        activeFrame_->TransferData(1);
+    }
+    return !StoreError;
+}
+
+void TMainForm::ReloadActiveFrame() {
+    if (activeFrame_) {
+        activeFrame_->TransferData(0);
+    }
+}
+
+void TMainForm::RecreateActiveFrame() {
+    if (!activeFrame_) {
+        return;
+    }
+    activeFrame_->TransferData(1);
+    delete activeFrame_.data();
+    if (activeFrame_) {
+        return;
+    }
+    CreateFrame(activeRequest_);
+}
+
+bool TMainForm::DestroyAllFrames() {
+    if (!ChangeTracking) {
+        return true;
+    }
+    GlobalFkt->ClearBackFlag();
+    TakeSnapshot();
+    delete activeFrame_.data();
+    return true;
+}
+
+void TMainForm::ShowActiveFrame(bool show) {
+    if (activeFrame_) {
+        activeFrame_->setVisible(show);
+    }
+}
+
+void TMainForm::SetActiveFrameEnabled(bool enable) {
+    if (activeFrame_) {
+        activeFrame_->setEnabled(enable);
+    }
+}
+
+void TMainForm::TreeViewMouseEnter() {
+    if (activeFrame_) {
+        const ChangeTrackingPause pause;
+        activeFrame_->RunExitValidators();
+    }
+}

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "codec/CodecContext.h"
 #include "common/TraceLog.h"
 #include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/MainSettings.h"
 #include "shell/MainTexts.h"
+#include "shell/PageFrame.h"
+#include "shell/PageHosting.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -20,7 +26,9 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class Global_Fkt;
+class LanguageTexts;
 
 class TFrame_System;
 class TFrame_WegISDN;
@@ -72,7 +80,7 @@ public:
     bool Modified = false;
     bool StoreError = false;
     bool BackPossible = false;
-    bool ChangeTracking = false;
+    bool ChangeTracking = true; // off only while a page loads, stores or reloads
     bool Reverting = false;
     int TreeChangeGuard = 0;
     bool BackButtonHover = false;
@@ -87,6 +95,8 @@ public:
     bool SubPageDialogOpen = false;   // marking modified enables Save but not Back
     bool GsmVoiceFlag = false;        // set by the encoders while saving
     bool IpWanFlag = false;           // set by the encoders while saving
+    bool IpLanFlag = false;           // set by the encoders while saving
+    bool ConfigurationReceived = false; // a configuration image has come from a device
 
     // Program state.
     QString ProgramDirectory; // with a trailing '/'
@@ -94,6 +104,7 @@ public:
     QString CaptionBase;
     MainSettings Settings;
     bool ServerStartedByUs = false;
+    QString ServerProgram; // the communication server's executable
     Global_Fkt* GlobalFkt = nullptr;
     MainTexts Texts;
     std::array<BoardRange, BoardSlotCount> BoardRangeTable{};
@@ -176,17 +187,76 @@ public:
     // The exit command of BitBtnBeenden and MenuDateiBeenden.
     void BitBtnBeendenClick();
 
-    // Filled in by the document, page and session commands.
-    bool StoreActiveFrame();
-    bool AskSaveChanges(int variant);
+    // Document commands. A sender of null is an internal call.
+    void BitBtnOeffnenClick();
+    // 0 loaded, 2 not loaded.
     int OpenConfigurationFile(const QString& path);
+    void BitBtnNeuClick();
+    void MenuDateiCloseClick(QObject* sender);
+    void BitBtnBackClick();
+    void RevertToSaved();
+    void MenuDateiSperrenClick();
+    void MenuDateiEntSperrenClick();
+    // Stores the page, asks to save changes, then shows the export and import dialog.
+    void MenuDateiExportImportClick();
+    // True: the caller may go on.
+    bool AskSaveChanges(int variant);
+    // 2 go on, 5 cancelled, 6 storing is blocked by StoreError.
+    int AskSaveChangesCode();
+    void UpdateCaption();
+    void EnableDocumentMenus(bool open);
+    // The sender is the menu item MenuDateiSave, the button BitBtnSpeichern or null.
+    void MenuDateiSaveClick(QObject* sender);
+    void BitBtnSpeichernClick(QObject* sender);
+    QString ShortenFileStem(const QString& stem);
+    QString NextHistoryCopyName();
+    // The data folder "Daten" with a trailing '/'.
+    QString DataFolder() const;
+    // The path of the configuration under its system name in the data folder.
+    QString ConfigurationPath(const QString& folder, const QString& stem) const;
+    // What the codec works on: the working copies and the program's settings, messages and log.
+    CodecContext MakeCodecContext(const LanguageTexts* texts);
+
+    // Page hosting.
+    void TreeViewChanging(QTreeWidgetItem* node, bool& allowChange);
+    void TreeViewChange(QTreeWidgetItem* node);
+    // Selects the tree node of that absolute index, as a click on it does.
+    void SelectTreeNode(int absoluteIndex);
+    void PlaceFrame(QWidget* page);
+    // The shown page stores itself; false when it refused its input.
+    bool StoreActiveFrame();
+    void ReloadActiveFrame();
+    void RecreateActiveFrame();
+    // Takes the snapshot and deletes the configuration page; always true.
+    bool DestroyAllFrames();
+    void ShowActiveFrame(bool show);
+    void SetActiveFrameEnabled(bool enable);
+    void TreeViewMouseEnter();
+    // The configuration page shown, or null.
+    PageFrame* ActiveFrame() const { return activeFrame_; }
+    // Creates the page of a tree node; a test installs its own.
+    std::function<PageFrame*(TMainForm&, const PageRequest&)> PageFactory = CreateConfigurationPage;
+
     void SessionCommand(int action);
     // Device control command over the active session; sub-code 2 sets the clock ("hh:mm:ss dd.mm.yyyy").
     void SendDeviceControl(int value, bool flag, int subCode, const QString& text);
-    void SetDocumentMenus(bool documentOpen);
+    // The communication server: started when none runs, closed only when this program started it.
     void StartServer();
     void StopServer();
-    void TreeViewMouseEnter();
+    // "/n=" + MSN when set, "/p", then the parameter text split at blanks (double quotes keep a group).
+    static QStringList ServerArguments(const QString& msn, const QString& para);
+
+    // Announcements: WAV to PCM (direction 0) or PCM to WAV (1) for line kind 0 (ISDN) or 1 (PSTN).
+    struct AnnouncementCoding {
+        int SampleRate = 0;
+        bool MuLaw = false;
+        int Quality = 0;
+    };
+    bool ConvertAnnouncement(const QString& name, int direction, int lineKind, int conversionKind);
+    AnnouncementCoding ReadAnnouncementCoding(int lineKind) const;
+    bool CheckAnnouncementFile(int lineKind);
+    void MenuBearbeitenWavPcmClick();
+    void MenuBearbeiten1WavPcmClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -205,6 +275,16 @@ private:
     void ApplyTexts();
     void ShutDown();
     void OnFocusWindowChanged(class QWindow* window);
+    void ConnectDocumentCommands();
+    void OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void CreateFrame(const PageRequest& request);
+    // The node after a successful load or a new configuration: caption, menus, tree, first page.
+    void ShowDocument();
+    void TakeSnapshot();
+    void ApplyLoadedDefaults();
+    // The save dialog; false when it was cancelled. Sets the system name and the path.
+    bool AskSavePath(QObject* sender, QString& path);
+    MsgResult AskDocumentQuestion(const QString& key, MsgButtons buttons);
 
     TraceLog traceLog_;
     std::unique_ptr<Global_Fkt> globalFkt_;
@@ -212,6 +292,9 @@ private:
     bool activatedOnce_ = false;
     bool cameFromOwnWindow_ = false;
     bool shutDown_ = false;
+    QPointer<PageFrame> activeFrame_;
+    PageRequest activeRequest_;
+    QString saveDialogFilter_;
 };
 
 // The application's one main window.

@@ -23,6 +23,7 @@ public:
         : Image(std::make_unique<ConfigImage>()), Saved(std::make_unique<ConfigImage>()),
           Options(std::make_unique<OptionBlock>()), SavedOptions(std::make_unique<OptionBlock>()),
           Texts(WriteLanguageFile(Dir)), Log(Dir.Path()), Context{.Image = *Image, .Options = *Options} {
+        WriteFormatFile(Dir);
         Log.SetLevel(1);
         Log.SetWriteDirect(true);
         Context.Texts = &Texts;
@@ -69,7 +70,21 @@ public:
     TraceLog Log;
     CodecContext Context;
 
+    // The format file of the program folder: in every section the default pair 1, "<section> %T" with
+    // the example "<section> Text".
+    static constexpr const char* FormatSections[] = {"LINIE",    "LINIE_SABO", "SPGSTS",   "WAYSTS",
+                                                     "ROUTINE",  "RESET",      "SYSTEM",   "REVISION",
+                                                     "USR_TSTMSG", "SABOTAGE", "GMA_SMS"};
+
 private:
+    static void WriteFormatFile(const TempDir& dir) {
+        std::string text;
+        for (const std::string section : FormatSections) {
+            text += "[" + section + "]\r\nDEFAULT=1\r\nFmt1=" + section + " %T\r\nBsp1=" + section + " Text\r\n";
+        }
+        TempDir::WriteFile(dir / "KorvelNG.fmt", text);
+    }
+
     static std::filesystem::path WriteLanguageFile(const TempDir& dir) {
         const std::filesystem::path file = dir / "KorvelNG.txt";
         TempDir::WriteFile(file, "[Allg]\n"

@@ -85,8 +85,8 @@ TEST(Codec, SizeWordsAndRecordAreaLieWhereTheTypeBlocksEnd) {
         const std::vector<std::uint8_t> file = f.EncodeFile();
         const std::size_t s1 = sizeWordsAt[type];
         ASSERT_GT(file.size(), s1 + 4 + 60) << type;
-        EXPECT_EQ(Word(file, s1), 60u) << type;     // system record and maintenance minutes
-        EXPECT_EQ(Word(file, s1 + 2), 61u) << type; // pool 1 holds its NUL only
+        EXPECT_GE(Word(file, s1), 60u) << type;                    // system record and maintenance minutes first
+        EXPECT_EQ(Word(file, s1 + 2), Word(file, s1) + 1) << type; // pool 1 holds its NUL only
         EXPECT_EQ(file[s1 + 4 + 4 + 3], 3) << type; // RetryCnt + 1 in the system record at offset 4
         EXPECT_EQ(Word(file, s1 + 4 + 36 + 8), 5u) << type;
     }
@@ -106,7 +106,13 @@ std::vector<std::uint8_t> GoldenIpFile() {
     const unsigned nameAt = addString("Test");
     const unsigned passwordAt = addString("x");
 
-    std::vector<std::uint8_t> file(1748 + 60 + 1, 0);
+    // The header records end at 60 with the empty virtual-line list (80 zero bytes); the IP block's port
+    // forwarding record (288 zero bytes) follows.
+    constexpr std::size_t ipBlock = 1392;
+    constexpr unsigned virtualLinesAt = 60;
+    constexpr unsigned portForwardAt = virtualLinesAt + 80;
+    constexpr unsigned recordAreaSize = portForwardAt + 288;
+    std::vector<std::uint8_t> file(1748 + recordAreaSize + 1, 0);
     file[4] = 6;
     file[5] = 9;
     PutWord(file, 8, optionTextAt);
@@ -120,8 +126,14 @@ std::vector<std::uint8_t> GoldenIpFile() {
     PutWord(file, 128, 4);
     file[228] = 0x10;
     PutWord(file, 238, 36);
-    PutWord(file, 1744, 60);
-    PutWord(file, 1746, 61);
+    PutWord(file, 296, virtualLinesAt);
+    file[ipBlock + 4] = 0x02; // WAN flags: bit 1 always set
+    PutWord(file, ipBlock + 274, portForwardAt);
+    for (std::size_t i = 0; i < 8; ++i) {
+        file[ipBlock + 80 + 24 * i + 6] = 255; // remote-access entry without a slot
+    }
+    PutWord(file, 1744, recordAreaSize);
+    PutWord(file, 1746, recordAreaSize + 1);
     file[1748 + 4 + 3] = 3;      // RetryCnt 2
     PutWord(file, 1748 + 44, 5); // maintenance minutes record
     file.insert(file.end(), pool2.begin(), pool2.end());

@@ -126,7 +126,7 @@ const RejectionCase Cases[] = {
     {"record outside the record area",
      NoChange,
      [](auto& f) {
-         PutWord(f, 128, 40); // the 32-byte system record would end at 72, beyond S1 = 60
+         PutWord(f, 128, Word(f, SizeWords) - 16); // the 32-byte system record would end beyond S1
          Rechecksum(f);
      },
      {},

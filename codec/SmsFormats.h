@@ -1,0 +1,32 @@
+#pragma once
+
+#include "codec/RegionContext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class IniFile;
+
+// The SMS format record: an example and a format text for each of the twelve message classes. Empty
+// texts take their defaults from the SMS format file, and a loaded file teaches the format file the
+// formats it does not know yet.
+
+inline constexpr std::size_t SmsFormatSlot = 136;
+inline constexpr const char* SmsFormatFileName = "KorvelNG.fmt";
+inline constexpr int SmsExampleKind = 0;
+inline constexpr int SmsFormatKind = 1;
+
+// The record offset; appended only when the SMS channel is on (else 0).
+std::uint16_t EncodeSmsFormats(EncodeContext& context);
+// Does nothing for offset 0.
+void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset);
+
+// The default text of a message class (0-10) and kind (example or format), Windows-1252; "**" and
+// `formatFileError` set when the format file lacks it.
+std::string ReadMessageFormat(const IniFile& formats, int messageClass, int kind, bool& formatFileError);
+// Adds the pair under the next free number of the class when no Fmt1-Fmt20 equals the format. Files
+// below version 4.00 teach nothing, and neither does a text that would break the file's lines.
+void ReadMessageFormatOnLoad(IniFile& formats, int messageClass, std::uint16_t version,
+                             std::string_view example, std::string_view format);

@@ -1,0 +1,675 @@
+#include "codec/ConfigFile.h"
+#include "common/Scrambler.h"
+#include "model/FieldText.h"
+#include "shell/Formkundeneu.h"
+#include "shell/Globalfkt.h"
+#include "shell/Main.h"
+#include "shell/PageFrame.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A page that edits one word of the image and records what the main window asks of it. "x" is refused.
+class RecordingPage : public PageFrame {
+public:
+    static inline QStringList Calls;
+
+    RecordingPage(QWidget* owner, const PageRequest& request) : PageFrame(owner, "FrameNeutral") {
+        setObjectName(QString("RecordingPage%1").arg(request.KeyIndex));
+        edit_ = new QLineEdit(this);
+        edit_->setObjectName("EditWert");
+        connect(edit_, &QLineEdit::textEdited, this, [] { MarkModified(); });
+        LoadPage();
+    }
+
+protected:
+    void LoadData() override {
+        Calls.append("load");
+        edit_->setText(QString::number(MainForm->WorkingImage.SystemSettings.ZeitBisStoe));
+    }
+    void StoreData() override {
+        Calls.append("store");
+        if (edit_->text() == "x") {
+            Refuse("Ungültige Eingabe");
+            return;
+        }
+        MainForm->WorkingImage.SystemSettings.ZeitBisStoe = edit_->text().toInt();
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+// The record-area start of each configuration type in its file.
+constexpr std::size_t RecordAreaStart[12] = {1844, 2056, 2152, 2004, 2140, 2236,
+                                             1884, 1840, 1892, 1748, 1652, 1744};
+
+std::uint16_t U16(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+}
+
+void PutU16(std::string& bytes, std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// A file of the given version word, with its checksum made right again.
+std::string WithVersion(std::string bytes, std::uint16_t version) {
+    PutU16(bytes, ConfigFile::VersionOffset, version);
+    const std::uint16_t length = U16(bytes, ConfigFile::LengthOffset);
+    std::uint16_t sum = 0;
+    for (std::size_t i = ConfigFile::LengthOffset; i < length; ++i) {
+        sum = static_cast<std::uint16_t>(sum + static_cast<std::uint8_t>(bytes[i]));
+    }
+    PutU16(bytes, ConfigFile::ChecksumOffset, sum);
+    return bytes;
+}
+
+// The regions of the image, to name where two images differ.
+#define KORVEL_REGION(name)                                                                                  \
+    { #name, offsetof(ConfigImage, name), sizeof(ConfigImage::name) }
+struct Region {
+    const char* name;
+    std::size_t offset;
+    std::size_t size;
+};
+const Region Regions[] = {
+    KORVEL_REGION(ImageHeader),         KORVEL_REGION(OptionText),        KORVEL_REGION(SystemName),
+    KORVEL_REGION(TransferUserText),    KORVEL_REGION(SystemTypeWords),   KORVEL_REGION(PasswordTable),
+    KORVEL_REGION(SystemWordsB),        KORVEL_REGION(AnnouncementNames), KORVEL_REGION(SystemSettings),
+    KORVEL_REGION(BoardSlotTable),      KORVEL_REGION(SystemFlagsTail),   KORVEL_REGION(SmsFormatTable),
+    KORVEL_REGION(IsdnPathBlock),       KORVEL_REGION(IsdnRemoteTable),   KORVEL_REGION(GsmPathBlock),
+    KORVEL_REGION(GsmRemoteTable),      KORVEL_REGION(GprsText),          KORVEL_REGION(UmtsPathBlock),
+    KORVEL_REGION(X31PathBlock),        KORVEL_REGION(IpPathBlock),       KORVEL_REGION(IpRemoteTable),
+    KORVEL_REGION(AlarmBoxBlock),       KORVEL_REGION(IpLanBlock),        KORVEL_REGION(VpnTable),
+    KORVEL_REGION(PstnPathBlock),       KORVEL_REGION(PstnRemoteTable),   KORVEL_REGION(PstnLineParams),
+    KORVEL_REGION(NslTargetTable),      KORVEL_REGION(SmsTargetTable),    KORVEL_REGION(VoiceTargetTable),
+    KORVEL_REGION(LineTable),           KORVEL_REGION(LineNslTable),      KORVEL_REGION(LineSmsTable),
+    KORVEL_REGION(LineVoiceTable),      KORVEL_REGION(PortTable),         KORVEL_REGION(RoutineNslTable),
+    KORVEL_REGION(RoutineSmsTable),     KORVEL_REGION(RoutineVoiceTable), KORVEL_REGION(RoutineTwoWayRecord),
+    KORVEL_REGION(FaultCallTable),      KORVEL_REGION(SysMsgNslTable),    KORVEL_REGION(SysMsgSmsTable),
+    KORVEL_REGION(SysMsgVoiceTable),    KORVEL_REGION(VirtualLineTable),  KORVEL_REGION(PppTargetTable),
+    KORVEL_REGION(SingleDetectorBlock), KORVEL_REGION(PortForwardTable),  KORVEL_REGION(DhcpServerBlock),
+    KORVEL_REGION(BitPatternTable),     KORVEL_REGION(VxrTargetTable),
+};
+#undef KORVEL_REGION
+
+// The names of the regions in which the two images differ, "" when they are equal.
+std::string FirstDifference(const ConfigImage& a, const ConfigImage& b) {
+    std::string names;
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    for (const Region& region : Regions) {
+        if (std::memcmp(x + region.offset, y + region.offset, region.size) != 0) {
+            names += std::string(names.empty() ? "" : " ") + region.name;
+        }
+    }
+    return names;
+}
+
+// A line of that area, function code and virtual line, everything else zero.
+LineEntry Line(int area, int kind, int virtualLine = 0) {
+    LineEntry line{};
+    line.GroupKey = area;
+    line.Kind = kind;
+    line.Reference = virtualLine;
+    return line;
+}
+
+ConfigImage WithTimeStampOf(ConfigImage image, const ConfigImage& other) {
+    image.SystemTypeWords.TimeStamp = other.SystemTypeWords.TimeStamp;
+    return image;
+}
+
+// The file with the checksum and the time stamp of the save blanked.
+std::string WithoutTimeStamp(std::string bytes) {
+    constexpr std::size_t TimeStampAt = ConfigFile::BaseBlockOffset + 16;
+    bytes.replace(ConfigFile::ChecksumOffset, 2, 2, '\0');
+    bytes.replace(TimeStampAt, 4, 4, '\0');
+    return bytes;
+}
+
+// Runs `act` on the modal dialog as soon as it is shown.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(5);
+}
+
+class DocumentTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        RecordingPage::Calls.clear();
+        StartForm();
+    }
+    void TearDown() override { form.reset(); }
+
+    void StartForm() {
+        form.reset();
+        form = std::make_unique<TMainForm>(Directory(), QString());
+        ASSERT_FALSE(form->ExitRequested);
+        gui::ShowActive(form.get());
+        form->PageFactory = [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
+            return new RecordingPage(owner.centralWidget(), request);
+        };
+        form->TreeView->clear();
+        auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
+        new QTreeWidgetItem(root, QStringList{"Kunde"});
+        new QTreeWidgetItem(root, QStringList{"System"});
+        new QTreeWidgetItem(root, QStringList{"Routinerufe"});
+        form->TreeView->expandAll();
+        form->TreeView->setVisible(true);
+        dialogs.Clear();
+    }
+
+    QString DataPath(const QString& name) const { return Directory() + "/Daten/" + name; }
+
+    // New through the button and the dialog, with the type (and IP type index) chosen by the user.
+    void NewConfiguration(int type, int ipIndex = 0) {
+        WhenModal([type, ipIndex](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(type);
+            gui::Find<QComboBox>(dialog, "CBoxIpTyp")->setCurrentIndex(ipIndex);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+    }
+    void ClickNode(const QString& text) {
+        QTreeWidgetItem* item =
+            form->TreeView->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(item, nullptr);
+        const QRect rect = form->TreeView->visualItemRect(item);
+        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    QLineEdit* PageEdit() const {
+        return form->ActiveFrame() ? form->ActiveFrame()->findChild<QLineEdit*>("EditWert") : nullptr;
+    }
+    void TypeIntoPage(const QString& text) {
+        QLineEdit* edit = PageEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        gui::TypeInto(edit, text);
+    }
+    // Save through the button; the save dialog gets `answer` when it is shown.
+    void SaveAs(const QString& answer) {
+        dialogs.AnswerFile(answer);
+        gui::Click(form->BitBtnSpeichern);
+    }
+    void Trigger(const char* menuItem) { form->MenuItem(menuItem)->trigger(); }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(DocumentTest, NewSaveCloseOpenKeepsTheImageForEveryType) {
+    const char* const extensions[12] = {"ISDN", "ISDNGSM", "ISDNIP",   "IPGSM", "PSTNGSM", "PSTNIP",
+                                        "PSTN", "IPGPRS",  "ISDNGPRS", "IP",    "GSM",     "UMTSGSM"};
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE(type);
+        NewConfiguration(type);
+        ASSERT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, type);
+        EXPECT_TRUE(form->Modified);
+        EXPECT_TRUE(form->BitBtnSpeichern->isEnabled());
+        EXPECT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled());
+        EXPECT_TRUE(form->windowTitle().contains(QString("Unbekannt   ") + extensions[type]));
+
+        const QString path = DataPath(QString("Kunde%1.%2").arg(type).arg(extensions[type]));
+        dialogs.Clear();
+        SaveAs(DataPath(QString("Kunde%1").arg(type)));
+        const ShownDialog& saveDialog = dialogs.Shown().front();
+        EXPECT_EQ(saveDialog.kind, ShownDialog::Kind::SaveFile);
+        EXPECT_EQ(saveDialog.directory, DataPath(""));
+        EXPECT_EQ(saveDialog.fileName, QString("Unbekannt.") + extensions[type]);
+        ASSERT_TRUE(QFile::exists(path)) << dialogs.MessageTexts().join("|").toStdString();
+        EXPECT_FALSE(form->Modified);
+        EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde" + std::to_string(type));
+        const ConfigImage saved = form->WorkingImage;
+
+        const std::string bytes = TempDir::ReadFile(path.toStdString());
+        const std::size_t start = RecordAreaStart[type];
+        const std::uint16_t length = U16(bytes, ConfigFile::LengthOffset);
+        const std::uint16_t s1 = U16(bytes, start - 4);
+        const std::uint16_t s2 = U16(bytes, start - 2);
+        EXPECT_GT(s1, 0);
+        EXPECT_GE(s2, s1);
+        EXPECT_LE(start + s2, length);
+        EXPECT_EQ(bytes[length], 0);
+        EXPECT_EQ(bytes[length + 1], 0);
+
+        Trigger("MenuDateiClose");
+        EXPECT_FALSE(form->TreeView->isVisible());
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, 0);
+        EXPECT_FALSE(form->MenuItem("MenuDateiSave")->isEnabled());
+        form->TreeView->setVisible(true);
+
+        dialogs.AnswerFile(path);
+        gui::Click(form->BitBtnOeffnen);
+        ASSERT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, type)
+            << dialogs.MessageTexts().join("|").toStdString();
+        EXPECT_EQ(TextOf(form->WorkingImage.SystemName), TextOf(saved.SystemName));
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigSubType, saved.SystemTypeWords.ConfigSubType);
+        EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 2);
+        EXPECT_FALSE(form->Modified);
+        EXPECT_TRUE(form->windowTitle().contains(QString("Kunde%1   ").arg(type) + extensions[type]));
+
+        // What was opened is saved and opened again unchanged.
+        const ConfigImage opened = form->WorkingImage;
+        dialogs.AnswerFile(path);
+        Trigger("MenuDateiSave");
+        EXPECT_EQ(WithoutTimeStamp(TempDir::ReadFile(path.toStdString())), WithoutTimeStamp(bytes));
+        Trigger("MenuDateiClose");
+        dialogs.AnswerFile(path);
+        Trigger("MenuDateiOeffnen");
+        EXPECT_EQ(FirstDifference(WithTimeStampOf(form->WorkingImage, opened), opened), "");
+    }
+}
+
+TEST_F(DocumentTest, BackRestoresTheImageOfTheLastNodeChange) {
+    NewConfiguration(0);
+    ClickNode("Kunde");
+    ASSERT_NE(PageEdit(), nullptr);
+    TypeIntoPage("111");
+    EXPECT_TRUE(form->BitBtnBack->isEnabled());
+    ClickNode("System");
+    EXPECT_EQ(form->ReferenceImage.SystemSettings.ZeitBisStoe, 111);
+    EXPECT_FALSE(form->BitBtnBack->isEnabled());
+    TypeIntoPage("222");
+    ASSERT_TRUE(form->BitBtnBack->isEnabled());
+    RecordingPage::Calls.clear();
+
+    gui::Click(form->BitBtnBack);
+    EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 111);
+    EXPECT_EQ(PageEdit()->text(), "111");
+    EXPECT_EQ(RecordingPage::Calls, QStringList{"load"});
+    EXPECT_TRUE(form->Modified);
+    EXPECT_FALSE(form->BitBtnBack->isEnabled());
+}
+
+TEST_F(DocumentTest, RefusedInputKeepsTheUserOnThePage) {
+    NewConfiguration(0);
+    ClickNode("Kunde");
+    TypeIntoPage("x");
+    ClickNode("System");
+    EXPECT_EQ(form->TreeView->currentItem()->text(0), "Kunde");
+    EXPECT_EQ(form->ActiveFrame()->objectName(), "RecordingPage17");
+    EXPECT_TRUE(dialogs.MessageTexts().contains("Ungültige Eingabe"));
+    TypeIntoPage("5");
+    ClickNode("System");
+    EXPECT_EQ(form->ActiveFrame()->objectName(), "RecordingPage13");
+    EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 5);
+}
+
+TEST_F(DocumentTest, CloseKeepsTheDocumentUnlessTheSaveWentThrough) {
+    struct Case {
+        const char* name;
+        const char* pageInput;
+        std::optional<QString> saveAnswer; // none: no save dialog comes up; empty: it is cancelled
+        bool closed;
+    };
+    const Case cases[] = {
+        {"refused store", "x", std::nullopt, false},
+        {"cancelled dialog", "7", "", false},
+        {"failed write", "7", Directory() + "/keinOrdner/Kunde", false},
+        {"saved", "7", DataPath("Kunde"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewConfiguration(1);
+        ClickNode("Kunde");
+        TypeIntoPage(c.pageInput);
+        dialogs.AnswerMessage(MsgResult::Yes);
+        if (c.saveAnswer) {
+            dialogs.AnswerFile(*c.saveAnswer);
+        }
+        Trigger("MenuDateiClose");
+        EXPECT_EQ(form->Modified, !c.closed);
+        EXPECT_EQ(form->LastResult, 0);
+        EXPECT_EQ(form->ActiveFrame() == nullptr, c.closed);
+        EXPECT_EQ(form->MenuItem("MenuDateiSave")->isEnabled(), !c.closed);
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, c.closed ? 0 : 1);
+        form->StoreError = false;
+        form->GlobalFkt->ClearModifiedFlag();
+        Trigger("MenuDateiClose");
+    }
+}
+
+TEST_F(DocumentTest, FailedWriteLeavesModifiedAndTheOldFile) {
+    NewConfiguration(9);
+    SaveAs(DataPath("Alt"));
+    const std::string old = TempDir::ReadFile((dir / "Daten" / "Alt.IP"));
+    ASSERT_FALSE(old.empty());
+    struct Case {
+        const char* name;
+        const char* systemName;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+    };
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const Case cases[] = {
+        {"target path is a folder", "Ordner",
+         [&] { std::filesystem::create_directory(dir / "Daten" / "Ordner.IP"); }, [] {}},
+        {"file size limit below the file", "Alt",
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 1000;
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] { ::setrlimit(RLIMIT_FSIZE, &saved); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickNode("Kunde");
+        TypeIntoPage("9");
+        ASSERT_TRUE(form->Modified);
+        const ConfigImage snapshot = form->ReferenceImage;
+        c.arrange();
+        SetText(form->WorkingImage.SystemName, c.systemName);
+        dialogs.Clear();
+        gui::Click(form->BitBtnSpeichern);
+        c.restore();
+        EXPECT_TRUE(form->Modified);
+        EXPECT_TRUE(form->BitBtnSpeichern->isEnabled());
+        EXPECT_EQ(std::memcmp(&form->ReferenceImage, &snapshot, sizeof snapshot), 0);
+        EXPECT_TRUE(dialogs.MessageTexts().contains("Die Konfigurationsdatei kann nicht geöffnet werden."));
+        EXPECT_EQ(TempDir::ReadFile(dir / "Daten" / "Alt.IP"), old);
+    }
+}
+
+TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
+    NewConfiguration(9);
+    SaveAs(DataPath("Kunde"));
+    const std::string file = TempDir::ReadFile(dir / "Daten" / "Kunde.IP");
+    std::filesystem::create_directories(dir / "Daten" / "Unter");
+    std::filesystem::create_directories(dir / "Anderswo");
+    struct Case {
+        const char* name;
+        QString path;
+        std::uint16_t version;
+        bool loaded;
+        QString message;
+    };
+    const QString outside = Directory() + "/Anderswo/Kunde.IP";
+    const QString refused = "Die Konfigurationsdatei ist fehlerhaft oder hat ein ungültiges Format.";
+    const Case cases[] = {
+        {"current format", DataPath("Kunde.IP"), 0x0610, true, ""},
+        {"subfolder", DataPath("Unter/Kunde.IP"), 0x0610, true, ""},
+        {"next after 4.30", DataPath("Kunde.IP"), 0x0431, true, ""},
+        {"4.30", DataPath("Kunde.IP"), 0x0430, false, refused},
+        {"4.25", DataPath("Kunde.IP"), 0x0425, false, refused},
+        {"2.91", DataPath("Kunde.IP"), 0x0291, false, refused},
+        {"outside", outside, 0x0610, false,
+         "Kundendateien können nur aus dem Ordner \"Daten\" geöffnet werden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trigger("MenuDateiClose");
+        form->TreeView->setVisible(true);
+        const std::string bytes = WithVersion(file, c.version);
+        TempDir::WriteFile(dir / "Daten" / "Kunde.IP", bytes);
+        TempDir::WriteFile(dir / "Daten" / "Unter" / "Kunde.IP", bytes);
+        TempDir::WriteFile(dir / "Anderswo" / "Kunde.IP", bytes);
+        dialogs.Clear();
+        dialogs.AnswerFile(c.path);
+        Trigger("MenuDateiOeffnen");
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, c.loaded ? 9 : 0);
+        EXPECT_EQ(form->MenuItem("MenuDateiClose")->isEnabled(), c.loaded);
+        EXPECT_EQ(dialogs.MessageTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
+}
+
+TEST_F(DocumentTest, SaveNamesTheFileAfterTheSystemName) {
+    NewConfiguration(3);
+    const QString longName = QString(75, 'k');
+    SaveAs(DataPath(longName + ".alt"));
+    const QString stem = QString(69, 'k') + "~";
+    EXPECT_EQ(QString::fromStdString(std::string(TextOf(form->WorkingImage.SystemName))), stem);
+    EXPECT_TRUE(QFile::exists(DataPath(stem + ".IPGSM")));
+    EXPECT_TRUE(dialogs.MessageTexts().contains(
+        "Dateiname zu lang, er wird auf 70 Zeichen gekürzt, letzte Zeichen ist '~'"));
+
+    // A system name from elsewhere (a device, a page) never leaves the data folder.
+    SetText(form->WorkingImage.SystemName, "../../weg/Kunde");
+    ClickNode("Kunde");
+    TypeIntoPage("3");
+    dialogs.Clear();
+    gui::Click(form->BitBtnSpeichern);
+    EXPECT_TRUE(std::none_of(dialogs.Shown().begin(), dialogs.Shown().end(), [](const ShownDialog& shown) {
+        return shown.kind == ShownDialog::Kind::SaveFile;
+    }));
+    EXPECT_TRUE(QFile::exists(DataPath("_.._weg_Kunde.IPGSM")));
+    EXPECT_FALSE(form->Modified);
+}
+
+TEST_F(DocumentTest, ServiceCentreSaveWritesNumberedHistoryCopies) {
+    NewConfiguration(9);
+    form->ServiceCenterMode = true;
+    SaveAs(DataPath("Kunde"));
+    for (int i = 0; i < 2; ++i) {
+        ClickNode("Kunde");
+        TypeIntoPage(QString::number(i));
+        gui::Click(form->BitBtnSpeichern);
+    }
+    const QString history = DataPath("History/Kunde.IP.~");
+    EXPECT_TRUE(QFile::exists(history + "1"));
+    EXPECT_TRUE(QFile::exists(history + "3"));
+    EXPECT_EQ(form->NextHistoryCopyName(), history + "4");
+}
+
+TEST_F(DocumentTest, SaveStopsAtALineCheck) {
+    NewConfiguration(9);
+    SaveAs(DataPath("Kunde"));
+    ClickNode("Kunde");
+    TypeIntoPage("4");
+    auto& lines = form->WorkingImage.LineTable;
+    lines[2].Kind = 2;
+    lines[2].GroupKey = 5;
+    lines[6].Kind = 4;
+    lines[6].GroupKey = 5;
+    dialogs.Clear();
+    gui::Click(form->BitBtnSpeichern);
+    EXPECT_TRUE(form->Modified);
+    ASSERT_FALSE(dialogs.MessageTexts().isEmpty());
+    EXPECT_EQ(dialogs.MessageTexts().first(), "5. Bereich: Mehrere Scharfschaltlinien, Linien 3/7");
+}
+
+TEST_F(DocumentTest, LockHidesTheLockItemAndDisablesThePage) {
+    NewConfiguration(0);
+    ClickNode("Kunde");
+    dialogs.AnswerMessage(MsgResult::Abort);
+    Trigger("MenuDateiSperren");
+    EXPECT_EQ(form->WorkingOptionBlock.LockState, 0);
+    SaveAs(DataPath("Kunde"));
+    Trigger("MenuDateiSperren");
+    EXPECT_EQ(form->WorkingOptionBlock.LockState, 1);
+    EXPECT_FALSE(form->ActiveFrame()->isEnabled());
+    EXPECT_FALSE(form->Modified);
+    Trigger("MenuDateiEntSperren");
+    EXPECT_EQ(form->WorkingOptionBlock.LockState, 0);
+    EXPECT_TRUE(form->ActiveFrame()->isEnabled());
+}
+
+TEST_F(DocumentTest, NewDialogOffersIpTypesByConfigurationType) {
+    struct Case {
+        int type;
+        QStringList ipTypes; // empty: the list is hidden
+    };
+    const Case cases[] = {
+        {0, {}},
+        {2, {"Internet gesichert", "Intranet"}},
+        {3, {"Internet gesichert", "Intranet", "Dual-IP"}},
+        {10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TFormKundeNeu dialog(form.get());
+        dialog.show();
+        gui::Find<QComboBox>(&dialog, "CBoxType")->setCurrentIndex(c.type);
+        QComboBox* ipTypes = gui::Find<QComboBox>(&dialog, "CBoxIpTyp");
+        EXPECT_EQ(ipTypes->isVisible(), !c.ipTypes.isEmpty());
+        if (!c.ipTypes.isEmpty()) {
+            QStringList items;
+            for (int i = 0; i < ipTypes->count(); ++i) {
+                items.append(ipTypes->itemText(i));
+            }
+            EXPECT_EQ(items, c.ipTypes);
+            EXPECT_EQ(ipTypes->currentIndex(), 0);
+        }
+    }
+    TFormKundeNeu dialog(form.get());
+    EXPECT_EQ(dialog.windowTitle(), "Neue Konfiguration");
+    EXPECT_EQ(gui::ValueOf(&dialog, "ButtonKndAbb"), "Abbrechen");
+}
+
+TEST_F(DocumentTest, NewAfterCancelStillTakesTheSnapshot) {
+    NewConfiguration(0);
+    ClickNode("Kunde");
+    TypeIntoPage("77");
+    ASSERT_NE(form->ReferenceImage.SystemSettings.ZeitBisStoe, 77);
+    dialogs.AnswerMessage(MsgResult::No);
+    WhenModal([](QWidget* dialog) { gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndAbb")); });
+    gui::Click(form->BitBtnNeu);
+    EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 77);
+    EXPECT_EQ(form->ReferenceImage.SystemSettings.ZeitBisStoe, 77);
+}
+
+TEST_F(DocumentTest, SecondPasswordOfANewConfigurationComesFromTheSettings) {
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[Pwd]\r\nNeuKonfigPasswort2=Geheim\r\n");
+    NewConfiguration(0);
+    EXPECT_EQ(ScrambleBytes(TextOf(form->WorkingImage.PasswordTable[1].Password)), "Geheim");
+}
+
+TEST_F(DocumentTest, ConsistencyChecksNameTheFirstOffendingLineOrPort) {
+    const LanguageTexts texts(form->LanguageFilePath());
+    const auto allg = [&](const char* key) { return QString::fromStdString(texts.Text("Allg", key)); };
+    Global_Fkt& global = *form->GlobalFkt;
+    ConfigImage& image = form->WorkingImage;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<QString()> check;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"kind 9 without partner",
+         [&] {
+             image.LineTable[3] = Line(2, 9);
+             image.LineTable[7] = Line(2, 2);
+         },
+         [&] { return global.CheckKind9LinePartners(true); }, allg("MsgMentalLockError") + "4"},
+        {"kind 9 with partner",
+         [&] {
+             image.LineTable[3] = Line(2, 9);
+             image.LineTable[7] = Line(2, 4);
+         },
+         [&] { return global.CheckKind9LinePartners(true); }, ""},
+        {"port without area", [&] { image.PortTable[4].Function = 3; },
+         [&] { return global.CheckPortsHaveTargets(true); }, allg("MsgPortBereichError") + "5"},
+        {"port with area",
+         [&] {
+             image.PortTable[4].Function = 4;
+             image.PortTable[4].Mask[15] = 1;
+         },
+         [&] { return global.CheckPortsHaveTargets(true); }, ""},
+        {"virtual lines with the area option off",
+         [&] {
+             image.SystemSettings.MeldgartLock = 1;
+             image.LineTable[0] = Line(1, 0, 2);
+             image.LineTable[4] = Line(3, 0, 2);
+         },
+         [&] { return global.CheckVirtualLineConsistency(); }, " "},
+        {"virtual line over two areas",
+         [&] {
+             image.SystemSettings.MeldgartLock = 1;
+             form->WorkingOptionBlock.GroupOption = 1;
+             image.LineTable[0] = Line(1, 0, 2);
+             image.LineTable[4] = Line(3, 0, 2);
+             image.LineTable[2] = Line(7, 0, 2); // sends nothing
+             image.LineNslTable[2].Mode = 255;
+         },
+         [&] { return global.CheckVirtualLineConsistency(); },
+         allg("MsgVirtBereich") + " \n" + allg("MsgVirtBereich1") + "1  " + allg("MsgVirtBereich2") + "2  " +
+             allg("MsgVirtBereich3") + "1 \n" + allg("MsgVirtBereich1") + "5  " + allg("MsgVirtBereich2") +
+             "2  " + allg("MsgVirtBereich3") + "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear(image);
+        Clear(form->WorkingOptionBlock);
+        c.arrange();
+        EXPECT_EQ(c.check(), c.expected);
+    }
+    dialogs.Clear();
+    Clear(image);
+    image.LineTable[3] = Line(2, 9);
+    EXPECT_EQ(global.CheckKind9LinePartners(false), "Error");
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{allg("MsgMentalLockError") + "4"});
+}
+
+TEST_F(DocumentTest, PathActivationAndUsedTargets) {
+    Global_Fkt& global = *form->GlobalFkt;
+    ConfigImage& image = form->WorkingImage;
+    Clear(image);
+    image.SystemTypeWords.ConfigType = 9;
+    image.SystemTypeWords.ConfigSubType = 5;
+    int first = 0;
+    int second = 0;
+    int flag = 0;
+    EXPECT_FALSE(global.IsAnyPathActive(first, second, flag));
+    EXPECT_EQ(second, -1);
+    image.IpLanBlock.TcpActiv = 1;
+    EXPECT_TRUE(global.IsAnyPathActive(first, second, flag));
+    EXPECT_EQ(flag, 1);
+
+    SetText(image.NslTargetTable[1].Name, "Leitstelle");
+    SetText(image.NslTargetTable[4].Name, "Ersatz");
+    SetText(image.VoiceTargetTable[31].Number1, "0301234");
+    global.BuildUsedTargetIndexes();
+    EXPECT_EQ(global.UsedNslTargets, (std::array<std::int32_t, 9>{0, 2, 5, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(global.NslRunningNumbers[5], 2);
+    EXPECT_EQ(global.UsedVoiceTargets[1], 32);
+    image.SystemTypeWords.ConfigType = 7;
+    image.NslTargetTable[1].SubstituteTarget = 5;
+    global.BuildUsedTargetIndexes();
+    EXPECT_EQ(global.UsedNslTargets, (std::array<std::int32_t, 9>{0, 2, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(DocumentTest, SmsChannelNeedsTheFormatFile) {
+    NewConfiguration(9);
+    form->WorkingOptionBlock.SmsChannelOn = 1;
+    dialogs.Clear();
+    EXPECT_FALSE(form->GlobalFkt->StoreConfigurationFile(0, DataPath("Kunde.IP")));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Die SMS-Formatdatei wurde nicht gefunden."});
+    EXPECT_FALSE(QFile::exists(DataPath("Kunde.IP")));
+    form->WorkingOptionBlock.SmsChannelOn = 0;
+    EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, DataPath("Kunde.IP")));
+}
