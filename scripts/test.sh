@@ -22,7 +22,8 @@ cmake --build build-san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-san --output-on-failure -j "$jobs"
 
-tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist)
+tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist
+    test_server_controlprotocol)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON -DKORVEL_BENCH=OFF

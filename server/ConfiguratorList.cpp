@@ -1,8 +1,10 @@
 #include "server/ConfiguratorList.h"
 
 #include "server/ServerLog.h"
+#include "server/ServerSockets.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -108,7 +110,52 @@ void ConfiguratorList::BroadcastToConfigurators(const std::string& text) {
         }
     }
     for (ConfiguratorLink* link : held) {
-        ::send(link->Socket, text.data(), text.size(), MSG_NOSIGNAL);
+        {
+            std::lock_guard send(link->SendLock);
+            SendWhole(link->Socket, text.data(), text.size(), SendWaitLimitMs);
+        }
         Release(link);
     }
+}
+
+namespace {
+
+int SendOnce(int socket, const void* data, std::size_t length, bool whole, std::size_t& sent) {
+    sent = 0;
+    if (whole) {
+        const int error = SendWhole(socket, data, length, SendWaitLimitMs);
+        sent = error == 0 ? length : 0;
+        return error;
+    }
+    const ssize_t count = ::send(socket, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count >= 0) {
+        sent = static_cast<std::size_t>(count);
+        return 0;
+    }
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : LastSocketError();
+}
+
+} // namespace
+
+int ConfiguratorList::SendToSocket(int socket, const void* data, std::size_t length, bool whole,
+                                   std::size_t& sent) {
+    ConfiguratorLink* found = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        for (ConfiguratorLink* link = head_; link != nullptr && found == nullptr; link = link->Next) {
+            if (link->Socket == socket) {
+                found = Hold(link);
+            }
+        }
+    }
+    if (found == nullptr) {
+        return SendOnce(socket, data, length, whole, sent);
+    }
+    int error = 0;
+    {
+        std::lock_guard send(found->SendLock);
+        error = SendOnce(socket, data, length, whole, sent);
+    }
+    Release(found);
+    return error;
 }

@@ -25,6 +25,7 @@ struct ConfiguratorLink {
     ConfiguratorLink* Previous = nullptr;
     int Socket;
     ConfiguratorKind Kind;
+    std::mutex SendLock; // lines to this client go out whole
 
 private:
     friend class ConfiguratorList;
@@ -49,6 +50,10 @@ public:
     // Unlinks the link; it is freed as soon as nobody holds it.
     void Remove(ConfiguratorLink* link);
     void Print();
+    // Sends to a client's socket under its send lock (a socket of no client: without one). With
+    // `whole` every byte, waiting for the socket; else what the socket takes now, counted in
+    // `sent`. 0 or the WinSock error.
+    int SendToSocket(int socket, const void* data, std::size_t length, bool whole, std::size_t& sent);
     // Sends the text to every client of both kinds; send errors are ignored.
     void BroadcastToConfigurators(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "server/DeviceConnection.h"
 
+#include "server/ConfiguratorList.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -68,6 +70,7 @@ void DeviceConnection::SetDeviceName(const std::string& name) {
 
 void SendToConfigurator(const DeviceConnection& record, const std::string& text) {
     if (record.ConfiguratorSocket >= 0) {
-        ::send(record.ConfiguratorSocket, text.data(), text.size(), MSG_NOSIGNAL);
+        std::size_t sent = 0;
+        gConfiguratorList.SendToSocket(record.ConfiguratorSocket, text.data(), text.size(), true, sent);
     }
 }

@@ -154,6 +154,11 @@ void LineConnectionTable::MarkAllFree() {
     v21ConnectionId_ = -1;
 }
 
+void LineConnectionTable::StoreConnectionState(int id, std::int32_t state) {
+    std::lock_guard guard(lock_);
+    Entry(id, AssertChangeState).State = state;
+}
+
 void LineConnectionTable::ChangeConnectionState(int id, std::int32_t state, std::uint32_t reason) {
     {
         std::lock_guard guard(lock_);

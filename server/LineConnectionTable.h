@@ -36,6 +36,8 @@ public:
     void FreeConnectionId(int id);
     // Marks every entry free (at server start).
     void MarkAllFree();
+    // Stores the state without a report.
+    void StoreConnectionState(int id, std::int32_t state);
     // Stores the state and reports it to the core.
     void ChangeConnectionState(int id, std::int32_t state, std::uint32_t reason);
     // -1 for id -1 or a free entry.

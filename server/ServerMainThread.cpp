@@ -1,18 +1,73 @@
 #include "server/ServerMainThread.h"
 
+#include "server/ControlProtocol.h"
 #include "server/DeviceConnectionList.h"
+#include "server/DeviceTcpLine.h"
+#include "server/DeviceTypeList.h"
+#include "server/EngineClock.h"
 #include "server/LineConnectionTable.h"
+#include "server/PollThread.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+BoundPorts gBoundPorts;
 
 namespace {
 
 constexpr int AssertStateChangeWithoutId = 43;
+constexpr int RelayLimit = 8192;
+constexpr int RelayKeep = 8156;
+constexpr int UnconfirmedBlocksMax = 7;
+
+std::atomic<bool> gShutdownDone{false};
+std::atomic<bool> gLoopEnd{false};
+std::thread gMainThread;
+
+struct ServerThread {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Ended;
+};
+std::mutex gThreadsLock;
+std::condition_variable gThreadEnded;
+std::list<ServerThread> gThreads;
+
+void Sleep(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+// Joins the threads that have ended; under gThreadsLock.
+void ReapThreads() {
+    for (auto it = gThreads.begin(); it != gThreads.end();) {
+        if (it->Ended->load()) {
+            it->Thread.join();
+            it = gThreads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Waits until every server thread has ended, at most until `deadline`; joins them.
+bool JoinThreads(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock guard(gThreadsLock);
+    const bool ended = gThreadEnded.wait_until(guard, deadline, [] {
+        return std::ranges::all_of(gThreads, [](const ServerThread& thread) { return thread.Ended->load(); });
+    });
+    ReapThreads();
+    return ended;
+}
 
 std::string TimeStamp() {
     const auto now = std::chrono::system_clock::now();
@@ -27,7 +82,275 @@ std::string TimeStamp() {
     return text;
 }
 
+void HangUpLine(DeviceConnection& record) {
+    if (record.LineType == LineTcp) {
+        TcpHangUp(record);
+    }
+}
+
+// The driver's error, or 0x0101 when no driver takes the line type.
+int DialLine(DeviceConnection& record) {
+    if (record.LineType == LineTcp && gServerOptions.DeviceListener) {
+        return TcpDial(record);
+    }
+    return DialErrorLineType;
+}
+
+void CarryOutHangUp(DeviceConnection& record) {
+    if (record.GetCommandText() != "ATH") {
+        return;
+    }
+    const int id = record.GetConnectionId();
+    if (id == -1) {
+        record.SetCommandText("");
+    } else if (gLineConnectionTable.GetConnectionState(id) == Connected) {
+        record.SetCommandText("");
+        Sleep(gServerOptions.HangUpPause);
+        HangUpLine(record);
+    }
+}
+
+void CarryOutDial(DeviceConnection& record) {
+    if (record.GetCommandText() != "ATDT" || record.GetConnectionId() != -1) {
+        return;
+    }
+    record.SetCommandText("");
+    const int id = gLineConnectionTable.AllocateConnectionId(record.LineType, record.ConnectionKind == 10);
+    int error = DialErrorNoConnectionId;
+    if (id == -1) {
+        ServerLog("Error: no available connection identifiers\n");
+    } else {
+        record.SetConnectionId(id);
+        error = DialLine(record);
+    }
+    if (gServerOptions.DebugMask != 0) {
+        ServerLog("ConnectReq ret = $%x\n", unsigned(error));
+    }
+    if (error != 0) {
+        if (id != -1) {
+            gLineConnectionTable.FreeConnectionId(id);
+        }
+        record.SetConnectionState(Disconnected);
+        record.SetConnectionId(-1);
+        record.LastError = static_cast<std::uint16_t>(error);
+    } else if (record.CallbackSocket >= 0) {
+        WatchTerminalSocket(id);
+    }
+}
+
+void PushTxBuffer(DeviceConnection& record) {
+    const int id = record.GetConnectionId();
+    if (id == -1 || record.GetConnectionState() != Connected) {
+        return;
+    }
+    if (record.GetCommandText() == "ATDT") {
+        record.SetCommandText("");
+    }
+    if (static_cast<std::int16_t>(record.BlocksSent - record.LastConfirmedBlock) >= UnconfirmedBlocksMax) {
+        return;
+    }
+    std::lock_guard send(record.Link.SendLock);
+    if (record.Link.TxLength <= 0) {
+        return;
+    }
+    SendDataBuffer(record);
+    if ((gServerOptions.DebugMask & 0x01) != 0) {
+        ServerLog("S%d ", id);
+    }
+    if (record.LineType == LineIsdn) {
+        ++record.BlocksSent;
+    }
+    record.Link.TxLength = 0;
+}
+
+// One walk over the registry; a removal ends it.
+void ServicePass() {
+    DeviceConnection* record = gDeviceConnectionList.First();
+    while (record != nullptr) {
+        if (record->GetDeleteFlag()) {
+            record->LowerUseCount();
+            gDeviceConnectionList.Remove(record);
+            return;
+        }
+        CarryOutHangUp(*record);
+        CarryOutDial(*record);
+        PushTxBuffer(*record);
+        DeviceConnection* next = gDeviceConnectionList.Next(record);
+        record->LowerUseCount();
+        record = next;
+    }
+}
+
+void ServiceLoop() {
+    while (!gLoopEnd) {
+        if (gDeviceConnectionList.CountConnections() == 0) {
+            FlushDeviceTypes();
+            CheckLogFileSize();
+            Sleep(std::chrono::milliseconds(100));
+        }
+        ServicePass();
+        gDeviceConnectionList.CollectRemoved();
+        Sleep(std::chrono::milliseconds(1));
+    }
+}
+
+void LogRelayBytes(int id, const std::uint8_t* data, int size) {
+    constexpr std::size_t LineLength = 113;
+    const bool whole = (gServerOptions.DebugMask & 0x800) != 0;
+    std::string line;
+    bool first = true;
+    for (int i = 0; i < size; ++i) {
+        char part[8];
+        const std::uint8_t byte = data[i];
+        std::snprintf(part, sizeof part, byte >= 33 && byte <= 126 && byte != '$' ? " %c" : " $%x", byte);
+        line += part;
+        if (line.size() < LineLength && i + 1 < size) {
+            continue;
+        }
+        if (first) {
+            ServerLog("TR%d #%d:%s%s", id, size, line.c_str(), whole || i + 1 == size ? "\n" : "...\n");
+            if (!whole) {
+                return;
+            }
+        } else {
+            ServerLog("...:%s\n", line.c_str());
+        }
+        first = false;
+        line.clear();
+    }
+}
+
+// Appends a relayed block under bReceiveInUse (held by `lock`); at most one 50 ms wait.
+void AppendToRelay(DeviceConnection& record, std::unique_lock<std::mutex>& lock, int id, const std::uint8_t* data,
+                   int size, int handle) {
+    LinkState& link = record.Link;
+    if (link.RelayLength + size > RelayLimit) {
+        lock.unlock();
+        Sleep(std::chrono::milliseconds(50));
+        lock.lock();
+    }
+    if (link.RelayLength + size <= RelayLimit) {
+        std::memcpy(link.RelayBuffer + link.RelayLength, data, static_cast<std::size_t>(size));
+        link.RelayLength += size;
+        if ((gServerOptions.DebugMask & 0x400) != 0) {
+            LogRelayBytes(id, data, size);
+        }
+        return;
+    }
+    if (record.SessionState == 13) {
+        return;
+    }
+    unsigned lost = static_cast<unsigned>(size);
+    if (link.RelayLength > RelayKeep) {
+        lost += static_cast<unsigned>(link.RelayLength - RelayKeep);
+        link.RelayLength = RelayKeep;
+    }
+    char note[48];
+    const int length = std::snprintf(note, sizeof note, "****URDO %u Bytes lost****", lost);
+    std::memcpy(link.RelayBuffer + link.RelayLength, note, static_cast<std::size_t>(length));
+    link.RelayLength += length;
+    ServerLog("***** received datablock ID '%d' handle '%d' size '%d' lost!! *****\n", id, handle, size);
+}
+
 } // namespace
+
+void StartServerThread(std::function<void()> body) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard guard(gThreadsLock);
+    ReapThreads();
+    gThreads.push_back(ServerThread{std::thread([body = std::move(body), ended] {
+                                        body();
+                                        {
+                                            std::lock_guard done(gThreadsLock);
+                                            ended->store(true);
+                                        }
+                                        gThreadEnded.notify_all();
+                                    }),
+                                    ended});
+}
+
+void ServerMainThread() {
+    gServerOptions.StopFlag = false;
+    gLineConnectionTable.MarkAllFree();
+    StartPollThread();
+    StartServerThread(TerminalListener);
+    StartServerThread(ConfiguratorListener);
+    if (gServerOptions.DeviceListener) {
+        StartServerThread(DeviceListener);
+    }
+    ServiceLoop();
+    StopPollThread();
+}
+
+void StartServerMainThread() {
+    gShutdownDone = false;
+    gLoopEnd = false;
+    gServerOptions.StopFlag = false;
+    gMainThread = std::thread(ServerMainThread);
+}
+
+int SendDataBuffer(DeviceConnection& record) {
+    const int id = record.GetConnectionId();
+    const std::int32_t state = gLineConnectionTable.GetConnectionState(id);
+    if (state != Connected) {
+        ServerLog("SendDataBuffer: ID '%d' is not connected: '%s'\r\n", id, ConnectionStateName(state));
+        return -1;
+    }
+    if (record.LineType != LineTcp) {
+        return 0;
+    }
+    const int sent = TcpSend(id, record.Link.TxBuffer, record.Link.TxLength);
+    if (sent == record.Link.TxLength) {
+        return 0;
+    }
+    if ((gServerOptions.DebugMask & 0x40) != 0) {
+        ServerLogFile("TCP_FEHLER(%u)\n", unsigned(sent));
+    }
+    return 1;
+}
+
+void RouteReceivedData(int connectionId, const std::uint8_t* data, int size, int handle) {
+    if (connectionId == -1) {
+        return;
+    }
+    DeviceConnection* record = gDeviceConnectionList.FindById(connectionId);
+    if (record == nullptr) {
+        ServerLog("***** received datablock for unknown ID '%d' handle '%d' lost!! *****\n", connectionId, handle);
+        return;
+    }
+    record->InactivityStart = static_cast<std::int32_t>(EngineSeconds());
+    record->InactivityLength = gServerOptions.Timeout;
+    if ((gServerOptions.DebugMask & 0x01) != 0) {
+        ServerLog("R%d ", connectionId);
+    }
+    std::unique_lock lock(record->Link.ReceiveLock);
+    if (record->SessionState == SessionTerminalRelay || (record->RelayMode & 0x02) != 0) {
+        AppendToRelay(*record, lock, connectionId, data, size, handle);
+        lock.unlock();
+    } else {
+        lock.unlock();
+        if (!ReceiveBytes(&record->Link, data, size) && record->SessionState != 13) {
+            ServerLog("***** received datablock ID '%d' handle '%d' size '%d' lost!! *****\n", connectionId,
+                      handle, size);
+        }
+    }
+    record->LowerUseCount();
+}
+
+void DataBlockConfirmed(int connectionId, int handle, std::uint16_t info) {
+    if (connectionId == -1) {
+        return;
+    }
+    if (info != 0) {
+        ServerLog("***** datablock ID '%d' handle '%d' NOT sent , error: 0x%04X *****\n", connectionId, handle,
+                  unsigned(info));
+        return;
+    }
+    if (DeviceConnection* record = gDeviceConnectionList.FindById(connectionId)) {
+        record->LastConfirmedBlock = static_cast<std::int16_t>(handle);
+        record->LowerUseCount();
+    }
+}
 
 void ConnectionStateChanged(int connectionId, std::int32_t state, std::uint32_t reason) {
     AssertCondition(connectionId != -1, AssertStateChangeWithoutId);
@@ -61,9 +384,30 @@ void ConnectionStateChanged(int connectionId, std::int32_t state, std::uint32_t 
 }
 
 void ShutdownServer() {
-    static std::atomic<bool> done{false};
-    if (done.exchange(true)) {
+    if (gShutdownDone.exchange(true)) {
         return;
     }
     gServerOptions.StopFlag = true;
+    Sleep(gServerOptions.ShutdownPause);
+    for (DeviceConnection* record = gDeviceConnectionList.First(); record != nullptr;) {
+        if (record->GetConnectionState() == Connected) {
+            record->SetCommandText("ATH");
+        }
+        DeviceConnection* next = gDeviceConnectionList.Next(record);
+        record->LowerUseCount();
+        record = next;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + gServerOptions.ShutdownLimit;
+    bool ended = JoinThreads(deadline);
+    while ((gDeviceConnectionList.CountConnections() != 0 || !ended) && std::chrono::steady_clock::now() < deadline) {
+        Sleep(std::chrono::milliseconds(10));
+        ended = JoinThreads(std::chrono::steady_clock::now());
+    }
+    if (!ended || gDeviceConnectionList.CountConnections() != 0) {
+        ServerLog("Shutdown: connections or threads left after the time limit\n");
+    }
+    gLoopEnd = true;
+    if (gMainThread.joinable()) {
+        gMainThread.join();
+    }
 }

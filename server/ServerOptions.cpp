@@ -5,6 +5,7 @@
 #include "server/ServerLog.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,51 @@ std::size_t PreInitString(Walk& walk, const char* rest) {
     return ValueLength(rest);
 }
 
+// One dotted IPv4 address; the characters used, 0 when there is none.
+std::size_t ReadAddress(const char* text, std::uint32_t& address) {
+    const std::size_t length = std::strspn(text, "0123456789.");
+    char buffer[INET_ADDRSTRLEN] = {};
+    in_addr value{};
+    if (length == 0 || length >= sizeof buffer) {
+        return 0;
+    }
+    std::memcpy(buffer, text, length);
+    if (::inet_pton(AF_INET, buffer, &value) != 1) {
+        return 0;
+    }
+    address = ntohl(value.s_addr);
+    return length;
+}
+
+std::size_t BindAddress(Walk& walk, const char* rest) {
+    std::uint32_t address = 0;
+    if (ReadAddress(rest, address) == 0) {
+        ServerLog("Invalid Argument '/bind=%s'\r\n", rest);
+    } else {
+        walk.Options.BindAddress = address;
+    }
+    return ValueLength(rest);
+}
+
+std::size_t AllowedClients(Walk& walk, const char* rest) {
+    const char* position = rest;
+    for (;;) {
+        std::uint32_t address = 0;
+        const std::size_t used = ReadAddress(position, address);
+        if (used == 0) {
+            ServerLog("Invalid Argument '/allow=%s'\r\n", rest);
+            break;
+        }
+        walk.Options.AllowedClients.push_back(address);
+        position += used;
+        if (*position != ',') {
+            break;
+        }
+        ++position;
+    }
+    return ValueLength(rest);
+}
+
 std::size_t NumberType(Walk& walk, const char*) {
     walk.Options.NumberType = true;
     return 0;
@@ -139,6 +185,8 @@ std::size_t NumberType(Walk& walk, const char*) {
 
 // Tested in this order, so "/bb" is found before "/b".
 constexpr OptionRow OptionTable[] = {
+    {"/bind=", BindAddress, false},
+    {"/allow=", AllowedClients, false},
     {"/m", Msn, false},
     {"/n=", OwnNumber, false},
     {"/d=", LogPath, false},
@@ -210,6 +258,8 @@ void ResetServerOptions(ServerOptions& options) {
         prefix.clear();
     }
     options.StopFlag = false;
+    options.BindAddress = 0x7F000001;
+    options.AllowedClients.clear();
 }
 
 bool ParseOptions(const std::string& text, ServerOptions& options) {

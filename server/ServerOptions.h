@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <chrono>
 #include <string>
+#include <vector>
 
 // The communication server's options: one set per process, filled from the command line and
 // "Urdo.ini" before the window exists, read-only afterwards except the debug mask.
@@ -48,6 +50,19 @@ struct ServerOptions {
     std::string ModemPreInitString; // with CR LF appended
     std::string DialPrefix[DialPrefixCount];
     std::atomic<bool> StopFlag{false};
+    // Where the control, terminal and call terminal ports listen ("/bind="), and the clients they
+    // take ("/allow="; empty: every client). Another address than 127.0.0.1 needs the list.
+    std::uint32_t BindAddress = 0x7F000001;
+    std::vector<std::uint32_t> AllowedClients;
+    // Listening ports; 0 takes a free one (tests).
+    std::uint16_t ConfiguratorPort = 4712;
+    std::uint16_t TerminalPort = 4711;
+    std::uint16_t DevicePort = 7023;
+    // Waits of the server; tests shorten them.
+    std::chrono::milliseconds CallTerminalWait{15000};
+    std::chrono::milliseconds ShutdownPause{1500};
+    std::chrono::milliseconds HangUpPause{500};
+    std::chrono::milliseconds ShutdownLimit{10000};
     // B1 configuration of CAPI modem calls: a struct of length 2 holding the 16-bit value 2.
     std::uint8_t ModemB1Configuration[3] = {2, 2, 0};
 };

@@ -1,4 +1,5 @@
 #include "platform/instance/InstanceServer.h"
+#include "server/ServerMainThread.h"
 #include "server/ServerStartup.h"
 #include "server/ui/ServerWindow.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     }
     window.reset(CreateServerWindow());
     LogServerStart();
+    StartServerMainThread();
     const int result = QApplication::exec();
     window.reset();
     instance.Stop();

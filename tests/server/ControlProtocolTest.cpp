@@ -1,0 +1,403 @@
+#include "server/ConfiguratorList.h"
+#include "server/DeviceConnectionList.h"
+#include "server/DeviceTcpLine.h"
+#include "server/ControlProtocol.h"
+#include "server/LineConnectionTable.h"
+#include "server/ServerMainThread.h"
+#include "server/ServerOptions.h"
+#include "server/ServerSockets.h"
+#include "server/TerminalRelay.h"
+#include "tests/server/ServerTestSupport.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int Connect(std::uint16_t port, const char* address = "127.0.0.1") {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &target.sin_addr);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// A loopback peer: a client of the server or the device/configurator end of a connection.
+class Peer {
+public:
+    explicit Peer(int socket) : socket_(socket) {}
+    ~Peer() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    void Send(const std::string& bytes) const { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads until `text` has arrived (or the peer closed, or the time ran out); all bytes so far.
+    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = 3000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (!ReadSome(20)) {
+                break;
+            }
+        }
+        return received_;
+    }
+    // Everything that arrives within `time`.
+    std::string ReadFor(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline && ReadSome(10)) {
+        }
+        return received_;
+    }
+    std::string Take() { return std::exchange(received_, std::string()); }
+    bool Closed() const { return closed_; }
+    int Socket() const { return socket_; }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, timeoutMs) <= 0) {
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            closed_ = true;
+            return false;
+        }
+        received_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int socket_;
+    std::string received_;
+    bool closed_ = false;
+};
+
+// A listening socket on a free loopback port.
+class PeerListener {
+public:
+    PeerListener() {
+        std::uint16_t bound = 0;
+        int error = 0;
+        const char* step = "";
+        socket_ = OpenListener(0x7F000001, 0, 5, bound, error, step);
+        port_ = bound;
+    }
+    ~PeerListener() { ::close(socket_); }
+    PeerListener(const PeerListener&) = delete;
+    PeerListener& operator=(const PeerListener&) = delete;
+    std::uint16_t Port() const { return port_; }
+    int Accept(int timeoutMs = 3000) const {
+        return WaitReadable(socket_, timeoutMs) ? ::accept(socket_, nullptr, nullptr) : -1;
+    }
+
+private:
+    int socket_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::string Z(const std::string& text) {
+    return text + std::string(1, '\0');
+}
+
+class ServerLoopback : public ::testing::Test {
+protected:
+    void Start(const std::string& options = "") {
+        ResetServerOptions(gServerOptions);
+        ParseOptions(options, gServerOptions);
+        gServerOptions.ConfiguratorPort = 0;
+        gServerOptions.TerminalPort = 0;
+        gServerOptions.DevicePort = 0;
+        gServerOptions.CallTerminalWait = 400ms;
+        gServerOptions.ShutdownPause = 10ms;
+        gServerOptions.HangUpPause = 10ms;
+        gServerOptions.ShutdownLimit = 5000ms;
+        StartServerMainThread();
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while ((gBoundPorts.Configurator == 0 || gBoundPorts.Terminal == 0 ||
+                (gServerOptions.DeviceListener && gBoundPorts.Device == 0)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        started_ = true;
+    }
+    void TearDown() override {
+        if (started_) {
+            ShutdownServer();
+        }
+        EXPECT_EQ(gDeviceConnectionList.CountConnections(), 0);
+    }
+    Peer Control() { return Peer(Connect(gBoundPorts.Configurator)); }
+    Peer Terminal() { return Peer(Connect(gBoundPorts.Terminal)); }
+
+    WorkingDirectory directory_;
+    bool started_ = false;
+};
+
+struct ReplyCase {
+    bool Terminal;
+    std::string Line;
+    std::string Reply;
+};
+
+TEST_F(ServerLoopback, CommandRepliesAreExactAndTheLineStaysUsable) {
+    Start();
+    const std::string command126 = "AT&A" + std::string(122, 'x');
+    const std::string command127 = "AT&A" + std::string(123, 'x');
+    const std::string command130 = "AT&A" + std::string(126, 'x');
+    const ReplyCase cases[] = {
+        {false, "AT&A\r\n", "AKTIV\r\n"},
+        {false, "AT&Q\r\n", Z("ERROR\r\n")},
+        {false, "AT&S\n", "v=3.29c c=0 b=0 g=0\r\n"},
+        {false, "atdt12345\r\n", Z("ERROR\r\n")},
+        {false, command126 + "\n", "AKTIV\r\n"},
+        {false, command127 + "\n", ""},
+        {false, command130 + "\n", Z("ERROR\r\n")},
+        {false, "ATC12345678\r\n", Z("CONNECT_FAIL '0109' '12345678'\r\n")},
+        {false, "ATDT12345&W\r\n", Z("ERROR\r\n")},
+        {false, "ATH\r\n", Z("OK\r\n")},
+        {true, "at&a\r\n", "AKTIV\r\n"},
+        {true, "ATX\r\n", Z("ERROR\r\n")},
+    };
+    for (const ReplyCase& row : cases) {
+        SCOPED_TRACE(row.Line);
+        Peer client = row.Terminal ? Terminal() : Control();
+        client.Send(row.Line + "AT&A\r\n");
+        const std::string got = client.ReadUntil(row.Reply + "AKTIV\r\n");
+        EXPECT_TRUE(got.ends_with(row.Reply + "AKTIV\r\n")) << got;
+        if (row.Line.starts_with("AT&S")) {
+            EXPECT_TRUE(got.starts_with("m= n= d= v=3.29c")) << got;
+        }
+    }
+}
+
+TEST_F(ServerLoopback, DialWithoutDeviceListenerFailsWithoutConnecting) {
+    Start();
+    Peer client = Control();
+    client.Send("ATDT10.0.0.1\r\n");
+    const std::string got = client.ReadUntil("''\r\n");
+    EXPECT_TRUE(got == Z("OK\r\n") + Z("CONNECT_FAIL '0101' ''\r\n") || got == Z("OK\r\n") + Z("DISCONNECT ''\r\n"))
+        << got;
+    // The refused dial gave its connection id back: the table still has room for 30 calls.
+    for (int i = 0; i < LineConnectionTable::Capacity; ++i) {
+        const int id = gLineConnectionTable.AllocateConnectionId(LineTcp, false);
+        ASSERT_NE(id, -1);
+    }
+    for (int id = 0; id < LineConnectionTable::Capacity; ++id) {
+        gLineConnectionTable.FreeConnectionId(id);
+    }
+}
+
+TEST_F(ServerLoopback, RefusedDeviceConnectReportsTheWinSockCode) {
+    Start("/p");
+    std::uint16_t closedPort = 0;
+    {
+        PeerListener gone;
+        closedPort = gone.Port();
+    }
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:" + std::to_string(closedPort) + "\r\n");
+    EXPECT_EQ(client.ReadUntil("''\r\n"), Z("OK\r\n") + Z("CONNECT_FAIL '403d' ''\r\n"));
+}
+
+TEST_F(ServerLoopback, TransparentCallBackPassesBytesBothWays) {
+    Start("/p");
+    PeerListener device;
+    PeerListener configurator;
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:" + std::to_string(device.Port()) + "&tt" + std::to_string(configurator.Port()) +
+                "\r\n");
+    Peer callBack(configurator.Accept());
+    Peer deviceEnd(device.Accept());
+    ASSERT_GE(callBack.Socket(), 0);
+    ASSERT_GE(deviceEnd.Socket(), 0);
+    EXPECT_EQ(client.ReadUntil("CONNECT ''\r\n"), Z("OK\r\n") + Z("CONNECT ''\r\n"));
+    const std::string toDevice("\x01\x02\x03\x1b\x00\xff", 6);
+    callBack.Send(toDevice);
+    EXPECT_EQ(deviceEnd.ReadUntil(toDevice), toDevice);
+    const std::string toClient("\x03\x15\x00" "abc", 6);
+    deviceEnd.Send(toClient);
+    EXPECT_EQ(callBack.ReadUntil(toClient), toClient);
+    ::shutdown(deviceEnd.Socket(), SHUT_RDWR);
+    EXPECT_TRUE(client.ReadUntil("DISCONNECT").ends_with(Z("DISCONNECT ''\r\n")));
+}
+
+TEST_F(ServerLoopback, TerminalCallBackRefusesControlBytes) {
+    Start("/p");
+    PeerListener device;
+    PeerListener configurator;
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:" + std::to_string(device.Port()) + "&t" + std::to_string(configurator.Port()) +
+                "\r\n");
+    Peer callBack(configurator.Accept());
+    Peer deviceEnd(device.Accept());
+    client.ReadUntil("CONNECT ''\r\n");
+    callBack.Send("\x04\x1b");
+    EXPECT_EQ(deviceEnd.ReadUntil("\x04\x1b"), "\x04\x1b");
+    callBack.Send("\x03");
+    EXPECT_NE(client.ReadUntil("$3\r\n").find("FEHLER '' 512: Unzulässiges Steuerzeichen $3\r\n"),
+              std::string::npos);
+    callBack.ReadFor(200ms);
+    EXPECT_TRUE(callBack.Closed());
+}
+
+TEST_F(ServerLoopback, CallBackPortOutOfRangeIsRefused) {
+    Start("/p");
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:23&t70000\r\nAT&A\r\n");
+    EXPECT_EQ(client.ReadUntil("AKTIV\r\n"),
+              "CONNECT_FAIL '0108' '00000000': Terminalverbindung zum Konfigurator wegen $107 nicht aufgebaut\r\n"
+              "AKTIV\r\n");
+}
+
+TEST_F(ServerLoopback, TerminalRelayEndsOnAbort) {
+    Start("/p");
+    PeerListener device;
+    Peer client = Terminal();
+    client.Send("atdt127.0.0.1:" + std::to_string(device.Port()) + "\r\n");
+    Peer deviceEnd(device.Accept());
+    EXPECT_EQ(client.ReadUntil("CONNECT ''\r\n"), Z("OK\r\n") + Z("CONNECT ''\r\n"));
+    client.Take();
+    client.Send("hello");
+    EXPECT_EQ(deviceEnd.ReadUntil("hello"), "hello");
+    client.Send("+++ATH");
+    deviceEnd.ReadFor(1500ms);
+    EXPECT_TRUE(deviceEnd.Closed());
+    EXPECT_TRUE(client.ReadUntil("DISCONNECT ''\r\n").ends_with(Z("DISCONNECT ''\r\n")));
+}
+
+TEST_F(ServerLoopback, DeviceListenerTakesThirtyCalls) {
+    Start("/p");
+    std::vector<std::unique_ptr<Peer>> devices;
+    for (int i = 0; i < LineConnectionTable::Capacity; ++i) {
+        devices.push_back(std::make_unique<Peer>(Connect(gBoundPorts.Device)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (gDeviceConnectionList.CountConnections() < LineConnectionTable::Capacity &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    Peer extra(Connect(gBoundPorts.Device));
+    extra.ReadFor(500ms);
+    EXPECT_TRUE(extra.Closed());
+    devices.back()->ReadFor(10ms);
+    EXPECT_FALSE(devices.back()->Closed());
+    Peer watcher = Control();
+    watcher.ReadFor(50ms);
+    devices.front().reset();
+    EXPECT_NE(watcher.ReadUntil("CALL_FAIL").find("CALL_FAIL '127.0.0.1'\r\n"), std::string::npos);
+}
+
+TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
+    Start("/bind=0.0.0.0 /allow=127.0.0.1");
+    Peer allowed = Control();
+    allowed.Send("AT&A\r\n");
+    EXPECT_EQ(allowed.ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.2", &own.sin_addr);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&own), sizeof own), 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(gBoundPorts.Configurator);
+    ::inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
+    Peer refused(socket);
+    refused.Send("AT&A\r\n");
+    EXPECT_EQ(refused.ReadFor(300ms), "");
+    EXPECT_TRUE(refused.Closed());
+}
+
+// A terminal client that does not read: the device's bytes beyond the output buffer are noted lost.
+TEST(ServerRelay, UnreadTerminalOutputGetsTheLostNote) {
+    ResetServerOptions(gServerOptions);
+    gLineConnectionTable.MarkAllFree();
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const int small = 4096;
+    ::setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    ::setsockopt(ends[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    MakeNonBlocking(ends[0]);
+    const int id = gLineConnectionTable.AllocateConnectionId(LineTcp, false);
+    auto* record = new DeviceConnection(ends[0]);
+    record->SetConnectionId(id);
+    record->SetConnectionState(Connected);
+    record->SessionState = SessionTerminalRelay;
+    gDeviceConnectionList.Add(record);
+    TakeLogLines();
+    for (int step = 0; step < 20; ++step) {
+        {
+            std::lock_guard receive(record->Link.ReceiveLock);
+            std::memset(record->Link.RelayBuffer, 'd', 4000);
+            record->Link.RelayLength = 4000;
+        }
+        ASSERT_EQ(THelper(*record, ends[0], true), 0);
+    }
+    EXPECT_TRUE(LogHas(TakeLogLines(), "bytes terminal data lost!! *****"));
+    const std::string out(reinterpret_cast<char*>(record->TerminalOutBuffer.get()),
+                          std::size_t(record->TerminalOutLength));
+    EXPECT_NE(out.find("Bytes lost URDO****"), std::string::npos);
+    EXPECT_LE(record->TerminalOutLength, int(TerminalOutSize));
+    gLineConnectionTable.FreeConnectionId(id);
+    record->LowerUseCount();
+    gDeviceConnectionList.Remove(record);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(ServerDial, AddressGroupsLoseTheirLeadingZeros) {
+    EXPECT_EQ(NormaliseDialAddress("192.168.001.010:0023"), "192.168.1.10:23");
+    EXPECT_EQ(NormaliseDialAddress("10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(NormaliseDialAddress("010.000.00.1"), "10.0.0.1");
+}
+
+TEST(ServerCommandLog, PasswordIsMasked) {
+    EXPECT_EQ(MaskedCommandLine("ATDT123&Nsecret&s"), "ATDT123&N******&s");
+}
+
+TEST(ServerRelay, OversizedBlockIsNotedAsLost) {
+    ResetServerOptions(gServerOptions);
+    gLineConnectionTable.MarkAllFree();
+    const int id = gLineConnectionTable.AllocateConnectionId(LineTcp, false);
+    auto* record = new DeviceConnection(-1);
+    record->SetConnectionId(id);
+    record->SessionState = SessionTerminalRelay;
+    gDeviceConnectionList.Add(record);
+    const std::vector<std::uint8_t> block(9000, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    RouteReceivedData(id, block.data(), int(block.size()), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record->Link.RelayBuffer), std::size_t(record->Link.RelayLength)),
+              "****URDO 9000 Bytes lost****");
+
+    gLineConnectionTable.ChangeConnectionState(id, D_DisconnectPending, 0x3301);
+    TakeLogLines();
+    gLineConnectionTable.ChangeConnectionState(id, Disconnected, 0);
+    EXPECT_EQ(record->LastError, 0x3301);
+    EXPECT_TRUE(LogHas(TakeLogLines(), "reason $3301: 'Disconnected'"));
+    gLineConnectionTable.FreeConnectionId(id);
+    record->LowerUseCount();
+    gDeviceConnectionList.Remove(record);
+}
+
+} // namespace
