@@ -654,3 +654,11 @@ bool Global_Fkt::CollectAnnouncementNames(int mode) {
     }
     return result == AnnouncementTable::Result::Ok;
 }
+
+void Global_Fkt::CloseConfigurationView() {
+    MainForm->DestroyAllFrames();
+    const LanguageTexts texts(MainForm->LanguageFilePath());
+    MainForm->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " + TMainForm::ProgramVersion);
+    MainForm->EnableDocumentMenus(false);
+    MainForm->TreeView->setVisible(false);
+}

@@ -150,6 +150,8 @@ public:
     // node and resets the lines and ports beyond the device.
     void BuildNavigationTree();
     void EnableMainCommands(bool enable);
+    // Service center: no configuration shown, the document menus off.
+    void CloseConfigurationView();
     int ShowCustomerLock(bool withMessage);
     // Builds the announcement table from the working image; false after a failure that was shown.
     bool CollectAnnouncementNames(int mode);

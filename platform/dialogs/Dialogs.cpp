@@ -138,6 +138,17 @@ QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QSt
     return QFileDialog::getOpenFileName(parent, caption, directory, QtFilter(filter));
 }
 
+QStringList Dialogs::OpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                                   const QString& filter) {
+    if (script_) {
+        return script_
+            ->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None, directory,
+                        filter, {}})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    return QFileDialog::getOpenFileNames(parent, caption, directory, QtFilter(filter));
+}
+
 QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                               const QString& filter, const QString& fileName) {
     if (script_) {

@@ -39,6 +39,10 @@ public:
     // Empty when the user cancelled. Filters are in the form "Text|*.txt|Alle|*.*".
     static QString OpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter);
+    // Several files of one folder; empty when the user cancelled. A scripted answer holds the paths
+    // separated by line feeds.
+    static QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                                     const QString& filter);
     static QString SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                                 const QString& filter, const QString& fileName);
 

@@ -325,3 +325,14 @@ TEST_F(NavigationTreeTest, ServiceCenterMenuByModeAndArguments) {
 }
 
 } // namespace
+
+TEST_F(NavigationTreeTest, CloseConfigurationViewLeavesNoDocumentShown) {
+    form->GlobalFkt->BuildNavigationTree();
+    form->TreeView->setVisible(true);
+    form->EnableDocumentMenus(true);
+    form->GlobalFkt->CloseConfigurationView();
+    EXPECT_TRUE(form->TreeView->isHidden());
+    EXPECT_FALSE(form->MenuItem("MenuDateiSave")->isEnabled());
+    const LanguageTexts texts(dir / "KorvelNG.txt");
+    EXPECT_EQ(form->windowTitle().toStdString(), texts.Text("MainForm", "MainFormName") + " Version 6.10");
+}
