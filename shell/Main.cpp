@@ -582,6 +582,7 @@ void TMainForm::ConnectDocumentCommands() {
     connect(BitBtnBack, &QPushButton::clicked, this, &TMainForm::BitBtnBackClick);
     connect(MenuItem("MenuDateiSperren"), &QAction::triggered, this, &TMainForm::MenuDateiSperrenClick);
     connect(MenuItem("MenuDateiEntSperren"), &QAction::triggered, this, &TMainForm::MenuDateiEntSperrenClick);
+    connect(MenuItem("MenuExtraReport"), &QAction::triggered, this, &TMainForm::MenuExtraReportClick);
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
     ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };
 }
@@ -770,6 +771,14 @@ void TMainForm::MenuDateiSperrenClick() {
     WorkingOptionBlock.LockState = 1;
     GlobalFkt->ShowCustomerLock(false);
     SetActiveFrameEnabled(false);
+}
+
+void TMainForm::MenuExtraReportClick() {
+    StoreActiveFrame();
+    if (!AskSaveChanges(0) || !ShowReportWindow) {
+        return;
+    }
+    ShowReportWindow(*this);
 }
 
 void TMainForm::MenuDateiEntSperrenClick() {

@@ -258,6 +258,11 @@ public:
     void MenuBearbeitenWavPcmClick();
     void MenuBearbeiten1WavPcmClick();
 
+    // The report command: stores the page, settles unsaved changes, then shows the report window.
+    void MenuExtraReportClick();
+    // Shows the report window modally; set by the program, which links the report library.
+    static inline void (*ShowReportWindow)(TMainForm&) = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

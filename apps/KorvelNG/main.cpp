@@ -1,4 +1,6 @@
 #include "common/ProgramDirectory.h"
+#include "report/Formreport.h"
+#include "shell/Main.h"
 #include "shell/ProgramEntry.h"
 
 #include <QApplication>
@@ -24,5 +26,6 @@ int main(int argc, char** argv) {
     }
     const QString programDirectory = QString::fromStdString(directory.string());
     SeedProgramDirectory(programDirectory, ShippedDirectory());
+    TMainForm::ShowReportWindow = ShowConfigurationReport;
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
 }

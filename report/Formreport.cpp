@@ -1,0 +1,282 @@
+#include "report/Formreport.h"
+
+#include "common/Cp1252.h"
+#include "common/LanguageTexts.h"
+#include "common/ini/IniFile.h"
+#include "model/FieldText.h"
+#include "platform/dialogs/Dialogs.h"
+#include "shell/Globalfkt.h"
+#include "shell/Main.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextEdit>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* SaveFilter = "Textdateien (*.txt)|*.txt";
+constexpr const char* SaveExtension = ".txt";
+constexpr qreal PrintFontSize = 10.0;
+
+std::unique_ptr<QPrinter>& PrinterSlot() {
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+QString FromBytes(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+
+template <std::size_t N>
+void CopyTexts(std::array<std::string, N>& to, const QString* from) {
+    for (std::size_t i = 0; i < N; ++i) {
+        to[i] = Bytes(from[i]);
+    }
+}
+
+ReportTime Now() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date().year(), now.date().month(), now.date().day(),
+            now.time().hour(), now.time().minute(), now.time().second(),
+            now.timeZoneAbbreviation().toStdString()};
+}
+
+template <typename T>
+T* Named(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
+    setObjectName("FormReport");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    RichEdit1 = Named<QTextEdit>(this, "RichEdit1");
+    RichEdit1->setGeometry(16, 8, 850, 600);
+    RichEdit1->setAcceptRichText(false);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(10);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setFixedPitch(true);
+        font.setPointSize(10);
+    }
+    RichEdit1->setFont(font);
+
+    struct ButtonPlace {
+        QPushButton** Button;
+        const char* Name;
+        int Left;
+    };
+    for (const ButtonPlace& place : {ButtonPlace{&ButtonPrntSetup, "ButtonPrntSetup", 16},
+                                     ButtonPlace{&ButtonPrnt, "ButtonPrnt", 151},
+                                     ButtonPlace{&ButtonSave, "ButtonSave", 287},
+                                     ButtonPlace{&ButtonAbb, "ButtonAbb", 423}}) {
+        *place.Button = Named<QPushButton>(this, place.Name);
+        (*place.Button)->setGeometry(place.Left, 620, 130, 25);
+        (*place.Button)->setAutoDefault(false);
+    }
+    connect(ButtonPrntSetup, &QPushButton::clicked, this, &TFormReport::ButtonPrntSetupClick);
+    connect(ButtonPrnt, &QPushButton::clicked, this, &TFormReport::ButtonPrntClick);
+    connect(ButtonSave, &QPushButton::clicked, this, &TFormReport::ButtonSaveClick);
+    connect(ButtonAbb, &QPushButton::clicked, this, &TFormReport::ButtonAbbClick);
+
+    const ConfigImage image = owner_->WorkingImage;
+    const OptionBlock options = owner_->WorkingOptionBlock;
+    const ReportMainItems main = MainItems();
+    const LanguageTexts texts(owner_->LanguageFilePath());
+    const IniFile settings(owner_->SettingsFilePath());
+    std::unique_ptr<IniFile> blockSelection;
+    if (main.GofDeviceType) {
+        blockSelection = std::make_unique<IniFile>((owner_->ProgramDirectory + "Korv_Cfg.ini").toStdString());
+    }
+
+    setWindowTitle(ReportText("Report", "FormReportName") + FromBytes(TextOf(image.SystemName)));
+    ButtonPrnt->setText(ReportText("Report", "ButtonPrnt"));
+    ButtonPrntSetup->setText(ReportText("Report", "ButtonPrntSetup"));
+    ButtonSave->setText(ReportText("Report", "ButtonSave"));
+    ButtonAbb->setText(ReportText("Report", "ButtonAbb"));
+
+    ReportInput input;
+    input.Image = &image;
+    input.Options = &options;
+    input.Main = &main;
+    input.Texts = &texts;
+    input.BlockSelection = blockSelection.get();
+    input.Settings = &settings;
+    if (options.VoiceChannelOn == 1 && owner_->GlobalFkt) {
+        owner_->GlobalFkt->CollectAnnouncementNames(0);
+        input.AnnouncementNames = owner_->GlobalFkt->AnnouncementNames();
+    }
+    input.Clock = Now;
+    input.ShortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat).toStdString();
+    input.LongTimeFormat = QLocale::system().timeFormat(QLocale::LongFormat).toStdString();
+    result_ = WriteReport(input);
+
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(result_.Lines.size()));
+    for (const std::string& line : result_.Lines) {
+        lines.append(FromBytes(line));
+    }
+    RichEdit1->setPlainText(lines.join('\n'));
+}
+
+TFormReport::~TFormReport() = default;
+
+ReportMainItems TFormReport::MainItems() const {
+    const MainTexts& texts = owner_->Texts;
+    const ConfigImage& image = owner_->WorkingImage;
+    ReportMainItems main;
+    main.AlarmBoxMode = owner_->Settings.AlarmBoxMode != 0;
+    main.PravoMode = owner_->Settings.SpecialMode != 0;
+    // The GOF device type shows itself by its label.
+    main.GofDeviceType = owner_->LabelGofTyp && !owner_->LabelGofTyp->isHidden();
+    main.PppFlag = !(image.SystemTypeWords.ConfigSubType == 5 || image.SystemTypeWords.ConfigType == 10);
+    main.LabelGofTypVisible = main.GofDeviceType;
+    main.LabelGofTypCaption = owner_->LabelGofTyp ? Bytes(owner_->LabelGofTyp->text()) : std::string();
+    CopyTexts(main.ConfigTypeNames, texts.ConfigTypeNames);
+    CopyTexts(main.ConfigTypeTexts, texts.ConfigTypeTexts);
+    CopyTexts(main.ConfigSubTypeTexts, texts.IpTypeNames);
+    CopyTexts(main.VdsTypeList, texts.VdsTypes);
+    CopyTexts(main.WopanTypeList, texts.WopanTypes);
+    CopyTexts(main.VdsWopanTypeList, texts.VdsWopanTypes);
+    CopyTexts(main.TreeNodeNames, texts.TreeTexts);
+    main.BoardRanges = owner_->BoardRangeTable;
+    return main;
+}
+
+QString TFormReport::ReportText(const QString& section, const QString& key) const {
+    const LanguageTexts texts(owner_->LanguageFilePath());
+    return QString::fromStdString(texts.Text(section.toStdString(), key.toStdString()));
+}
+
+QString TFormReport::SelectionErrorText() const {
+    return ReportText("Report", "MsgRepValueError")
+        .arg(QString::fromStdString(result_.InvalidKey), QString::fromStdString(result_.InvalidValue));
+}
+
+QPrinter& TFormReport::Printer() {
+    if (!PrinterSlot()) {
+        PrinterSlot() = std::make_unique<QPrinter>();
+    }
+    return *PrinterSlot();
+}
+
+void TFormReport::SetPrinter(std::unique_ptr<QPrinter> printer) { PrinterSlot() = std::move(printer); }
+
+QString TFormReport::PlainFileName(const QString& systemName) {
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    for (const QChar c : systemName) {
+        name += (c.unicode() < 0x20 || forbidden.contains(c)) ? QChar('_') : c;
+    }
+    const auto edge = [](QChar c) { return c == '.' || c == ' '; };
+    qsizetype begin = 0;
+    while (begin < name.size() && edge(name[begin])) {
+        ++begin;
+    }
+    qsizetype end = name.size();
+    while (end > begin && edge(name[end - 1])) {
+        --end;
+    }
+    return name.mid(begin, end - begin);
+}
+
+void TFormReport::ButtonPrntClick() {
+    QPrinter& printer = Printer();
+    if (!printer.isValid() || !PrintText(printer)) {
+        Dialogs::ShowMessage(ReportText("Report", "MsgPrintError"));
+    }
+}
+
+bool TFormReport::PrintText(QPrinter& printer) {
+    printer.setDocName(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    const QStringList lines = RichEdit1->toPlainText().split('\n');
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QFont font = RichEdit1->font();
+    font.setPointSizeF(PrintFontSize);
+    qreal widest = 0;
+    {
+        const QFontMetricsF metrics(font, &printer);
+        for (const QString& line : lines) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    if (widest > page.width()) {
+        font.setPointSizeF(PrintFontSize * page.width() / widest * 0.98);
+    }
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    qreal y = 0;
+    for (const QString& line : lines) {
+        if (y + metrics.height() > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(QPointF(0, y + metrics.ascent()), line);
+        y += metrics.lineSpacing();
+    }
+    return painter.end();
+}
+
+void TFormReport::ButtonPrntSetupClick() {
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setObjectName("PrinterSetupDialog");
+    dialog.exec();
+}
+
+void TFormReport::ButtonSaveClick() {
+    const QString preset = PlainFileName(FromBytes(TextOf(owner_->WorkingImage.SystemName)));
+    QString path = Dialogs::SaveFileName(this, QString(), QString(), SaveFilter, preset);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += SaveExtension;
+    }
+    QByteArray bytes;
+    for (const QString& line : RichEdit1->toPlainText().split('\n')) {
+        bytes += QByteArray::fromStdString(Bytes(line));
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved) {
+        Dialogs::ShowMessage(ReportText("Report", "MsgSaveError") + " " + path);
+    }
+}
+
+void TFormReport::ButtonAbbClick() { reject(); }
+
+void ShowConfigurationReport(TMainForm& owner) {
+    auto* report = new TFormReport(&owner);
+    if (report->Complete()) {
+        report->resize(900, 700);
+        report->exec();
+    } else {
+        Dialogs::ShowMessage(report->SelectionErrorText());
+    }
+    delete report;
+}
