@@ -411,6 +411,10 @@ struct NslTargetEntry {
     std::int32_t KwodFlag; // carried by no format
 };
 
+// KindOneFlags of a kind-1 (WOPAN) target are, in bit order, path faults, voltage faults and the 16-line
+// option (identifier 1 serves lines 1-16 and identifier 2 lines 17-32 instead of 1-8 and 9-16).
+inline constexpr std::size_t KindOneWopan16Lines = 2;
+
 struct SmsTargetEntry {
     char Name[21];
     char Pad1[3];

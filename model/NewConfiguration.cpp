@@ -77,7 +77,17 @@ constexpr std::array<std::string_view, 2> QxiAndQxl{Qxi, Qxl};
 
 // Per configuration type 0-11.
 constexpr std::array<std::span<const std::string_view>, 12> FamiliesOfType{{
-    OnlyQxi, OnlyQxi, OnlyQxi, QxiAndQxl, OnlyQxa, OnlyQxa, OnlyQxa, QxiAndQxl, OnlyQxi, QxiAndQxl, QxiAndQxl,
+    OnlyQxi,
+    OnlyQxi,
+    OnlyQxi,
+    QxiAndQxl,
+    OnlyQxa,
+    OnlyQxa,
+    OnlyQxa,
+    QxiAndQxl,
+    OnlyQxi,
+    QxiAndQxl,
+    QxiAndQxl,
     OnlyQxl,
 }};
 

@@ -1,5 +1,6 @@
 #include "server/ControlProtocol.h"
 
+#include "common/Cp1252.h"
 #include "server/ConfiguratorList.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr std::uint32_t Loopback = 0x7F000001;
 constexpr std::uint32_t TaskHoldLine = 0x80;
 constexpr std::uint32_t TasksWithoutJobList = 0x40 | 0x100 | 0x200 | 0x01;
+constexpr int DeviceTextPasses = 100;
 
 struct ClientSession {
     int Socket = -1;
@@ -50,6 +52,7 @@ struct ClientSession {
     bool SessionEnded = false;
     bool AbortFlag = false;
     bool Leave = false; // a send error or the client's close ends the thread
+    int CallPasses = 0;
 };
 
 void Sleep(int milliseconds) {
@@ -449,9 +452,28 @@ void WaitForTxBufferEmpty(DeviceConnection& record) {
     }
 }
 
+// Logs the device text that waits in the terminal call-back mode, and empties it.
+void LogWaitingDeviceText(DeviceConnection& record) {
+    if ((record.RelayMode & 0x01) == 0) {
+        return;
+    }
+    std::lock_guard receive(record.Link.ReceiveLock);
+    LinkState& link = record.Link;
+    if (link.DeviceTextLength <= 0) {
+        return;
+    }
+    const std::string text =
+        Cp1252ToUtf8(std::string_view(link.DeviceText, static_cast<std::size_t>(link.DeviceTextLength)));
+    ServerLog("Gerät:%s\r\n", text.c_str());
+    link.DeviceTextLength = 0;
+}
+
 void ControlPortWork(ClientSession& session) {
     if (DeviceConnection* call = session.Call) {
         if ((call->RelayMode & 0x02) == 0) {
+            if (++session.CallPasses % DeviceTextPasses == 0) {
+                LogWaitingDeviceText(*call);
+            }
             if (RunSession(*call, false, "") != 0) {
                 WaitForTxBufferEmpty(*call);
                 session.SessionEnded = true;

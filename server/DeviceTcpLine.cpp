@@ -34,6 +34,7 @@ constexpr int DeviceReadMax = 500;
 constexpr int TerminalReadMax = 256;
 constexpr std::size_t SendRestMax = 65536;
 constexpr std::uint16_t DefaultDevicePort = 23;
+constexpr int TerminalLineWaitMs = 300;
 
 struct DeviceSocketSlot {
     int Socket = -1;
@@ -220,6 +221,20 @@ void CloseCallbackSocket(DeviceConnection& record) {
     std::lock_guard receive(record.Link.ReceiveLock);
     ::close(record.CallbackSocket);
     record.CallbackSocket = -1;
+    record.Link.TerminalSink = nullptr;
+}
+
+// The link's terminal sink: device text of the terminal call-back mode to the call-back socket;
+// called by the receiver under bReceiveInUse.
+void SendTerminalLine(void* context, const std::uint8_t* bytes, int length) {
+    const auto& record = *static_cast<const DeviceConnection*>(context);
+    if (record.CallbackSocket < 0) {
+        return;
+    }
+    const int error = SendWhole(record.CallbackSocket, bytes, static_cast<std::size_t>(length), TerminalLineWaitMs);
+    if (error != 0) {
+        ServerLog("Socketfehler %d bei Terminalempfang\n", error);
+    }
 }
 
 // Reads what the call-back socket holds, as far as TxBuffer has room.
@@ -375,7 +390,7 @@ void FlushDeviceSocket(int connectionId) {
 }
 
 void DeviceSocketRead(int connectionId) {
-    if (gLineConnectionTable.GetLineType(connectionId) != LineTcp) {
+    if (gLineConnectionTable.GetLineTypeInUse(connectionId) != LineTcp) {
         return;
     }
     DeviceConnection* record = gDeviceConnectionList.FindById(connectionId);
@@ -453,12 +468,17 @@ int TermConnect(DeviceConnection& record, std::uint32_t address, std::string_vie
     if (!SetNoDelay(socket)) {
         ServerLog("setsockopt-Fehler %d\n", LastSocketError());
     }
+    std::lock_guard receive(record.Link.ReceiveLock);
     record.CallbackSocket = socket;
+    if ((record.RelayMode & 0x02) == 0) {
+        record.Link.TerminalContext = &record;
+        record.Link.TerminalSink = SendTerminalLine;
+    }
     return 0;
 }
 
 void TerminalSocketRead(int connectionId) {
-    if (gLineConnectionTable.GetLineType(connectionId) == 0) {
+    if (gLineConnectionTable.GetLineTypeInUse(connectionId) == 0) {
         return;
     }
     DeviceConnection* record = gDeviceConnectionList.FindById(connectionId);

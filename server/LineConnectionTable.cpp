@@ -180,6 +180,11 @@ std::uint32_t LineConnectionTable::GetLineType(int id) {
     return Entry(id, AssertLineType).LineType;
 }
 
+std::uint32_t LineConnectionTable::GetLineTypeInUse(int id) {
+    std::lock_guard guard(lock_);
+    return id < 0 || id >= Capacity ? 0 : entries_[id].LineType;
+}
+
 bool LineConnectionTable::IsV21Connection(int id) {
     std::lock_guard guard(lock_);
     return Entry(id, AssertIsV21).IsV21;

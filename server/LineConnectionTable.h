@@ -43,6 +43,9 @@ public:
     // -1 for id -1 or a free entry.
     std::int32_t GetConnectionState(int id);
     std::uint32_t GetLineType(int id);
+    // 0 for id -1 or a free entry, else its line type: for socket events that may come after the
+    // call's end.
+    std::uint32_t GetLineTypeInUse(int id);
     bool IsV21Connection(int id);
     int GetV21ConnectionId();
     // Also keeps the PLCI's low byte as the controller.

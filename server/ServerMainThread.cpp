@@ -39,9 +39,10 @@ struct ServerThread {
     std::thread Thread;
     std::shared_ptr<std::atomic<bool>> Ended;
 };
-std::mutex gThreadsLock;
-std::condition_variable gThreadEnded;
-std::list<ServerThread> gThreads;
+// Never destroyed: a thread left behind by a shutdown may end while the program exits.
+std::mutex& gThreadsLock = *new std::mutex;
+std::condition_variable& gThreadEnded = *new std::condition_variable;
+std::list<ServerThread>& gThreads = *new std::list<ServerThread>;
 
 void Sleep(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
@@ -67,6 +68,19 @@ bool JoinThreads(std::chrono::steady_clock::time_point deadline) {
     });
     ReapThreads();
     return ended;
+}
+
+// Lets go the threads still running after the time limit, so that the program's exit does not
+// abort on them; the number let go.
+int DetachThreads() {
+    std::lock_guard guard(gThreadsLock);
+    ReapThreads();
+    const int count = static_cast<int>(gThreads.size());
+    for (ServerThread& thread : gThreads) {
+        thread.Thread.detach();
+    }
+    gThreads.clear();
+    return count;
 }
 
 std::string TimeStamp() {
@@ -405,6 +419,9 @@ void ShutdownServer() {
     }
     if (!ended || gDeviceConnectionList.CountConnections() != 0) {
         ServerLog("Shutdown: connections or threads left after the time limit\n");
+    }
+    if (!ended) {
+        ServerLog("Shutdown: %d threads still running, left behind\n", DetachThreads());
     }
     gLoopEnd = true;
     if (gMainThread.joinable()) {

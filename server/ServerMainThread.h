@@ -39,5 +39,6 @@ void ConnectionStateChanged(int connectionId, std::int32_t state, std::uint32_t 
 
 // Ends the server's work once per start (the window's close and the program's exit); later
 // calls return at once. Every call is asked to hang up; it waits, within
-// ServerOptions::ShutdownLimit, until the registry is empty and the server's threads have ended.
+// ServerOptions::ShutdownLimit, until the registry is empty and the server's threads have ended;
+// threads still running then are detached with a log note.
 void ShutdownServer();

@@ -16,6 +16,19 @@ constexpr std::int32_t NoNslMessage = 255;
 constexpr std::int32_t NoAvailability = 255;
 constexpr const char* SmsFormatFileName = "KorvelNG.fmt";
 constexpr int NoPath = -1;
+constexpr std::int32_t WopanTargetKind = 1;
+constexpr std::size_t LineNslTargetCount = NslTargetCount; // a line's NSL slots 9-12 stay unused
+
+struct LineRange {
+    int first;
+    int last;
+};
+
+// The lines each of the four identifiers of a WOPAN target serves, without and with its 16-line option.
+constexpr LineRange IdentifierLines[2][4] = {
+    {{1, 8}, {9, 16}, {17, 24}, {25, 32}},
+    {{1, 16}, {17, 32}, {17, 24}, {25, 32}},
+};
 
 const ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -130,7 +143,8 @@ bool Global_Fkt::StoreConfigurationFile(int mode, const QString& path) {
     form.GsmVoiceFlag = codec.Flags().GsmVoiceFlag;
     form.IpWanFlag = codec.Flags().IpWanFlag;
     form.IpLanFlag = codec.Flags().IpLanFlag;
-    if (!written) {
+    // With an unusable format file the codec has written nothing and shown "Error Korvel.fmt Datei".
+    if (!written || codec.FormatFileError()) {
         return false;
     }
     return !form.ServiceCenterMode || codec.WriteKonfigBin(form.NextHistoryCopyName().toStdString());
@@ -277,4 +291,34 @@ bool Global_Fkt::IsAnyPathActive(int& first, int& second, int& flag) const {
         flag = image.IpLanBlock.TcpActiv > 0 ? 1 : 0;
     }
     return first != 0 || (second != 0 && second != NoPath) || (dualIp && flag != 0);
+}
+
+bool Global_Fkt::CheckTargetLineRanges(int t) const {
+    const ConfigImage& image = Image();
+    if (t < 0 || t >= static_cast<int>(NslTargetCount) ||
+        image.NslTargetTable[t].TargetKind != WopanTargetKind) {
+        return false;
+    }
+    const NslTargetEntry& target = image.NslTargetTable[t];
+    const auto& ranges = IdentifierLines[target.KindOneFlags[KindOneWopan16Lines] != 0 ? 1 : 0];
+    const auto served = [&](int line) {
+        for (std::size_t n = 0; n < std::size(ranges); ++n) {
+            if (!IsEmpty(target.Identifier[n]) && line >= ranges[n].first && line <= ranges[n].last) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool ownNumbers = Options().LineNumbering != 0;
+    for (int i = 0; i < static_cast<int>(LineCount); ++i) {
+        const LineNslEntry& nsl = image.LineNslTable[i];
+        const auto named = std::span(nsl.Target).first(LineNslTargetCount);
+        if (nsl.Mode == NoNslMessage || std::find(named.begin(), named.end(), t + 1) == named.end()) {
+            continue;
+        }
+        if (!served(ownNumbers ? image.LineTable[i].Address + 1 : i + 1)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -34,7 +34,8 @@ struct IpType {
 constexpr IpType IpTypes[] = {{"IPTYP_SECURE", 2}, {"IPTYP_INTRANET", 1}, {"IPTYP_DIP", 5}};
 
 const char* IpTypeKey(int code) {
-    return std::find_if(std::begin(IpTypes), std::end(IpTypes), [code](const IpType& t) { return t.code == code; })
+    return std::find_if(std::begin(IpTypes), std::end(IpTypes),
+                        [code](const IpType& t) { return t.code == code; })
         ->key;
 }
 
@@ -159,6 +160,7 @@ void TFormKundeNeu::ButtonKndOKClick() {
         choice.AlarmBoxPortText = Utf8ToCp1252(texts.Text("Ports", "StrPortBezAlarmBox"));
         choice.PasswordRetries = ini->ReadInteger("Pwd", "Versuche", 3);
         choice.PasswordLockTime = ini->ReadInteger("Pwd", "Sperrzeit", 10);
+        form.Settings.HlpDskChkForced = true;
         form.Settings.HlpDskChk = 1;
     }
     form.PppRemoteAccessAvailable = BuildNewConfiguration(form.WorkingImage, form.WorkingOptionBlock, choice);

@@ -171,6 +171,8 @@ public:
     void MarkUsedLineKeys(std::span<std::int32_t> flags) const;
     void UpdateTargetAvailability(int mode);
     bool IsAnyPathActive(int& first, int& second, int& flag) const;
+    // True when a line sends to the WOPAN target t (0-7) outside the lines its identifiers serve.
+    bool CheckTargetLineRanges(int t) const;
 
     // Used-target index lists: element 0 stays 0.
     std::array<std::int32_t, 9> UsedNslTargets{};

@@ -713,6 +713,14 @@ void TMainForm::ApplyLoadedDefaults() {
     GlobalFkt->ClearDocumentErrorFlags();
 }
 
+void TMainForm::DeriveNslTargetFlags() {
+    constexpr std::int32_t VqxFamily = 3;
+    const bool linkable = WorkingOptionBlock.DeviceFamily != VqxFamily;
+    for (NslTargetEntry& target : WorkingImage.NslTargetTable) {
+        target.LinkOption = linkable && target.LinkMode == 1 ? 1 : 0;
+    }
+}
+
 void TMainForm::BitBtnNeuClick() {
     SessionCommand(7);
     StoreActiveFrame();
@@ -937,8 +945,12 @@ bool TMainForm::AskSavePath(QObject* sender, QString& path) {
     if (const auto filter = Filters.find(WorkingImage.SystemTypeWords.ConfigType); filter != Filters.end()) {
         saveDialogFilter_ = filter->second;
     }
-    const QString chosen = Dialogs::SaveFileName(this, QString(), DataFolder(), saveDialogFilter_,
-                                                 ConfigurationPath(QString(), PlainFileName(proposed)));
+    // The filter's pattern extension, the type name, is also the default extension.
+    const qsizetype pattern = saveDialogFilter_.lastIndexOf("*.");
+    const QString suffix = pattern < 0 ? QString() : saveDialogFilter_.mid(pattern + 2);
+    const QString chosen =
+        Dialogs::SaveFileName(this, QString(), DataFolder(), saveDialogFilter_,
+                              ConfigurationPath(QString(), PlainFileName(proposed)), suffix);
     if (chosen.isEmpty()) {
         if (!menu) {
             LastResult = 5;

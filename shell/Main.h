@@ -191,6 +191,8 @@ public:
     void BitBtnOeffnenClick();
     // 0 loaded, 2 not loaded.
     int OpenConfigurationFile(const QString& path);
+    // After an import of an older format: each NSL target's link option from its link mode.
+    void DeriveNslTargetFlags();
     void BitBtnNeuClick();
     void MenuDateiCloseClick(QObject* sender);
     void BitBtnBackClick();

@@ -80,6 +80,14 @@ bool IsMissing(const IniFile& ini, const char* section, const std::string& key) 
 } // namespace
 
 QString MainSettings::Read(const IniFile& ini) {
+    const QString error = ReadRows(ini);
+    if (HlpDskChkForced) {
+        HlpDskChk = 1;
+    }
+    return error;
+}
+
+QString MainSettings::ReadRows(const IniFile& ini) {
     for (const auto& row : SettingRows) {
         const std::string text = ini.ReadString(row.section, row.key, row.def);
         int value = 0;

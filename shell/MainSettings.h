@@ -22,13 +22,19 @@ struct MainSettings {
     int ZajSchwellwertA = 15;
     int ZajSchwellwertR = 6;
     int ZajRuheFkt = 0;
+    // Set by a new alarm-box configuration: HlpDskChk stays 1 whatever the file holds, until the program
+    // ends; never written.
+    bool HlpDskChkForced = false;
 
     // Reads the settings in their order; stops at a value that is not a whole
-    // number and returns the conversion message (empty when all were read).
+    // number and returns the conversion message (empty when all were read). A forced HlpDskChk holds.
     QString Read(const IniFile& ini);
 
     // Writes the missing manual and signal-colour defaults.
     static void WriteMissingDefaults(IniFile& ini);
     // Writes the default SMS service centres that are neither present nor switched off.
     static void WriteMissingServiceCentres(IniFile& ini);
+
+private:
+    QString ReadRows(const IniFile& ini);
 };

@@ -92,7 +92,8 @@ void Dialogs::ShowMessage(const QString& text) {
 MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& caption, MsgButtons buttons,
                            MsgIcon icon) {
     if (script_) {
-        return script_->NextMessage({ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}});
+        return script_->NextMessage(
+            {ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}});
     }
     const ButtonSet& set = SetOf(buttons);
     QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, parent);
@@ -133,7 +134,7 @@ QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QSt
                               const QString& filter) {
     if (script_) {
         return script_->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
-                                  directory, filter, {}});
+                                  directory, filter, {}, {}});
     }
     return QFileDialog::getOpenFileName(parent, caption, directory, QtFilter(filter));
 }
@@ -143,18 +144,24 @@ QStringList Dialogs::OpenFileNames(QWidget* parent, const QString& caption, cons
     if (script_) {
         return script_
             ->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None, directory,
-                        filter, {}})
+                        filter, {}, {}})
             .split('\n', Qt::SkipEmptyParts);
     }
     return QFileDialog::getOpenFileNames(parent, caption, directory, QtFilter(filter));
 }
 
 QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                              const QString& filter, const QString& fileName) {
+                              const QString& filter, const QString& fileName, const QString& defaultSuffix) {
     if (script_) {
         return script_->NextFile({ShownDialog::Kind::SaveFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
-                                  directory, filter, fileName});
+                                  directory, filter, fileName, defaultSuffix});
     }
     const QString start = fileName.isEmpty() ? directory : directory + "/" + fileName;
-    return QFileDialog::getSaveFileName(parent, caption, start, QtFilter(filter));
+    if (defaultSuffix.isEmpty()) {
+        return QFileDialog::getSaveFileName(parent, caption, start, QtFilter(filter));
+    }
+    QFileDialog dialog(parent, caption, start, QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

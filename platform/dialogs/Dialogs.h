@@ -23,6 +23,7 @@ struct ShownDialog {
     QString directory;
     QString filter;
     QString fileName;
+    QString defaultSuffix;
 };
 
 // The one way the GUI shows message boxes and open/save dialogs. Message
@@ -43,8 +44,10 @@ public:
     // separated by line feeds.
     static QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
                                      const QString& filter);
+    // A default suffix (without the dot) is appended to a name typed without an extension.
     static QString SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                                const QString& filter, const QString& fileName);
+                                const QString& filter, const QString& fileName,
+                                const QString& defaultSuffix = QString());
 
     // "Text|*.txt;*.TXT|Alle|*.*" -> "Text (*.txt *.TXT);;Alle (*)"
     static QString QtFilter(const QString& filter);

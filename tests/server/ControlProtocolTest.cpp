@@ -10,9 +10,12 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -209,14 +212,19 @@ TEST_F(ServerLoopback, DialWithoutDeviceListenerFailsWithoutConnecting) {
 
 TEST_F(ServerLoopback, RefusedDeviceConnectReportsTheWinSockCode) {
     Start("/p");
-    std::uint16_t closedPort = 0;
-    {
-        PeerListener gone;
-        closedPort = gone.Port();
-    }
+    // Bound but not listening: a connect is refused, and no other socket can take the port meanwhile.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::uint16_t closedPort = ntohs(address.sin_port);
     Peer client = Control();
     client.Send("ATDT127.0.0.1:" + std::to_string(closedPort) + "\r\n");
     EXPECT_EQ(client.ReadUntil("''\r\n"), Z("OK\r\n") + Z("CONNECT_FAIL '403d' ''\r\n"));
+    ::close(holder);
 }
 
 TEST_F(ServerLoopback, TransparentCallBackPassesBytesBothWays) {
@@ -326,6 +334,180 @@ TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
     refused.Send("AT&A\r\n");
     EXPECT_EQ(refused.ReadFor(300ms), "");
     EXPECT_TRUE(refused.Closed());
+}
+
+// Waits until `done` holds, at most `limit`; its last result.
+template <typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit = 3000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+// The one record of the registry, held; null when none came within the time.
+DeviceConnection* WaitForCall() {
+    DeviceConnection* record = nullptr;
+    WaitFor([&] {
+        record = gDeviceConnectionList.First();
+        return record != nullptr;
+    });
+    return record;
+}
+
+// A device call taken by the device listener, a watching control client and a call terminal port
+// opened for the call on a thread of its own.
+class CallTerminalPort : public ServerLoopback {
+protected:
+    void Open(std::chrono::milliseconds wait) {
+        Start("/p");
+        gServerOptions.CallTerminalWait = wait;
+        device_ = std::make_unique<Peer>(Connect(gBoundPorts.Device));
+        watcher_ = std::make_unique<Peer>(Connect(gBoundPorts.Configurator));
+        watcher_->Send("AT&A\r\n");
+        ASSERT_EQ(watcher_->ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
+        watcher_->Take();
+        record_ = WaitForCall();
+        ASSERT_NE(record_, nullptr);
+        port_ = std::thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            result_ = OpenCallTerminalPort(*record_, "0815");
+            took_ = std::chrono::steady_clock::now() - start;
+        });
+    }
+    // The port of the announcement "TRANSP_CONNECT '<id>' '0815' 'T' '<port>'".
+    std::uint16_t AnnouncedPort() {
+        const std::string head =
+            "TRANSP_CONNECT '" + std::to_string(record_->GetConnectionId()) + "' '0815' 'T' '";
+        const std::string got = watcher_->ReadUntil("'\r\n");
+        EXPECT_TRUE(got.starts_with(head) && got.ends_with("'\r\n")) << got;
+        return got.starts_with(head) ? std::uint16_t(std::stoi(got.substr(head.size()))) : 0;
+    }
+    int Result() {
+        port_.join();
+        return result_;
+    }
+    void TearDown() override {
+        if (port_.joinable()) {
+            port_.join();
+        }
+        watcher_.reset();
+        device_.reset();
+        if (record_ != nullptr) {
+            record_->LowerUseCount();
+        }
+        ServerLoopback::TearDown();
+    }
+
+    std::unique_ptr<Peer> device_;
+    std::unique_ptr<Peer> watcher_;
+    DeviceConnection* record_ = nullptr;
+    std::thread port_;
+    int result_ = 1;
+    std::chrono::steady_clock::duration took_{};
+};
+
+TEST_F(CallTerminalPort, AnnouncedPortRelaysItsClientWithoutAbortCheck) {
+    Open(3000ms);
+    const std::uint16_t port = AnnouncedPort();
+    ASSERT_NE(port, 0);
+    TakeLogLines();
+    auto client = std::make_unique<Peer>(Connect(port));
+    ASSERT_GE(client->Socket(), 0);
+    client->Send("x+++ATHy");
+    EXPECT_EQ(device_->ReadUntil("x+++ATHy"), "x+++ATHy");
+    device_->Send("from device");
+    EXPECT_EQ(client->ReadUntil("from device"), "from device");
+    EXPECT_TRUE(LogHas(TakeLogLines(), "Accepted Terminal Connection to <127.0.0.1> via port <" +
+                                           std::to_string(port) + ">"));
+    client.reset();
+    EXPECT_EQ(Result(), 0);
+    EXPECT_LT(took_, 3000ms);
+}
+
+TEST_F(CallTerminalPort, AttachByAtcEndsTheWait) {
+    Open(3000ms);
+    ASSERT_NE(AnnouncedPort(), 0);
+    watcher_->Take();
+    watcher_->Send("ATC\r\n");
+    EXPECT_EQ(watcher_->ReadUntil("CONNECT ''\r\n"), "CONNECT ''\r\n");
+    EXPECT_EQ(Result(), -2);
+    EXPECT_LT(took_, 2000ms);
+}
+
+TEST_F(CallTerminalPort, WaitWithoutClientEndsAfterItsTime) {
+    Open(300ms);
+    const std::uint16_t port = AnnouncedPort();
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(Result(), 0);
+    EXPECT_GE(took_, 300ms);
+    EXPECT_EQ(Connect(port), -1);
+}
+
+TEST_F(ServerLoopback, TerminalCallBackGetsTheDeviceText) {
+    Start("/p");
+    PeerListener device;
+    PeerListener configurator;
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:" + std::to_string(device.Port()) + "&t" + std::to_string(configurator.Port()) +
+                "\r\n");
+    Peer callBack(configurator.Accept());
+    Peer deviceEnd(device.Accept());
+    ASSERT_GE(callBack.Socket(), 0);
+    ASSERT_GE(deviceEnd.Socket(), 0);
+    client.ReadUntil("CONNECT ''\r\n");
+    deviceEnd.Send("login:\n");
+    EXPECT_EQ(callBack.ReadUntil("login:\n"), "login:\n");
+    deviceEnd.Send("ab");
+    EXPECT_EQ(callBack.ReadFor(100ms), "login:\n") << "a piece goes at a line feed";
+    deviceEnd.Send("cd\n");
+    EXPECT_EQ(callBack.ReadUntil("abcd\n"), "login:\nabcd\n");
+}
+
+TEST_F(ServerLoopback, WaitingDeviceTextOfTerminalCallBackIsLogged) {
+    Start("/p");
+    PeerListener device;
+    PeerListener configurator;
+    Peer client = Control();
+    client.Send("ATDT127.0.0.1:" + std::to_string(device.Port()) + "&t" + std::to_string(configurator.Port()) +
+                "\r\n");
+    Peer callBack(configurator.Accept());
+    Peer deviceEnd(device.Accept());
+    client.ReadUntil("CONNECT ''\r\n");
+    DeviceConnection* record = WaitForCall();
+    ASSERT_NE(record, nullptr);
+    TakeLogLines();
+    {
+        std::lock_guard receive(record->Link.ReceiveLock);
+        std::memcpy(record->Link.DeviceText, "Ready\xe4", 6);
+        record->Link.DeviceTextLength = 6;
+    }
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard receive(record->Link.ReceiveLock);
+        return record->Link.DeviceTextLength == 0;
+    }));
+    EXPECT_TRUE(LogHas(TakeLogLines(), "Ger\xc3\xa4t:Ready\xc3\xa4"));
+    record->LowerUseCount();
+}
+
+TEST_F(ServerLoopback, ShutdownLeavesAHangingThreadBehindWithinItsLimit) {
+    Start();
+    gServerOptions.ShutdownLimit = 300ms;
+    std::atomic<bool> release{false};
+    std::atomic<bool> done{false};
+    StartServerThread([&release, &done] {
+        while (!release) {
+            std::this_thread::sleep_for(5ms);
+        }
+        done = true;
+    });
+    TakeLogLines();
+    const auto start = std::chrono::steady_clock::now();
+    ShutdownServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + gServerOptions.ShutdownPause + 500ms);
+    EXPECT_TRUE(LogHas(TakeLogLines(), "Shutdown: 1 threads still running, left behind"));
+    release = true;
+    EXPECT_TRUE(WaitFor([&done] { return done.load(); }));
 }
 
 // A terminal client that does not read: the device's bytes beyond the output buffer are noted lost.

@@ -673,3 +673,142 @@ TEST_F(DocumentTest, SmsChannelNeedsTheFormatFile) {
     form->WorkingOptionBlock.SmsChannelOn = 0;
     EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, DataPath("Kunde.IP")));
 }
+
+TEST_F(DocumentTest, WopanTargetServesOnlyTheLinesOfItsIdentifiers) {
+    ConfigImage& image = form->WorkingImage;
+    struct Case {
+        const char* name;
+        int kind;
+        int identifier; // the one identifier set, 0-3
+        bool sixteenLines;
+        bool lineNumbering;
+        int position; // of the line sending to target 1, 1-256
+        int ownNumber;
+        int slot;
+        int mode;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"identifier 2 with 16 lines serves line 17", 1, 1, true, false, 17, 0, 0, 0, false},
+        {"identifier 2 with 16 lines serves line 32", 1, 1, true, false, 32, 0, 0, 0, false},
+        {"identifier 2 with 16 lines misses line 5", 1, 1, true, false, 5, 0, 0, 0, true},
+        {"identifier 2 with 16 lines misses line 33", 1, 1, true, false, 33, 0, 0, 0, true},
+        {"identifier 2 serves line 9", 1, 1, false, false, 9, 0, 0, 0, false},
+        {"identifier 2 misses line 17", 1, 1, false, false, 17, 0, 0, 0, true},
+        {"identifier 1 with 16 lines serves line 16", 1, 0, true, false, 16, 0, 0, 0, false},
+        {"identifier 3 with 16 lines still serves line 20", 1, 2, true, false, 20, 0, 0, 0, false},
+        {"identifier 4 misses line 24", 1, 3, false, false, 24, 0, 0, 0, true},
+        {"another type is never checked", 0, 1, true, false, 5, 0, 0, 0, false},
+        {"a line without NSL messages", 1, 1, true, false, 5, 0, 0, 255, false},
+        {"the line's own number counts with line numbering", 1, 1, true, true, 5, 20, 0, 0, false},
+        {"its position counts without", 1, 1, true, false, 20, 5, 0, 0, false},
+        {"own number outside", 1, 1, true, true, 20, 5, 0, 0, true},
+        {"the last target slot", 1, 1, true, false, 5, 0, 7, 0, true},
+        {"slots beyond the eighth name no target", 1, 1, true, false, 5, 0, 8, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear(image);
+        Clear(form->WorkingOptionBlock);
+        NslTargetEntry& target = image.NslTargetTable[0];
+        target.TargetKind = c.kind;
+        target.KindOneFlags[KindOneWopan16Lines] = c.sixteenLines ? 1 : 0;
+        SetText(target.Identifier[c.identifier], "123456");
+        form->WorkingOptionBlock.LineNumbering = c.lineNumbering ? 1 : 0;
+        for (LineNslEntry& nsl : image.LineNslTable) {
+            nsl.Mode = 255;
+        }
+        const std::size_t line = static_cast<std::size_t>(c.position - 1);
+        image.LineTable[line].Address = c.ownNumber - 1;
+        image.LineNslTable[line].Mode = c.mode;
+        image.LineNslTable[line].Target[c.slot] = 1;
+        EXPECT_EQ(form->GlobalFkt->CheckTargetLineRanges(0), c.outside);
+        EXPECT_FALSE(form->GlobalFkt->CheckTargetLineRanges(1)) << "no line sends to target 2";
+    }
+}
+
+TEST_F(DocumentTest, ImportedTargetsLinkWhenTheirModeIsOne) {
+    struct Case {
+        int family;
+        int linkMode;
+        int linkOption;
+    };
+    const Case cases[] = {{0, 1, 1}, {2, 1, 1}, {3, 1, 0}, {0, 0, 0}, {0, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "family " << c.family << ", link mode " << c.linkMode);
+        form->WorkingOptionBlock.DeviceFamily = c.family;
+        for (NslTargetEntry& target : form->WorkingImage.NslTargetTable) {
+            target.LinkMode = c.linkMode;
+            target.LinkOption = 1 - c.linkOption;
+        }
+        form->DeriveNslTargetFlags();
+        for (const NslTargetEntry& target : form->WorkingImage.NslTargetTable) {
+            EXPECT_EQ(target.LinkOption, c.linkOption);
+        }
+    }
+}
+
+TEST_F(DocumentTest, UnusableFormatFileStopsTheSaveWithOneMessage) {
+    TempDir::WriteFile(dir / "KorvelNG.fmt", "[LINIE]\r\nDEFAULT=7\r\nFmt1=L1\r\nBsp1=l1\r\n");
+    NewConfiguration(9);
+    SaveAs(DataPath("Kunde"));
+    ASSERT_TRUE(QFile::exists(DataPath("Kunde.IP")));
+    const std::string saved = TempDir::ReadFile(dir / "Daten" / "Kunde.IP");
+    form->ServiceCenterMode = true;
+    ClickNode("Kunde");
+    TypeIntoPage("7");
+    form->WorkingOptionBlock.SmsChannelOn = 1;
+    dialogs.Clear();
+    gui::Click(form->BitBtnSpeichern);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Error Korvel.fmt Datei"});
+    EXPECT_TRUE(form->Modified);
+    EXPECT_EQ(TempDir::ReadFile(dir / "Daten" / "Kunde.IP"), saved);
+    EXPECT_FALSE(QFile::exists(DataPath("History/Kunde.IP.~1")));
+}
+
+TEST_F(DocumentTest, SaveDialogDefaultsToTheTypeName) {
+    const auto lastSaveDialog = [this] {
+        const auto& shown = dialogs.Shown();
+        const auto found = std::find_if(shown.rbegin(), shown.rend(), [](const ShownDialog& dialog) {
+            return dialog.kind == ShownDialog::Kind::SaveFile;
+        });
+        return found == shown.rend() ? ShownDialog{} : *found;
+    };
+    struct Step {
+        int type;
+        const char* filter;
+        const char* suffix;
+    };
+    // Types without a filter of their own keep the previous one.
+    const Step steps[] = {{0, "", ""},
+                          {3, "Kunden(*.IPGSM)|*.IPGSM", "IPGSM"},
+                          {6, "Kunden(*.IPGSM)|*.IPGSM", "IPGSM"},
+                          {9, "Kunden(*.IP)|*.IP", "IP"},
+                          {11, "Kunden(*.UMTSGSM)|*.UMTSGSM", "UMTSGSM"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.type);
+        NewConfiguration(step.type);
+        dialogs.Clear();
+        SaveAs(DataPath(QString("Kunde%1").arg(step.type)));
+        const ShownDialog shown = lastSaveDialog();
+        EXPECT_EQ(shown.kind, ShownDialog::Kind::SaveFile);
+        EXPECT_EQ(shown.filter, step.filter);
+        EXPECT_EQ(shown.defaultSuffix, step.suffix);
+        EXPECT_FALSE(form->Modified);
+    }
+}
+
+TEST_F(DocumentTest, AlarmBoxConfigurationKeepsTheServiceCheckOnUntilExit) {
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[System]\r\nHlpDskChk=0\r\n[Sonderfunktion]\r\nAlarmBox=1\r\n");
+    StartForm();
+    form->FormActivate();
+    ASSERT_EQ(form->Settings.HlpDskChk, 0);
+    {
+        TFormKundeNeu dialog(form.get());
+        dialog.ButtonKndOKClick();
+    }
+    EXPECT_EQ(form->Settings.HlpDskChk, 1);
+    form->FormActivate();
+    EXPECT_EQ(form->Settings.HlpDskChk, 1);
+    EXPECT_NE(Settings().find("HlpDskChk=0"), std::string::npos);
+}
