@@ -3,6 +3,7 @@
 #include "common/ini/IniCache.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
+#include "widgets/Controls.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,32 +11,22 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace {
-
-template <typename T> T* Named(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TFormIni_Edit::TFormIni_Edit(QWidget* owner, const QString& section, const QString& key)
     : QDialog(owner), section_(section), key_(key) {
     setObjectName("FormIni_Edit");
     setModal(true);
-    PanelInfo = Named<QFrame>(this, "PanelInfo");
-    PanelSchluessel = Named<QFrame>(this, "PanelSchluessel");
-    LabelSekBeschreibung = Named<QLabel>(PanelSchluessel, "LabelSekBeschreibung");
-    LabelIniSektion = Named<QLabel>(PanelSchluessel, "LabelIniSektion");
-    LabelSchlBeschreibung = Named<QLabel>(PanelSchluessel, "LabelSchlBeschreibung");
-    LabelIniSchluessel = Named<QLabel>(PanelSchluessel, "LabelIniSchluessel");
-    LabelZeichengleich = Named<QLabel>(PanelSchluessel, "LabelZeichengleich");
-    EditIniSchluessel = Named<QLineEdit>(PanelSchluessel, "EditIniSchluessel");
-    LabelEditIniInfo = Named<QLabel>(this, "LabelEditIniInfo");
-    ButtonOK = Named<QPushButton>(this, "ButtonOK");
-    ButtonAbb = Named<QPushButton>(this, "ButtonAbb");
-    Named<QSpinBox>(PanelInfo, "UpDown1");
+    PanelInfo = NewControl<QFrame>(this, "PanelInfo");
+    PanelSchluessel = NewControl<QFrame>(this, "PanelSchluessel");
+    LabelSekBeschreibung = NewControl<QLabel>(PanelSchluessel, "LabelSekBeschreibung");
+    LabelIniSektion = NewControl<QLabel>(PanelSchluessel, "LabelIniSektion");
+    LabelSchlBeschreibung = NewControl<QLabel>(PanelSchluessel, "LabelSchlBeschreibung");
+    LabelIniSchluessel = NewControl<QLabel>(PanelSchluessel, "LabelIniSchluessel");
+    LabelZeichengleich = NewControl<QLabel>(PanelSchluessel, "LabelZeichengleich");
+    EditIniSchluessel = NewControl<QLineEdit>(PanelSchluessel, "EditIniSchluessel");
+    LabelEditIniInfo = NewControl<QLabel>(this, "LabelEditIniInfo");
+    ButtonOK = NewControl<QPushButton>(this, "ButtonOK");
+    ButtonAbb = NewControl<QPushButton>(this, "ButtonAbb");
+    NewControl<QSpinBox>(PanelInfo, "UpDown1");
     LabelSchlBeschreibung->setText("Schlüssel");
     LabelZeichengleich->setText("=");
 

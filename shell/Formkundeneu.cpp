@@ -8,6 +8,7 @@
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
+#include "widgets/Controls.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -39,12 +40,6 @@ const char* IpTypeKey(int code) {
         ->key;
 }
 
-template <typename T> T* Named(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 } // namespace
 
 TFormKundeNeu::TFormKundeNeu(TMainForm* owner)
@@ -60,20 +55,20 @@ TFormKundeNeu::TFormKundeNeu(TMainForm* owner)
 
 void TFormKundeNeu::BuildControls() {
     setFixedSize(420, 170);
-    LabelTyp = Named<QLabel>(this, "LabelTyp");
+    LabelTyp = NewControl<QLabel>(this, "LabelTyp");
     LabelTyp->setGeometry(16, 12, 180, 16);
-    CBoxType = Named<QComboBox>(this, "CBoxType");
+    CBoxType = NewControl<QComboBox>(this, "CBoxType");
     CBoxType->setGeometry(16, 30, 180, 22);
-    CBoxIpTyp = Named<QComboBox>(this, "CBoxIpTyp");
+    CBoxIpTyp = NewControl<QComboBox>(this, "CBoxIpTyp");
     CBoxIpTyp->setGeometry(206, 30, 150, 22);
-    LabelBgAusw = Named<QLabel>(this, "LabelBgAusw");
-    CBoxBg = Named<QComboBox>(this, "CBoxBg");
-    LDateiGOF = Named<QLabel>(this, "LDateiGOF");
+    LabelBgAusw = NewControl<QLabel>(this, "LabelBgAusw");
+    CBoxBg = NewControl<QComboBox>(this, "CBoxBg");
+    LDateiGOF = NewControl<QLabel>(this, "LDateiGOF");
     LDateiGOF->setGeometry(16, 62, 390, 16);
-    ButtonAlLoad = Named<QPushButton>(this, "ButtonAlLoad");
-    ButtonAlDel = Named<QPushButton>(this, "ButtonAlDel");
-    ButtonKndOK = Named<QPushButton>(this, "ButtonKndOK");
-    ButtonKndAbb = Named<QPushButton>(this, "ButtonKndAbb");
+    ButtonAlLoad = NewControl<QPushButton>(this, "ButtonAlLoad");
+    ButtonAlDel = NewControl<QPushButton>(this, "ButtonAlDel");
+    ButtonKndOK = NewControl<QPushButton>(this, "ButtonKndOK");
+    ButtonKndAbb = NewControl<QPushButton>(this, "ButtonKndAbb");
     ButtonAlLoad->setGeometry(16, 90, 100, 25);
     ButtonAlDel->setGeometry(122, 90, 100, 25);
     ButtonKndOK->setGeometry(224, 130, 90, 27);

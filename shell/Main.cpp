@@ -13,6 +13,7 @@
 #include "shell/LanguageText.h"
 #include "shell/PageFrame.h"
 #include "widgets/ControlEvents.h"
+#include "widgets/Controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,12 +133,6 @@ const ButtonDefinition ButtonDefinitions[] = {
 
 constexpr int StatusPanelWidths[5] = {190, 150, 330, 250, 50};
 
-template <typename T> T* Named(QWidget* parent, const char* name) {
-    auto* widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 } // namespace
 
 TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner)
@@ -252,7 +247,7 @@ void TMainForm::LoadPictures() {
 }
 
 void TMainForm::BuildLayout() {
-    auto* central = Named<QWidget>(this, "Central");
+    auto* central = NewControl<QWidget>(this, "Central");
     setCentralWidget(central);
     BuildButtons(central);
     BuildPanels(central);
@@ -263,7 +258,7 @@ void TMainForm::BuildLayout() {
 void TMainForm::BuildButtons(QWidget* central) {
     int left = 4;
     for (const auto& button : ButtonDefinitions) {
-        QPushButton* created = Named<QPushButton>(central, button.name);
+        QPushButton* created = NewControl<QPushButton>(central, button.name);
         created->setText(button.caption);
         created->setGeometry(left, 4, 73, 45);
         created->setStyleSheet("padding: 1px; font-size: 7pt");
@@ -282,22 +277,22 @@ void TMainForm::BuildButtons(QWidget* central) {
 }
 
 void TMainForm::BuildPanels(QWidget* central) {
-    PanelDaten = Named<QFrame>(central, "PanelDaten");
-    LabelAktionText = Named<QLabel>(PanelDaten, "LabelAktionText");
-    LabelDataSize = Named<QLabel>(PanelDaten, "LabelDataSize");
-    Named<QLabel>(PanelDaten, "ImageTrf1");
-    Named<QLabel>(PanelDaten, "ImageTrf2");
-    ProgressBarAktion = Named<QProgressBar>(PanelDaten, "ProgressBarAktion");
+    PanelDaten = NewControl<QFrame>(central, "PanelDaten");
+    LabelAktionText = NewControl<QLabel>(PanelDaten, "LabelAktionText");
+    LabelDataSize = NewControl<QLabel>(PanelDaten, "LabelDataSize");
+    NewControl<QLabel>(PanelDaten, "ImageTrf1");
+    NewControl<QLabel>(PanelDaten, "ImageTrf2");
+    ProgressBarAktion = NewControl<QProgressBar>(PanelDaten, "ProgressBarAktion");
     LabelAktionText->setGeometry(4, 2, 200, 16);
     LabelDataSize->setGeometry(210, 2, 86, 16);
     ProgressBarAktion->setGeometry(4, 22, 292, 16);
-    PanelKndgesperrt = Named<QFrame>(central, "PanelKndgesperrt");
+    PanelKndgesperrt = NewControl<QFrame>(central, "PanelKndgesperrt");
     PanelKndgesperrt->setStyleSheet("#PanelKndgesperrt { background: red; }");
-    Named<QLabel>(PanelKndgesperrt, "Panelgesperrt")->setGeometry(4, 4, 292, 35);
-    PVoiceRec = Named<QFrame>(central, "PVoiceRec");
-    LabelPlayVoice = Named<QLabel>(PVoiceRec, "LabelPlayVoice");
-    ButtonPlay = Named<QPushButton>(PVoiceRec, "ButtonPlay");
-    ButtonStopp = Named<QPushButton>(PVoiceRec, "ButtonStopp");
+    NewControl<QLabel>(PanelKndgesperrt, "Panelgesperrt")->setGeometry(4, 4, 292, 35);
+    PVoiceRec = NewControl<QFrame>(central, "PVoiceRec");
+    LabelPlayVoice = NewControl<QLabel>(PVoiceRec, "LabelPlayVoice");
+    ButtonPlay = NewControl<QPushButton>(PVoiceRec, "ButtonPlay");
+    ButtonStopp = NewControl<QPushButton>(PVoiceRec, "ButtonStopp");
     ButtonPlay->setText(">");
     ButtonStopp->setText("[]");
     LabelPlayVoice->setGeometry(4, 12, 200, 16);
@@ -309,8 +304,8 @@ void TMainForm::BuildPanels(QWidget* central) {
         panel->setVisible(false);
     }
 
-    TreeView = Named<QTreeWidget>(central, "TreeView");
-    TreeViewHlpdsk = Named<QTreeWidget>(central, "TreeViewHlpdsk");
+    TreeView = NewControl<QTreeWidget>(central, "TreeView");
+    TreeViewHlpdsk = NewControl<QTreeWidget>(central, "TreeViewHlpdsk");
     for (QTreeWidget* tree : {TreeView, TreeViewHlpdsk}) {
         tree->setGeometry(4, 56, 120, 620);
         tree->setHeaderHidden(true);
@@ -318,12 +313,12 @@ void TMainForm::BuildPanels(QWidget* central) {
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tree->setVisible(false);
     }
-    ButtonChKndHlpDsk = Named<QPushButton>(central, "ButtonChKndHlpDsk");
+    ButtonChKndHlpDsk = NewControl<QPushButton>(central, "ButtonChKndHlpDsk");
     ButtonChKndHlpDsk->setGeometry(4, 676 - 25, 120, 25);
     ButtonChKndHlpDsk->setVisible(false);
-    ImageMain = Named<QLabel>(central, "ImageMain");
+    ImageMain = NewControl<QLabel>(central, "ImageMain");
     ImageMain->setGeometry(166, 56, 840, 620);
-    LabelGofTyp = Named<QLabel>(central, "LabelGofTyp");
+    LabelGofTyp = NewControl<QLabel>(central, "LabelGofTyp");
     LabelGofTyp->setVisible(false);
 }
 
