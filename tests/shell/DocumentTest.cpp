@@ -812,3 +812,14 @@ TEST_F(DocumentTest, AlarmBoxConfigurationKeepsTheServiceCheckOnUntilExit) {
     EXPECT_EQ(form->Settings.HlpDskChk, 1);
     EXPECT_NE(Settings().find("HlpDskChk=0"), std::string::npos);
 }
+
+TEST_F(DocumentTest, CommandLineFileIsLoadedWithOrWithoutQuotes) {
+    NewConfiguration(9);
+    SaveAs(DataPath("Kunde.IP"));
+    ASSERT_TRUE(QFileInfo::exists(DataPath("Kunde.IP")));
+    form.reset();
+    for (const QString& commandLine : {"\"" + DataPath("Kunde.IP") + "\"", DataPath("Kunde.IP")}) {
+        TMainForm started(Directory(), commandLine);
+        EXPECT_EQ(started.WorkingImage.SystemTypeWords.ConfigType, 9) << commandLine.toStdString();
+    }
+}
