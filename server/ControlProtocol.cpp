@@ -483,6 +483,8 @@ void ControlPortWork(ClientSession& session) {
         }
     }
     if (session.SessionEnded) {
+        // A call that ended before it was connected reports its reason, not a disconnect.
+        ReportState(session);
         if (session.Call != nullptr) {
             Reply(session, Format("DISCONNECT '%s'\r\n", session.Call->GetDeviceName().c_str()), true);
             HangUpCall(session);
