@@ -2,6 +2,7 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/ConfigFile.h"
+#include "codec/RecordBits.h"
 #include "codec/LineRecords.h"
 #include "codec/TimeCoding.h"
 #include "model/FieldText.h"
@@ -25,18 +26,6 @@ constexpr std::size_t RoutineTextSize = 20;
 constexpr std::size_t FaultScheduleSize = 100;
 constexpr std::size_t FaultCallSize = 28;
 constexpr std::size_t SingleDetectorSize = 32;
-
-constexpr std::uint32_t Word(std::int32_t value) {
-    return static_cast<std::uint32_t>(value);
-}
-
-std::uint8_t Bit(std::int32_t flag, unsigned bit) {
-    return static_cast<std::uint8_t>((flag != 0 ? 1U : 0U) << bit);
-}
-
-std::int32_t BitOf(std::uint8_t byte, unsigned bit) {
-    return (byte >> bit) & 1;
-}
 
 void SetBit(std::span<std::uint8_t> record, std::size_t offset, unsigned bit, std::int32_t flag) {
     record[offset] = static_cast<std::uint8_t>(record[offset] | Bit(flag, bit));

@@ -7,6 +7,16 @@
 
 // Flags and area masks of the line and port records.
 
+// A word as the unsigned bits the record holds.
+inline constexpr std::uint32_t Word(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+// A flag word (set when not 0) as bit `bit` of a byte.
+inline std::uint8_t Bit(std::int32_t flag, unsigned bit) {
+    return static_cast<std::uint8_t>((flag != 0 ? 1U : 0U) << bit);
+}
+
 // Bit 0 of a flag word, moved to `bit`.
 inline std::uint32_t FlagBit(std::int32_t flag, int bit) {
     return static_cast<std::uint32_t>(flag & 1) << bit;

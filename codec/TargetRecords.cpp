@@ -2,6 +2,7 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/ConfigFile.h"
+#include "codec/RecordBits.h"
 #include "common/Conversions.h"
 #include "common/Ipv4Address.h"
 #include "common/TraceLog.h"
@@ -28,18 +29,6 @@ constexpr std::int32_t FeatureBitNotIpCallNumber = 0x80;
 constexpr std::uint32_t SecondsPerMinute = 60;
 constexpr std::int32_t DefaultRetryMinutes = 60;
 constexpr std::int32_t DefaultVoiceRepeat = 30;
-
-constexpr std::uint32_t Word(std::int32_t value) {
-    return static_cast<std::uint32_t>(value);
-}
-
-std::uint8_t Bit(std::int32_t flag, unsigned bit) {
-    return static_cast<std::uint8_t>((flag != 0 ? 1U : 0U) << bit);
-}
-
-std::int32_t BitOf(std::uint8_t byte, unsigned bit) {
-    return (byte >> bit) & 1;
-}
 
 std::int32_t BitsOf(std::uint8_t byte, unsigned shift, unsigned mask) {
     return static_cast<std::int32_t>((byte >> shift) & mask);
