@@ -47,7 +47,7 @@ inline constexpr Command BCTRL_SOFTWARE{GROUP_CONTROL, 'C'};
 inline constexpr Command BCTRL_UHR{GROUP_CONTROL, 'D'};
 inline constexpr Command BCTRL_LOGOUT{GROUP_CONTROL, 'H'};
 inline constexpr Command BCTRL_WEITERLEITEN{GROUP_CONTROL, 'I'};
-// '1' 'i': the device asks to be identified. The Part gives it no trace name; this one is ours.
+// '1' 'i': the device asks to be identified. It has no trace name of its own; this one is ours.
 inline constexpr Command BSTAT_IDENT_REQ{GROUP_CONTROL, 'i'};
 
 // Group '2'.
@@ -64,8 +64,7 @@ inline constexpr Command BMLD_GSM_PROVIDER_RESP{GROUP_DATA, 't'};
 inline constexpr Command BMLD_HELPDESK_END{GROUP_DATA, 'u'};
 inline constexpr Command BKMD_REM_KEEPALIVE{GROUP_DATA, 'Z'};
 
-// Commands only the server sends. The Part gives them no trace names;
-// these names are ours.
+// Commands only the server sends; their trace names are ours.
 inline constexpr Command SRV_UHR{GROUP_CONTROL, 'F'};         // clock: 4-byte seconds since 1970
 inline constexpr Command SRV_SERVICE_END{GROUP_CONTROL, 'J'}; // end of service, no data
 inline constexpr Command SRV_F_JOB{GROUP_DATA, 'F'};          // 25 digit values of an F job
@@ -78,10 +77,9 @@ struct CommandInfo {
     Command cmd;
     const char* traceName; // nullptr: traced under no name of its own
     Direction direction;
-    // Payload length bounds as the Part gives them (-1: no upper bound given).
+    // Payload length bounds (-1: no upper bound).
     int minPayload;
     int maxPayload;
-    const char* handlingPart;
 };
 
 // Every command of the device and the server's own ones, in protocol order.

@@ -2,9 +2,9 @@
 
 // Byte-exact vectors of the device frame protocol, one table shared by the tests of
 // the configuration program's frame layer (tests/link/proto) and of the server's link layer
-// (tests/server). Every edge case that the Part lists is here; where the two sides differ, each
-// side has its own row. The coded bytes were worked out from the Part's text by a separate
-// reference, not taken from either implementation.
+// (tests/server). Every edge case of the protocol is here; where the two sides differ, each
+// side has its own row. The coded bytes were worked out by a separate reference, not taken from
+// either implementation.
 
 #include <cstddef>
 #include <cstdint>

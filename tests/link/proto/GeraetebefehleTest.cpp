@@ -35,7 +35,7 @@ TEST(Geraetebefehle, EveryCommandOnceWithItsTraceName) {
     EXPECT_EQ(TraceName({'1', 'd'}), "BSTAT_NAK_PWD");
     EXPECT_EQ(TraceName({'2', 'q'}), "BMLD_HELPDESK");
     EXPECT_EQ(TraceName({'2', 'Z'}), "BKMD_REM_KEEPALIVE");
-    EXPECT_EQ(TraceName({'1', 'i'}), "") << "the Part gives '1' 'i' no trace name";
+    EXPECT_EQ(TraceName({'1', 'i'}), "") << "'1' 'i' has no trace name";
     EXPECT_EQ(TraceName({'3', 'A'}), "");
     EXPECT_EQ(FindCommand({'2', 'X'}), nullptr);
 }
