@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -24,9 +25,12 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -805,6 +809,106 @@ TEST_F(DocumentTest, AnImportWhoseFamilyQuestionIsCancelledStaysWithoutFamily) {
     Trigger("MenuDateiOeffnen");
     ASSERT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled());
     EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 0);
+}
+
+namespace {
+
+const QString FamilyQuestion =
+    "Die Datei hat ein älteres Format ohne Gerätefamilie. Bitte wählen Sie die Gerätefamilie des Geräts.";
+const QString FamilyMissing = "Die Konfiguration hat keine Gerätefamilie und wurde nicht gespeichert. "
+                              "Bitte wählen Sie beim Speichern eine Gerätefamilie.";
+
+// A 4.25 file opened with the family question cancelled, then changed on a page: such an import leaves the
+// document unmodified, and the Save button saves only a modified document.
+class ImportWithoutFamilyTest : public DocumentTest {
+protected:
+    void OpenWithoutFamilyAndEdit() {
+        // The file has the SMS channel on: a save needs the shipped SMS format file.
+        std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
+                                   dir / "KorvelNG.fmt", std::filesystem::copy_options::overwrite_existing);
+        TempDir::WriteFile(dir / "Daten" / "Alt.ISDNGPRS", OldFile425());
+        dialogs.AnswerFile(DataPath("Alt.ISDNGPRS"));
+        dialogs.AnswerChoice(-1);
+        gui::Click(form->BitBtnOeffnen);
+        ASSERT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled());
+        ASSERT_EQ(form->WorkingOptionBlock.DeviceFamily, 0);
+        ClickNode("Kunde");
+        TypeIntoPage("7");
+        ASSERT_TRUE(form->BitBtnSpeichern->isEnabled());
+        dialogs.Clear();
+    }
+    QStringList DataFiles() const {
+        return QDir(DataPath("")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+    std::vector<ShownDialog> ShownOf(ShownDialog::Kind kind) const {
+        std::vector<ShownDialog> shown;
+        std::copy_if(dialogs.Shown().begin(), dialogs.Shown().end(), std::back_inserter(shown),
+                     [kind](const ShownDialog& d) { return d.kind == kind; });
+        return shown;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportWithoutFamilyTest, SaveIsRefusedWhenTheFamilyQuestionIsCancelledAgain) {
+    const struct {
+        const char* way;
+        std::function<void()> save;
+        int messages;
+    } ways[] = {
+        {"Save button", [this] { gui::Click(form->BitBtnSpeichern); }, 1},
+        {"Save menu, Yes to the save question",
+         [this] {
+             dialogs.AnswerMessage(MsgResult::Yes);
+             Trigger("MenuDateiSave");
+         },
+         2},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        StartForm();
+        OpenWithoutFamilyAndEdit();
+        const QStringList files = DataFiles();
+        dialogs.AnswerChoice(-1);
+        way.save();
+        const std::vector<ShownDialog> questions = ShownOf(ShownDialog::Kind::Choice);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions.front().text, FamilyQuestion);
+        EXPECT_EQ(questions.front().items, (QStringList{"QXA", "QXL", "VQX"}));
+        ASSERT_EQ(dialogs.MessageTexts().size(), way.messages)
+            << dialogs.MessageTexts().join("|").toStdString();
+        EXPECT_EQ(dialogs.MessageTexts().last(), FamilyMissing);
+        EXPECT_TRUE(ShownOf(ShownDialog::Kind::SaveFile).empty());
+        EXPECT_EQ(DataFiles(), files);
+        EXPECT_EQ(TempDir::ReadFile(dir / "Daten" / "Alt.ISDNGPRS"), OldFile425());
+        EXPECT_TRUE(form->Modified);
+        EXPECT_TRUE(form->BitBtnSpeichern->isEnabled());
+        EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 7);
+        EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 0);
+    }
+}
+
+TEST_F(ImportWithoutFamilyTest, FamilyChosenAtTheSaveOpensAgainFromTheSavedFile) {
+    OpenWithoutFamilyAndEdit();
+    dialogs.AnswerChoice(2); // VQX, not the entry shown first
+    gui::Click(form->BitBtnSpeichern);
+    EXPECT_EQ(ShownOf(ShownDialog::Kind::Choice).size(), 1);
+    EXPECT_FALSE(dialogs.MessageTexts().contains(FamilyMissing));
+    EXPECT_FALSE(form->Modified);
+    EXPECT_TRUE(TempDir::ReadFile(dir / "Daten" / "Alt.ISDNGPRS") != OldFile425()) << "the file is written";
+
+    Trigger("MenuDateiClose");
+    dialogs.Clear();
+    dialogs.AnswerFile(DataPath("Alt.ISDNGPRS"));
+    gui::Click(form->BitBtnOeffnen);
+    ASSERT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled())
+        << dialogs.MessageTexts().join("|").toStdString();
+    EXPECT_TRUE(dialogs.Shown().size() == 1 && dialogs.Shown().front().kind == ShownDialog::Kind::OpenFile)
+        << "the saved file opens without a question or message";
+    EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 3);
+    EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, 8);
+    EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 7);
+    EXPECT_TRUE(form->windowTitle().endsWith("VQX"));
 }
 
 TEST_F(DocumentTest, UnusableFormatFileStopsTheSaveWithOneMessage) {
