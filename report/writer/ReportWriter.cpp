@@ -403,7 +403,6 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportPpp() {}
 void ReportWriter::ReportPaths() {}
 void ReportWriter::ReportAlarmBox() {}
 void ReportWriter::ReportIpWan2() {}

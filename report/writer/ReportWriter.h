@@ -95,6 +95,13 @@ public:
     void SetExtraLabelWidth(int width) { extraLabelWidth_ = width; }
     void SetPositionalTargetLists(bool on) { positionalTargetLists_ = on; }
     const std::array<std::string, 2>& WayTypeNames() const { return wayTypeNames_; }
+    // Built before the PPP block; the server index of an SMS service centre picks an entry.
+    static constexpr std::size_t ServerNameCount = 7;
+    const std::array<std::string, ServerNameCount>& ReportServerNames() const { return reportServerNames_; }
+    // Entry i holds the name of PPP target i when the PPP block wrote it, else it stays empty.
+    const std::array<std::string, PppTargetCount>& PppTargetNames() const { return pppTargetNames_; }
+    // The four bytes in stored order as unsigned decimal numbers joined by ".".
+    static std::string DottedAddress(const std::uint8_t (&address)[4]);
     const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
@@ -155,6 +162,14 @@ private:
     bool positionalTargetLists_ = false;
     bool selected_ = true;
     std::array<std::string, 2> wayTypeNames_;
+
+    // System, PPP target, transmission path and IP blocks.
+    // The language text that `value` picks from a key list of `section`; "**" outside the list.
+    std::string KeyText(const char* section, std::span<const char* const> keys, std::int64_t value) const;
+    void BuildReportServerNames();
+    void ReportPppTarget(std::size_t index);
+    std::array<std::string, ServerNameCount> reportServerNames_;
+    std::array<std::string, PppTargetCount> pppTargetNames_;
     std::vector<std::string> lines_;
     ReportResult result_;
 };
