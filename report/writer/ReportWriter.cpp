@@ -401,11 +401,6 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportAlarmBox() {}
-void ReportWriter::ReportIpWan2() {}
-void ReportWriter::ReportIpLan() {}
-void ReportWriter::ReportPortForwarding() {}
-void ReportWriter::ReportDhcpServer() {}
 void ReportWriter::ReportNslTargets() {}
 void ReportWriter::ReportSmsTargets() {}
 void ReportWriter::ReportVoiceTargets() {}
@@ -468,7 +463,6 @@ void ReportWriter::ReportPasswords() {
     EndBlock();
 }
 
-void ReportWriter::ReportRemoteAccess() {}
 void ReportWriter::ReportLineNsl() {}
 void ReportWriter::ReportLineFunctions() {}
 void ReportWriter::ReportLineSms() {}
