@@ -205,8 +205,8 @@ private:
         bool Active = false;     // selected and not in alarm-box mode
         bool Configured = false; // remote-access mode 1
         bool Panel = false;      // a panel interface, panel variant or GMA variant is set
-        std::string Access, CallNumber, Acknowledge, Nsl, RemoteAccess, RemoteTarget, Address, PanelAccess, Msn,
-            CallBack, Ppp;
+        std::string Access, CallNumber, Acknowledge, Nsl, RemoteAccess, RemoteTarget, Address, PanelAccess,
+            Msn, CallBack, Ppp;
     };
     std::string AcknowledgementText(std::int32_t kind, std::string_view code) const;
     // The first six lines that release remote access, joined by ","; "...." after the sixth.

@@ -13,7 +13,8 @@ constexpr const char* DhcpSection = "DHCPServer";
 constexpr std::array<const char*, 5> SecondWanModeKeys{"WegDisabled", "WegPPPRouter", "WegIPRouter", "WegVPN",
                                                        "WegWAN"};
 constexpr std::array<const char*, 4> LanModeKeys{"WegDisabled", "WegIPRouter", "WegVPN", "WegSwitch"};
-constexpr std::array<const char*, 4> VpnTypeKeys{"VPNTYP_OFF", "VPNTYP_STATIC", "VPNTYP_DYNAMIC", "VPNTYP_REDUNDANZ"};
+constexpr std::array<const char*, 4> VpnTypeKeys{"VPNTYP_OFF", "VPNTYP_STATIC", "VPNTYP_DYNAMIC",
+                                                 "VPNTYP_REDUNDANZ"};
 constexpr std::array<const char*, 2> KeyLengthKeys{"VPNKEYLEN_128", "VPNKEYLEN_256"};
 constexpr std::array<const char*, 2> VpnHeadingKeys{"TabSheetVPN1", "TabSheetVPN2"};
 constexpr std::array<const char*, 2> ProtocolKeys{"TxtPrtk1", "TxtPrtk2"};
@@ -28,7 +29,9 @@ bool IsUnsetNetwork(const std::uint8_t (&address)[4]) {
     return std::all_of(std::begin(address), std::end(address), [](std::uint8_t byte) { return byte == 255; });
 }
 
-std::string Masked(std::string_view secret) { return secret.empty() ? std::string() : KeyMask; }
+std::string Masked(std::string_view secret) {
+    return secret.empty() ? std::string() : KeyMask;
+}
 
 } // namespace
 
@@ -96,13 +99,14 @@ void ReportWriter::ReportIpLan() {
             ReportAddLine(Text(LanSection, "ChBoxPing"), ReportYesNo(lan.Ping), 1);
         }
         if (types.ConfigSubType == 4) {
-            const std::string target = lan.Mode1Value == NoPppTarget ? std::string("----")
-                                                                     : Lookup(pppTargetNames_, lan.Mode1Value);
+            const std::string target =
+                lan.Mode1Value == NoPppTarget ? std::string("----") : Lookup(pppTargetNames_, lan.Mode1Value);
             ReportAddLine(Text(LanSection, "LabelPPPZiel"), target, 1);
         }
         ReportAddBlankLines(1);
         ReportAddLine(Text(LanSection, "GroupBoxPing"), "", 1);
-        ReportAddLine(Text(LanSection, "LabelInt"), std::to_string(lan.IntMin) + ":" + std::to_string(lan.IntSek), 1);
+        ReportAddLine(Text(LanSection, "LabelInt"),
+                      std::to_string(lan.IntMin) + ":" + std::to_string(lan.IntSek), 1);
         ReportAddLine(Text(LanSection, "LabelVersuche"), std::to_string(lan.Retrys2Trbl), 1);
         ReportAddLine(Text(LanSection, "LabelPause"), std::to_string(lan.RetryDelay), 1);
         ReportAddLine(Text(LanSection, "LabelCheckAdr"), DottedAddress(lan.LanAddress5), 1);
@@ -126,7 +130,8 @@ void ReportWriter::ReportVpn(std::size_t index) {
     ReportAddBlankLines(1);
     ReportAddLine(Text(LanSection, VpnHeadingKeys[index]), "", 1);
     ReportAddLine(Text(LanSection, "LabelVPNTyp"),
-                  Lookup(wayTypeNames_, vpn.VpnWeg) + " / " + KeyText(LanSection, VpnTypeKeys, vpn.VpnFkt), 1);
+                  Lookup(wayTypeNames_, vpn.VpnWeg) + " / " + KeyText(LanSection, VpnTypeKeys, vpn.VpnFkt),
+                  1);
     ReportAddLine(Text(LanSection, "LabelVPNZielAdr"), target + ":" + std::to_string(vpn.VpnValue), 1);
     ReportAddLine(Text(LanSection, "LabelServerName"), TextOf(vpn.ServerName), 1);
     ReportAddLine(Text(LanSection, "LabelClientPort"), std::to_string(vpn.ClientPort), 1);
@@ -170,13 +175,17 @@ void ReportWriter::ReportPortForwarding() {
         }
         if (!listed) {
             BeginBlock(Text(ForwardingSection, "LabelAllg"));
-            AddPlainLine(Cell(Text(ForwardingSection, "LabelPrtkl"), 10) + Cell(Text(ForwardingSection, "LabelPort1"), 10) +
-                         Cell(Text(ForwardingSection, "LabelIpAdr") + "   " + Text(ForwardingSection, "LabelTxt1"), 17) +
-                         Cell(Text(ForwardingSection, "LabelPort2"), 10));
+            AddPlainLine(
+                Cell(Text(ForwardingSection, "LabelPrtkl"), 10) +
+                Cell(Text(ForwardingSection, "LabelPort1"), 10) +
+                Cell(Text(ForwardingSection, "LabelIpAdr") + "   " + Text(ForwardingSection, "LabelTxt1"),
+                     17) +
+                Cell(Text(ForwardingSection, "LabelPort2"), 10));
             listed = true;
         }
         AddPlainLine(Cell(KeyText(ForwardingSection, ProtocolKeys, rule.Protocol), 10) +
-                     Cell(std::to_string(rule.Port1), 10) + Cell(address, 17) + Cell(std::to_string(rule.Port2), 10));
+                     Cell(std::to_string(rule.Port1), 10) + Cell(address, 17) +
+                     Cell(std::to_string(rule.Port2), 10));
     }
     if (listed) {
         EndBlock();
@@ -199,6 +208,7 @@ void ReportWriter::ReportDhcpServer() {
     AddPlainLine(Cell(Text(DhcpSection, "LabelIpAdr"), 22) + Cell(Text(DhcpSection, "LabelMacAdr"), 20) +
                  Cell(Text(DhcpSection, "LabelName"), 22) + Cell(Text(DhcpSection, "LabelAdrFix"), 5));
     for (const DhcpEntry& entry : dhcp.Entry) {
-        AddPlainLine(Cell(DottedAddress(entry.Address), 22) + Cell(TextOf(entry.Mac), 20) + Cell(TextOf(entry.Name), 22));
+        AddPlainLine(Cell(DottedAddress(entry.Address), 22) + Cell(TextOf(entry.Mac), 20) +
+                     Cell(TextOf(entry.Name), 22));
     }
 }

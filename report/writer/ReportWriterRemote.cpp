@@ -77,7 +77,7 @@ void ReportWriter::ReportRemoteAccess() {
     c.RemoteAccess = Text(RemoteSection, "LabelFernzu");
     c.RemoteTarget = Text(RemoteSection, "LabelRemoteZiel");
     c.Address = Text(RemoteSection, "LabelAdr");
-    c.PanelAccess = Text(RemoteSection, types.GmaVariant != 0        ? "LabelGMA"
+    c.PanelAccess = Text(RemoteSection, types.GmaVariant != 0     ? "LabelGMA"
                                         : types.PanelVariant == 1 ? "LabelGMAHager"
                                         : types.PanelVariant == 2 ? "LabelGMADaitem"
                                                                   : "LabelABI");
@@ -134,17 +134,17 @@ void ReportWriter::ReportPanelRelease() {
     const ::SystemFlagsTail& tail = image_->SystemFlagsTail;
     const std::int32_t panelRelease = types.PanelVariantOption;
     const char* value = tail.PanelOption != 0 && tail.PanelInterface != 0 ? "FernZuAbi"
-                        : panelRelease != 0 && types.GmaVariant != 0     ? "FernZuGma"
-                        : panelRelease != 0 && types.PanelVariant == 1   ? "LabelGMAHager"
-                        : panelRelease != 0 && types.PanelVariant == 2   ? "LabelGMADaitem"
-                                                                         : nullptr;
+                        : panelRelease != 0 && types.GmaVariant != 0      ? "FernZuGma"
+                        : panelRelease != 0 && types.PanelVariant == 1    ? "LabelGMAHager"
+                        : panelRelease != 0 && types.PanelVariant == 2    ? "LabelGMADaitem"
+                                                                          : nullptr;
     if (value != nullptr) {
         ReportAddLine(Text(RemoteSection, "LabelFreigabeG"), Text(RemoteSection, value), 1);
     }
 }
 
-void ReportWriter::ReportRemoteTable(const RemoteColumns& c, const std::string& title, const std::string& header,
-                                     const std::vector<std::string>& rows) {
+void ReportWriter::ReportRemoteTable(const RemoteColumns& c, const std::string& title,
+                                     const std::string& header, const std::vector<std::string>& rows) {
     if (rows.empty() || !c.Active) {
         return;
     }
@@ -165,18 +165,23 @@ void ReportWriter::ReportPstnRemote(const RemoteColumns& c) {
     for (const PstnRemoteEntry& e : image_->PstnRemoteTable) {
         const bool number = !TextOf(e.Number).empty();
         if (number || e.FlagA || e.FlagB || e.FlagC || e.FlagD || e.FlagE || e.FlagF) {
-            rows.push_back(Cell(TextOf(e.Number), 25) + Cell(AcknowledgementText(e.Kind, TextOf(e.Announcement)), 21) +
+            rows.push_back(Cell(TextOf(e.Number), 25) +
+                           Cell(AcknowledgementText(e.Kind, TextOf(e.Announcement)), 21) +
                            Cell(ReportYesNo(e.FlagC), 5) + Cell(ReportYesNo(e.FlagF), 5));
         }
         if (number || e.FlagC || e.FlagF || e.FlagA || e.FlagD || e.FlagB) {
-            accessRows.push_back(Cell(ReportYesNo(e.FlagA), 12) + (c.Panel ? Cell(ReportYesNo(e.FlagD), 10) : "") +
+            accessRows.push_back(Cell(ReportYesNo(e.FlagA), 12) +
+                                 (c.Panel ? Cell(ReportYesNo(e.FlagD), 10) : "") +
                                  Cell(TextOf(e.AccessText), 30));
         }
     }
     ReportRemoteTable(c, Text("MainForm", "QXTYP_PSTN"),
-                      Cell(c.CallNumber, 25) + Cell(c.Acknowledge, 21) + Cell(c.Nsl, 5) + Cell(c.CallBack, 5), rows);
+                      Cell(c.CallNumber, 25) + Cell(c.Acknowledge, 21) + Cell(c.Nsl, 5) + Cell(c.CallBack, 5),
+                      rows);
     if (c.Configured) {
-        ReportRemoteTable(c, "", Cell(c.RemoteAccess, 12) + (c.Panel ? Cell(c.PanelAccess, 10) : "") + Cell(c.RemoteTarget, 30),
+        ReportRemoteTable(c, "",
+                          Cell(c.RemoteAccess, 12) + (c.Panel ? Cell(c.PanelAccess, 10) : "") +
+                              Cell(c.RemoteTarget, 30),
                           accessRows);
     }
 }
@@ -191,11 +196,12 @@ void ReportWriter::ReportIsdnRemote(const RemoteColumns& c) {
         const bool numbers = !TextOf(e.Number).empty() || !TextOf(e.Name).empty();
         if (numbers || e.FlagA || e.FlagB || e.FlagC || e.FlagD || e.FlagE || e.FlagF) {
             rows.push_back(Cell(TextOf(e.Name), 25) + Cell(TextOf(e.Number), 25) +
-                           Cell(AcknowledgementText(e.Kind, TextOf(e.Announcement)), 21) + Cell(ReportYesNo(e.FlagC), 5) +
-                           Cell(ReportYesNo(e.FlagF), 5));
+                           Cell(AcknowledgementText(e.Kind, TextOf(e.Announcement)), 21) +
+                           Cell(ReportYesNo(e.FlagC), 5) + Cell(ReportYesNo(e.FlagF), 5));
         }
         if (numbers || e.FlagC || e.FlagF || e.FlagA || e.FlagD || e.FlagB || e.FlagG) {
-            std::string row = Cell(ReportYesNo(e.FlagA), 12) + (c.Panel ? Cell(ReportYesNo(e.FlagD), 10) : "");
+            std::string row =
+                Cell(ReportYesNo(e.FlagA), 12) + (c.Panel ? Cell(ReportYesNo(e.FlagD), 10) : "");
             if (main_.PppFlag) {
                 row += Cell(e.FlagG != 0 ? Lookup(pppTargetNames_, e.Value2) : std::string("----"), 21);
             }
@@ -222,11 +228,12 @@ void ReportWriter::ReportGsmRemote(const RemoteColumns& c) {
     // call-back; Announcement holds the acknowledgement code.
     const bool plain = !main_.PravoMode;
     const ::SystemTypeWords& types = image_->SystemTypeWords;
-    const bool panelColumn = (image_->SystemFlagsTail.PanelInterface != 0 && plain) || types.PanelVariant != 0 ||
-                             types.GmaVariant != 0;
+    const bool panelColumn = (image_->SystemFlagsTail.PanelInterface != 0 && plain) ||
+                             types.PanelVariant != 0 || types.GmaVariant != 0;
     std::vector<std::string> rows;
     for (const GsmRemoteEntry& e : image_->GsmRemoteTable) {
-        if (TextOf(e.Number).empty() && !e.FlagA && !e.FlagB && !e.FlagC && !e.FlagD && !e.FlagE && !e.FlagF) {
+        if (TextOf(e.Number).empty() && !e.FlagA && !e.FlagB && !e.FlagC && !e.FlagD && !e.FlagE &&
+            !e.FlagF) {
             continue;
         }
         std::string row = Cell(TextOf(e.Number), 25);
@@ -256,6 +263,6 @@ void ReportWriter::ReportIpRemote(const RemoteColumns& c) {
                            Cell(ReportYesNo(e.FlagB), 10) + Cell(TextOf(e.AccessText), 30));
         }
     }
-    ReportRemoteTable(c, main_.ConfigTypeNames[9], Cell(c.Address, 25) + Cell(c.RemoteAccess, 10) + Cell(c.PanelAccess, 10),
-                      rows);
+    ReportRemoteTable(c, main_.ConfigTypeNames[9],
+                      Cell(c.Address, 25) + Cell(c.RemoteAccess, 10) + Cell(c.PanelAccess, 10), rows);
 }

@@ -43,7 +43,11 @@ protected:
 
     // What the ping check and the address lines of the LAN fixture write.
     static std::vector<std::string> PingCheck() {
-        return {"", L("GroupBoxPing", ""), L("LabelInt", "5:0"), L("LabelVersuche", "3"), L("LabelPause", "60"),
+        return {"",
+                L("GroupBoxPing", ""),
+                L("LabelInt", "5:0"),
+                L("LabelVersuche", "3"),
+                L("LabelPause", "60"),
                 L("LabelCheckAdr", "10.0.0.9")};
     }
 };
@@ -58,8 +62,9 @@ TEST_F(IpBlocks, LanAndSecondWanByTypeIpTypeAlarmBoxModeAndSelection) {
                     image->SystemTypeWords.ConfigSubType = subType;
                     main.AlarmBoxMode = alarmBox;
                     main.GofDeviceType = !selected;
-                    selection = selected ? std::nullopt
-                                         : std::optional<std::string>("Rep_FrameIPInt=0\r\nRep_FrameIP2Ext=0\r\n");
+                    selection = selected
+                                    ? std::nullopt
+                                    : std::optional<std::string>("Rep_FrameIPInt=0\r\nRep_FrameIP2Ext=0\r\n");
                     const std::string name = std::to_string(type) + "/" + std::to_string(subType) +
                                              (alarmBox ? " alarm box" : "") + (selected ? "" : " deselected");
                     const bool lanFlag = subType != 5 && type != 10 && type != 11;
@@ -84,8 +89,8 @@ TEST_F(IpBlocks, LanAndSecondWanByTypeIpTypeAlarmBoxModeAndSelection) {
                     }
                     const ReportResult result = Write();
                     EXPECT_THAT(BlockOf(result.Lines, LanHeading), ElementsAreArray(lan)) << name;
-                    const bool wan2 = selected && subType == 5 && (type == 2 || type == 3 || type == 5 || type == 7 ||
-                                                                   type == 9);
+                    const bool wan2 = selected && subType == 5 &&
+                                      (type == 2 || type == 3 || type == 5 || type == 7 || type == 9);
                     EXPECT_EQ(Count(result.Lines, Wan2Heading), wan2 ? 1U : 0U) << name;
                 }
             }
@@ -95,9 +100,12 @@ TEST_F(IpBlocks, LanAndSecondWanByTypeIpTypeAlarmBoxModeAndSelection) {
 
 TEST_F(IpBlocks, SecondWanInterfaceFromTheLanRecord) {
     image->SystemTypeWords.ConfigSubType = 5;
-    const auto wan = [](const std::string& key, const std::string& value) { return Row("FrameWeg." + key, 40, value); };
+    const auto wan = [](const std::string& key, const std::string& value) {
+        return Row("FrameWeg." + key, 40, value);
+    };
     EXPECT_THAT(BlockOf(Write().Lines, Wan2Heading),
-                ElementsAre(Wan2Heading, L("LabelTCPActiv", "FrameWegIpIntern.WegPPPRouter    FrameWeg.LanMode10FD"),
+                ElementsAre(Wan2Heading,
+                            L("LabelTCPActiv", "FrameWegIpIntern.WegPPPRouter    FrameWeg.LanMode10FD"),
                             wan("ChBoxDhcpIP", "nein"), wan("LabelTCPAdr", "192.168.10.1"),
                             wan("LabelSubNetMask", "255.255.255.0"), wan("LabelGateway1", "192.168.10.254"),
                             wan("ChBoxFireWall", "ja"), wan("ChBoxPing", "nein"), BlockEnd, ""));
@@ -105,9 +113,9 @@ TEST_F(IpBlocks, SecondWanInterfaceFromTheLanRecord) {
     lan.TcpActiv = 0;
     lan.LanNameOn = 1;
     EXPECT_THAT(BlockOf(Write().Lines, Wan2Heading),
-                ElementsAre(Wan2Heading, L("LabelTCPActiv", "FrameWegIpIntern.WegDisabled"), wan("ChBoxDhcpIP", "ja"),
-                            wan("LabelDHCPName", "zweites-wan"), wan("ChBoxFireWall", "ja"),
-                            wan("ChBoxPing", "nein"), BlockEnd, ""));
+                ElementsAre(Wan2Heading, L("LabelTCPActiv", "FrameWegIpIntern.WegDisabled"),
+                            wan("ChBoxDhcpIP", "ja"), wan("LabelDHCPName", "zweites-wan"),
+                            wan("ChBoxFireWall", "ja"), wan("ChBoxPing", "nein"), BlockEnd, ""));
     lan.TcpActiv = 5;
     lan.LanMode = -1;
     EXPECT_EQ(BlockOf(Write().Lines, Wan2Heading)[1], L("LabelTCPActiv", "**    **"));
@@ -120,7 +128,8 @@ TEST_F(IpBlocks, PppTargetOfTheLan) {
         std::int32_t index;
         std::string shown;
     };
-    for (const Case& c : std::vector<Case>{{255, "----"}, {2, "Dritter"}, {0, ""}, {8, "**"}, {254, "**"}, {-1, "**"}}) {
+    for (const Case& c :
+         std::vector<Case>{{255, "----"}, {2, "Dritter"}, {0, ""}, {8, "**"}, {254, "**"}, {-1, "**"}}) {
         image->IpLanBlock.Mode1Value = c.index;
         EXPECT_EQ(Count(Lan(), L("LabelPPPZiel", c.shown)), 1U) << c.index;
     }
@@ -172,9 +181,12 @@ TEST_F(IpBlocks, VpnRecordsWithMaskedKeys) {
             L("LabelVPNSub2Adr", "10.2.0.0"),
         };
     };
-    std::vector<std::string> expected{LanHeading, L("LabelTCPActiv", "FrameWegIpIntern.WegVPN    FrameWeg.LanModeAuto"),
-                                      L("LabelTCPAdr", "192.168.10.1"), L("LabelSubNetMask", "255.255.255.0"),
-                                      L("ChBoxFireWall", "ja"), L("ChBoxPing", "nein")};
+    std::vector<std::string> expected{LanHeading,
+                                      L("LabelTCPActiv", "FrameWegIpIntern.WegVPN    FrameWeg.LanModeAuto"),
+                                      L("LabelTCPAdr", "192.168.10.1"),
+                                      L("LabelSubNetMask", "255.255.255.0"),
+                                      L("ChBoxFireWall", "ja"),
+                                      L("ChBoxPing", "nein")};
     const auto ping = PingCheck();
     expected.insert(expected.end(), ping.begin(), ping.end());
     auto record = expectedVpn("MainForm.QXTYP_GSM", "");
@@ -209,8 +221,8 @@ TEST_F(IpBlocks, VpnRecordsWithMaskedKeys) {
 }
 
 TEST_F(IpBlocks, PortForwardingListsRulesWithAddressAndBothPorts) {
-    const auto rule = [this](std::size_t slot, std::int32_t protocol, std::int32_t external, std::int32_t internal,
-                             std::uint8_t last) {
+    const auto rule = [this](std::size_t slot, std::int32_t protocol, std::int32_t external,
+                             std::int32_t internal, std::uint8_t last) {
         PortForwardRow& row = image->PortForwardTable[slot];
         row.Protocol = protocol;
         row.Port1 = external;
@@ -236,10 +248,9 @@ TEST_F(IpBlocks, PortForwardingListsRulesWithAddressAndBothPorts) {
     for (const int type : {6, 9}) {
         image->SystemTypeWords.ConfigType = type;
         EXPECT_THAT(BlockOf(Write().Lines, ForwardingHeading),
-                    ElementsAre(ForwardingHeading, header,
-                                "UDP       8080      192.168.1.10     80        ",
-                                "TCP       2323      192.168.1.200    23        ", "**        1         192.168.1.3      2         ",
-                                BlockEnd, ""))
+                    ElementsAre(ForwardingHeading, header, "UDP       8080      192.168.1.10     80        ",
+                                "TCP       2323      192.168.1.200    23        ",
+                                "**        1         192.168.1.3      2         ", BlockEnd, ""))
             << type;
     }
     Deselect("Rep_FramePortForWarding");
@@ -263,7 +274,9 @@ TEST_F(IpBlocks, DhcpServerHasTenRowsAndNoEndLine) {
     SetAddress(dhcp.Entry[1].Address, 192, 168, 10, 20);
     SetText(dhcp.Entry[1].Mac, "00-11-22-33-44-55");
     SetText(dhcp.Entry[1].Name, "Kamera Eingang Nord!");
-    const auto d = [](const std::string& key, const std::string& value) { return Row("DHCPServer." + key, 25, value); };
+    const auto d = [](const std::string& key, const std::string& value) {
+        return Row("DHCPServer." + key, 25, value);
+    };
     std::vector<std::string> expected{DhcpHeading,
                                       d("LabelOwnIp", "192.168.10.1"),
                                       d("LabelSubAdr", "255.255.255.0"),
@@ -309,13 +322,16 @@ TEST_F(IpBlocks, AlarmBoxOnlyInAlarmBoxModeWithAPort) {
     SetAddress(box.Pair[1].Address, 10, 0, 0, 0);
     EXPECT_EQ(Count(Write().Lines, AlarmBoxHeading), 0U);
     main.AlarmBoxMode = true;
-    const auto a = [](const std::string& key, const std::string& value) { return Row("FrameALBox." + key, 35, value); };
+    const auto a = [](const std::string& key, const std::string& value) {
+        return Row("FrameALBox." + key, 35, value);
+    };
     for (const int type : {10, 9, 0}) {
         image->SystemTypeWords.ConfigType = type;
         const auto lines = Write().Lines;
         EXPECT_THAT(BlockOf(lines, AlarmBoxHeading),
                     ElementsAre(AlarmBoxHeading, a("LabelPort", "53240"), a("LabelMaxVbDauer", "4"), "",
-                                a("LabelNetzAdr", "192.168.0.0"), a("LabelSubNetMask", "255.255.0.0"), BlockEnd, ""))
+                                a("LabelNetzAdr", "192.168.0.0"), a("LabelSubNetMask", "255.255.0.0"),
+                                BlockEnd, ""))
             << type;
         // It stands after the path blocks and before the LAN block.
         const auto at = std::find(lines.begin(), lines.end(), AlarmBoxHeading);
@@ -350,8 +366,9 @@ TEST_F(IpBlocks, NoVpnKeyAuthenticationKeyOrPppPasswordReachesTheReport) {
     const ReportResult result = Write();
     EXPECT_EQ(Count(result.Lines, L("LabelVPNKey", "*****")), 2U);
     EXPECT_EQ(Count(result.Lines, L("LabelVPNAuthKey", "*****")), 2U);
-    EXPECT_EQ(std::count_if(result.Lines.begin(), result.Lines.end(),
-                            [](const std::string& line) { return line.find("benutzer / *****") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  result.Lines.begin(), result.Lines.end(),
+                  [](const std::string& line) { return line.find("benutzer / *****") != std::string::npos; }),
               8);
     for (const std::string& line : result.Lines) {
         for (const std::string& secret : secrets) {

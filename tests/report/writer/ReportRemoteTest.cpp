@@ -6,21 +6,32 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 const std::string RemoteHeading = Heading("Fernzu.LabelFernzugang");
-std::string Cell(std::string_view text, std::size_t width) { return ReportWriter::Cell(text, width); }
+std::string Cell(std::string_view text, std::size_t width) {
+    return ReportWriter::Cell(text, width);
+}
 
 class RemoteAccess : public SystemReportFixture {
 protected:
     void SetUp() override {
         SystemReportFixture::SetUp();
-        overrides.insert({{"Fernzu.LabelRufNr", "Rufnummer"}, {"Fernzu.LabelRufQuitt", "Quittung"},
-                          {"Fernzu.LabelNSL", "NSL"},         {"Fernzu.LabelRRuf", "RR"},
-                          {"Fernzu.LabelFernzu", "Fernzu"},   {"Fernzu.LabelRemoteZiel", "Fernziel"},
-                          {"Fernzu.LabelAdr", "Adresse"},     {"Fernzu.LabelABI", "ABI"},
-                          {"Fernzu.LabelGMA", "GMA"},         {"Fernzu.LabelGMAHager", "Hager"},
-                          {"Fernzu.LabelGMADaitem", "Daitem"}, {"Fernzu.LabelMSN", "MSN"},
-                          {"Fernzu.LabelPTPDuwa", "Durchwahl"}, {"Fernzu.LabelPPP", "PPP"},
-                          {"Fernzu.OhneQuitt", "ohne"},       {"Fernzu.TonQuitt", "Ton"},
-                          {"Fernzu.LabelFreigImmer", "immer"}, {"MainForm.QXTYP_PSTN", "Analog"}});
+        overrides.insert({{"Fernzu.LabelRufNr", "Rufnummer"},
+                          {"Fernzu.LabelRufQuitt", "Quittung"},
+                          {"Fernzu.LabelNSL", "NSL"},
+                          {"Fernzu.LabelRRuf", "RR"},
+                          {"Fernzu.LabelFernzu", "Fernzu"},
+                          {"Fernzu.LabelRemoteZiel", "Fernziel"},
+                          {"Fernzu.LabelAdr", "Adresse"},
+                          {"Fernzu.LabelABI", "ABI"},
+                          {"Fernzu.LabelGMA", "GMA"},
+                          {"Fernzu.LabelGMAHager", "Hager"},
+                          {"Fernzu.LabelGMADaitem", "Daitem"},
+                          {"Fernzu.LabelMSN", "MSN"},
+                          {"Fernzu.LabelPTPDuwa", "Durchwahl"},
+                          {"Fernzu.LabelPPP", "PPP"},
+                          {"Fernzu.OhneQuitt", "ohne"},
+                          {"Fernzu.TonQuitt", "Ton"},
+                          {"Fernzu.LabelFreigImmer", "immer"},
+                          {"MainForm.QXTYP_PSTN", "Analog"}});
         options.RemoteAccessMode = 1;
         main.PppFlag = true;
         image->IsdnPathBlock.Protokoll = 2;
@@ -84,37 +95,39 @@ protected:
 
 TEST_F(RemoteAccess, EveryTableOfIsdnAndGsm) {
     image->SystemTypeWords.ConfigType = 1;
-    EXPECT_THAT(Block(), ElementsAre(RemoteHeading, Fz("LabelFernzugang", "Fernzu.RemoteCfg"),
-                                     Fz("LabelFreigabeL", "3,7,12"), "", "ISDN-Weg",
-                                     Cell("MSN", 25) + Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   ",
-                                     Cell("11", 25) + Cell("0302", 25) + Cell("Ansage1", 21) + "nein ja   ",
-                                     Spaces(50) + Cell("ohne", 21) + "nein nein ", "",
-                                     Cell("Fernzu", 12) + Cell("PPP", 21) + Cell("Fernziel", 30),
-                                     Cell("nein", 12) + Cell("Dritter", 21) + Cell("88", 30),
-                                     Cell("nein", 12) + Cell("**", 21) + Spaces(30),
-                                     Cell("ja", 12) + Cell("----", 21) + Spaces(30), "", "GSM-Weg",
-                                     Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   Fernzu  ",
-                                     Cell("0171", 25) + Cell("ohne", 21) + "ja   nein ja      ",
-                                     Spaces(25) + Cell("ohne", 21) + "nein nein nein    ", "", BlockEnd, ""));
+    EXPECT_THAT(Block(),
+                ElementsAre(RemoteHeading, Fz("LabelFernzugang", "Fernzu.RemoteCfg"),
+                            Fz("LabelFreigabeL", "3,7,12"), "", "ISDN-Weg",
+                            Cell("MSN", 25) + Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   ",
+                            Cell("11", 25) + Cell("0302", 25) + Cell("Ansage1", 21) + "nein ja   ",
+                            Spaces(50) + Cell("ohne", 21) + "nein nein ", "",
+                            Cell("Fernzu", 12) + Cell("PPP", 21) + Cell("Fernziel", 30),
+                            Cell("nein", 12) + Cell("Dritter", 21) + Cell("88", 30),
+                            Cell("nein", 12) + Cell("**", 21) + Spaces(30),
+                            Cell("ja", 12) + Cell("----", 21) + Spaces(30), "", "GSM-Weg",
+                            Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   Fernzu  ",
+                            Cell("0171", 25) + Cell("ohne", 21) + "ja   nein ja      ",
+                            Spaces(25) + Cell("ohne", 21) + "nein nein nein    ", "", BlockEnd, ""));
 }
 
 TEST_F(RemoteAccess, PstnAndIpTablesWithThePanelColumn) {
     image->SystemTypeWords.ConfigType = 5;
     image->SystemTypeWords.PanelVariant = 2;
     image->SystemTypeWords.PanelVariantOption = 1;
-    EXPECT_THAT(Block(), ElementsAre(RemoteHeading, Fz("LabelFernzugang", "Fernzu.RemoteCfg"),
-                                     Fz("LabelFreigabeL", "3,7,12"), Fz("LabelFreigabeG", "Daitem"), "", "Analog",
-                                     Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   ",
-                                     Cell("0301", 25) + Cell("Ton", 21) + "ja   nein ",
-                                     Spaces(25) + Cell("ohne", 21) + "nein nein ",
-                                     Spaces(25) + Cell("ohne", 21) + "nein nein ",
-                                     Cell("Fernzu", 12) + Cell("Daitem", 10) + Cell("Fernziel", 30),
-                                     Cell("nein", 12) + Cell("ja", 10) + Cell("99", 30),
-                                     Cell("nein", 12) + Cell("nein", 10) + Spaces(30), "", "", "IP-Weg",
-                                     Cell("Adresse", 25) + Cell("Fernzu", 10) + Cell("Daitem", 10),
-                                     Cell("10.1.2.3", 25) + Cell("ja", 10) + Cell("nein", 10) + Cell("77", 30),
-                                     Cell("0.0.0.0", 25) + Cell("nein", 10) + Cell("nein", 10) + Spaces(30), BlockEnd,
-                                     ""));
+    EXPECT_THAT(Block(),
+                ElementsAre(RemoteHeading, Fz("LabelFernzugang", "Fernzu.RemoteCfg"),
+                            Fz("LabelFreigabeL", "3,7,12"), Fz("LabelFreigabeG", "Daitem"), "", "Analog",
+                            Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   ",
+                            Cell("0301", 25) + Cell("Ton", 21) + "ja   nein ",
+                            Spaces(25) + Cell("ohne", 21) + "nein nein ",
+                            Spaces(25) + Cell("ohne", 21) + "nein nein ",
+                            Cell("Fernzu", 12) + Cell("Daitem", 10) + Cell("Fernziel", 30),
+                            Cell("nein", 12) + Cell("ja", 10) + Cell("99", 30),
+                            Cell("nein", 12) + Cell("nein", 10) + Spaces(30), "", "", "IP-Weg",
+                            Cell("Adresse", 25) + Cell("Fernzu", 10) + Cell("Daitem", 10),
+                            Cell("10.1.2.3", 25) + Cell("ja", 10) + Cell("nein", 10) + Cell("77", 30),
+                            Cell("0.0.0.0", 25) + Cell("nein", 10) + Cell("nein", 10) + Spaces(30), BlockEnd,
+                            ""));
 }
 
 TEST_F(RemoteAccess, SectionsOfEachConfigurationType) {
@@ -123,10 +136,18 @@ TEST_F(RemoteAccess, SectionsOfEachConfigurationType) {
         std::vector<std::string> titles;
     };
     const std::vector<Case> cases{
-        {0, {"ISDN-Weg"}},           {1, {"ISDN-Weg", "GSM-Weg"}}, {2, {"ISDN-Weg", "IP-Weg"}},
-        {3, {"GSM-Weg", "IP-Weg"}},  {4, {"Analog", "GSM-Weg"}},   {5, {"Analog", "IP-Weg"}},
-        {6, {"Analog"}},             {7, {"IP-Weg"}},              {8, {"ISDN-Weg"}},
-        {9, {"IP-Weg"}},             {10, {"GSM-Weg"}},            {11, {"GSM-Weg"}},
+        {0, {"ISDN-Weg"}},
+        {1, {"ISDN-Weg", "GSM-Weg"}},
+        {2, {"ISDN-Weg", "IP-Weg"}},
+        {3, {"GSM-Weg", "IP-Weg"}},
+        {4, {"Analog", "GSM-Weg"}},
+        {5, {"Analog", "IP-Weg"}},
+        {6, {"Analog"}},
+        {7, {"IP-Weg"}},
+        {8, {"ISDN-Weg"}},
+        {9, {"IP-Weg"}},
+        {10, {"GSM-Weg"}},
+        {11, {"GSM-Weg"}},
         {12, {}},
     };
     for (const Case& c : cases) {
@@ -213,9 +234,10 @@ TEST_F(RemoteAccess, PanelReleaseAndColumnLabels) {
         const std::string name = std::to_string(c.panelInterface) + std::to_string(c.abiRelease) +
                                  std::to_string(c.panelVariant) + std::to_string(c.gma);
         EXPECT_EQ(Count(block, Fz("LabelFreigabeG", c.release)), c.release.empty() ? 0U : 1U) << name;
-        EXPECT_EQ(std::count_if(block.begin(), block.end(),
-                                [](const std::string& line) { return line.starts_with("Fernzu.LabelFreigabeG"); }),
-                  c.release.empty() ? 0 : 1)
+        EXPECT_EQ(
+            std::count_if(block.begin(), block.end(),
+                          [](const std::string& line) { return line.starts_with("Fernzu.LabelFreigabeG"); }),
+            c.release.empty() ? 0 : 1)
             << name;
         const std::string isdnHeader = Cell("Fernzu", 12) + (c.column.empty() ? "" : Cell(c.column, 10)) +
                                        Cell("PPP", 21) + Cell("Fernziel", 30);
@@ -223,7 +245,9 @@ TEST_F(RemoteAccess, PanelReleaseAndColumnLabels) {
     }
     // The protocol point-to-point names the MSN column.
     image->IsdnPathBlock.Protokoll = 1;
-    EXPECT_EQ(Count(Block(), Cell("Durchwahl", 25) + Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   "), 1U);
+    EXPECT_EQ(
+        Count(Block(), Cell("Durchwahl", 25) + Cell("Rufnummer", 25) + Cell("Quittung", 21) + "NSL  RR   "),
+        1U);
 }
 
 TEST_F(RemoteAccess, SpecialModeAndPppColumns) {
@@ -245,8 +269,7 @@ TEST_F(RemoteAccess, SpecialModeAndPppColumns) {
     main.PppFlag = true;
     main.GofDeviceType = true;
     selection = "Rep_FramePPP=0\r\n";
-    EXPECT_EQ(Count(Block(), Cell("nein", 12) + Cell("nein", 10) + Spaces(21) + Cell("88", 30)),
-              1U);
+    EXPECT_EQ(Count(Block(), Cell("nein", 12) + Cell("nein", 10) + Spaces(21) + Cell("88", 30)), 1U);
 }
 
 TEST_F(RemoteAccess, BlankLinesOfADeselectedBlock) {
