@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -95,6 +96,13 @@ public:
     void SetExtraLabelWidth(int width) { extraLabelWidth_ = width; }
     void SetPositionalTargetLists(bool on) { positionalTargetLists_ = on; }
     const std::array<std::string, 2>& WayTypeNames() const { return wayTypeNames_; }
+    // Built before the PPP block; the server index of an SMS service centre picks an entry.
+    static constexpr std::size_t ServerNameCount = 7;
+    const std::array<std::string, ServerNameCount>& ReportServerNames() const { return reportServerNames_; }
+    // Entry i holds the name of PPP target i when the PPP block wrote it, else it stays empty.
+    const std::array<std::string, PppTargetCount>& PppTargetNames() const { return pppTargetNames_; }
+    // The four bytes in stored order as unsigned decimal numbers joined by ".".
+    static std::string DottedAddress(const std::uint8_t (&address)[4]);
     const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
@@ -155,6 +163,64 @@ private:
     bool positionalTargetLists_ = false;
     bool selected_ = true;
     std::array<std::string, 2> wayTypeNames_;
+
+    // System, PPP target, transmission path and IP blocks.
+    // The language text that `value` picks from a key list of `section`; "**" outside the list or for a
+    // null key.
+    std::string KeyText(const char* section, std::span<const char* const> keys, std::int64_t value) const;
+    static bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values);
+    void BuildReportServerNames();
+    // The value in tenths: at least three digits with "," before the last; "-" before a negative one.
+    static std::string TenthsText(std::int32_t value);
+    // The first "%1" and "%2" replaced by the names of the configuration type's paths.
+    std::string InsertPathNames(const std::string& text) const;
+    std::string SabotageMessageName() const;
+    void ReportSystemChannels();
+    void ReportSystemPorts();
+    void ReportSystemPanelVariants();
+    void ReportSystemPanelInterface();
+    void ReportSystemBoards();
+    void ReportSystemSettings();
+    void ReportSystemSummaryFaults();
+    void ReportSystemVoice();
+    void ReportSystemSecondPath();
+    void ReportSpecialFunctions();
+    enum class MobilePath { Gsm, Umts, Gprs };
+    bool HasIpPath() const;
+    void ReportSmsCentres(std::string_view sender, std::span<const SmsServerEntry> centres, bool pathOn);
+    void ReportIsdnPath();
+    void ReportX31Path();
+    void ReportPstnPath();
+    void ReportPstnLineParameters();
+    void ReportMobilePath(const std::string& name, const ::GsmPathBlock& path, MobilePath kind);
+    std::string LinkModeText(std::int32_t linkMode) const;
+    // The DHCP switch, then the host name or address, mask and gateway.
+    void ReportWanAddresses(std::int32_t dhcp, std::string_view hostName, const std::uint8_t (&address)[4],
+                            const std::uint8_t (&mask)[4], const std::uint8_t (&gateway)[4]);
+    void ReportFirstWan();
+    void ReportVpn(std::size_t index);
+    // The remote-access block's state and column labels.
+    struct RemoteColumns {
+        bool Active = false;     // selected and not in alarm-box mode
+        bool Configured = false; // remote-access mode 1
+        bool Panel = false;      // a panel interface, panel variant or GMA variant is set
+        std::string Access, CallNumber, Acknowledge, Nsl, RemoteAccess, RemoteTarget, Address, PanelAccess,
+            Msn, CallBack, Ppp;
+    };
+    std::string AcknowledgementText(std::int32_t kind, std::string_view code) const;
+    // The first six lines that release remote access, joined by ","; "...." after the sixth.
+    std::string ReleaseLines() const;
+    void ReportPanelRelease();
+    // Title (when not empty), header and rows, when the block is active and a row is listed.
+    void ReportRemoteTable(const RemoteColumns& c, const std::string& title, const std::string& header,
+                           const std::vector<std::string>& rows);
+    void ReportPstnRemote(const RemoteColumns& c);
+    void ReportIsdnRemote(const RemoteColumns& c);
+    void ReportGsmRemote(const RemoteColumns& c);
+    void ReportIpRemote(const RemoteColumns& c);
+    void ReportPppTarget(std::size_t index);
+    std::array<std::string, ServerNameCount> reportServerNames_;
+    std::array<std::string, PppTargetCount> pppTargetNames_;
     std::vector<std::string> lines_;
     ReportResult result_;
 };
