@@ -45,6 +45,8 @@ struct CodecContext {
     std::function<void(const CodecMessage&)> ShowMessage{};
     // Restores the snapshot after the reader has rejected a file it had started to decode.
     std::function<void()> RevertToSaved{};
+    // Selects tree nodes 0 and 1 again after an importer has rejected a file (Part 2.115).
+    std::function<void()> ReselectTree{};
     // The program folder; the default image file is "Konfig.bin" in it.
     std::filesystem::path ProgramDirectory{};
     // The announcement table in slot order (Windows-1252); its positions are the announcement numbers.

@@ -5,6 +5,7 @@
 #include "common/ini/IniFile.h"
 #include "model/FieldText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -99,12 +100,13 @@ std::uint16_t EncodeSmsFormats(EncodeContext& context) {
     return context.Records.AppendRecord(record);
 }
 
-void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset) {
+void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset, std::size_t classCount) {
+    classCount = std::min(classCount, SmsFormatCount);
     const auto record = context.Records.Record(offset, SmsFormatRecordSize);
     if (record.empty()) {
         return;
     }
-    for (std::size_t k = 0; k < SmsFormatCount; ++k) {
+    for (std::size_t k = 0; k < classCount; ++k) {
         SmsFormatEntry& entry = context.Image.SmsFormatTable[k];
         SetText(entry.Example, context.Records.String2(GetU16(record, SmsFormatEntrySize * k)));
         SetText(entry.Format, context.Records.String2(GetU16(record, SmsFormatEntrySize * k + 2)));
@@ -113,7 +115,7 @@ void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset) {
         return;
     }
     IniFile formats(context.FormatFile);
-    for (std::size_t k = 0; k < SmsFormatCount; ++k) {
+    for (std::size_t k = 0; k < classCount; ++k) {
         if (k != UnlearnedEntry) {
             const SmsFormatEntry& entry = context.Image.SmsFormatTable[k];
             ReadMessageFormatOnLoad(formats, LearnClass(k), context.Version, TextOf(entry.Example),

@@ -20,8 +20,9 @@ inline constexpr int SmsFormatKind = 1;
 
 // The record offset; appended only when the SMS channel is on (else 0).
 std::uint16_t EncodeSmsFormats(EncodeContext& context);
-// Does nothing for offset 0.
-void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset);
+// Does nothing for offset 0. Older formats carry the first `classCount` message classes only; the
+// others keep their values.
+void DecodeSmsFormats(DecodeContext& context, std::uint16_t offset, std::size_t classCount = SmsFormatCount);
 
 // The default text of a message class (0-10) and kind (example or format), Windows-1252; "**" and
 // `formatFileError` set when the format file lacks it.

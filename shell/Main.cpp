@@ -8,6 +8,7 @@
 #include "model/BoardCapacity.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
+#include "shell/ConfigReaders.h"
 #include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
@@ -530,29 +531,13 @@ QString PlainFileName(QString name) {
     return name;
 }
 
-// Readers by format version: from the version after `above` up to `upTo`.
-enum class ConfigReader { Current, V425, V430, V330, V328, V291 };
-
-struct ReaderRange {
-    std::uint16_t above;
-    std::uint16_t upTo;
-    ConfigReader reader;
+// The device families an imported configuration may be given, in list order, with the code of each.
+struct FamilyChoice {
+    const char* name;
+    std::int32_t code;
 };
-
-constexpr ReaderRange ReaderRanges[] = {
-    {0x0430, 0xFFFF, ConfigReader::Current}, {0x0424, 0x0425, ConfigReader::V425},
-    {0x0330, 0x0430, ConfigReader::V430},    {0x0329, 0x0330, ConfigReader::V330},
-    {0x0291, 0x0329, ConfigReader::V328},    {0x0000, 0x0291, ConfigReader::V291},
-};
-
-ConfigReader ReaderOf(std::uint16_t version) {
-    for (const ReaderRange& range : ReaderRanges) {
-        if (version > range.above && version <= range.upTo) {
-            return range.reader;
-        }
-    }
-    return ConfigReader::V291;
-}
+constexpr FamilyChoice FamilyChoices[] = {{"QXA", 1}, {"QXL", 2}, {"VQX", 3}};
+constexpr int PreselectedFamily = 1; // QXL, the family of a new configuration
 
 QList<QTreeWidgetItem*> TreeNodes(QTreeWidget* tree) {
     QList<QTreeWidgetItem*> nodes;
@@ -681,15 +666,60 @@ int TMainForm::OpenConfigurationFile(const QString& path) {
         return 2;
     }
     DestroyAllFrames();
-    if (ReaderOf(static_cast<std::uint16_t>(version)) != ConfigReader::Current) {
-        Dialogs::ShowMessage(LangText(texts, "Allg", "MsgCfgError"));
-        return 2;
-    }
-    if (Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeDecode) == 0) {
-        return 2;
+    const ConfigReaderRow& reader = ConfigReaderOf(static_cast<std::uint16_t>(version));
+    if (reader.Kind == ConfigReaderKind::Current) {
+        if (Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeDecode) == 0) {
+            return 2;
+        }
+    } else {
+        if (reader.Make == nullptr) {
+            Dialogs::ShowMessage(LangText(texts, "Allg", "MsgCfgError"));
+            return 2;
+        }
+        context.ReselectTree = [this] {
+            if (TreeView->isVisible()) {
+                SelectTreeNode(0);
+                SelectTreeNode(1);
+            }
+        };
+        bool attention = false;
+        {
+            const std::unique_ptr<ConfigImporter> importer = reader.Make(context);
+            if (importer->ReadFile(path.toStdString(), ConfigImporter::ModeDecode) == 0) {
+                return 2;
+            }
+            attention = importer->AnnouncementAttention();
+        }
+        if (reader.MarksModified) {
+            Modified = true;
+            BitBtnSpeichern->setEnabled(true);
+            if (attention) {
+                Dialogs::ShowMessage(Texts.AllgText("MsgStructError"));
+            }
+        }
+        AskDeviceFamily();
+        DeriveNslTargetFlags();
     }
     ApplyLoadedDefaults();
     return 0;
+}
+
+bool TMainForm::AskDeviceFamily() {
+    if (WorkingOptionBlock.DeviceFamily != 0) {
+        return true;
+    }
+    const LanguageTexts texts(LanguageFilePath());
+    QStringList items;
+    for (const FamilyChoice& family : FamilyChoices) {
+        items << family.name;
+    }
+    const int chosen = Dialogs::ChooseItem(this, LangText(texts, "Allg", "MsgGeraeteFamilie"), QString(), items,
+                                           PreselectedFamily);
+    if (chosen < 0 || chosen >= static_cast<int>(items.size())) {
+        return false;
+    }
+    WorkingOptionBlock.DeviceFamily = FamilyChoices[chosen].code;
+    return true;
 }
 
 void TMainForm::ApplyLoadedDefaults() {
@@ -907,6 +937,12 @@ void TMainForm::MenuDateiSaveClick(QObject* sender) {
     }
     if (!GlobalFkt->CheckDuplicateLineKeys(false).isEmpty() ||
         !GlobalFkt->CheckKind9LinePartners(false).isEmpty()) {
+        return;
+    }
+    if (!AskDeviceFamily()) {
+        // The current reader refuses a file without device family; such a file is not written.
+        Dialogs::ShowMessage(LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgGeraeteFamilieFehlt"));
+        LastResult = 5;
         return;
     }
     QString path = ConfigurationPath(DataFolder(), PlainFileName(FieldText(WorkingImage.SystemName)));

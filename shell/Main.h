@@ -193,6 +193,9 @@ public:
     int OpenConfigurationFile(const QString& path);
     // After an import of an older format: each NSL target's link option from its link mode.
     void DeriveNslTargetFlags();
+    // An imported configuration names no device family (the old formats carry none): asks the user for
+    // one; true when the document has a family afterwards.
+    bool AskDeviceFamily();
     void BitBtnNeuClick();
     void MenuDateiCloseClick(QObject* sender);
     void BitBtnBackClick();

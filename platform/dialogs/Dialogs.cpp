@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -75,6 +76,30 @@ MsgResult ScriptedDialogs::NextMessage(const ShownDialog& dialog) {
     return answer;
 }
 
+int ScriptedDialogs::NextChoice(const ShownDialog& dialog, int preselected) {
+    shown_.push_back(dialog);
+    if (choiceAnswers_.empty()) {
+        return preselected;
+    }
+    const int answer = choiceAnswers_.front();
+    choiceAnswers_.pop_front();
+    return answer;
+}
+
+int Dialogs::ChooseItem(QWidget* parent, const QString& text, const QString& caption, const QStringList& items,
+                        int preselected) {
+    if (script_) {
+        ShownDialog dialog{ShownDialog::Kind::Choice, text, caption, MsgButtons::Ok, MsgIcon::Question, {}, {}, {}, {},
+                           items};
+        return script_->NextChoice(dialog, preselected);
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption.isEmpty() ? QApplication::applicationDisplayName()
+                                                                           : caption,
+                                                 text, items, preselected, false, &ok);
+    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+}
+
 QString ScriptedDialogs::NextFile(const ShownDialog& dialog) {
     shown_.push_back(dialog);
     if (fileAnswers_.empty()) {
@@ -93,7 +118,7 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
                            MsgIcon icon) {
     if (script_) {
         return script_->NextMessage(
-            {ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}});
+            {ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}, {}});
     }
     const ButtonSet& set = SetOf(buttons);
     QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, parent);
@@ -134,7 +159,7 @@ QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QSt
                               const QString& filter) {
     if (script_) {
         return script_->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
-                                  directory, filter, {}, {}});
+                                  directory, filter, {}, {}, {}});
     }
     return QFileDialog::getOpenFileName(parent, caption, directory, QtFilter(filter));
 }
@@ -144,7 +169,7 @@ QStringList Dialogs::OpenFileNames(QWidget* parent, const QString& caption, cons
     if (script_) {
         return script_
             ->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None, directory,
-                        filter, {}, {}})
+                        filter, {}, {}, {}})
             .split('\n', Qt::SkipEmptyParts);
     }
     return QFileDialog::getOpenFileNames(parent, caption, directory, QtFilter(filter));
@@ -154,7 +179,7 @@ QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QSt
                               const QString& filter, const QString& fileName, const QString& defaultSuffix) {
     if (script_) {
         return script_->NextFile({ShownDialog::Kind::SaveFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
-                                  directory, filter, fileName, defaultSuffix});
+                                  directory, filter, fileName, defaultSuffix, {}});
     }
     const QString start = fileName.isEmpty() ? directory : directory + "/" + fileName;
     if (defaultSuffix.isEmpty()) {

@@ -14,7 +14,7 @@ enum class MsgResult { Ok, Yes, No, Abort };
 
 // One message box or file dialog as it was asked for.
 struct ShownDialog {
-    enum class Kind { Message, OpenFile, SaveFile };
+    enum class Kind { Message, OpenFile, SaveFile, Choice };
     Kind kind = Kind::Message;
     QString text;
     QString caption;
@@ -24,6 +24,7 @@ struct ShownDialog {
     QString filter;
     QString fileName;
     QString defaultSuffix;
+    QStringList items; // the entries of a choice
 };
 
 // The one way the GUI shows message boxes and open/save dialogs. Message
@@ -49,6 +50,11 @@ public:
                                 const QString& filter, const QString& fileName,
                                 const QString& defaultSuffix = QString());
 
+    // One entry of a list chosen by the user; the index, -1 when the user cancelled. `preselected` is
+    // the entry shown first (and a scripted answerer's answer when it has none queued).
+    static int ChooseItem(QWidget* parent, const QString& text, const QString& caption, const QStringList& items,
+                          int preselected);
+
     // "Text|*.txt;*.TXT|Alle|*.*" -> "Text (*.txt *.TXT);;Alle (*)"
     static QString QtFilter(const QString& filter);
 
@@ -69,6 +75,8 @@ public:
 
     void AnswerMessage(MsgResult result) { messageAnswers_.push_back(result); }
     void AnswerFile(const QString& path) { fileAnswers_.push_back(path); }
+    // The index of a choice; -1 cancels it.
+    void AnswerChoice(int index) { choiceAnswers_.push_back(index); }
 
     const std::vector<ShownDialog>& Shown() const { return shown_; }
     QStringList MessageTexts() const;
@@ -78,8 +86,10 @@ private:
     friend class Dialogs;
     MsgResult NextMessage(const ShownDialog& dialog);
     QString NextFile(const ShownDialog& dialog);
+    int NextChoice(const ShownDialog& dialog, int preselected);
 
     std::vector<ShownDialog> shown_;
     std::deque<MsgResult> messageAnswers_;
     std::deque<QString> fileAnswers_;
+    std::deque<int> choiceAnswers_;
 };

@@ -420,12 +420,14 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
     };
     const QString outside = Directory() + "/Anderswo/Kunde.IP";
     const QString refused = "Die Konfigurationsdatei ist fehlerhaft oder hat ein ungültiges Format.";
+    // The importers of 4.30 and 4.25 know no configuration type 9.
+    const QString unknownType = "Unbekannter Konfigurationstyp";
     const Case cases[] = {
         {"current format", DataPath("Kunde.IP"), 0x0610, true, ""},
         {"subfolder", DataPath("Unter/Kunde.IP"), 0x0610, true, ""},
         {"next after 4.30", DataPath("Kunde.IP"), 0x0431, true, ""},
-        {"4.30", DataPath("Kunde.IP"), 0x0430, false, refused},
-        {"4.25", DataPath("Kunde.IP"), 0x0425, false, refused},
+        {"4.30", DataPath("Kunde.IP"), 0x0430, false, unknownType},
+        {"4.25", DataPath("Kunde.IP"), 0x0425, false, unknownType},
         {"2.91", DataPath("Kunde.IP"), 0x0291, false, refused},
         {"outside", outside, 0x0610, false,
          "Kundendateien können nur aus dem Ordner \"Daten\" geöffnet werden."},
