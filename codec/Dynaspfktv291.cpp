@@ -17,8 +17,8 @@ constexpr std::array<EarlyTypeLayout, 4> Types291{{
 }};
 
 // The base-block fields of format 2.91 moved to their current places (file offsets).
-std::vector<EarlyMove> BaseMoves291() {
-    std::vector<EarlyMove> moves{
+std::vector<FieldMove> BaseMoves291() {
+    std::vector<FieldMove> moves{
         {5, 5, 1},          {8, 8, 6},           {20, 20, 1},          {138, 116, 2},       {130, 118, 3},
         {196, 164, 1, 0x3F}, {200, 168, 1},      {201, 169, 1, 0x07},  {204, 172, 1, 0x03}, {224, 184, 1},
         {225, 185, 1, 0x01}, {228, 188, 1, 0x1F}, {620, 568, 1, 0x0F}, {700, 660, 16},      {748, 708, 16},
@@ -39,7 +39,7 @@ constexpr std::size_t NslIpRecordAt = 24;
 DynaSpFktV291::DynaSpFktV291(CodecContext& context) : EarlyFormatReader(context, Layout()) {}
 
 const EarlyLayout& DynaSpFktV291::Layout() {
-    static const std::vector<EarlyMove> moves = BaseMoves291();
+    static const std::vector<FieldMove> moves = BaseMoves291();
     static const EarlyLayout layout{.Format = EarlyFormat::V291,
                                     .ReadLimit = 34772,
                                     .NameEntrySize = 21,

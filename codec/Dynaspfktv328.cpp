@@ -23,8 +23,8 @@ constexpr std::array<EarlyTypeLayout, 7> Types328{{
 }};
 
 // The base-block fields of formats 2.92 to 3.29 moved to their current places (file offsets).
-std::vector<EarlyMove> BaseMoves328() {
-    std::vector<EarlyMove> moves{
+std::vector<FieldMove> BaseMoves328() {
+    std::vector<FieldMove> moves{
         {5, 5, 1},          {8, 8, 6},          {20, 20, 1},        {138, 116, 2},      {130, 118, 3},
         {172, 144, 14},     {128, 160, 2},      {196, 164, 1},      {197, 165, 1, 0x81}, {200, 168, 1},
         {201, 169, 1, 0x87}, {202, 170, 2},     {204, 172, 1, 0x03}, {224, 184, 1},     {225, 185, 1, 0x01},
@@ -87,7 +87,7 @@ bool DecodeNslTarget328(EarlyContext& context, std::size_t index, std::uint16_t 
 DynaSpFktV328::DynaSpFktV328(CodecContext& context) : EarlyFormatReader(context, Layout()) {}
 
 const EarlyLayout& DynaSpFktV328::Layout() {
-    static const std::vector<EarlyMove> moves = BaseMoves328();
+    static const std::vector<FieldMove> moves = BaseMoves328();
     static const EarlyLayout layout{.Format = EarlyFormat::V328,
                                     .ReadLimit = 34860,
                                     .NameEntrySize = 21,

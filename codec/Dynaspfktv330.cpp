@@ -25,8 +25,8 @@ constexpr std::array<EarlyTypeLayout, 8> Types330{{
 }};
 
 // The base-block fields of format 3.30 moved to their current places (file offsets).
-std::vector<EarlyMove> BaseMoves330() {
-    std::vector<EarlyMove> moves{
+std::vector<FieldMove> BaseMoves330() {
+    std::vector<FieldMove> moves{
         {5, 5, 1},          {8, 8, 6},           {20, 20, 1},        {138, 124, 2},      {130, 126, 3},
         {128, 136, 2},      {172, 172, 14},      {196, 188, 1},      {197, 189, 1, 0x81}, {200, 192, 1},
         {201, 193, 1, 0x87}, {202, 194, 2},      {204, 196, 1, 0x03}, {224, 208, 1},     {225, 209, 1, 0x01},
@@ -144,7 +144,7 @@ void RenumberSubstituteTargets(ConfigImage& image) {
 DynaSpFktV330::DynaSpFktV330(CodecContext& context) : EarlyFormatReader(context, Layout()) {}
 
 const EarlyLayout& DynaSpFktV330::Layout() {
-    static const std::vector<EarlyMove> moves = BaseMoves330();
+    static const std::vector<FieldMove> moves = BaseMoves330();
     static const EarlyLayout layout{.Format = EarlyFormat::V330,
                                     .ReadLimit = 34992,
                                     .NameEntrySize = 50,

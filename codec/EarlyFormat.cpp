@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* DefaultImageFileName = "Konfig.bin";
 constexpr std::uint16_t NewestVersion = ConfigFile::CurrentVersion;
-constexpr std::size_t RecordAreaAfterSizeWords = 4;
 
 // --- Moves of the type blocks ------------------------------------------------------------------------
 
@@ -37,16 +36,16 @@ struct EntryMoves {
     std::uint16_t ToStep;
     std::uint16_t FromFirst;
     std::uint16_t FromStep;
-    std::span<const EarlyMove> Within; // entry offsets of both layouts
+    std::span<const FieldMove> Within; // entry offsets of both layouts
 };
 
-void AddMoves(std::vector<EarlyMove>& moves, std::span<const EarlyMove> more) {
+void AddMoves(std::vector<FieldMove>& moves, std::span<const FieldMove> more) {
     moves.insert(moves.end(), more.begin(), more.end());
 }
 
-void AddEntries(std::vector<EarlyMove>& moves, const EntryMoves& entries) {
+void AddEntries(std::vector<FieldMove>& moves, const EntryMoves& entries) {
     for (std::uint16_t e = 0; e < RemoteAccessEntryCount; ++e) {
-        for (const EarlyMove& move : entries.Within) {
+        for (const FieldMove& move : entries.Within) {
             moves.push_back({static_cast<std::uint16_t>(entries.ToFirst + entries.ToStep * e + move.To),
                              static_cast<std::uint16_t>(entries.FromFirst + entries.FromStep * e + move.From),
                              move.Size, move.Mask});
@@ -58,53 +57,53 @@ constexpr std::uint16_t GsmEntryFieldsVersion = 0x0312;
 constexpr std::uint16_t GsmModemFieldsVersion = 0x0326;
 
 // ISDN: the remote-access entries (28 bytes) and the MSN entries.
-constexpr EarlyMove IsdnEntry291[] = {{0, 0, 8}, {8, 8, 1, 0x5E}};
-constexpr EarlyMove IsdnEntry330[] = {{0, 0, 8}, {8, 8, 1, 0x7F}};
-constexpr EarlyMove IsdnTop291[] = {{0, 0, 4}, {22, 22, 6}, {32, 32, 1, 0x07}, {292, 260, 96}};
-constexpr EarlyMove IsdnTop328[] = {{0, 0, 4}, {20, 20, 8}, {32, 32, 1, 0x07}, {292, 260, 96}};
-constexpr EarlyMove IsdnTop330[] = {{0, 0, 34}, {36, 36, 16}, {292, 292, 112}};
+constexpr FieldMove IsdnEntry291[] = {{0, 0, 8}, {8, 8, 1, 0x5E}};
+constexpr FieldMove IsdnEntry330[] = {{0, 0, 8}, {8, 8, 1, 0x7F}};
+constexpr FieldMove IsdnTop291[] = {{0, 0, 4}, {22, 22, 6}, {32, 32, 1, 0x07}, {292, 260, 96}};
+constexpr FieldMove IsdnTop328[] = {{0, 0, 4}, {20, 20, 8}, {32, 32, 1, 0x07}, {292, 260, 96}};
+constexpr FieldMove IsdnTop330[] = {{0, 0, 34}, {36, 36, 16}, {292, 292, 112}};
 
 // GSM.
-constexpr EarlyMove GsmTop291[] = {{8, 2, 2}, {1, 5, 1}, {2, 6, 1, 0x01}};
-constexpr EarlyMove GsmModem328[] = {{2, 6, 1, 0x07}, {4, 12, 4}};
-constexpr EarlyMove GsmTop330[] = {{8, 2, 2}, {1, 5, 1}, {2, 6, 1, 0x0F}, {4, 12, 4}, {32, 32, 192}};
-constexpr EarlyMove GsmEntry291[] = {{0, 0, 2}, {2, 2, 1, 0x01}};
-constexpr EarlyMove GsmEntry312[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {5, 5, 2}};
+constexpr FieldMove GsmTop291[] = {{8, 2, 2}, {1, 5, 1}, {2, 6, 1, 0x01}};
+constexpr FieldMove GsmModem328[] = {{2, 6, 1, 0x07}, {4, 12, 4}};
+constexpr FieldMove GsmTop330[] = {{8, 2, 2}, {1, 5, 1}, {2, 6, 1, 0x0F}, {4, 12, 4}, {32, 32, 192}};
+constexpr FieldMove GsmEntry291[] = {{0, 0, 2}, {2, 2, 1, 0x01}};
+constexpr FieldMove GsmEntry312[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {5, 5, 2}};
 
 // X.31: the current bytes 0-3 two bytes further on.
-constexpr EarlyMove X31Shifted[] = {{0, 2, 4}};
+constexpr FieldMove X31Shifted[] = {{0, 2, 4}};
 
 // IP.
-constexpr EarlyMove IpTop291[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
+constexpr FieldMove IpTop291[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
                                   {4, 48, 1, 0x03}};
-constexpr EarlyMove IpTop328[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
+constexpr FieldMove IpTop328[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
                                   {4, 48, 1, 0x1F}};
-constexpr EarlyMove IpTop330[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {4, 44, 1, 0x1F},
+constexpr FieldMove IpTop330[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {4, 44, 1, 0x1F},
                                   {72, 96, 2}, {76, 100, 2}};
-constexpr EarlyMove IpEntry291[] = {{0, 0, 4}, {4, 4, 1, 0x01}, {6, 6, 1}};
-constexpr EarlyMove IpEntry328[] = {{0, 0, 4}, {4, 4, 1, 0x03}, {6, 6, 1}};
-constexpr EarlyMove IpEntry330[] = {{0, 0, 4}, {4, 4, 1, 0x07}, {6, 6, 1}};
+constexpr FieldMove IpEntry291[] = {{0, 0, 4}, {4, 4, 1, 0x01}, {6, 6, 1}};
+constexpr FieldMove IpEntry328[] = {{0, 0, 4}, {4, 4, 1, 0x03}, {6, 6, 1}};
+constexpr FieldMove IpEntry330[] = {{0, 0, 4}, {4, 4, 1, 0x07}, {6, 6, 1}};
 
 // PSTN (format 3.28 only; format 3.30 has the current block).
-constexpr EarlyMove PstnTop328[] = {{0, 0, 4},      {20, 20, 1},    {216, 200, 96}, {328, 312, 4},
+constexpr FieldMove PstnTop328[] = {{0, 0, 4},      {20, 20, 1},    {216, 200, 96}, {328, 312, 4},
                                     {340, 324, 12}, {368, 340, 1, 0x01}, {370, 342, 4}, {392, 356, 5},
                                     {416, 372, 5}};
-constexpr EarlyMove PstnEntry328[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {3, 3, 17}};
-constexpr EarlyMove WholePstn[] = {{0, 0, 488}};
+constexpr FieldMove PstnEntry328[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {3, 3, 17}};
+constexpr FieldMove WholePstn[] = {{0, 0, 488}};
 
 // GPRS (format 3.30).
-constexpr EarlyMove Gprs330[] = {{10, 0, 2}, {1, 3, 1}, {2, 4, 1, 0x0F}, {4, 8, 4}, {8, 46, 2}};
+constexpr FieldMove Gprs330[] = {{10, 0, 2}, {1, 3, 1}, {2, 4, 1, 0x0F}, {4, 8, 4}, {8, 46, 2}};
 
-std::vector<EarlyMove> BlockMoves(EarlyFormat format, TypeBlock block, std::uint16_t version) {
-    std::vector<EarlyMove> moves;
+std::vector<FieldMove> BlockMoves(EarlyFormat format, TypeBlock block, std::uint16_t version) {
+    std::vector<FieldMove> moves;
     const bool v291 = format == EarlyFormat::V291;
     const bool v330 = format == EarlyFormat::V330;
     switch (block) {
     case TypeBlock::Isdn:
-        AddMoves(moves, v330 ? std::span<const EarlyMove>(IsdnTop330)
-                             : (v291 ? std::span<const EarlyMove>(IsdnTop291) : IsdnTop328));
+        AddMoves(moves, v330 ? std::span<const FieldMove>(IsdnTop330)
+                             : (v291 ? std::span<const FieldMove>(IsdnTop291) : IsdnTop328));
         AddEntries(moves, {52, 28, static_cast<std::uint16_t>(v330 ? 52 : 36), 28,
-                           v330 ? std::span<const EarlyMove>(IsdnEntry330) : IsdnEntry291});
+                           v330 ? std::span<const FieldMove>(IsdnEntry330) : IsdnEntry291});
         break;
     case TypeBlock::Gsm:
         if (v330) {
@@ -116,7 +115,7 @@ std::vector<EarlyMove> BlockMoves(EarlyFormat format, TypeBlock block, std::uint
             AddMoves(moves, GsmModem328);
         }
         AddEntries(moves, {32, 24, 24, 20,
-                           !v291 && version >= GsmEntryFieldsVersion ? std::span<const EarlyMove>(GsmEntry312)
+                           !v291 && version >= GsmEntryFieldsVersion ? std::span<const FieldMove>(GsmEntry312)
                                                                      : GsmEntry291});
         break;
     case TypeBlock::X31:
@@ -125,11 +124,11 @@ std::vector<EarlyMove> BlockMoves(EarlyFormat format, TypeBlock block, std::uint
         }
         break;
     case TypeBlock::Ip:
-        AddMoves(moves, v330 ? std::span<const EarlyMove>(IpTop330)
-                             : (v291 ? std::span<const EarlyMove>(IpTop291) : IpTop328));
+        AddMoves(moves, v330 ? std::span<const FieldMove>(IpTop330)
+                             : (v291 ? std::span<const FieldMove>(IpTop291) : IpTop328));
         AddEntries(moves, {80, 24, static_cast<std::uint16_t>(v330 ? 116 : 100), 24,
-                           v330 ? std::span<const EarlyMove>(IpEntry330)
-                                : (v291 ? std::span<const EarlyMove>(IpEntry291) : IpEntry328)});
+                           v330 ? std::span<const FieldMove>(IpEntry330)
+                                : (v291 ? std::span<const FieldMove>(IpEntry291) : IpEntry328)});
         break;
     case TypeBlock::Pstn:
         if (v330) {
@@ -237,7 +236,7 @@ void DecodePathBlocks(EarlyContext& context, const EarlyTypeLayout& type) {
         }
         const auto old = context.File.subspan(std::min<std::size_t>(type.BlockAt[b], context.File.size()));
         std::vector<std::uint8_t> current(ConfigFile::BlockSize(block), 0);
-        ApplyEarlyMoves(old, current, BlockMoves(context.Layout.Format, block, context.FileVersion));
+        ApplyMoves(old, current, BlockMoves(context.Layout.Format, block, context.FileVersion));
         CurrentBlockDecoders[b](context.Decode, current);
         FixBlock(context, block, old);
     }
@@ -349,24 +348,11 @@ void DecodeHeader(EarlyContext& context) {
 
 // --- Reading ----------------------------------------------------------------------------------------
 
-struct Sections {
-    std::span<const std::uint8_t> Records;
-    std::span<const std::uint8_t> Pool1;
-    std::span<const std::uint8_t> Pool2;
-};
-
-// The record area and the pools behind the size words; the image ends at L. None when they do not fit
-// the bytes read.
-std::optional<Sections> LocateSections(std::span<const std::uint8_t> file, std::size_t sizeWordsAt) {
-    const std::size_t start = sizeWordsAt + RecordAreaAfterSizeWords;
+// The image length L covers the size words and the record area with both pools.
+bool FitsImageLength(std::span<const std::uint8_t> file, std::size_t sizeWordsAt) {
     const std::size_t length = GetU16(file, ConfigFile::LengthOffset);
-    const std::size_t s1 = GetU16(file, sizeWordsAt);
-    const std::size_t s2 = GetU16(file, sizeWordsAt + 2);
-    if (length > file.size() || start > length || s1 > s2 || s2 > length - start) {
-        return std::nullopt;
-    }
-    const auto area = file.subspan(start, length - start);
-    return Sections{area.first(s1), area.subspan(s1, s2 - s1), area.subspan(s2)};
+    const std::size_t start = sizeWordsAt + 4;
+    return start <= length && GetU16(file, sizeWordsAt + 2) <= length - start;
 }
 
 std::vector<std::string> FileAnnouncementNames(std::span<const std::uint8_t> file, std::size_t entrySize) {
@@ -377,19 +363,7 @@ std::vector<std::string> FileAnnouncementNames(std::span<const std::uint8_t> fil
 
 } // namespace
 
-void ApplyEarlyMoves(std::span<const std::uint8_t> from, std::span<std::uint8_t> to,
-                     std::span<const EarlyMove> moves) {
-    for (const EarlyMove& move : moves) {
-        for (std::size_t i = 0; i < move.Size; ++i) {
-            const std::size_t target = std::size_t{move.To} + i;
-            if (target < to.size()) {
-                to[target] = static_cast<std::uint8_t>(GetU8(from, std::size_t{move.From} + i) & move.Mask);
-            }
-        }
-    }
-}
-
-void AddPasswordMoves(std::vector<EarlyMove>& moves, std::uint16_t from) {
+void AddPasswordMoves(std::vector<FieldMove>& moves, std::uint16_t from) {
     constexpr std::uint16_t CurrentPasswords = 48;
     constexpr std::uint16_t EntrySize = 8;
     constexpr std::uint8_t MissingRights = 0xE7;
@@ -408,7 +382,7 @@ EarlyFormatReader::EarlyFormatReader(CodecContext& context, const EarlyLayout& l
               return context.Texts != nullptr ? context.Texts->Text(section, key)
                                               : std::string(LanguageTexts::Missing);
           };
-          return Texts{text("Allg", "MsgNoFile"),        text("Allg", "MsgCfgError"),
+          return ImportTexts{text("Allg", "MsgNoFile"),        text("Allg", "MsgCfgError"),
                        text("Allg", "MsgCfgSoFktError"), text("Allg", "MsgKorvError"),
                        text("Allg", "MsgUnKnownTypError"), text("Passwort", "PwdOhne")};
       }()) {}
@@ -461,8 +435,8 @@ int EarlyFormatReader::Decode(std::span<const std::uint8_t> file) {
         return 0;
     }
     const EarlyTypeLayout& typeLayout = layout_.Types[type];
-    const std::optional<Sections> sections = LocateSections(file, typeLayout.SizeWordsAt);
-    if (!sections) {
+    ImportImage area(file, typeLayout.SizeWordsAt);
+    if (area.Damaged() || !FitsImageLength(file, typeLayout.SizeWordsAt)) {
         Show("Allg", "MsgCfgError", texts_.MsgCfgError);
         return 0;
     }
@@ -475,9 +449,9 @@ int EarlyFormatReader::Decode(std::span<const std::uint8_t> file) {
         *context_.DeviceAnnouncementNames = names;
     }
     std::vector<std::uint8_t> current(ConfigFile::TypeBlocksOffset, 0);
-    ApplyEarlyMoves(file, current, layout_.BaseMoves);
+    ApplyMoves(file, current, layout_.BaseMoves);
     const BaseBlock base(std::span<const std::uint8_t>(current).subspan(ConfigFile::BaseBlockOffset));
-    RecordView records(sections->Records, sections->Pool1, sections->Pool2);
+    RecordView& records = area.Records();
     const fs::path noFormatFile;
     DecodeContext decode{context_.Image,
                          context_.Options,
@@ -499,7 +473,7 @@ int EarlyFormatReader::Decode(std::span<const std::uint8_t> file) {
     DecodeEarlyTargetsAndBoards(early);
     announcementAttention_ = announcementAttention_ || early.AnnouncementAttention;
 
-    if (records.Damaged()) {
+    if (area.Damaged()) {
         Show("Allg", "MsgCfgError", texts_.MsgCfgError);
         return Reject();
     }
@@ -530,6 +504,9 @@ int EarlyFormatReader::Reject() {
     Clear(context_.Options);
     if (context_.RevertToSaved) {
         context_.RevertToSaved();
+    }
+    if (context_.ReselectTree) {
+        context_.ReselectTree();
     }
     return 0;
 }

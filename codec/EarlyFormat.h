@@ -3,6 +3,7 @@
 #include "codec/BaseBlock.h"
 #include "codec/CodecContext.h"
 #include "codec/ConfigFile.h"
+#include "codec/ImportDelta.h"
 #include "codec/RegionContext.h"
 
 #include <array>
@@ -21,22 +22,9 @@
 
 enum class EarlyFormat { V291, V328, V330 };
 
-// `Size` bytes at `From` of the old layout go to `To` of the current layout, each byte masked (a mask
-// below 0xFF keeps only the bits the old format has there).
-struct EarlyMove {
-    std::uint16_t To;
-    std::uint16_t From;
-    std::uint16_t Size;
-    std::uint8_t Mask = 0xFF;
-};
-
-// Applies the moves; bytes outside `from` read as 0, bytes outside `to` are not written.
-void ApplyEarlyMoves(std::span<const std::uint8_t> from, std::span<std::uint8_t> to,
-                     std::span<const EarlyMove> moves);
-
 // The ten password entries of 8 bytes at `from` moved to the current entries; bits 3 and 4 of their
 // second byte (two rights of the current format) do not exist.
-void AddPasswordMoves(std::vector<EarlyMove>& moves, std::uint16_t from);
+void AddPasswordMoves(std::vector<FieldMove>& moves, std::uint16_t from);
 
 // Where the blocks of one configuration type lie: the file offset of each type block (0 = none) and of
 // the size words S1 and S2.
@@ -50,7 +38,7 @@ struct EarlyLayout {
     std::size_t ReadLimit;
     std::size_t NameEntrySize; // of the announcement name table at L + 2
     std::span<const EarlyTypeLayout> Types;
-    std::span<const EarlyMove> BaseMoves; // file offsets of both layouts
+    std::span<const FieldMove> BaseMoves; // file offsets of both layouts
     std::size_t BoardSlotsAt;
     std::size_t SpecialLineA;    // special-line byte A; its line number follows it
     std::size_t SpecialLineB;
@@ -72,35 +60,22 @@ struct EarlyContext {
 
 // The reader of one early format: the steps of ReadFile are shared, the checks and the record decoding
 // come from the format.
-class EarlyFormatReader {
+class EarlyFormatReader : public ConfigImporter {
 public:
-    static constexpr int ModeDecode = 0;
-    static constexpr int ModeVersion = 1;
-
     EarlyFormatReader(const EarlyFormatReader&) = delete;
     EarlyFormatReader& operator=(const EarlyFormatReader&) = delete;
-    virtual ~EarlyFormatReader() = default;
 
     // An empty path means "Konfig.bin" in the program folder. Mode 1: the file's version word (formats
     // that have no version probe ignore the mode). Mode 0: 1 when the file was loaded, 0 when not.
-    int ReadFile(const std::filesystem::path& path, int mode);
+    int ReadFile(const std::filesystem::path& path, int mode) final;
     // The same for bytes already read; bytes beyond the format's read limit are ignored.
     int ReadBytes(std::span<const std::uint8_t> bytes, int mode);
 
     // Set when an announcement reference of the file carries a non-zero word at offset 8 (format 2.91).
-    bool AnnouncementAttention() const { return announcementAttention_; }
-    const std::optional<CodecMessage>& LastMessage() const { return lastMessage_; }
+    bool AnnouncementAttention() const final { return announcementAttention_; }
+    const std::optional<CodecMessage>& LastMessage() const final { return lastMessage_; }
 
 protected:
-    struct Texts {
-        std::string MsgNoFile;
-        std::string MsgCfgError;
-        std::string MsgCfgSoFktError;
-        std::string MsgKorvError;
-        std::string MsgUnKnownTypError;
-        std::string PwdOhne;
-    };
-
     EarlyFormatReader(CodecContext& context, const EarlyLayout& layout);
 
     // Whether mode 1 returns the version word.
@@ -120,7 +95,7 @@ protected:
 
     CodecContext& context_;
     const EarlyLayout& layout_;
-    const Texts texts_;
+    const ImportTexts texts_;
 
 private:
     int Decode(std::span<const std::uint8_t> file);
