@@ -2,7 +2,6 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/EarlyRecords.h"
-#include "codec/RecordBits.h"
 
 #include <array>
 #include <vector>
@@ -29,9 +28,6 @@ std::vector<FieldMove> BaseMoves291() {
 }
 
 constexpr std::size_t NslTargetSize291 = 76;
-constexpr std::size_t NslPathAt = 20;
-constexpr std::size_t NslProtocolAt = 21;
-constexpr std::size_t NslOverrideAt = 22;
 constexpr std::size_t NslIpRecordAt = 24;
 
 } // namespace
@@ -64,16 +60,7 @@ void DynaSpFktV291::DecodeNslTargets(EarlyContext& context) {
         }
         NslTargetEntry& target = context.Decode.Image.NslTargetTable[i];
         DecodeNslNameAndNumbers(context, record, target);
-        const std::int32_t pathBit = BitOf(record[NslPathAt], 0);
-        target.PathSelect = pathBit;
-        target.LinkMode = BitOf(record[NslPathAt], 1);
-        target.TargetKind = record[NslProtocolAt] & 0x0F;
-        const std::uint8_t override = record[NslOverrideAt];
-        if (override == 1 || override == 2) {
-            target.TargetKind = 3;
-        } else if (override == 3) {
-            target.TargetKind = 0;
-        }
+        const std::int32_t pathBit = DecodeOlderNslPathAndKind(record, target);
         const std::uint16_t ipRecord = GetU16(record, NslIpRecordAt);
         const int type = context.Decode.Image.SystemTypeWords.ConfigType;
         if (type == 2) {

@@ -2,14 +2,10 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/EarlyRecords.h"
-#include "codec/RecordBits.h"
 
 namespace {
 
 constexpr std::size_t NslTargetSize = 76;
-constexpr std::size_t PathAt = 20;
-constexpr std::size_t ProtocolAt = 21;
-constexpr std::size_t OverrideAt = 22;
 constexpr std::size_t IpRecordAt = 24;
 constexpr std::size_t TrustCentreReferencesAt = 26;
 constexpr std::size_t RetryMinutesAt = 42;
@@ -34,16 +30,7 @@ bool DynaSpFktV314::DecodeNslTarget(EarlyContext& context, std::size_t index, st
     }
     NslTargetEntry& target = context.Decode.Image.NslTargetTable[index];
     DecodeNslNameAndNumbers(context, record, target);
-    const std::int32_t pathBit = BitOf(record[PathAt], 0);
-    target.PathSelect = pathBit;
-    target.LinkMode = BitOf(record[PathAt], 1);
-    target.TargetKind = record[ProtocolAt] & 0x0F;
-    const std::uint8_t override = record[OverrideAt];
-    if (override == 1 || override == 2) {
-        target.TargetKind = 3;
-    } else if (override == 3) {
-        target.TargetKind = 0;
-    }
+    const std::int32_t pathBit = DecodeOlderNslPathAndKind(record, target);
     target.IpRetryMinutes = GetU16(record, RetryMinutesAt);
     const std::uint16_t ipRecord = GetU16(record, IpRecordAt);
     const int type = context.Decode.Image.SystemTypeWords.ConfigType;

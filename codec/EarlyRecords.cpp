@@ -530,6 +530,20 @@ void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t
     }
 }
 
+std::int32_t DecodeOlderNslPathAndKind(std::span<const std::uint8_t> record, NslTargetEntry& target) {
+    const std::int32_t pathBit = BitOf(GetU8(record, 20), 0);
+    target.PathSelect = pathBit;
+    target.LinkMode = BitOf(GetU8(record, 20), 1);
+    target.TargetKind = GetU8(record, 21) & 0x0F;
+    const std::uint8_t override = GetU8(record, 22);
+    if (override == 1 || override == 2) {
+        target.TargetKind = 3;
+    } else if (override == 3) {
+        target.TargetKind = 0;
+    }
+    return pathBit;
+}
+
 void DecodeNslIdentifiers(std::span<const std::uint8_t> record, NslTargetEntry& target, std::size_t textAt,
                           std::size_t flagsAt, std::size_t numbersAt) {
     if (target.TargetKind != 1) {

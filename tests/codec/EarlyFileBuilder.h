@@ -1,5 +1,8 @@
 #pragma once
 
+#include "codec/ByteOrder.h"
+#include "codec/Dynaspeicherfkt.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,22 +73,15 @@ public:
         file.resize(sizeWordsAt_, 0);
         const std::size_t s1 = records_.size();
         const std::size_t s2 = s1 + pool1_.size();
-        for (const std::size_t value : {s1, s2}) {
-            file.push_back(static_cast<std::uint8_t>(value));
-            file.push_back(static_cast<std::uint8_t>(value >> 8));
-        }
+        file.resize(sizeWordsAt_ + 4, 0);
+        PutU16(file, sizeWordsAt_, static_cast<std::uint32_t>(s1));
+        PutU16(file, sizeWordsAt_ + 2, static_cast<std::uint32_t>(s2));
         file.insert(file.end(), records_.begin(), records_.end());
         file.insert(file.end(), pool1_.begin(), pool1_.end());
         file.insert(file.end(), pool2_.begin(), pool2_.end());
         const std::size_t length = file.size();
-        file[2] = static_cast<std::uint8_t>(length);
-        file[3] = static_cast<std::uint8_t>(length >> 8);
-        unsigned sum = 0;
-        for (std::size_t i = 2; i < length; ++i) {
-            sum += file[i];
-        }
-        file[0] = static_cast<std::uint8_t>(sum);
-        file[1] = static_cast<std::uint8_t>(sum >> 8);
+        PutU16(file, 2, static_cast<std::uint32_t>(length));
+        PutU16(file, 0, Dyna_Speicher_Fkt::Checksum16(file));
         file.resize(length + 2, 0);
         for (const std::string& name : names_) {
             std::vector<std::uint8_t> entry(nameSize_, 0);
