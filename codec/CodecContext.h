@@ -45,7 +45,7 @@ struct CodecContext {
     std::function<void(const CodecMessage&)> ShowMessage{};
     // Restores the snapshot after the reader has rejected a file it had started to decode.
     std::function<void()> RevertToSaved{};
-    // Selects tree nodes 0 and 1 again after an importer has rejected a file (Part 2.115).
+    // Selects tree nodes 0 and 1 again after an importer has rejected a file.
     std::function<void()> ReselectTree{};
     // The program folder; the default image file is "Konfig.bin" in it.
     std::filesystem::path ProgramDirectory{};

@@ -7,7 +7,7 @@
 
 namespace {
 
-// The fields of 4.30 that 4.25 lacks and that keep the reader's defaults (Part 2.114, Data model).
+// The fields of 4.30 that 4.25 lacks and that keep the reader's defaults.
 constexpr KeepDefault Kept425[] = {
     [](ConfigImage& i, const ConfigImage& d) { i.ImageHeader.Version = d.ImageHeader.Version; },
     [](ConfigImage& i, const ConfigImage& d) {
@@ -34,7 +34,7 @@ constexpr KeepDefault Kept425[] = {
 };
 
 
-// Part 2.114: type 8 besides 0-7, and the fields of 4.30 that 4.25 lacks.
+// Format 4.25: type 8 besides 0-7, and the fields of 4.30 that 4.25 lacks.
 constexpr DynaSpFktV430::FormatRules Rules425{
     .TypeCount = 9,
     .KeepsVersion = false,

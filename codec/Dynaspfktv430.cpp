@@ -24,7 +24,7 @@
 #include <string>
 
 // Every table below gives the 4.30 layout as moves into the current one: {current offset, 4.30 offset,
-// size, mask}. Where a Part 2.115 rule is not a move, the code says which rule it is.
+// size, mask}. Where a rule is not a move, the code says which rule it is.
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr std::uint16_t Names50Version = 0x0405;
 constexpr std::uint16_t EventExtrasVersion = 0x0425; // byte 0 bit 7 and the word at 22 only above it
 constexpr std::size_t FileNameTableGap = 2;            // the name table lies at L + 2
 
-// --- Layout of the configuration types (Part 2.115, Data model; 2.114 adds type 8) --------------------
+// --- Layout of the configuration types (4.25 adds type 8) --------------------
 
 constexpr std::array<OldTypeLayout, 9> TypeLayouts{{
     {{{{TypeBlock::Isdn, 1400, 404}, {TypeBlock::X31, 1804, 48}}}, 2, 1852},
@@ -172,7 +172,7 @@ constexpr std::size_t PstnEntrySize = 20;
 constexpr std::size_t IpEntriesAt = 116;
 constexpr std::size_t IpEntrySize = 24;
 
-// IpLanRecord of format 4.30 (Part 2.115).
+// IpLanRecord of format 4.30.
 constexpr std::size_t IpLanSlot430 = 56;
 constexpr std::size_t IpLanRecordSize430 = 48;
 constexpr std::size_t IpGmaPortAt = 98;
@@ -209,7 +209,7 @@ constexpr std::array<FieldMove, 16> FaultScheduleMoves{{
     {72, 44, 12}, // targets
 }};
 
-// Port records: function byte 9 and the function-record word 10 (Part 2.108); byte 4 bit 5 is the
+// Port records: function byte 9 and the function-record word 10; byte 4 bit 5 is the
 // feature bit the format lacks.
 constexpr std::size_t PortRecordSize = 28;
 constexpr std::size_t PortFlagsAt = 4;
@@ -353,6 +353,7 @@ private:
     ImportImage& image_;
     BaseBlock& base_;
     std::map<std::uint16_t, std::uint16_t> ports_; // old port-record offset -> translated record
+    bool nslTargetRead_ = false;
 };
 
 void Import430::TranslateRecords() {
@@ -489,10 +490,16 @@ void Import430::Decode(DecodeContext& context, const ConfigImage& defaults) {
     }
     KeepDefaults(image, defaults, rules_.Kept);
 
-    // Fields the importer fills otherwise (Part 2.115, Records).
+    // Fields the importer fills otherwise.
     const std::uint8_t w48 = GetU8(file_, NslMessageCodeByte);
+    const bool option9 = context.Options.OptionWord9 != 0;
     for (SysMsgNsl& message : image.SysMsgNslTable) {
         message.MessageCode[5] = w48;
+        if (nslTargetRead_) {
+            // W43 and W44, set each time an NSL target record is decoded.
+            message.MessageCode[0] = option9 ? 58 : 52;
+            message.MessageCode[1] = option9 ? 59 : 52;
+        }
     }
     if (!rules_.ReadsVariantBits) {
         image.SystemTypeWords.VariantBits = context.Settings.SpecialMode ? 0 : 1;
@@ -659,13 +666,7 @@ void Import430::DecodeNslTargets430(DecodeContext& context) {
             any = true;
         }
     }
-    if (any) {
-        const bool option9 = context.Options.OptionWord9 != 0;
-        for (SysMsgNsl& message : image.SysMsgNslTable) {
-            message.MessageCode[0] = option9 ? 58 : 52;
-            message.MessageCode[1] = option9 ? 59 : 52;
-        }
-    }
+    nslTargetRead_ = any;
     const int subType = image.SystemTypeWords.ConfigSubType;
     if (type_ != 7 && type_ != 8 && subType != 3) {
         return;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-// The importer of the formats 3.31 to 4.30 (Part 2.115), load-only: the old file is moved into the
+// The importer of the formats 3.31 to 4.30, load-only: the old file is moved into the
 // current layout and read by the current decoders, with the differences of the old format applied once
-// (ImportDelta.h). Format 4.25 (Part 2.114) is this format with a few fields fewer and type 8; its
+// (ImportDelta.h). Format 4.25 is this format with a few fields fewer and type 8; its
 // importer is this one with the rules of FormatRules switched.
 class DynaSpFktV430 : public ImportReader {
 public:
@@ -16,7 +16,7 @@ public:
     // The version word of the file being read (step 8); 0 for the 4.25 importer, which keeps none.
     std::uint16_t FileVersion() const { return version_; }
 
-    // What sets format 4.25 apart from the other versions of this Part (Part 2.114, Data model).
+    // What sets format 4.25 apart from the other versions of this format.
     struct FormatRules {
         int TypeCount;          // configuration types 0 .. TypeCount - 1
         bool KeepsVersion;      // the object keeps the version word (4.25: it keeps none)

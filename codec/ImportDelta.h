@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// Shared pieces of the importers of older formats (Parts 2.111 to 2.115).
+// Shared pieces of the importers of older formats.
 //
 // An importer does not copy the current decoders. It turns the old file into the current layout with
 // tables of moves (each field of the old layout to where the current layout holds it), lets the current
@@ -24,7 +24,7 @@
 // format lacks go back to the reader's defaults (KeepDefault tables), and the few records whose rules
 // differ get a decoder of their own over the same record area.
 
-// The common face of the five importers, for the main window's version dispatch (Part 1.102).
+// The common face of the five importers, for the main window's version dispatch.
 class ConfigImporter {
 public:
     static constexpr int ModeDecode = 0;
@@ -35,7 +35,7 @@ public:
     // working image and option block; 1 when it was taken, 0 when not (the message shown and, once the
     // import had started, the snapshot restored).
     virtual int ReadFile(const std::filesystem::path& path, int mode) = 0;
-    // The 2.91 importer's announcement-attention flag (Part 2.111); the others never set it.
+    // The 2.91 importer's announcement-attention flag; the others never set it.
     virtual bool AnnouncementAttention() const { return false; }
     // The last message shown, with its language key.
     virtual const std::optional<CodecMessage>& LastMessage() const = 0;
@@ -122,7 +122,7 @@ private:
 
 // --- The reader flow --------------------------------------------------------------------------------
 
-// The language texts an importer shows (Part 2.115, Data model; MsgUnKnownTypError of Part 1.110).
+// The language texts an importer shows (and MsgUnKnownTypError).
 struct ImportTexts {
     std::string MsgNoFile;
     std::string MsgCfgError;
@@ -132,7 +132,7 @@ struct ImportTexts {
     std::string PwdOhne;
 };
 
-// The steps every importer's ReadFile runs (Part 2.115, Algorithms): open and read the file, the
+// The steps every importer's ReadFile runs: open and read the file, the
 // version checks, the defaults, the format's own decoding, the type and special-mode checks, and the
 // rejection with the snapshot restored. A format supplies its type table and its decoding.
 class ImportReader : public ConfigImporter {

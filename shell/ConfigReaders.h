@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-// The version dispatch of the configuration open (Part 1.102): which reader takes a file of a format
+// The version dispatch of the configuration open: which reader takes a file of a format
 // version. One row per version range; an importer row names the factory of its importer.
 enum class ConfigReaderKind { None, Current, Importer };
 
@@ -22,7 +22,7 @@ struct ConfigReaderRow {
     // Importer rows: the factory; null while the importer of the range is not built yet (the file is
     // then refused with MsgCfgError).
     ImporterFactory Make;
-    // After this importer's success the document counts as modified (Part 2.111).
+    // After this importer's success the document counts as modified.
     bool MarksModified;
 };
 

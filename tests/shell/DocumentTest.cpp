@@ -6,6 +6,7 @@
 #include "shell/Main.h"
 #include "shell/PageFrame.h"
 #include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/OldFormatFile.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 
@@ -791,6 +792,62 @@ TEST_F(DocumentTest, ImportedTargetsLinkWhenTheirModeIsOne) {
             EXPECT_EQ(target.LinkOption, c.linkOption);
         }
     }
+}
+
+// A file of format 4.25, type 8 (ISDN + GPRS), with NSL target 0 in link mode 1 and target 1 in mode 0;
+// built from the formats' layout tables.
+std::string OldFile425() {
+    OldFormatFile file(0x0425, 8, 1992);
+    file.U8(20, 1);
+    file.U16(8, file.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;Kunde Alt;;;;;;;;;;;;;"));
+    for (const int mode : {1, 0}) {
+        auto target = OldFormatFile::Blank(120);
+        OldFormatFile::Put(target, 0, file.Text2(mode == 1 ? "Eins" : "Null"), 2);
+        target[28] = static_cast<std::uint8_t>(mode << 1);
+        file.U16(mode == 1 ? 708 : 710, file.Record(target));
+    }
+    const auto bytes = file.File();
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(DocumentTest, ImportAsksForTheDeviceFamilyAndDerivesTheLinkOptions) {
+    const struct {
+        int choice;
+        int family;
+        int linkOption;
+    } cases[] = {{0, 1, 1}, {1, 2, 1}, {2, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        Trigger("MenuDateiClose");
+        TempDir::WriteFile(dir / "Daten" / "Alt.ISDNGPRS", OldFile425());
+        dialogs.Clear();
+        dialogs.AnswerFile(DataPath("Alt.ISDNGPRS"));
+        dialogs.AnswerChoice(c.choice);
+        Trigger("MenuDateiOeffnen");
+        ASSERT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled()) << dialogs.MessageTexts().join("|").toStdString();
+        ASSERT_FALSE(dialogs.Shown().empty());
+        const auto question = std::find_if(dialogs.Shown().begin(), dialogs.Shown().end(), [](const ShownDialog& d) {
+            return d.kind == ShownDialog::Kind::Choice;
+        });
+        ASSERT_NE(question, dialogs.Shown().end());
+        EXPECT_EQ(question->items, (QStringList{"QXA", "QXL", "VQX"}));
+        EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, c.family);
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, 8);
+        EXPECT_EQ(form->WorkingImage.NslTargetTable[0].LinkOption, c.linkOption);
+        EXPECT_EQ(form->WorkingImage.NslTargetTable[1].LinkOption, 0);
+        EXPECT_EQ(form->WorkingImage.ImageHeader.Version, 0);
+
+        EXPECT_EQ(TextOf(form->WorkingImage.NslTargetTable[0].Name), "Eins");
+    }
+}
+
+TEST_F(DocumentTest, AnImportWhoseFamilyQuestionIsCancelledStaysWithoutFamily) {
+    TempDir::WriteFile(dir / "Daten" / "Alt.ISDNGPRS", OldFile425());
+    dialogs.AnswerFile(DataPath("Alt.ISDNGPRS"));
+    dialogs.AnswerChoice(-1);
+    Trigger("MenuDateiOeffnen");
+    ASSERT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled());
+    EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 0);
 }
 
 TEST_F(DocumentTest, UnusableFormatFileStopsTheSaveWithOneMessage) {
