@@ -2,7 +2,8 @@
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Scrambler.h"
 #include "tests/codec/CodecFixture.h"
-#include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,8 @@ constexpr TypeCase TypeCases[] = {
     {3, 1828, 0, 1644, 1352, 0},
 };
 
-EarlyFileBuilder Builder291(int type, std::size_t sizeWordsAt) {
-    EarlyFileBuilder file(sizeWordsAt);
-    file.Head().U8(5, static_cast<unsigned>(type)).U16(14, 0x0291);
-    return file;
+OldFormatFile Builder291(int type, std::size_t sizeWordsAt) {
+    return OldFormatFile(0x0291, type, sizeWordsAt);
 }
 
 int Import(CodecFixture& fixture, const std::vector<std::uint8_t>& bytes) {
@@ -48,24 +47,28 @@ protected:
 TEST_F(Import291Test, EachTypeFindsItsBlocksAndRecordArea) {
     for (const TypeCase& c : TypeCases) {
         SCOPED_TRACE(c.Type);
-        EarlyFileBuilder file = Builder291(c.Type, c.SizeWordsAt);
+        OldFormatFile file = Builder291(c.Type, c.SizeWordsAt);
         if (c.IsdnAt != 0) {
-            file.Head().U16(c.IsdnAt, file.Text1("0301234"));
+            file.U16(c.IsdnAt, file.Text1("0301234"));
         }
         if (c.GsmAt != 0) {
-            file.Head().U16(c.GsmAt + 2, file.Text1("4711")).U8(c.GsmAt + 5, 3).U8(c.GsmAt + 6, 0x07);
+            file.U16(c.GsmAt + 2, file.Text1("4711"));
+            file.U8(c.GsmAt + 5, 3);
+            file.U8(c.GsmAt + 6, 0x07);
         }
         if (c.IpAt != 0) {
-            file.Head().U8(c.IpAt, 192).U8(c.IpAt + 3, 7).U16(c.IpAt + 46, 2001);
+            file.U8(c.IpAt, 192);
+            file.U8(c.IpAt + 3, 7);
+            file.U16(c.IpAt + 46, 2001);
         }
         if (c.X31At != 0) {
-            file.Head().U8(c.X31At + 2, 0x0B);
+            file.U8(c.X31At + 2, 0x0B);
         }
         LayoutBytes sms(32);
         sms.U16(0, file.Text2("Handy")).U16(2, file.Text1("01701234")).U8(4, 1);
-        file.Head().U16(708, file.Record(sms));
+        file.U16(708, file.Record(sms));
 
-        ASSERT_EQ(Import(Fixture, file.Build()), 1);
+        ASSERT_EQ(Import(Fixture, file.File()), 1);
         EXPECT_EQ(Image.SystemTypeWords.ConfigType, c.Type);
         EXPECT_EQ(TextOf(Image.IsdnPathBlock.WegNr), c.IsdnAt != 0 ? "0301234" : "");
         EXPECT_EQ(TextOf(Image.GsmPathBlock.Pin), c.GsmAt != 0 ? "4711" : "");
@@ -89,25 +92,37 @@ TEST_F(Import291Test, EachTypeFindsItsBlocksAndRecordArea) {
 }
 
 TEST_F(Import291Test, BaseBlockFieldsComeFromTheirOldPlaces) {
-    EarlyFileBuilder file = Builder291(1, 1892);
+    OldFormatFile file = Builder291(1, 1892);
     // 16 numbers and 11 texts; the two texts after them are not read.
     std::string options = "1;1;1;1;0;0;0;0;1;0;0;0;0;0;0;0;";
     for (int t = 1; t <= 13; ++t) {
         options += "T" + std::to_string(t) + ";";
     }
-    LayoutBytes& head = file.Head();
-    head.U16(8, file.Text2(options)).U16(10, file.Text2("Anlage")).U16(12, file.Text2("Nutzer"));
+    OldFormatFile& head = file;
+    head.U16(8, file.Text2(options));
+    head.U16(10, file.Text2("Anlage"));
+    head.U16(12, file.Text2("Nutzer"));
     head.U8(20, 2);
-    head.U16(36 + 8, 0xFFFF).U16(36 + 10, file.Text2("geheim")).U8(36 + 12, 1);
+    head.U16(36 + 8, 0xFFFF);
+    head.U16(36 + 10, file.Text2("geheim"));
+    head.U8(36 + 12, 1);
     head.U16(116, file.Text2("Geraet 1"));
     head.U8(118, 2);
-    head.U8(164, 0xFF).U16(168, 0xFFFF).U8(172, 0x07).U8(184, 0x81).U8(185, 0x03);
-    head.U8(188, 0x01).U8(189, 0x5C);
+    head.U8(164, 0xFF);
+    head.U16(168, 0xFFFF);
+    head.U8(172, 0x07);
+    head.U8(184, 0x81);
+    head.U8(185, 0x03);
+    head.U8(188, 0x01);
+    head.U8(189, 0x5C);
     head.U8(568, 0x11);
-    head.U8(176, 0x08).U8(177, 3).U8(180, 0x09).U8(181, 5);
+    head.U8(176, 0x08);
+    head.U8(177, 3);
+    head.U8(180, 0x09);
+    head.U8(181, 5);
     file.Names({"Ansage A", "Ansage B"}, 21);
 
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     EXPECT_EQ(Image.ImageHeader.Version, 0);
     EXPECT_EQ(TextOf(Image.SystemName), "Anlage");
     EXPECT_EQ(TextOf(Image.TransferUserText), "Nutzer");
@@ -160,15 +175,15 @@ TEST_F(Import291Test, BaseBlockFieldsComeFromTheirOldPlaces) {
 
 TEST_F(Import291Test, SpecialModeGivesVariantBitsZero) {
     Fixture.Context.Settings.SpecialMode = true;
-    ASSERT_EQ(Import(Fixture, Builder291(0, 1760).Build()), 1);
+    ASSERT_EQ(Import(Fixture, Builder291(0, 1760).File()), 1);
     EXPECT_EQ(Image.SystemTypeWords.VariantBits, 0);
 }
 
 // An NSL target of an ISDN + IP configuration and its IP sub-record, the message codes it sets and the
 // SMS, voice, routine and two-way records.
 TEST_F(Import291Test, RecordsOfTheirOwnLayouts) {
-    EarlyFileBuilder file = Builder291(2, 2000);
-    LayoutBytes& head = file.Head();
+    OldFormatFile file = Builder291(2, 2000);
+    OldFormatFile& head = file;
     head.U16(8, file.Text2("0;1;1;1;0;0;0;0;1;"));
     LayoutBytes ip;
     ip.U16(0, 11).U16(2, 22).U16(4, 33).U16(6, 44).U8(8, 0xEE);
@@ -199,7 +214,7 @@ TEST_F(Import291Test, RecordsOfTheirOwnLayouts) {
     twoWay.U16(0, file.Record(twoWayData));
     head.U16(1236, file.Record(twoWay));
 
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     const NslTargetEntry& target = Image.NslTargetTable[1];
     EXPECT_EQ(TextOf(target.Name), "Leitstelle");
     EXPECT_EQ(TextOf(target.CallNumber[0]), "0301111");
@@ -263,23 +278,23 @@ TEST_F(Import291Test, RecordsOfTheirOwnLayouts) {
 }
 
 TEST_F(Import291Test, MessageCodesKeepTheirDefaultsWithoutNslTarget) {
-    EarlyFileBuilder file = Builder291(0, 1760);
-    file.Head().U16(8, file.Text2("0;1;1;1;0;0;0;0;0;"));
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    OldFormatFile file = Builder291(0, 1760);
+    file.U16(8, file.Text2("0;1;1;1;0;0;0;0;0;"));
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     const std::int32_t defaultCode = Image.SysMsgNslTable[2].MessageCode[0];
     ASSERT_NE(defaultCode, 52);
 
     LayoutBytes nsl(76);
     nsl.U16(0, file.Text2("NSL"));
-    file.Head().U16(660, file.Record(nsl));
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    file.U16(660, file.Record(nsl));
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     EXPECT_EQ(Image.SysMsgNslTable[2].MessageCode[0], 52);
     EXPECT_EQ(Image.SysMsgNslTable[2].MessageCode[1], 52);
 }
 
 // A type-2 board: 15 line offsets, then 8 port offsets; a line goes to the entry its byte 4 names.
 TEST_F(Import291Test, BoardsLinesAndPorts) {
-    EarlyFileBuilder file = Builder291(0, 1760);
+    OldFormatFile file = Builder291(0, 1760);
     LayoutBytes nslChannel(12);
     nslChannel.U8(0, 4).U8(1, 0x0C).U8(4, 0).U8(9, 2);
     LayoutBytes smsChannel(12);
@@ -293,11 +308,14 @@ TEST_F(Import291Test, BoardsLinesAndPorts) {
     farPort.U8(4, 200);
     LayoutBytes board(2 * 23);
     board.U16(2 * 14, file.Record(line)).U16(2 * 15 + 2, file.Record(port)).U16(2 * 15 + 4, file.Record(farPort));
-    file.Head().U8(248 + 20 * 3, 0x21).U8(248 + 20 * 3 + 1, 0x21).U16(248 + 20 * 3 + 2, file.Record(board));
+    file.U8(248 + 20 * 3, 0x21);
+    file.U8(248 + 20 * 3 + 1, 0x21);
+    file.U16(248 + 20 * 3 + 2, file.Record(board));
     // A slot with bit 7 keeps its fields but no record is read.
-    file.Head().U8(248 + 20 * 4 + 1, 0x91).U16(248 + 20 * 4 + 2, 4);
+    file.U8(248 + 20 * 4 + 1, 0x91);
+    file.U16(248 + 20 * 4 + 2, 4);
 
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     EXPECT_EQ(Image.BoardSlotTable[3].Address, 0x21);
     EXPECT_EQ(Image.BoardSlotTable[3].BoardType, 2);
     EXPECT_EQ(Image.BoardSlotTable[3].OptionBit, 1);
@@ -330,8 +348,8 @@ TEST_F(Import291Test, BoardsLinesAndPorts) {
 }
 
 TEST_F(Import291Test, VirtualLinesFromLineRecords) {
-    EarlyFileBuilder file = Builder291(0, 1760);
-    file.Head().U8(188, 0x08);
+    OldFormatFile file = Builder291(0, 1760);
+    file.U8(188, 0x08);
     LayoutBytes channel(12);
     channel.U8(0, 6).U8(4, 3);
     const std::uint16_t channelAt = file.Record(channel);
@@ -341,9 +359,10 @@ TEST_F(Import291Test, VirtualLinesFromLineRecords) {
     outside.U8(4, 11).U8(5, 40).U16(16, channelAt);
     LayoutBytes board(2 * 10);
     board.U16(0, file.Record(line)).U16(2, file.Record(outside));
-    file.Head().U8(248 + 1, 0x10).U16(248 + 2, file.Record(board));
+    file.U8(248 + 1, 0x10);
+    file.U16(248 + 2, file.Record(board));
 
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     EXPECT_EQ(Image.VirtualLineTable[4].InUse, 1);
     EXPECT_EQ(TextOf(Image.VirtualLineTable[4].Text), "Virt. Linie5");
     EXPECT_EQ(Image.LineNslTable[4].Mode, 6);
@@ -360,23 +379,23 @@ TEST_F(Import291Test, VirtualLinesFromLineRecords) {
 }
 
 TEST_F(Import291Test, AnnouncementReferenceSetsAttentionAndRetryCount) {
-    EarlyFileBuilder file = Builder291(0, 1760);
+    OldFormatFile file = Builder291(0, 1760);
     file.Names({"Eins", "Zwei"}, 21);
     LayoutBytes reference(10);
     reference.U8(0, 2).U8(6, 4).U16(8, 1);
     LayoutBytes routine(4);
     routine.U16(2, file.Record(reference));
-    file.Head().U16(1172, file.Record(routine));
+    file.U16(1172, file.Record(routine));
 
     DynaSpFktV291 importer(Fixture.Context);
-    ASSERT_EQ(importer.ReadBytes(file.Build(), ConfigImporter::ModeDecode), 1);
+    ASSERT_EQ(importer.ReadBytes(file.File(), ConfigImporter::ModeDecode), 1);
     EXPECT_TRUE(importer.AnnouncementAttention());
     EXPECT_EQ(TextOf(Image.RoutineVoiceTable[0].AnnouncementName), "Zwei");
     EXPECT_EQ(Image.SystemSettings.RetryCnt, 3);
     EXPECT_EQ(Fixture.DeviceNames[1], "Zwei");
 
     DynaSpFktV291 quiet(Fixture.Context);
-    ASSERT_EQ(quiet.ReadBytes(Builder291(0, 1760).Build(), ConfigImporter::ModeDecode), 1);
+    ASSERT_EQ(quiet.ReadBytes(Builder291(0, 1760).File(), ConfigImporter::ModeDecode), 1);
     EXPECT_FALSE(quiet.AnnouncementAttention());
 }
 
@@ -385,12 +404,12 @@ TEST_F(Import291Test, DamagedFilesAreRefused) {
     SetText(Fixture.Saved->SystemName, "Vorher");
     SetText(Fixture.Image->SystemName, "Vorher");
 
-    EarlyFileBuilder outsideRecord = Builder291(0, 1760);
-    outsideRecord.Head().U16(708, 0x7000);
-    EarlyFileBuilder unknownType = Builder291(4, 1760);
-    std::vector<std::uint8_t> poolsBeyondLength = Builder291(0, 1760).Build();
+    OldFormatFile outsideRecord = Builder291(0, 1760);
+    outsideRecord.U16(708, 0x7000);
+    OldFormatFile unknownType = Builder291(4, 1760);
+    std::vector<std::uint8_t> poolsBeyondLength = Builder291(0, 1760).File();
     poolsBeyondLength[1762] = 0xFF;
-    std::vector<std::uint8_t> areaBeyondPools = Builder291(0, 1760).Build();
+    std::vector<std::uint8_t> areaBeyondPools = Builder291(0, 1760).File();
     areaBeyondPools[1760] = 0x10;
 
     struct Case {
@@ -399,8 +418,8 @@ TEST_F(Import291Test, DamagedFilesAreRefused) {
         const char* Key;
     };
     const Case cases[] = {
-        {"record outside the area", outsideRecord.Build(), "MsgCfgError"},
-        {"unknown configuration type", unknownType.Build(), "MsgUnKnownTypError"},
+        {"record outside the area", outsideRecord.File(), "MsgCfgError"},
+        {"unknown configuration type", unknownType.File(), "MsgUnKnownTypError"},
         {"pools beyond the image", poolsBeyondLength, "MsgCfgError"},
         {"record area beyond the pools", areaBeyondPools, "MsgCfgError"},
         {"empty file", {}, "MsgCfgError"},
@@ -416,10 +435,12 @@ TEST_F(Import291Test, DamagedFilesAreRefused) {
 }
 
 TEST_F(Import291Test, OutOfRangeNumbersAreSkipped) {
-    EarlyFileBuilder file = Builder291(0, 1760);
+    OldFormatFile file = Builder291(0, 1760);
     // Panel interface 2 shifts the special line by 16: 16 + 250 lies outside the line table.
-    file.Head().U8(568, 2).U8(176, 0x08).U8(177, 250);
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    file.U8(568, 2);
+    file.U8(176, 0x08);
+    file.U8(177, 250);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     for (const LineEntry& line : Image.LineTable) {
         EXPECT_NE(line.Kind, 2);
     }
@@ -436,11 +457,15 @@ TEST_F(Import291Test, FileThatCannotBeOpenedChangesNothing) {
 
 // What an import brought in survives a save in the current format and a new open.
 TEST_F(Import291Test, ImportSaveAndOpenGiveTheSameImage) {
-    EarlyFileBuilder file = Builder291(2, 2000);
-    LayoutBytes& head = file.Head();
+    OldFormatFile file = Builder291(2, 2000);
+    OldFormatFile& head = file;
     head.U16(8, file.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;Kunde;"));
-    head.U8(20, 1).U16(1352, file.Text1("0301234")).U8(1708, 10).U16(1708 + 46, 2001);
-    head.U8(164, 0x15).U8(188, 0x0F);
+    head.U8(20, 1);
+    head.U16(1352, file.Text1("0301234"));
+    head.U8(1708, 10);
+    head.U16(1708 + 46, 2001);
+    head.U8(164, 0x15);
+    head.U8(188, 0x0F);
     LayoutBytes sms(32);
     sms.U16(0, file.Text2("Handy")).U16(2, file.Text1("0170"));
     head.U16(708, file.Record(sms));
@@ -448,7 +473,7 @@ TEST_F(Import291Test, ImportSaveAndOpenGiveTheSameImage) {
     nsl.U16(0, file.Text2("Leitstelle")).U16(4, file.Text1("0301111")).U8(21, 2);
     head.U16(660, file.Record(nsl));
 
-    ASSERT_EQ(Import(Fixture, file.Build()), 1);
+    ASSERT_EQ(Import(Fixture, file.File()), 1);
     Options.DeviceFamily = 1;
     const std::vector<std::uint8_t> saved = Fixture.EncodeFile();
     ASSERT_FALSE(saved.empty());

@@ -1,6 +1,7 @@
 #include "codec/Dynaspfktv328.h"
 #include "tests/codec/CodecFixture.h"
-#include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,8 @@
 
 namespace {
 
-EarlyFileBuilder Builder328(int type, std::size_t sizeWordsAt, unsigned version) {
-    EarlyFileBuilder file(sizeWordsAt);
-    file.Head().U8(5, static_cast<unsigned>(type)).U16(14, version);
-    return file;
+OldFormatFile Builder328(int type, std::size_t sizeWordsAt, std::uint16_t version) {
+    return OldFormatFile(version, type, sizeWordsAt);
 }
 
 class Import328Test : public ::testing::Test {
@@ -27,7 +26,7 @@ protected:
 };
 
 TEST_F(Import328Test, VersionProbeReadsTheVersionWord) {
-    EXPECT_EQ(DynaSpFktV328(Fixture.Context).ReadBytes(Builder328(0, 1760, 0x0317).Build(),
+    EXPECT_EQ(DynaSpFktV328(Fixture.Context).ReadBytes(Builder328(0, 1760, 0x0317).File(),
                                                        ConfigImporter::ModeVersion),
               0x0317);
 }
@@ -42,20 +41,29 @@ TEST_F(Import328Test, PstnTypesFindTheirBlocks) {
     const Case cases[] = {{4, 1980, 1796}, {5, 2088, 1796}, {6, 1796, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Type);
-        EarlyFileBuilder file = Builder328(c.Type, c.SizeWordsAt, 0x0320);
-        LayoutBytes& head = file.Head();
-        head.U16(1352, file.Text1("0301234")).U8(1352 + 20, 1);
+        OldFormatFile file = Builder328(c.Type, c.SizeWordsAt, 0x0320);
+        OldFormatFile& head = file;
+        head.U16(1352, file.Text1("0301234"));
+        head.U8(1352 + 20, 1);
         // Remote-access entry 2: bit 3 is always taken, bit 5 does not exist.
-        head.U16(1352 + 40 + 40, file.Text1("0309999")).U8(1352 + 40 + 42, 0x28);
-        head.U16(1352 + 200 + 12, file.Text1("SMS-Zentrale")).U8(1352 + 200 + 14, 3);
-        head.U8(1352 + 312, 9).U8(1352 + 313, 0).U16(1352 + 314, 0).U32(1352 + 328, 77777);
-        head.U8(1352 + 340, 0x03).U8(1352 + 345, 6).U16(1352 + 358, 4242).U8(1352 + 376, 5);
+        head.U16(1352 + 40 + 40, file.Text1("0309999"));
+        head.U8(1352 + 40 + 42, 0x28);
+        head.U16(1352 + 200 + 12, file.Text1("SMS-Zentrale"));
+        head.U8(1352 + 200 + 14, 3);
+        head.U8(1352 + 312, 9);
+        head.U8(1352 + 313, 0);
+        head.U16(1352 + 314, 0);
+        head.U32(1352 + 328, 77777);
+        head.U8(1352 + 340, 0x03);
+        head.U8(1352 + 345, 6);
+        head.U16(1352 + 358, 4242);
+        head.U8(1352 + 376, 5);
         if (c.Type == 4) {
             head.U16(c.SecondAt + 2, file.Text1("1234"));
         } else if (c.Type == 5) {
             head.U8(c.SecondAt, 10);
         }
-        ASSERT_EQ(Import(file.Build()), 1);
+        ASSERT_EQ(Import(file.File()), 1);
         const PstnPathBlock& pstn = Image.PstnPathBlock;
         EXPECT_EQ(TextOf(pstn.WegNr), "0301234");
         EXPECT_EQ(pstn.PstnActiv, 1);
@@ -79,18 +87,28 @@ TEST_F(Import328Test, PstnTypesFindTheirBlocks) {
 }
 
 TEST_F(Import328Test, BaseBlockAdditions) {
-    EarlyFileBuilder file = Builder328(0, 1760, 0x0323);
-    LayoutBytes& head = file.Head();
+    OldFormatFile file = Builder328(0, 1760, 0x0323);
+    OldFormatFile& head = file;
     // 23 numbers above version 3.22.
     head.U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;Kunde;"));
-    head.U16(144, 111).U16(156, 777);
-    head.U8(164, 0xC0).U8(165, 0x87).U16(168, 0x8000).U16(170, 0).U8(186, 0x1A).U8(188, 0xE0);
-    head.U8(190, 33).U8(192, 0xFF).U8(189, 0x04).U8(1238, 17).U8(1239, 44);
+    head.U16(144, 111);
+    head.U16(156, 777);
+    head.U8(164, 0xC0);
+    head.U8(165, 0x87);
+    head.U16(168, 0x8000);
+    head.U16(170, 0);
+    head.U8(186, 0x1A);
+    head.U8(188, 0xE0);
+    head.U8(190, 33);
+    head.U8(192, 0xFF);
+    head.U8(189, 0x04);
+    head.U8(1238, 17);
+    head.U8(1239, 44);
     LayoutBytes system(32);
     system.U8(0, 5).U8(3, 4).U32(12, 0x10001);
     head.U16(160, file.Record(system));
 
-    ASSERT_EQ(Import(file.Build()), 1);
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.ImageHeader.Version, 0x0323);
     EXPECT_EQ(Options.DeviceFamily, 2);
     EXPECT_EQ(TextOf(Options.CustomerRecord.CustomerName), "Kunde");
@@ -124,9 +142,11 @@ TEST_F(Import328Test, BaseBlockAdditions) {
 }
 
 TEST_F(Import328Test, OlderVersionsKeepTheDefaultsOfLaterFields) {
-    EarlyFileBuilder file = Builder328(0, 1760, 0x0312);
-    file.Head().U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;")).U8(190, 33).U8(1238, 17);
-    ASSERT_EQ(Import(file.Build()), 1);
+    OldFormatFile file = Builder328(0, 1760, 0x0312);
+    file.U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;"));
+    file.U8(190, 33);
+    file.U8(1238, 17);
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.SystemSettings.AlertIndTime, 20);
     EXPECT_EQ(Image.SystemFlagsTail.VdsCode, 255);
     EXPECT_EQ(Options.DeviceFamily, 0); // 16 numbers up to 3.22
@@ -144,13 +164,16 @@ TEST_F(Import328Test, GsmFieldsByVersion) {
     const Case cases[] = {{0x0311, 0, 0, 0, 0}, {0x0312, 0, 0, 2, 1}, {0x0325, 0, 0, 2, 1}, {0x0326, 3, 26201, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Version);
-        EarlyFileBuilder file = Builder328(1, 1892, c.Version);
+        OldFormatFile file = Builder328(1, 1892, c.Version);
         file.Names({"Ansage"}, 21);
-        LayoutBytes& head = file.Head();
-        head.U8(1708 + 6, 0x07).U32(1708 + 12, 26201);
-        head.U16(1708 + 24 + 20, file.Text1("0171")).U8(1708 + 24 + 22, 0x0B).U8(1708 + 24 + 25, 2);
+        OldFormatFile& head = file;
+        head.U8(1708 + 6, 0x07);
+        head.U32(1708 + 12, 26201);
+        head.U16(1708 + 24 + 20, file.Text1("0171"));
+        head.U8(1708 + 24 + 22, 0x0B);
+        head.U8(1708 + 24 + 25, 2);
         head.U8(1708 + 24 + 26, 1);
-        ASSERT_EQ(Import(file.Build()), 1);
+        ASSERT_EQ(Import(file.File()), 1);
         EXPECT_EQ(Image.GsmPathBlock.Activ, 1);
         EXPECT_EQ(Image.GsmPathBlock.OpMode, c.OpMode);
         EXPECT_EQ(Image.GsmPathBlock.OpCode, c.OpCode);
@@ -168,11 +191,11 @@ TEST_F(Import328Test, GsmFieldsByVersion) {
 TEST_F(Import328Test, NslLayoutByVersion) {
     for (const unsigned version : {0x0314u, 0x0315u}) {
         SCOPED_TRACE(version);
-        EarlyFileBuilder file = Builder328(0, 1760, version);
+        OldFormatFile file = Builder328(0, 1760, version);
         LayoutBytes nsl(76);
         nsl.U16(0, file.Text2("NSL")).U8(20, 0x42).U8(21, 2).U8(22, 1).U16(42, 90).U16(72, 5);
-        file.Head().U16(660, file.Record(nsl));
-        ASSERT_EQ(Import(file.Build()), 1);
+        file.U16(660, file.Record(nsl));
+        ASSERT_EQ(Import(file.File()), 1);
         const NslTargetEntry& target = Image.NslTargetTable[0];
         EXPECT_EQ(target.TargetKind, version == 0x0314 ? 3 : 2);
         EXPECT_EQ(target.LinkVariant, version == 0x0314 ? 0 : 2);
@@ -188,11 +211,12 @@ TEST_F(Import328Test, NslLayoutByVersion) {
 TEST_F(Import328Test, NslTargetOverIp) {
     for (const unsigned version : {0x0314u, 0x0328u}) {
         SCOPED_TRACE(version);
-        EarlyFileBuilder file = Builder328(2, 2000, version);
-        file.Head().U8(20, 1);
+        OldFormatFile file = Builder328(2, 2000, version);
+        file.U8(20, 1);
         LayoutBytes centre(12);
         centre.U16(2, file.Text1("TC-1")).U16(8, 8).U16(10, 10);
-        file.Head().U16(884 + 2 * 3, file.Record(centre)).U16(884, file.Record(centre));
+        file.U16(884 + 2 * 3, file.Record(centre));
+        file.U16(884, file.Record(centre));
         LayoutBytes reference(13);
         reference.U8(12, 3);
         LayoutBytes ip(8);
@@ -202,8 +226,8 @@ TEST_F(Import328Test, NslTargetOverIp) {
         LayoutBytes nsl(76);
         nsl.U16(0, file.Text2("IP-NSL")).U16(2, file.Record(timing)).U8(20, 0x01).U8(21, 4);
         nsl.U16(24, file.Record(ip)).U16(26, file.Record(reference));
-        file.Head().U16(660, file.Record(nsl));
-        ASSERT_EQ(Import(file.Build()), 1);
+        file.U16(660, file.Record(nsl));
+        ASSERT_EQ(Import(file.File()), 1);
         const NslTargetEntry& target = Image.NslTargetTable[0];
         EXPECT_EQ(target.TargetKind, version == 0x0314 ? 4 : 0); // protocol 4 rule from 3.15 on
         EXPECT_EQ(target.TransferValue1, 1);
@@ -216,13 +240,13 @@ TEST_F(Import328Test, NslTargetOverIp) {
 }
 
 TEST_F(Import328Test, ShortIpFormCarriesTheLinkModeTwoTimings) {
-    EarlyFileBuilder file = Builder328(5, 2088, 0x0328);
+    OldFormatFile file = Builder328(5, 2088, 0x0328);
     LayoutBytes ip(8);
     ip.U16(0, 1).U16(2, 2).U16(4, 300).U8(6, 6);
     LayoutBytes nsl(76);
     nsl.U16(0, file.Text2("NSL")).U8(21, 3).U16(24, file.Record(ip));
-    file.Head().U16(660, file.Record(nsl));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(660, file.Record(nsl));
+    ASSERT_EQ(Import(file.File()), 1);
     const NslTargetEntry& target = Image.NslTargetTable[0];
     EXPECT_EQ(target.TransferValue2, 2);
     EXPECT_EQ(target.IpTiming3, 300);
@@ -233,13 +257,13 @@ TEST_F(Import328Test, ShortIpFormCarriesTheLinkModeTwoTimings) {
 TEST_F(Import328Test, LeadTimeOfTheRoutineScheduleByVersion) {
     for (const unsigned version : {0x0320u, 0x0326u}) {
         SCOPED_TRACE(version);
-        EarlyFileBuilder file = Builder328(0, 1760, version);
+        OldFormatFile file = Builder328(0, 1760, version);
         LayoutBytes schedule(16);
         schedule.U8(0, 0x40).U16(14, 45);
         LayoutBytes routine(4);
         routine.U16(0, file.Record(schedule));
-        file.Head().U16(1164, file.Record(routine));
-        ASSERT_EQ(Import(file.Build()), 1);
+        file.U16(1164, file.Record(routine));
+        ASSERT_EQ(Import(file.File()), 1);
         EXPECT_EQ(Options.FeatureBits & 0x02, 0x02);
         EXPECT_EQ(Image.RoutineSmsTable[0].LeadTime, version == 0x0320 ? 0 : 45);
         EXPECT_EQ(Image.RoutineSmsTable[0].SwitchOff, version == 0x0320 ? 0 : 1);
@@ -247,13 +271,13 @@ TEST_F(Import328Test, LeadTimeOfTheRoutineScheduleByVersion) {
 }
 
 TEST_F(Import328Test, TwoWayRecordKeepsItsDirectoryFieldsAndUnusedWindows) {
-    EarlyFileBuilder file = Builder328(0, 1760, 0x0328);
+    OldFormatFile file = Builder328(0, 1760, 0x0328);
     LayoutBytes data(74);
     data.U8(0, 0x02).U32(4, 0xFFFFFFFF).U32(20, 7200);
     LayoutBytes directory(5);
     directory.U16(0, file.Record(data)).U16(2, 321).U8(4, 6);
-    file.Head().U16(1236, file.Record(directory));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(1236, file.Record(directory));
+    ASSERT_EQ(Import(file.File()), 1);
     const FaultCallRecord& call = Image.RoutineTwoWayRecord;
     EXPECT_EQ(call.Kwz, 321);
     EXPECT_EQ(call.LineNumber, 6);
@@ -264,7 +288,7 @@ TEST_F(Import328Test, TwoWayRecordKeepsItsDirectoryFieldsAndUnusedWindows) {
 }
 
 TEST_F(Import328Test, LinesPortsAndBoardsOfTheLaterLayout) {
-    EarlyFileBuilder file = Builder328(0, 1760, 0x0328);
+    OldFormatFile file = Builder328(0, 1760, 0x0328);
     LayoutBytes nslChannel(12);
     nslChannel.U8(0, 1).U8(1, 0x58).U16(2, 500);
     LayoutBytes line(22);
@@ -273,8 +297,9 @@ TEST_F(Import328Test, LinesPortsAndBoardsOfTheLaterLayout) {
     port.U8(4, 151).U16(6, 30);
     LayoutBytes board(2 * 24);
     board.U16(2 * 15, file.Record(line)).U16(2 * 16, file.Record(port));
-    file.Head().U8(248 + 1, 0x20).U16(248 + 2, file.Record(board));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U8(248 + 1, 0x20);
+    file.U16(248 + 2, file.Record(board));
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.LineTable[20].Mode, 7);
     EXPECT_EQ(Image.LineTable[20].GroupKey, 5);
     EXPECT_EQ(Image.LineTable[20].IndexInBoard, 15);
@@ -294,10 +319,13 @@ TEST_F(Import328Test, IpAddressTextIsChecked) {
     const Case cases[] = {{"192.168.1.1", "192.168.1.1"}, {"kein Server", "0.0.0.0"}, {"", "0.0.0.0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        EarlyFileBuilder file = Builder328(2, 2000, 0x0328);
-        file.Head().U8(20, 1).U16(1708 + 40, 60).U16(1708 + 42, file.Text2(c.Text)).U16(1708 + 44, 4000);
-        file.Head().U8(1708 + 100 + 4, 0x02);
-        ASSERT_EQ(Import(file.Build()), 1);
+        OldFormatFile file = Builder328(2, 2000, 0x0328);
+        file.U8(20, 1);
+        file.U16(1708 + 40, 60);
+        file.U16(1708 + 42, file.Text2(c.Text));
+        file.U16(1708 + 44, 4000);
+        file.U8(1708 + 100 + 4, 0x02);
+        ASSERT_EQ(Import(file.File()), 1);
         EXPECT_EQ(TextOf(Image.IpPathBlock.NtpServer), c.Expected);
         EXPECT_EQ(Image.IpPathBlock.TcpGmaRPort, 4000);
         EXPECT_EQ(Image.IpRemoteTable[0].FlagB, 1);
@@ -307,29 +335,29 @@ TEST_F(Import328Test, IpAddressTextIsChecked) {
 TEST_F(Import328Test, RefusedFiles) {
     SetText(Fixture.Saved->SystemName, "Vorher");
     SetText(Fixture.Image->SystemName, "Vorher");
-    EarlyFileBuilder special = Builder328(0, 1760, 0x0320);
-    special.Head().U16(8, special.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;1;"));
+    OldFormatFile special = Builder328(0, 1760, 0x0320);
+    special.U16(8, special.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;1;"));
 
     Fixture.Messages.clear();
-    EXPECT_EQ(Import(Builder328(0, 1760, 0x0611).Build()), 0);
+    EXPECT_EQ(Import(Builder328(0, 1760, 0x0611).File()), 0);
     ASSERT_EQ(Fixture.Messages.size(), 1u);
     EXPECT_EQ(Fixture.Messages[0].Key, "MsgKorvError");
     EXPECT_EQ(Fixture.Messages[0].Text, "Version zu neu:611");
     EXPECT_EQ(TextOf(Image.SystemName), "Vorher");
 
     Fixture.Messages.clear();
-    EXPECT_EQ(Import(Builder328(7, 1760, 0x0320).Build()), 0);
+    EXPECT_EQ(Import(Builder328(7, 1760, 0x0320).File()), 0);
     ASSERT_EQ(Fixture.Messages.size(), 1u);
     EXPECT_EQ(Fixture.Messages[0].Key, "MsgUnKnownTypError");
 
     Fixture.Messages.clear();
-    EXPECT_EQ(Import(special.Build()), 0);
+    EXPECT_EQ(Import(special.File()), 0);
     ASSERT_EQ(Fixture.Messages.size(), 1u);
     EXPECT_EQ(Fixture.Messages[0].Key, "MsgCfgSoFktError");
     EXPECT_EQ(TextOf(Image.SystemName), "Vorher");
 
     Fixture.Context.Settings.SpecialMode = true;
-    EXPECT_EQ(Import(special.Build()), 1);
+    EXPECT_EQ(Import(special.File()), 1);
 }
 
 } // namespace

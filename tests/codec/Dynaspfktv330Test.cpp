@@ -1,6 +1,7 @@
 #include "codec/Dynaspfktv330.h"
 #include "tests/codec/CodecFixture.h"
-#include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@
 
 namespace {
 
-EarlyFileBuilder Builder330(int type, std::size_t sizeWordsAt, unsigned version = 0x0330) {
-    EarlyFileBuilder file(sizeWordsAt);
-    file.Head().U8(4, 2).U8(5, static_cast<unsigned>(type)).U16(14, version).U8(20, 1);
+OldFormatFile Builder330(int type, std::size_t sizeWordsAt, std::uint16_t version = 0x0330) {
+    OldFormatFile file(version, type, sizeWordsAt);
+    file.U8(4, 2);
+    file.U8(20, 1);
     return file;
 }
 
@@ -41,8 +43,8 @@ TEST_F(Import330Test, EachTypeFindsItsBlocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Type);
-        EarlyFileBuilder file = Builder330(c.Type, c.SizeWordsAt);
-        LayoutBytes& head = file.Head();
+        OldFormatFile file = Builder330(c.Type, c.SizeWordsAt);
+        OldFormatFile& head = file;
         if (c.IsdnAt != 0) {
             head.U16(c.IsdnAt + 20, file.Text1("0"));
         }
@@ -50,19 +52,25 @@ TEST_F(Import330Test, EachTypeFindsItsBlocks) {
             head.U16(c.PstnAt, file.Text1("0301234"));
         }
         if (c.X31At != 0) {
-            head.U8(c.X31At + 2, 0x05).U8(c.X31At + 3, 0x20);
+            head.U8(c.X31At + 2, 0x05);
+            head.U8(c.X31At + 3, 0x20);
         }
         if (c.IpAt != 0) {
-            head.U8(c.IpAt, 172).U16(c.IpAt + 96, 2001).U16(c.IpAt + 100, 2002);
+            head.U8(c.IpAt, 172);
+            head.U16(c.IpAt + 96, 2001);
+            head.U16(c.IpAt + 100, 2002);
         }
         if (c.GsmAt != 0) {
-            head.U16(c.GsmAt + 2, file.Text1("1111")).U8(c.GsmAt + 6, 0x0F);
+            head.U16(c.GsmAt + 2, file.Text1("1111"));
+            head.U8(c.GsmAt + 6, 0x0F);
         }
         if (c.GprsAt != 0) {
-            head.U16(c.GprsAt, file.Text1("2222")).U8(c.GprsAt + 3, 4).U32(c.GprsAt + 8, 26202);
+            head.U16(c.GprsAt, file.Text1("2222"));
+            head.U8(c.GprsAt + 3, 4);
+            head.U32(c.GprsAt + 8, 26202);
             head.U16(c.GprsAt + 46, file.Text2("internet.apn"));
         }
-        ASSERT_EQ(Import(file.Build()), 1);
+        ASSERT_EQ(Import(file.File()), 1);
         EXPECT_EQ(TextOf(Image.IsdnPathBlock.Amtshol), c.IsdnAt != 0 ? "0" : "");
         EXPECT_EQ(TextOf(Image.PstnPathBlock.WegNr), c.PstnAt != 0 ? "0301234" : "");
         EXPECT_EQ(Image.X31PathBlock.X31Tei, c.X31At != 0 ? 1 : 0);
@@ -81,16 +89,28 @@ TEST_F(Import330Test, EachTypeFindsItsBlocks) {
 }
 
 TEST_F(Import330Test, BaseBlockFieldsOfThisFormat) {
-    EarlyFileBuilder file = Builder330(1, 2052);
-    LayoutBytes& head = file.Head();
+    OldFormatFile file = Builder330(1, 2052);
+    OldFormatFile& head = file;
     head.U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;3;0;0;0;0;"));
-    head.U16(44 + 8, 0x0001).U16(44 + 10, file.Text2("pw"));
-    head.U16(124, file.Text2("Text")).U8(127, 1);
-    head.U16(172 + 12, 99).U8(212, 0x28).U8(213, 0x04).U8(218, 0x28).U8(219, 0x14).U8(214, 30);
-    head.U8(604, 0x02).U8(200, 0x08).U8(201, 1).U8(204, 0x01).U8(1278, 12).U8(1279, 3);
+    head.U16(44 + 8, 0x0001);
+    head.U16(44 + 10, file.Text2("pw"));
+    head.U16(124, file.Text2("Text"));
+    head.U8(127, 1);
+    head.U16(172 + 12, 99);
+    head.U8(212, 0x28);
+    head.U8(213, 0x04);
+    head.U8(218, 0x28);
+    head.U8(219, 0x14);
+    head.U8(214, 30);
+    head.U8(604, 0x02);
+    head.U8(200, 0x08);
+    head.U8(201, 1);
+    head.U8(204, 0x01);
+    head.U8(1278, 12);
+    head.U8(1279, 3);
     file.Names({"Erste"}, 50);
 
-    ASSERT_EQ(Import(file.Build()), 1);
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.ImageHeader.Version, 0x0330);
     EXPECT_EQ(Options.DeviceFamily, 3);
     EXPECT_EQ(Image.PasswordTable[1].Right[0], 1);
@@ -118,29 +138,29 @@ TEST_F(Import330Test, BaseBlockFieldsOfThisFormat) {
 
 TEST_F(Import330Test, VariantBitsAreOneAlsoInSpecialMode) {
     Fixture.Context.Settings.SpecialMode = true;
-    EarlyFileBuilder file = Builder330(0, 1844);
-    file.Head().U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;1;"));
-    ASSERT_EQ(Import(file.Build()), 1);
+    OldFormatFile file = Builder330(0, 1844);
+    file.U16(8, file.Text2("0;0;0;0;0;0;0;0;0;0;0;0;0;1;"));
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.SystemTypeWords.VariantBits, 1);
 }
 
 TEST_F(Import330Test, RefusedBeforeAnythingChanges) {
     SetText(Fixture.Image->SystemName, "Vorher");
-    EarlyFileBuilder formatOne = Builder330(0, 1844);
-    formatOne.Head().U8(4, 1);
-    EarlyFileBuilder subTypeZero = Builder330(2, 2136);
-    subTypeZero.Head().U8(20, 0);
+    OldFormatFile formatOne = Builder330(0, 1844);
+    formatOne.U8(4, 1);
+    OldFormatFile subTypeZero = Builder330(2, 2136);
+    subTypeZero.U8(20, 0);
     struct Case {
         const char* Name;
         std::vector<std::uint8_t> Bytes;
         const char* Key;
     };
     const Case cases[] = {
-        {"format byte 1", formatOne.Build(), "MsgCfgError"},
-        {"version below 3.18", Builder330(0, 1844, 0x0317).Build(), "MsgCfgError"},
-        {"type 2 with sub-type 0", subTypeZero.Build(), "MsgCfgError"},
-        {"version above 6.10", Builder330(0, 1844, 0x0700).Build(), "MsgKorvError"},
-        {"type 8", Builder330(8, 1844).Build(), "MsgUnKnownTypError"},
+        {"format byte 1", formatOne.File(), "MsgCfgError"},
+        {"version below 3.18", Builder330(0, 1844, 0x0317).File(), "MsgCfgError"},
+        {"type 2 with sub-type 0", subTypeZero.File(), "MsgCfgError"},
+        {"version above 6.10", Builder330(0, 1844, 0x0700).File(), "MsgKorvError"},
+        {"type 8", Builder330(8, 1844).File(), "MsgUnKnownTypError"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -150,7 +170,7 @@ TEST_F(Import330Test, RefusedBeforeAnythingChanges) {
         EXPECT_EQ(Fixture.Messages[0].Key, c.Key);
         EXPECT_EQ(TextOf(Image.SystemName), "Vorher");
     }
-    EXPECT_EQ(Import(Builder330(2, 2136).Build()), 1);
+    EXPECT_EQ(Import(Builder330(2, 2136).File()), 1);
 }
 
 TEST_F(Import330Test, AddressTextWithoutLengthCutOrIntervalCondition) {
@@ -164,17 +184,18 @@ TEST_F(Import330Test, AddressTextWithoutLengthCutOrIntervalCondition) {
                           {true, "x", "0.0.0.0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        EarlyFileBuilder file = Builder330(3, 1988);
-        file.Head().U16(1392 + 40, 0).U16(1392 + 42, c.WithText ? file.Text2(c.Text) : 0);
+        OldFormatFile file = Builder330(3, 1988);
+        file.U16(1392 + 40, 0);
+        file.U16(1392 + 42, c.WithText ? file.Text2(c.Text) : 0);
         if (!c.WithText) {
-            file.Head().U16(1392 + 40, 60);
+            file.U16(1392 + 40, 60);
         }
-        ASSERT_EQ(Import(file.Build()), 1);
+        ASSERT_EQ(Import(file.File()), 1);
         EXPECT_EQ(TextOf(Image.IpPathBlock.NtpServer), c.Expected);
     }
 }
 
-LayoutBytes NslRecord330(EarlyFileBuilder& file, const std::string& name, unsigned pathByte, unsigned protocol) {
+LayoutBytes NslRecord330(OldFormatFile& file, const std::string& name, unsigned pathByte, unsigned protocol) {
     LayoutBytes nsl(120);
     nsl.U16(0, file.Text2(name)).U8(28, pathByte).U8(29, protocol);
     return nsl;
@@ -183,11 +204,11 @@ LayoutBytes NslRecord330(EarlyFileBuilder& file, const std::string& name, unsign
 TEST_F(Import330Test, SubstituteTargetOfLinkModeTwo) {
     for (const unsigned stored : {0u, 3u}) {
         SCOPED_TRACE(stored);
-        EarlyFileBuilder file = Builder330(2, 2136);
+        OldFormatFile file = Builder330(2, 2136);
         LayoutBytes nsl = NslRecord330(file, "NSL", 0x04, 2);
         nsl.U8(68, stored).U8(69, 9).U16(70, 700).U16(72, 15);
-        file.Head().U16(700, file.Record(nsl));
-        ASSERT_EQ(Import(file.Build()), 1);
+        file.U16(700, file.Record(nsl));
+        ASSERT_EQ(Import(file.File()), 1);
         const NslTargetEntry& target = Image.NslTargetTable[0];
         EXPECT_EQ(target.LinkMode, 2);
         EXPECT_EQ(target.SubstituteTarget, stored == 0 ? 1 : 3);
@@ -199,21 +220,21 @@ TEST_F(Import330Test, SubstituteTargetOfLinkModeTwo) {
 
 // With type 7 the substitute target counts only the other named targets.
 TEST_F(Import330Test, SubstituteTargetsRenumberedForIpGprs) {
-    EarlyFileBuilder file = Builder330(7, 1920);
+    OldFormatFile file = Builder330(7, 1920);
     LayoutBytes first = NslRecord330(file, "A", 0x04, 0);
     first.U8(68, 3);
-    file.Head().U16(700, file.Record(first));
-    file.Head().U16(704, file.Record(NslRecord330(file, "C", 0, 0)));
-    file.Head().U16(706, file.Record(NslRecord330(file, "D", 0, 0)));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(700, file.Record(first));
+    file.U16(704, file.Record(NslRecord330(file, "C", 0, 0)));
+    file.U16(706, file.Record(NslRecord330(file, "D", 0, 0)));
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(Image.NslTargetTable[0].SubstituteTarget, 2);
 }
 
 TEST_F(Import330Test, NslTargetRecord) {
-    EarlyFileBuilder file = Builder330(3, 1988);
+    OldFormatFile file = Builder330(3, 1988);
     LayoutBytes centre(12);
     centre.U16(2, file.Text1("TC")).U16(8, 1).U16(10, 2);
-    file.Head().U16(924 + 2 * 5, file.Record(centre));
+    file.U16(924 + 2 * 5, file.Record(centre));
     LayoutBytes reference(13);
     reference.U8(12, 5);
     LayoutBytes ip(8);
@@ -223,8 +244,8 @@ TEST_F(Import330Test, NslTargetRecord) {
     LayoutBytes nsl = NslRecord330(file, "NSL", 0x02 | 0x20, 4);
     nsl.U16(2, file.Record(timing)).U16(4, file.Text1("10.1.1.1")).U16(32, file.Record(ip));
     nsl.U16(34, file.Record(reference)).U16(68, 11).U16(70, 12).U16(72, 13).Text(100, "KENNUNG").U16(116, 7);
-    file.Head().U16(700, file.Record(nsl));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(700, file.Record(nsl));
+    ASSERT_EQ(Import(file.File()), 1);
     const NslTargetEntry& target = Image.NslTargetTable[0];
     EXPECT_EQ(target.LinkMode, 1);
     EXPECT_EQ(target.LinkVariant, 1);
@@ -243,11 +264,11 @@ TEST_F(Import330Test, NslTargetRecord) {
 }
 
 TEST_F(Import330Test, ProtocolOneIdentifiers) {
-    EarlyFileBuilder file = Builder330(0, 1844);
+    OldFormatFile file = Builder330(0, 1844);
     LayoutBytes nsl = NslRecord330(file, "NSL", 0, 1);
     nsl.U8(102, 0x03).U32(104, 0x123456).U32(112, 0x000042);
-    file.Head().U16(700, file.Record(nsl));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(700, file.Record(nsl));
+    ASSERT_EQ(Import(file.File()), 1);
     const NslTargetEntry& target = Image.NslTargetTable[0];
     EXPECT_EQ(target.KindOneFlags[0], 1);
     EXPECT_EQ(target.KindOneFlags[1], 1);
@@ -257,24 +278,24 @@ TEST_F(Import330Test, ProtocolOneIdentifiers) {
 }
 
 TEST_F(Import330Test, MessageAndRoutineRecordsAtTheCurrentOffsets) {
-    EarlyFileBuilder file = Builder330(0, 1844);
+    OldFormatFile file = Builder330(0, 1844);
     LayoutBytes event(56);
     event.U8(0, 0x01).U16(12, 600).U16(20, 180).U8(40, 0x02).U8(44, 4).U8(55, 6);
     LayoutBytes sms(16);
     sms.U16(0, file.Record(event)).U16(2, file.Text2("Ereignis"));
-    file.Head().U16(1124, file.Record(sms));
+    file.U16(1124, file.Record(sms));
     LayoutBytes schedule(24);
     schedule.U8(0, 0xD2).U8(2, 0x7F).U8(3, 0x7F).U16(4, 9).U8(6, 8).U8(7, 30).U32(8, 90).U8(23, 1);
     LayoutBytes routine(5);
     routine.U16(0, file.Record(schedule)).U16(2, 77).U8(4, 3);
-    file.Head().U16(1196, file.Record(routine));
+    file.U16(1196, file.Record(routine));
     LayoutBytes data(96);
     data.U8(84, 0).U8(95, 7);
     LayoutBytes directory(5);
     directory.U16(0, file.Record(data));
-    file.Head().U16(1276, file.Record(directory));
+    file.U16(1276, file.Record(directory));
 
-    ASSERT_EQ(Import(file.Build()), 1);
+    ASSERT_EQ(Import(file.File()), 1);
     const SysMsgSms& message = Image.SysMsgSmsTable[0];
     EXPECT_EQ(message.EventEnabled[0], 1);
     EXPECT_EQ(message.EventDelay[0], 10);
@@ -305,7 +326,7 @@ TEST_F(Import330Test, MessageAndRoutineRecordsAtTheCurrentOffsets) {
 }
 
 TEST_F(Import330Test, LinesAndPortsOfThisFormat) {
-    EarlyFileBuilder file = Builder330(0, 1844);
+    OldFormatFile file = Builder330(0, 1844);
     file.Names({"Sirene"}, 50);
     LayoutBytes reference(1);
     reference.U8(0, 1);
@@ -319,9 +340,10 @@ TEST_F(Import330Test, LinesAndPortsOfThisFormat) {
     port.U16(0, file.Text1("Ausgang")).U8(2, 0x02).U8(8, 4).U16(10, 12);
     LayoutBytes board(2 * 10);
     board.U16(2 * 3, file.Record(line)).U16(2 * 9, file.Record(port));
-    file.Head().U8(284 + 20 * 2 + 1, 0x40).U16(284 + 20 * 2 + 2, file.Record(board));
+    file.U8(284 + 20 * 2 + 1, 0x40);
+    file.U16(284 + 20 * 2 + 2, file.Record(board));
 
-    ASSERT_EQ(Import(file.Build()), 1);
+    ASSERT_EQ(Import(file.File()), 1);
     EXPECT_EQ(TextOf(Image.LineTable[3].Text), "Linie");
     EXPECT_EQ(Image.LineTable[3].BoardSlot, 2);
     EXPECT_EQ(Image.LineTable[3].BoardType, 4);
@@ -343,13 +365,14 @@ TEST_F(Import330Test, LinesAndPortsOfThisFormat) {
 }
 
 TEST_F(Import330Test, ImportSaveAndOpenGiveTheSameImage) {
-    EarlyFileBuilder file = Builder330(7, 1920);
-    file.Head().U16(8, file.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;"));
-    file.Head().U8(1392, 10).U16(1732 + 46, file.Text2("apn"));
+    OldFormatFile file = Builder330(7, 1920);
+    file.U16(8, file.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;"));
+    file.U8(1392, 10);
+    file.U16(1732 + 46, file.Text2("apn"));
     LayoutBytes nsl = NslRecord330(file, "NSL", 0x02, 0);
     nsl.U16(4, file.Text1("10.0.0.9:9000")).U16(68, 5).U16(72, 20);
-    file.Head().U16(700, file.Record(nsl));
-    ASSERT_EQ(Import(file.Build()), 1);
+    file.U16(700, file.Record(nsl));
+    ASSERT_EQ(Import(file.File()), 1);
     // The open command's step after every import: the link option from the link mode.
     for (NslTargetEntry& target : Image.NslTargetTable) {
         target.LinkOption = target.LinkMode == 1 ? 1 : 0;

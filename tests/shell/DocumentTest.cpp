@@ -5,7 +5,8 @@
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "shell/PageFrame.h"
-#include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 #include "tests/codec/OldFormatFile.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
@@ -457,15 +458,15 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
 // A 2.91 file is imported, marked modified at once and its announcement warning shown; a 3.30 file
 // naming its device family opens unmodified.
 TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {
-    EarlyFileBuilder old(1760);
-    old.Head().U16(14, 0x0291).U16(1352, old.Text1("0301234"));
-    old.Head().U16(8, old.Text2("0;1;1;1;"));
+    OldFormatFile old(0x0291, 0, 1760);
+    old.U16(1352, old.Text1("0301234"));
+    old.U16(8, old.Text2("0;1;1;1;"));
     LayoutBytes reference(10);
     reference.U16(8, 1);
     LayoutBytes routine(4);
     routine.U16(2, old.Record(reference));
-    old.Head().U16(1172, old.Record(routine));
-    const auto oldBytes = old.Build();
+    old.U16(1172, old.Record(routine));
+    const auto oldBytes = old.File();
     TempDir::WriteFile(dir / "Daten" / "Alt.ISDN", std::string(oldBytes.begin(), oldBytes.end()));
     dialogs.AnswerFile(DataPath("Alt.ISDN"));
     dialogs.AnswerChoice(0);
@@ -479,10 +480,11 @@ TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {
         QString::fromUtf8("Die Datei hat ein älteres Format. Bitte prüfen Sie die Ansagen.")));
 
     form->Modified = false;
-    EarlyFileBuilder later(1844);
-    later.Head().U8(4, 2).U16(14, 0x0330).U16(1392, later.Text1("0309876"));
-    later.Head().U16(8, later.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;"));
-    const auto laterBytes = later.Build();
+    OldFormatFile later(0x0330, 0, 1844);
+    later.U8(4, 2);
+    later.U16(1392, later.Text1("0309876"));
+    later.U16(8, later.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;"));
+    const auto laterBytes = later.File();
     TempDir::WriteFile(dir / "Daten" / "Neu.ISDN", std::string(laterBytes.begin(), laterBytes.end()));
     dialogs.Clear();
     dialogs.AnswerFile(DataPath("Neu.ISDN"));

@@ -1,6 +1,7 @@
 // Seeds for the importers of the formats 2.91 to 3.30: one file per format and configuration type with
 // a record of every kind, built from the formats' layout tables.
-#include "tests/codec/EarlyFileBuilder.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,16 +29,18 @@ LayoutBytes Pattern(std::size_t size, unsigned seed) {
 }
 
 std::vector<std::uint8_t> SeedFile(const Format& format, int type, std::size_t sizeWordsAt) {
-    EarlyFileBuilder file(sizeWordsAt);
-    LayoutBytes& head = file.Head();
-    head.U8(4, format.FormatByte).U8(5, static_cast<unsigned>(type)).U16(14, format.Version).U8(20, 1);
+    OldFormatFile file(static_cast<std::uint16_t>(format.Version), type, sizeWordsAt);
+    OldFormatFile& head = file;
+    head.U8(4, format.FormatByte);
+    head.U8(20, 1);
     head.U16(8, file.Text2("0;1;1;1;0;1;0;1;1;0;0;0;0;0;0;0;0;0;1;0;0;0;0;Kunde;"));
     const std::size_t nsl = format.Directory;
     const std::uint16_t text1 = file.Text1("0301234");
     const std::uint16_t text2 = file.Text2("Name");
     LayoutBytes target = Pattern(120, 1);
     target.U16(0, text2).U16(2, 0).U16(4, text1).U16(24, 0).U16(26, 0).U16(32, 0).U16(34, 0);
-    head.U16(nsl, file.Record(target)).U16(nsl + 48, file.Record(Pattern(32, 2).U16(0, text2).U16(2, text1)));
+    head.U16(nsl, file.Record(target));
+    head.U16(nsl + 48, file.Record(Pattern(32, 2).U16(0, text2).U16(2, text1)));
     head.U16(nsl + 96, file.Record(Pattern(24, 3).U16(0, text2).U16(2, text1).U16(6, 0).U16(10, 0)));
     const std::uint16_t event = file.Record(Pattern(56, 4));
     const std::size_t messages = nsl + 416;
@@ -52,10 +55,11 @@ std::vector<std::uint8_t> SeedFile(const Format& format, int type, std::size_t s
     const std::uint16_t line = file.Record(
         Pattern(26, 10).U16(0, text1).U16(16, channel).U16(18, channel).U16(20, channel).U16(22, 0).U16(24, 0));
     const std::uint16_t port = file.Record(Pattern(12, 11).U16(0, text1).U8(4, 5).U8(8, 6));
-    head.U16(format.BoardSlots + 2, file.Record(LayoutBytes(20).U16(0, line).U16(16, port))).U8(
+    head.U16(format.BoardSlots + 2, file.Record(LayoutBytes(20).U16(0, line).U16(16, port)));
+    head.U8(
         format.BoardSlots + 1, 0x10);
     file.Names({"Ansage"}, format.NameSize);
-    return file.Build();
+    return file.File();
 }
 
 } // namespace
