@@ -74,20 +74,20 @@ constexpr FieldMove GsmEntry312[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {5, 5, 2}};
 constexpr FieldMove X31Shifted[] = {{0, 2, 4}};
 
 // IP.
-constexpr FieldMove IpTop291[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
-                                  {4, 48, 1, 0x03}};
-constexpr FieldMove IpTop328[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {66, 42, 2}, {72, 46, 2},
-                                  {4, 48, 1, 0x1F}};
-constexpr FieldMove IpTop330[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2}, {4, 44, 1, 0x1F},
-                                  {72, 96, 2}, {76, 100, 2}};
+constexpr FieldMove IpTop291[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2},
+                                  {66, 42, 2}, {72, 46, 2}, {4, 48, 1, 0x03}};
+constexpr FieldMove IpTop328[] = {{24, 0, 16}, {48, 24, 8}, {64, 40, 2},
+                                  {66, 42, 2}, {72, 46, 2}, {4, 48, 1, 0x1F}};
+constexpr FieldMove IpTop330[] = {{24, 0, 16},      {48, 24, 8}, {64, 40, 2},
+                                  {4, 44, 1, 0x1F}, {72, 96, 2}, {76, 100, 2}};
 constexpr FieldMove IpEntry291[] = {{0, 0, 4}, {4, 4, 1, 0x01}, {6, 6, 1}};
 constexpr FieldMove IpEntry328[] = {{0, 0, 4}, {4, 4, 1, 0x03}, {6, 6, 1}};
 constexpr FieldMove IpEntry330[] = {{0, 0, 4}, {4, 4, 1, 0x07}, {6, 6, 1}};
 
 // PSTN (format 3.28 only; format 3.30 has the current block).
-constexpr FieldMove PstnTop328[] = {{0, 0, 4},      {20, 20, 1},    {216, 200, 96}, {328, 312, 4},
-                                    {340, 324, 12}, {368, 340, 1, 0x01}, {370, 342, 4}, {392, 356, 5},
-                                    {416, 372, 5}};
+constexpr FieldMove PstnTop328[] = {{0, 0, 4},     {20, 20, 1},    {216, 200, 96},
+                                    {328, 312, 4}, {340, 324, 12}, {368, 340, 1, 0x01},
+                                    {370, 342, 4}, {392, 356, 5},  {416, 372, 5}};
 constexpr FieldMove PstnEntry328[] = {{0, 0, 2}, {2, 2, 1, 0x1F}, {3, 3, 17}};
 constexpr FieldMove WholePstn[] = {{0, 0, 488}};
 
@@ -156,8 +156,8 @@ std::int32_t BitOfByte(std::span<const std::uint8_t> bytes, std::size_t offset, 
 // The flag that the current format takes only with a panel interface is always taken.
 template <typename Entry>
 void TakeFlagAlways(Entry (&entries)[RemoteAccessEntryCount], std::int32_t Entry::*field,
-                    std::span<const std::uint8_t> block, std::size_t first, std::size_t step, std::size_t byte,
-                    unsigned bit) {
+                    std::span<const std::uint8_t> block, std::size_t first, std::size_t step,
+                    std::size_t byte, unsigned bit) {
     for (std::size_t e = 0; e < RemoteAccessEntryCount; ++e) {
         entries[e].*field = BitOfByte(block, first + step * e + byte, bit);
     }
@@ -208,8 +208,8 @@ void FixBlock(EarlyContext& context, TypeBlock block, std::span<const std::uint8
             break;
         }
         image.IpPathBlock.TcpGmaRPort = GetU16(old, format == EarlyFormat::V330 ? 98 : 44);
-        TakeFlagAlways(image.IpRemoteTable, &IpRemoteEntry::FlagB, old, format == EarlyFormat::V330 ? 116 : 100,
-                       24, 4, 1);
+        TakeFlagAlways(image.IpRemoteTable, &IpRemoteEntry::FlagB, old,
+                       format == EarlyFormat::V330 ? 116 : 100, 24, 4, 1);
         if (format == EarlyFormat::V330) {
             SetText(image.IpPathBlock.NtpServer, CheckedNtpServer(context.Decode.Records, GetU16(old, 42)));
         }
@@ -226,7 +226,8 @@ void FixBlock(EarlyContext& context, TypeBlock block, std::span<const std::uint8
 using BlockDecoder = void (*)(DecodeContext&, std::span<const std::uint8_t>);
 
 constexpr std::array<BlockDecoder, TypeBlockCount> CurrentBlockDecoders{
-    DecodeIsdnPath, DecodePstnPath, DecodeX31Path, DecodeIpPath, DecodeUmtsPath, DecodeGsmPath, DecodeGprsPath};
+    DecodeIsdnPath, DecodePstnPath, DecodeX31Path, DecodeIpPath,
+    DecodeUmtsPath, DecodeGsmPath,  DecodeGprsPath};
 
 void DecodePathBlocks(EarlyContext& context, const EarlyTypeLayout& type) {
     for (const TypeBlock block : TypeBlockDecodeOrder) {
@@ -332,7 +333,8 @@ void DecodeHeader(EarlyContext& context) {
     }
     DecodeSystemBits(decode);
     DecodeComPairs(context);
-    if (context.Layout.Format == EarlyFormat::V291 && (GetU8(context.File, VirtualLineOptionAt291) & 0x03) != 0) {
+    if (context.Layout.Format == EarlyFormat::V291 &&
+        (GetU8(context.File, VirtualLineOptionAt291) & 0x03) != 0) {
         decode.Options.MaintenanceFunctions = 1;
     }
     image.SystemFlagsTail.PanelOption = GetU8(context.File, context.Layout.SpecialLineB) & 0x01;
@@ -371,7 +373,8 @@ void AddPasswordMoves(std::vector<FieldMove>& moves, std::uint16_t from) {
         const auto to = static_cast<std::uint16_t>(CurrentPasswords + EntrySize * i);
         const auto at = static_cast<std::uint16_t>(from + EntrySize * i);
         moves.push_back({to, at, 1});
-        moves.push_back({static_cast<std::uint16_t>(to + 1), static_cast<std::uint16_t>(at + 1), 1, MissingRights});
+        moves.push_back(
+            {static_cast<std::uint16_t>(to + 1), static_cast<std::uint16_t>(at + 1), 1, MissingRights});
         moves.push_back({static_cast<std::uint16_t>(to + 2), static_cast<std::uint16_t>(at + 2), 6});
     }
 }
@@ -382,13 +385,14 @@ EarlyFormatReader::EarlyFormatReader(CodecContext& context, const EarlyLayout& l
               return context.Texts != nullptr ? context.Texts->Text(section, key)
                                               : std::string(LanguageTexts::Missing);
           };
-          return ImportTexts{text("Allg", "MsgNoFile"),        text("Allg", "MsgCfgError"),
-                       text("Allg", "MsgCfgSoFktError"), text("Allg", "MsgKorvError"),
-                       text("Allg", "MsgUnKnownTypError"), text("Passwort", "PwdOhne")};
+          return ImportTexts{text("Allg", "MsgNoFile"),          text("Allg", "MsgCfgError"),
+                             text("Allg", "MsgCfgSoFktError"),   text("Allg", "MsgKorvError"),
+                             text("Allg", "MsgUnKnownTypError"), text("Passwort", "PwdOhne")};
       }()) {}
 
 int EarlyFormatReader::ReadFile(const fs::path& path, int mode) {
-    std::ifstream in(path.empty() ? context_.ProgramDirectory / DefaultImageFileName : path, std::ios::binary);
+    std::ifstream in(path.empty() ? context_.ProgramDirectory / DefaultImageFileName : path,
+                     std::ios::binary);
     if (!in) {
         Show("Allg", "MsgNoFile", texts_.MsgNoFile);
         return 0;

@@ -40,11 +40,11 @@ struct EarlyLayout {
     std::span<const EarlyTypeLayout> Types;
     std::span<const FieldMove> BaseMoves; // file offsets of both layouts
     std::size_t BoardSlotsAt;
-    std::size_t SpecialLineA;    // special-line byte A; its line number follows it
+    std::size_t SpecialLineA; // special-line byte A; its line number follows it
     std::size_t SpecialLineB;
     std::size_t PanelInterfaceAt;
-    std::size_t ComPairAt;       // the first COM field pair (COM2)
-    std::size_t SecondComPairAt; // COM3; 0: the format has fixed values
+    std::size_t ComPairAt;          // the first COM field pair (COM2)
+    std::size_t SecondComPairAt;    // COM3; 0: the format has fixed values
     std::size_t TrustCentreSlotsAt; // 0: the format has none
     std::size_t SysMsgCodeAt;       // 0: none; the byte that fills message code 5 of the NSL messages
 };

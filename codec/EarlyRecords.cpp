@@ -270,8 +270,8 @@ constexpr std::size_t VoiceTargetCount291 = 8;
 
 void DecodeVoiceTargets291(EarlyContext& context) {
     for (std::size_t i = 0; i < VoiceTargetCount291; ++i) {
-        const auto record =
-            context.Decode.Records.Record(context.Decode.Base.U16(Slot(VoiceTargetSlot, i)), VoiceTargetSize291);
+        const auto record = context.Decode.Records.Record(context.Decode.Base.U16(Slot(VoiceTargetSlot, i)),
+                                                          VoiceTargetSize291);
         if (record.empty()) {
             continue;
         }
@@ -290,8 +290,8 @@ struct BoardCounts {
     int Ports;
 };
 
-constexpr std::array<BoardCounts, 6> BoardCounts291{{{1, 8, 2}, {2, 15, 8}, {3, 2, 3}, {4, 8, 2}, {5, 255, 128},
-                                                     {7, 16, 0}}};
+constexpr std::array<BoardCounts, 6> BoardCounts291{
+    {{1, 8, 2}, {2, 15, 8}, {3, 2, 3}, {4, 8, 2}, {5, 255, 128}, {7, 16, 0}}};
 constexpr int LinesOfType2Later = 16;
 constexpr std::uint8_t NoRecordBit = 0x80;
 
@@ -339,7 +339,8 @@ void DecodeChannels(EarlyContext& context, std::span<const std::uint8_t> line, s
     const LineLayout& lineLayout = Is330(context) ? Line330 : Line291;
     const ChannelLayout& layout = Is330(context) ? Channel330 : Channel291;
     const bool later = !Is291(context);
-    if (const auto record = records.Record(GetU16(line, lineLayout.ChannelsAt), layout.Size); !record.empty()) {
+    if (const auto record = records.Record(GetU16(line, lineLayout.ChannelsAt), layout.Size);
+        !record.empty()) {
         LineNslEntry& nsl = image.LineNslTable[index];
         nsl.Mode = record[0];
         nsl.FlagB = later ? BitOf(record[1], 3) : 0;
@@ -462,8 +463,8 @@ void DecodeBoardSlot(EarlyContext& context, int slot) {
     if ((typeByte & NoRecordBit) != 0 || !counts) {
         return;
     }
-    const auto record = context.Decode.Records.Record(
-        offset, 2 * static_cast<std::size_t>(counts->Lines + counts->Ports));
+    const auto record =
+        context.Decode.Records.Record(offset, 2 * static_cast<std::size_t>(counts->Lines + counts->Ports));
     if (record.empty()) {
         return;
     }
@@ -510,7 +511,8 @@ void DecodeEarlyTargetsAndBoards(EarlyContext& context) {
 constexpr std::size_t AnnouncementReferenceSize291 = 10;
 
 std::string DecodeEarlyAnnouncement(EarlyContext& context, std::uint16_t offset) {
-    const auto record = context.Decode.Records.Record(offset, Is291(context) ? AnnouncementReferenceSize291 : 1);
+    const auto record =
+        context.Decode.Records.Record(offset, Is291(context) ? AnnouncementReferenceSize291 : 1);
     if (record.empty()) {
         return {};
     }
@@ -523,7 +525,8 @@ std::string DecodeEarlyAnnouncement(EarlyContext& context, std::uint16_t offset)
     return index > 0 && index <= names.size() ? names[index - 1] : std::string();
 }
 
-void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t> record, NslTargetEntry& target) {
+void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t> record,
+                             NslTargetEntry& target) {
     SetText(target.Name, context.Decode.Records.String2(GetU16(record, 0)));
     for (std::size_t n = 0; n < CallNumberCount; ++n) {
         SetText(target.CallNumber[n], context.Decode.Records.String1(GetU16(record, 4 + 2 * n)));
@@ -588,8 +591,8 @@ void DecodeNslTrustCentre(EarlyContext& context, std::size_t slot, TrustCentreEn
     if (context.Layout.TrustCentreSlotsAt == 0 || slot >= TrustCentreCount) {
         return;
     }
-    const auto centre = context.Decode.Records.Record(context.Decode.Base.U16(Slot(TrustCentreSlot, slot)),
-                                                      TrustCentreSize);
+    const auto centre =
+        context.Decode.Records.Record(context.Decode.Base.U16(Slot(TrustCentreSlot, slot)), TrustCentreSize);
     if (centre.empty()) {
         return;
     }

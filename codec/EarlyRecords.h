@@ -25,7 +25,8 @@ std::string DecodeEarlyAnnouncement(EarlyContext& context, std::uint16_t offset)
 // --- Shared by the NSL target decoders --------------------------------------------------------------
 
 // Name (pool 2 at 0) and the four call numbers (pool 1 at 4-10).
-void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t> record, NslTargetEntry& target);
+void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t> record,
+                             NslTargetEntry& target);
 // The older NSL layout (format 2.91 and files up to 3.14): bit 0 of byte 20 the path choice, bit 1 the
 // lowest bit of the link mode, the protocol code in byte 21 and its override in byte 22 (1 or 2 give 3,
 // 3 gives 0). Returns the path bit.

@@ -307,7 +307,9 @@ TEST_F(Import291Test, BoardsLinesAndPorts) {
     LayoutBytes farPort(8);
     farPort.U8(4, 200);
     LayoutBytes board(2 * 23);
-    board.U16(2 * 14, file.Record(line)).U16(2 * 15 + 2, file.Record(port)).U16(2 * 15 + 4, file.Record(farPort));
+    board.U16(2 * 14, file.Record(line))
+        .U16(2 * 15 + 2, file.Record(port))
+        .U16(2 * 15 + 4, file.Record(farPort));
     file.U8(248 + 20 * 3, 0x21);
     file.U8(248 + 20 * 3 + 1, 0x21);
     file.U16(248 + 20 * 3 + 2, file.Record(board));

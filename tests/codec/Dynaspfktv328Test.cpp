@@ -26,8 +26,8 @@ protected:
 };
 
 TEST_F(Import328Test, VersionProbeReadsTheVersionWord) {
-    EXPECT_EQ(DynaSpFktV328(Fixture.Context).ReadBytes(Builder328(0, 1760, 0x0317).File(),
-                                                       ConfigImporter::ModeVersion),
+    EXPECT_EQ(DynaSpFktV328(Fixture.Context)
+                  .ReadBytes(Builder328(0, 1760, 0x0317).File(), ConfigImporter::ModeVersion),
               0x0317);
 }
 
@@ -161,7 +161,8 @@ TEST_F(Import328Test, GsmFieldsByVersion) {
         std::int32_t Kind;
         std::int32_t FlagD;
     };
-    const Case cases[] = {{0x0311, 0, 0, 0, 0}, {0x0312, 0, 0, 2, 1}, {0x0325, 0, 0, 2, 1}, {0x0326, 3, 26201, 2, 1}};
+    const Case cases[] = {
+        {0x0311, 0, 0, 0, 0}, {0x0312, 0, 0, 2, 1}, {0x0325, 0, 0, 2, 1}, {0x0326, 3, 26201, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Version);
         OldFormatFile file = Builder328(1, 1892, c.Version);

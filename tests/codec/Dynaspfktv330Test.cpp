@@ -36,10 +36,10 @@ TEST_F(Import330Test, EachTypeFindsItsBlocks) {
         std::size_t IsdnAt, PstnAt, X31At, IpAt, GsmAt, GprsAt;
     };
     const Case cases[] = {
-        {0, 1844, 1392, 0, 1796, 0, 0, 0},    {1, 2052, 1392, 0, 0, 0, 1796, 0},
-        {2, 2136, 1392, 0, 0, 1796, 0, 0},    {3, 1988, 0, 0, 0, 1392, 1732, 0},
-        {4, 2136, 0, 1392, 0, 0, 1880, 0},    {5, 2220, 0, 1392, 0, 1880, 0, 0},
-        {6, 1880, 0, 1392, 0, 0, 0, 0},       {7, 1920, 0, 0, 0, 1392, 0, 1732},
+        {0, 1844, 1392, 0, 1796, 0, 0, 0}, {1, 2052, 1392, 0, 0, 0, 1796, 0},
+        {2, 2136, 1392, 0, 0, 1796, 0, 0}, {3, 1988, 0, 0, 0, 1392, 1732, 0},
+        {4, 2136, 0, 1392, 0, 0, 1880, 0}, {5, 2220, 0, 1392, 0, 1880, 0, 0},
+        {6, 1880, 0, 1392, 0, 0, 0, 0},    {7, 1920, 0, 0, 0, 1392, 0, 1732},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Type);
@@ -179,9 +179,7 @@ TEST_F(Import330Test, AddressTextWithoutLengthCutOrIntervalCondition) {
         const char* Text;
         const char* Expected;
     };
-    const Case cases[] = {{false, "", "0.0.0.0"},
-                          {true, "10.0.0.1", "10.0.0.1"},
-                          {true, "x", "0.0.0.0"}};
+    const Case cases[] = {{false, "", "0.0.0.0"}, {true, "10.0.0.1", "10.0.0.1"}, {true, "x", "0.0.0.0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         OldFormatFile file = Builder330(3, 1988);

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +16,9 @@ public:
         bytes_[at] = static_cast<std::uint8_t>(value);
         return *this;
     }
-    LayoutBytes& U16(std::size_t at, unsigned value) { return U8(at, value & 0xFF).U8(at + 1, value >> 8 & 0xFF); }
+    LayoutBytes& U16(std::size_t at, unsigned value) {
+        return U8(at, value & 0xFF).U8(at + 1, value >> 8 & 0xFF);
+    }
     LayoutBytes& U32(std::size_t at, std::uint32_t value) {
         return U16(at, value & 0xFFFF).U16(at + 2, value >> 16);
     }

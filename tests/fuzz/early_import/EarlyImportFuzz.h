@@ -13,8 +13,7 @@
 
 // One import of fuzzed bytes into a fresh document; whatever a file brought in, saving it again stays
 // inside the current format.
-template <typename Importer>
-void ImportFuzzed(std::span<const std::uint8_t> bytes, bool specialMode) {
+template <typename Importer> void ImportFuzzed(std::span<const std::uint8_t> bytes, bool specialMode) {
     auto image = std::make_unique<ConfigImage>();
     auto options = std::make_unique<OptionBlock>();
     std::vector<std::string> deviceNames;

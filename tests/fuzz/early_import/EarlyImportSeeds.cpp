@@ -52,12 +52,16 @@ std::vector<std::uint8_t> SeedFile(const Format& format, int type, std::size_t s
     const std::uint16_t twoWay = file.Record(Pattern(96, 8));
     head.U16(messages + 160, file.Record(LayoutBytes(6).U16(0, twoWay)));
     const std::uint16_t channel = file.Record(Pattern(20, 9).U16(4, 0).U16(10, 0));
-    const std::uint16_t line = file.Record(
-        Pattern(26, 10).U16(0, text1).U16(16, channel).U16(18, channel).U16(20, channel).U16(22, 0).U16(24, 0));
+    const std::uint16_t line = file.Record(Pattern(26, 10)
+                                               .U16(0, text1)
+                                               .U16(16, channel)
+                                               .U16(18, channel)
+                                               .U16(20, channel)
+                                               .U16(22, 0)
+                                               .U16(24, 0));
     const std::uint16_t port = file.Record(Pattern(12, 11).U16(0, text1).U8(4, 5).U8(8, 6));
     head.U16(format.BoardSlots + 2, file.Record(LayoutBytes(20).U16(0, line).U16(16, port)));
-    head.U8(
-        format.BoardSlots + 1, 0x10);
+    head.U8(format.BoardSlots + 1, 0x10);
     file.Names({"Ansage"}, format.NameSize);
     return file.File();
 }
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
         for (std::size_t type = 0; type < format.SizeWordsAt.size(); ++type) {
             const auto bytes = SeedFile(format, static_cast<int>(type), format.SizeWordsAt[type]);
             std::ofstream(std::filesystem::path(argv[2]) / ("type" + std::to_string(type)), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
     }
     return 0;
