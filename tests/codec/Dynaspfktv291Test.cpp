@@ -173,6 +173,18 @@ TEST_F(Import291Test, BaseBlockFieldsComeFromTheirOldPlaces) {
     EXPECT_EQ(Image.LineTable[13].IndexInBoard, 5);
 }
 
+// The checksum is the version probe's business; the importer reads the file all the same.
+TEST_F(Import291Test, WrongChecksumIsNotExamined) {
+    OldFormatFile file = Builder291(0, 1760);
+    file.U16(1352, file.Text1("0301234"));
+    std::vector<std::uint8_t> bytes = file.File();
+    bytes[0] = static_cast<std::uint8_t>(bytes[0] + 1);
+    ASSERT_EQ(Import(Fixture, bytes), 1);
+    EXPECT_EQ(TextOf(Image.IsdnPathBlock.WegNr), "0301234");
+    Dyna_Speicher_Fkt probe(Fixture.Context);
+    EXPECT_EQ(probe.ReadKonfigImage(bytes, Dyna_Speicher_Fkt::ModeVersion), 0);
+}
+
 TEST_F(Import291Test, SpecialModeGivesVariantBitsZero) {
     Fixture.Context.Settings.SpecialMode = true;
     ASSERT_EQ(Import(Fixture, Builder291(0, 1760).File()), 1);
