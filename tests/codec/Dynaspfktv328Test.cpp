@@ -333,6 +333,27 @@ TEST_F(Import328Test, IpAddressTextIsChecked) {
     }
 }
 
+TEST_F(Import328Test, ImportSaveAndOpenGiveTheSameImage) {
+    OldFormatFile file = Builder328(4, 1980, 0x0328);
+    file.U16(8, file.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1;0;0;0;0;Kunde;"));
+    file.U16(1352, file.Text1("0301234"));
+    file.U16(1352 + 40, file.Text1("0309999"));
+    file.U8(1352 + 42, 0x09);
+    file.U8(1352 + 313, 30);
+    file.U16(1796 + 2, file.Text1("1234"));
+    LayoutBytes voice(24);
+    voice.U16(0, file.Text2("Wache")).U16(2, file.Text1("110")).U8(8, 3);
+    file.U16(756 + 2 * 20, file.Record(voice));
+    ASSERT_EQ(Import(file.File()), 1);
+    const std::vector<std::uint8_t> saved = Fixture.EncodeFile();
+    ASSERT_FALSE(saved.empty());
+    ASSERT_EQ(Fixture.Read(saved), 1) << (Fixture.Messages.empty() ? "" : Fixture.Messages.back().Key);
+    EXPECT_EQ(TextOf(Image.PstnRemoteTable[0].Number), "0309999");
+    EXPECT_EQ(TextOf(Image.VoiceTargetTable[20].Name), "Wache");
+    EXPECT_EQ(Image.VoiceTargetTable[20].Repeat, 3);
+    EXPECT_EQ(Fixture.EncodeFile(), saved);
+}
+
 TEST_F(Import328Test, RefusedFiles) {
     SetText(Fixture.Saved->SystemName, "Vorher");
     SetText(Fixture.Image->SystemName, "Vorher");
