@@ -9,7 +9,6 @@
 #include "codec/OptionText.h"
 #include "codec/PathBlocks.h"
 #include "codec/RecordView.h"
-#include "codec/TargetRecords.h"
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
 #include "common/Ipv4Address.h"
