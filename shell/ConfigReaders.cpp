@@ -1,5 +1,8 @@
 #include "shell/ConfigReaders.h"
 
+#include "codec/Dynaspfktv291.h"
+#include "codec/Dynaspfktv328.h"
+#include "codec/Dynaspfktv330.h"
 #include "codec/Dynaspfktv425.h"
 #include "codec/Dynaspfktv430.h"
 
@@ -16,9 +19,9 @@ constexpr ConfigReaderRow Rows[] = {
     {0x0430, 0xFFFF, ConfigReaderKind::Current, "Dyna_Speicher_Fkt", nullptr, false},
     {0x0424, 0x0425, ConfigReaderKind::Importer, "DynaSpFktV425", Make<DynaSpFktV425>, false},
     {0x0330, 0x0430, ConfigReaderKind::Importer, "DynaSpFktV430", Make<DynaSpFktV430>, false},
-    {0x0329, 0x0330, ConfigReaderKind::Importer, "DynaSpFktV330", nullptr, false},
-    {0x0291, 0x0329, ConfigReaderKind::Importer, "DynaSpFktV328", nullptr, false},
-    {0x0000, 0x0291, ConfigReaderKind::Importer, "DynaSpFktV291", nullptr, true},
+    {0x0329, 0x0330, ConfigReaderKind::Importer, "DynaSpFktV330", Make<DynaSpFktV330>, false},
+    {0x0291, 0x0329, ConfigReaderKind::Importer, "DynaSpFktV328", Make<DynaSpFktV328>, false},
+    {0x0000, 0x0291, ConfigReaderKind::Importer, "DynaSpFktV291", Make<DynaSpFktV291>, true},
 };
 
 } // namespace

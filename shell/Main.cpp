@@ -635,6 +635,8 @@ void TMainForm::BitBtnOeffnenClick() {
         }
         return;
     }
+    // An import that marks the document modified keeps it so past the snapshot below.
+    const bool importMarkedModified = Modified;
     const QString stem = WithoutExtension(path);
     SetFieldText(WorkingImage.SystemName, ShortenFileStem(stem.mid(LastSeparator(stem) + 1)));
     ShowDocument();
@@ -646,6 +648,10 @@ void TMainForm::BitBtnOeffnenClick() {
     TakeSnapshot();
     GlobalFkt->ClearBackFlag();
     GlobalFkt->ClearModifiedFlag();
+    if (importMarkedModified) {
+        Modified = true;
+        BitBtnSpeichern->setEnabled(true);
+    }
 }
 
 void TMainForm::ShowDocument() {
@@ -671,6 +677,7 @@ int TMainForm::OpenConfigurationFile(const QString& path) {
         if (Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeDecode) == 0) {
             return 2;
         }
+        Modified = false;
     } else {
         if (reader.Make == nullptr) {
             Dialogs::ShowMessage(LangText(texts, "Allg", "MsgCfgError"));
@@ -690,8 +697,8 @@ int TMainForm::OpenConfigurationFile(const QString& path) {
             }
             attention = importer->AnnouncementAttention();
         }
+        Modified = reader.MarksModified;
         if (reader.MarksModified) {
-            Modified = true;
             BitBtnSpeichern->setEnabled(true);
             if (attention) {
                 Dialogs::ShowMessage(Texts.AllgText("MsgStructError"));

@@ -5,6 +5,8 @@
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "shell/PageFrame.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/OldFormatFile.h"
 #include "tests/codec/OldFormatFile.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
@@ -425,7 +427,7 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
     };
     const QString outside = Directory() + "/Anderswo/Kunde.IP";
     const QString refused = "Die Konfigurationsdatei ist fehlerhaft oder hat ein ungültiges Format.";
-    // The importers of 4.30 and 4.25 know no configuration type 9.
+    // The importers of the older formats know no configuration type 9.
     const QString unknownType = "Unbekannter Konfigurationstyp";
     const Case cases[] = {
         {"current format", DataPath("Kunde.IP"), 0x0610, true, ""},
@@ -433,7 +435,10 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
         {"next after 4.30", DataPath("Kunde.IP"), 0x0431, true, ""},
         {"4.30", DataPath("Kunde.IP"), 0x0430, false, unknownType},
         {"4.25", DataPath("Kunde.IP"), 0x0425, false, unknownType},
-        {"2.91", DataPath("Kunde.IP"), 0x0291, false, refused},
+        {"3.30", DataPath("Kunde.IP"), 0x0330, false, refused}, // its format byte is 2
+        {"3.29", DataPath("Kunde.IP"), 0x0329, false, unknownType},
+        {"2.92", DataPath("Kunde.IP"), 0x0292, false, unknownType},
+        {"2.91", DataPath("Kunde.IP"), 0x0291, false, unknownType},
         {"outside", outside, 0x0610, false,
          "Kundendateien können nur aus dem Ordner \"Daten\" geöffnet werden."},
     };
@@ -452,6 +457,46 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
         EXPECT_EQ(form->MenuItem("MenuDateiClose")->isEnabled(), c.loaded);
         EXPECT_EQ(dialogs.MessageTexts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
+}
+
+// A 2.91 file is imported, marked modified at once and its announcement warning shown; a 3.30 file
+// naming its device family opens unmodified.
+TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {
+    OldFormatFile old(0x0291, 0, 1760);
+    old.U16(1352, old.Text1("0301234"));
+    old.U16(8, old.Text2("0;1;1;1;"));
+    LayoutBytes reference(10);
+    reference.U16(8, 1);
+    LayoutBytes routine(4);
+    routine.U16(2, old.Record(reference));
+    old.U16(1172, old.Record(routine));
+    const auto oldBytes = old.File();
+    TempDir::WriteFile(dir / "Daten" / "Alt.ISDN", std::string(oldBytes.begin(), oldBytes.end()));
+    dialogs.AnswerFile(DataPath("Alt.ISDN"));
+    dialogs.AnswerChoice(0);
+    Trigger("MenuDateiOeffnen");
+    EXPECT_EQ(TextOf(form->WorkingImage.IsdnPathBlock.WegNr), "0301234");
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Alt");
+    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->BitBtnSpeichern->isEnabled());
+    EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 1);
+    EXPECT_TRUE(dialogs.MessageTexts().contains(
+        QString::fromUtf8("Die Datei hat ein älteres Format. Bitte prüfen Sie die Ansagen.")));
+
+    form->Modified = false;
+    OldFormatFile later(0x0330, 0, 1844);
+    later.U8(4, 2);
+    later.U16(1392, later.Text1("0309876"));
+    later.U16(8, later.Text2("0;1;1;1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;2;0;0;0;0;"));
+    const auto laterBytes = later.File();
+    TempDir::WriteFile(dir / "Daten" / "Neu.ISDN", std::string(laterBytes.begin(), laterBytes.end()));
+    dialogs.Clear();
+    dialogs.AnswerFile(DataPath("Neu.ISDN"));
+    Trigger("MenuDateiOeffnen");
+    EXPECT_EQ(TextOf(form->WorkingImage.IsdnPathBlock.WegNr), "0309876");
+    EXPECT_FALSE(form->Modified);
+    EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 2);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{});
 }
 
 TEST_F(DocumentTest, SaveNamesTheFileAfterTheSystemName) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "codec/EarlyFormat.h"
+
+// The importer of configuration files of versions 0x0292 to 0x0329: format 2.91 extended by the PSTN
+// configurations and further fields; the NSL targets of files up to 0x0314 in the older layout.
+class DynaSpFktV328 : public EarlyFormatReader {
+public:
+    explicit DynaSpFktV328(CodecContext& context);
+
+    static const EarlyLayout& Layout();
+
+private:
+    bool HasVersionProbe() const override { return true; }
+    bool RefusesFile(std::span<const std::uint8_t> file) override;
+    bool ChecksSpecialMode() const override { return true; }
+    void DecodeNslTargets(EarlyContext& context) override;
+};

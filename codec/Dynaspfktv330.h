@@ -1,0 +1,18 @@
+#pragma once
+
+#include "codec/EarlyFormat.h"
+
+// The importer of configuration files of versions 0x032A to 0x0330: the current base-block size and
+// record directory, older blocks and records.
+class DynaSpFktV330 : public EarlyFormatReader {
+public:
+    explicit DynaSpFktV330(CodecContext& context);
+
+    static const EarlyLayout& Layout();
+
+private:
+    bool HasVersionProbe() const override { return true; }
+    bool RefusesFile(std::span<const std::uint8_t> file) override;
+    bool ChecksSpecialMode() const override { return true; }
+    void DecodeNslTargets(EarlyContext& context) override;
+};
