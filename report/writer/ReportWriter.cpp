@@ -409,15 +409,6 @@ void ReportWriter::ReportIpWan2() {}
 void ReportWriter::ReportIpLan() {}
 void ReportWriter::ReportPortForwarding() {}
 void ReportWriter::ReportDhcpServer() {}
-void ReportWriter::ReportNslTargets() {}
-void ReportWriter::ReportSmsTargets() {}
-void ReportWriter::ReportVoiceTargets() {}
-void ReportWriter::ReportSysMsgNsl() {}
-void ReportWriter::ReportSysMsgSms() {}
-void ReportWriter::ReportSysMsgVoice() {}
-void ReportWriter::ReportRoutineNsl() {}
-void ReportWriter::ReportRoutineSms() {}
-void ReportWriter::ReportRoutineVoice() {}
 
 void ReportWriter::ReportPasswords() {
     if (!selected_) {

@@ -356,7 +356,7 @@ TEST_F(ReportBlocks, NoSecretOfAFilledConfigurationReachesTheReport) {
     image->SingleDetectorBlock.Destination[0] = 1;
     const ReportResult result = Write();
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(Count(result.Lines, BlockEnd), 7U);
+    EXPECT_EQ(Count(result.Lines, BlockEnd), 8U);
     for (const std::string& line : result.Lines) {
         for (const std::string& secret : secrets) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
