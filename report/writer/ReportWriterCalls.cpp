@@ -22,8 +22,9 @@ enum FaultCallText : std::size_t {
     MaximumText
 };
 
-constexpr std::array<const char*, 8> FaultCallKeys{"LabelVerz",   "LabelDauer", "Label2WayStd", "Label2WayMin",
-                                                   "LabelInterv", "LabelRNSLNb", "LabelMinimum", "LabelMaximum"};
+constexpr std::array<const char*, 8> FaultCallKeys{"LabelVerz",    "LabelDauer",  "Label2WayStd",
+                                                   "Label2WayMin", "LabelInterv", "LabelRNSLNb",
+                                                   "LabelMinimum", "LabelMaximum"};
 
 std::array<std::int32_t, TargetSlotCount> SlotsOf(const FaultCallRecord& call) {
     std::array<std::int32_t, TargetSlotCount> slots{};
@@ -32,9 +33,13 @@ std::array<std::int32_t, TargetSlotCount> SlotsOf(const FaultCallRecord& call) {
 }
 
 // The hour or minute of a time index: 0 = not set, k = k - 1.
-std::int32_t TimeOf(std::int32_t index) { return index == 0 ? 0 : index - 1; }
+std::int32_t TimeOf(std::int32_t index) {
+    return index == 0 ? 0 : index - 1;
+}
 
-std::string Number(std::int32_t value) { return std::to_string(value); }
+std::string Number(std::int32_t value) {
+    return std::to_string(value);
+}
 
 } // namespace
 
@@ -49,8 +54,9 @@ std::vector<ReportWriter::RoutineFields> ReportWriter::RoutineCallsInUse(std::sp
         }
         auto [key, value] = channel(call);
         inUse.push_back({index + 1, call.SwitchOff, call.AllTargets, call.Alternating, call.PanelTrigger,
-                         call.CallBack, call.IntervalDays, call.StartHour, call.IntervalHours, call.StartMinute,
-                         call.IntervalMinutes, call.LeadTime, call.Weekdays, call.Targets, key, std::move(value)});
+                         call.CallBack, call.IntervalDays, call.StartHour, call.IntervalHours,
+                         call.StartMinute, call.IntervalMinutes, call.LeadTime, call.Weekdays, call.Targets,
+                         key, std::move(value)});
     }
     return inUse;
 }
@@ -73,7 +79,8 @@ ReportWriter::RoutineTexts ReportWriter::ReadRoutineTexts() const {
 
 // The captions in cells of ten over the value column.
 std::string ReportWriter::RoutineColumnHeader(std::span<const std::string> captions) const {
-    std::string header(static_cast<std::size_t>(std::max(0, LabelWidth + extraLabelWidth_)) + ValueColumnOffset, ' ');
+    std::string header(
+        static_cast<std::size_t>(std::max(0, LabelWidth + extraLabelWidth_)) + ValueColumnOffset, ' ');
     for (const std::string& caption : captions) {
         header += Cell(caption, TimeCellWidth);
     }
@@ -84,10 +91,11 @@ void ReportWriter::ReportRoutineNsl() {
     extraLabelWidth_ = RoutineExtraLabelWidth;
     const RoutineTexts texts = ReadRoutineTexts();
     const bool lineNumbers = options_.SysMsgLineNumbers != 0;
-    const auto calls =
-        RoutineCallsInUse(std::span<const RoutineNslCall>(image_->RoutineNslTable), [lineNumbers](const auto& call) {
-            return std::pair<const char*, std::string>(lineNumbers ? "LiNr" : nullptr, Number(call.LineNumber));
-        });
+    const auto calls = RoutineCallsInUse(std::span<const RoutineNslCall>(image_->RoutineNslTable),
+                                         [lineNumbers](const auto& call) {
+                                             return std::pair<const char*, std::string>(
+                                                 lineNumbers ? "LiNr" : nullptr, Number(call.LineNumber));
+                                         });
     const bool shown = selected_ && !main_.AlarmBoxMode;
     if (shown && options_.NslChannelOn != 0 && !calls.empty()) {
         RoutineCallBlock(texts, "NslCfg", calls, true);
@@ -102,9 +110,10 @@ void ReportWriter::ReportRoutineNsl() {
 }
 
 void ReportWriter::ReportRoutineSms() {
-    const auto calls = RoutineCallsInUse(std::span<const RoutineSmsCall>(image_->RoutineSmsTable), [](const auto& call) {
-        return std::pair<const char*, std::string>("SmsTxt", TextOf(call.SmsText));
-    });
+    const auto calls =
+        RoutineCallsInUse(std::span<const RoutineSmsCall>(image_->RoutineSmsTable), [](const auto& call) {
+            return std::pair<const char*, std::string>("SmsTxt", TextOf(call.SmsText));
+        });
     if (options_.SmsChannelOn != 0 && !calls.empty() && selected_ && !main_.AlarmBoxMode) {
         RoutineCallBlock(ReadRoutineTexts(), "SmsCfg", calls, false);
     }
@@ -145,7 +154,8 @@ void ReportWriter::RoutineCall(const RoutineTexts& texts, const RoutineFields& c
         ReportAddBlankLines(1);
     }
     ReportAddLine(texts.Interval,
-                  Cell(Number(call.IntervalDays), TimeCellWidth) + Cell(Number(call.IntervalHours), TimeCellWidth) +
+                  Cell(Number(call.IntervalDays), TimeCellWidth) +
+                      Cell(Number(call.IntervalHours), TimeCellWidth) +
                       Cell(Number(call.IntervalMinutes), TimeCellWidth),
                   2);
     ReportAddBlankLines(1);
@@ -192,8 +202,8 @@ ReportWriter::FaultCallTexts ReportWriter::ReadFaultCallTexts() const {
 }
 
 std::string ReportWriter::FaultCallColumnHeader(const FaultCallTexts& texts) const {
-    return RoutineColumnHeader(
-        std::array<std::string, 5>{texts[HourText], texts[MinuteText], texts[IntervalText], texts[MinimumText], texts[MaximumText]});
+    return RoutineColumnHeader(std::array<std::string, 5>{
+        texts[HourText], texts[MinuteText], texts[IntervalText], texts[MinimumText], texts[MaximumText]});
 }
 
 void ReportWriter::PathFaultCallBlock(const RoutineTexts& routine) {
@@ -226,8 +236,8 @@ void ReportWriter::KwodFaultCallBlock(const RoutineTexts& routine) {
     EndBlock();
 }
 
-void ReportWriter::FaultCall(const RoutineTexts& routine, const FaultCallTexts& texts, const FaultCallRecord& call,
-                             bool targetListForm) {
+void ReportWriter::FaultCall(const RoutineTexts& routine, const FaultCallTexts& texts,
+                             const FaultCallRecord& call, bool targetListForm) {
     for (std::size_t row = 0; row < CallWindowCount; ++row) {
         const CallWindow& window = call.Window[row];
         ReportAddLine(texts[RowText] + std::to_string(row + 1),

@@ -87,7 +87,8 @@ ReportWriter::SysMsgTexts ReportWriter::ReadSysMsgTexts() const {
     }
     SysMsgTexts texts;
     for (std::size_t event = 0; event < SysEventCount; ++event) {
-        texts.Events[event] = Text("SysMeld", event == PanelFaultEvent ? panelFaultKey : SysEvents[event].Key);
+        texts.Events[event] =
+            Text("SysMeld", event == PanelFaultEvent ? panelFaultKey : SysEvents[event].Key);
     }
     texts.Events[0] = InsertPathNames(texts.Events[0]);
     texts.Events[1] = InsertPathNames(texts.Events[1]);
@@ -108,7 +109,8 @@ bool ReportWriter::SysEventShown(std::size_t event, bool sms) const {
     const std::int32_t type = image_->SystemTypeWords.ConfigType;
     const std::int32_t subType = image_->SystemTypeWords.ConfigSubType;
     if (event == SecondPathEvent) {
-        return sms ? type != 6 && type != 9 && type != 10 && subType != NoWanSubType : type != 9 && type != 10;
+        return sms ? type != 6 && type != 9 && type != 10 && subType != NoWanSubType
+                   : type != 9 && type != 10;
     }
     if (event == Lan2Event) {
         return type != 10 && type != 11 && (!sms || subType == NoWanSubType);
@@ -136,7 +138,8 @@ void ReportWriter::SysMsgBlock(std::int32_t channel, const SysMsgTexts& texts, c
     EndBlock();
 }
 
-void ReportWriter::SysMsgSetEnd(std::int32_t oneTarget, const std::string& label, const std::string& targets) {
+void ReportWriter::SysMsgSetEnd(std::int32_t oneTarget, const std::string& label,
+                                const std::string& targets) {
     ReportAddBlankLines(1);
     ReportAddLine(Text("SysMeld", "LabelAnEineNsl"), ReportYesNo(oneTarget), 2);
     ReportAddBlankLines(1);
@@ -158,7 +161,8 @@ void ReportWriter::SysMsgNslSet(const SysMsgTexts& texts, const SysMsgNsl& set) 
         if (!SysEventShown(event, false)) {
             continue;
         }
-        const std::string delay = event < DelayedEventCount ? std::to_string(set.EventDelay[event]) : std::string();
+        const std::string delay =
+            event < DelayedEventCount ? std::to_string(set.EventDelay[event]) : std::string();
         const auto type = static_cast<std::uint32_t>(set.MessageCode[SysEvents[event].MessageTypeSlot]);
         ReportAddLine(texts.Events[event],
                       Cell(ReportYesNo(set.EventEnabled[event]), 10) + Cell(delay, 15) +
@@ -167,8 +171,10 @@ void ReportWriter::SysMsgNslSet(const SysMsgTexts& texts, const SysMsgNsl& set) 
     }
     ReportAddLine(texts.Events[SysEventCount], ReportYesNo(set.ResetKind), 1);
     for (const MessageTypeName& name : MessageTypeNames) {
-        if (set.EventEnabled[name.Event] == 1 && set.MessageCode[SysEvents[name.Event].MessageTypeSlot] == name.Code) {
-            ReportAddLine(Text("SysMeld", "LabelMeld") + " " + texts.Events[name.Event], Text("SysMeld", name.Key), 1);
+        if (set.EventEnabled[name.Event] == 1 &&
+            set.MessageCode[SysEvents[name.Event].MessageTypeSlot] == name.Code) {
+            ReportAddLine(Text("SysMeld", "LabelMeld") + " " + texts.Events[name.Event],
+                          Text("SysMeld", name.Key), 1);
         }
     }
     SysMsgSetEnd(set.AllTargets, texts.Targets, TargetList(set.TargetNo));
@@ -178,16 +184,17 @@ void ReportWriter::ReportSysMsgSms() {
     extraLabelWidth_ = SysMsgExtraLabelWidth;
     const SysMsgTexts texts = ReadSysMsgTexts();
     const auto& sets = image_->SysMsgSmsTable;
-    SysMsgBlock(options_.SmsChannelOn, texts, "SmsCfg", Cell(texts.Trigger, 37) + Cell(texts.Delay, 17), sets[0].TargetNo,
-                sets[1].TargetNo, [&](std::size_t set) { SysMsgSmsSet(texts, sets[set]); });
+    SysMsgBlock(options_.SmsChannelOn, texts, "SmsCfg", Cell(texts.Trigger, 37) + Cell(texts.Delay, 17),
+                sets[0].TargetNo, sets[1].TargetNo, [&](std::size_t set) { SysMsgSmsSet(texts, sets[set]); });
 }
 
 void ReportWriter::SysMsgSmsSet(const SysMsgTexts& texts, const SysMsgSms& set) {
     for (std::size_t event = 0; event < SysEventCount; ++event) {
         if (SysEventShown(event, true)) {
             const std::string enabled = Cell(ReportYesNo(set.EventEnabled[event]), 10);
-            ReportAddLine(texts.Events[event],
-                          event < DelayedEventCount ? enabled + std::to_string(set.EventDelay[event]) : enabled, 1);
+            ReportAddLine(
+                texts.Events[event],
+                event < DelayedEventCount ? enabled + std::to_string(set.EventDelay[event]) : enabled, 1);
         }
     }
     ReportAddBlankLines(1);
@@ -204,14 +211,16 @@ void ReportWriter::ReportSysMsgVoice() {
     extraLabelWidth_ = SysMsgExtraLabelWidth;
     const SysMsgTexts texts = ReadSysMsgTexts();
     const auto& sets = image_->SysMsgVoiceTable;
-    SysMsgBlock(options_.VoiceChannelOn, texts, "VoiceCfg", Cell(texts.Trigger, 37) + Cell(texts.Delay, 17) + Cell(texts.Voice, 17),
-                sets[0].TargetNo, sets[1].TargetNo, [&](std::size_t set) { SysMsgVoiceSet(texts, sets[set]); });
+    SysMsgBlock(options_.VoiceChannelOn, texts, "VoiceCfg",
+                Cell(texts.Trigger, 37) + Cell(texts.Delay, 17) + Cell(texts.Voice, 17), sets[0].TargetNo,
+                sets[1].TargetNo, [&](std::size_t set) { SysMsgVoiceSet(texts, sets[set]); });
 }
 
 void ReportWriter::SysMsgVoiceSet(const SysMsgTexts& texts, const SysMsgVoice& set) {
     for (std::size_t event = 0; event < SysEventCount; ++event) {
         if (SysEventShown(event, false)) {
-            const std::string delay = event < DelayedEventCount ? std::to_string(set.EventDelay[event]) : std::string();
+            const std::string delay =
+                event < DelayedEventCount ? std::to_string(set.EventDelay[event]) : std::string();
             ReportAddLine(texts.Events[event],
                           Cell(ReportYesNo(set.EventEnabled[event]), 12) + Cell(delay, 12) +
                               Cell(TextOf(set.Announcement[event]), 17),

@@ -21,7 +21,8 @@ constexpr std::size_t FlagCellWidth = 5;
 constexpr std::size_t MinutesPerHour = 60;
 constexpr std::size_t MinutesPerDay = 1440;
 
-constexpr std::array<const char*, 5> TargetTypeKeys{"Typ_VDS_STD", "Typ_WOPAN", "Typ_ZUM", "Typ_QJW", "Typ_AES"};
+constexpr std::array<const char*, 5> TargetTypeKeys{"Typ_VDS_STD", "Typ_WOPAN", "Typ_ZUM", "Typ_QJW",
+                                                    "Typ_AES"};
 constexpr std::array<const char*, 3> EventNumberFormatKeys{"Send_Evt_Nb_NONE", "Send_Evt_Nb_8Bit",
                                                            "Send_Evt_Nb_16Bit"};
 constexpr std::array<std::size_t, 8> NslColumnWidths{23, 8, 5, 12, 5, 5, 15, 21};
@@ -149,9 +150,14 @@ void ReportWriter::NslTarget(std::size_t index, bool& headingWritten) {
         BeginBlock(Text("Report", "ZieleCfg") + " " + Text("Report", "NslCfg"));
         const std::int32_t type = image_->SystemTypeWords.ConfigType;
         const std::array<std::string, 8> captions{
-            Text("Ziele", "LabelBez"),  Text("Ziele", "LabelWeg"),  Text("Ziele", "LabelKwod"),
-            Text("Ziele", "LabelTyp"),  Text("Ziele", "LShowVolt"), Text("Ziele", "LShowWeg"),
-            Text("Ziele", "LabelID"),   Text("Ziele", type == 2 || type == 5 ? "LabelRufNr" : "LabelSMSRufNr"),
+            Text("Ziele", "LabelBez"),
+            Text("Ziele", "LabelWeg"),
+            Text("Ziele", "LabelKwod"),
+            Text("Ziele", "LabelTyp"),
+            Text("Ziele", "LShowVolt"),
+            Text("Ziele", "LShowWeg"),
+            Text("Ziele", "LabelID"),
+            Text("Ziele", type == 2 || type == 5 ? "LabelRufNr" : "LabelSMSRufNr"),
         };
         AddCellRow(captions, NslColumnWidths);
         headingWritten = true;
@@ -200,7 +206,8 @@ void ReportWriter::NslTargetOptionRows(std::size_t index, const NslWay& way) {
     if (named && (options_.FeatureBits & EventNumberFeature) != 0 && kind != WopanType) {
         NslEventNumberRows(target);
     }
-    if ((index == 1 && subType == CdmSubType) || (type == SubstituteConfigType && target.SubstituteTarget != 0)) {
+    if ((index == 1 && subType == CdmSubType) ||
+        (type == SubstituteConfigType && target.SubstituteTarget != 0)) {
         NslSubstituteRows(index);
     }
     const bool ipRows = way.IpPath && named && (kind == 3 || main_.GofDeviceType);
@@ -208,7 +215,8 @@ void ReportWriter::NslTargetOptionRows(std::size_t index, const NslWay& way) {
         AddTargetValueRow(Text("Ziele", "LabelPollfre"), std::to_string(target.TransferValue1));
         AddTargetValueRow(Text("Ziele", "LabelToleranz"), std::to_string(target.TransferValue2));
     }
-    const bool substitute = (type == SubstituteConfigType || subType == CdmSubType) && target.SubstituteTarget > 0;
+    const bool substitute =
+        (type == SubstituteConfigType || subType == CdmSubType) && target.SubstituteTarget > 0;
     if (way.IpPath && named && !substitute) {
         AddTargetValueRow(Text("Ziele", "LabelRouteTime"), std::to_string(target.IpTiming1 / 60));
         AddTargetValueRow(Text("Ziele", "LabelRouteInt"), std::to_string(target.IpTiming2));
@@ -245,8 +253,8 @@ void ReportWriter::NslSubstituteRows(std::size_t index) {
     const NslTargetEntry& target = image_->NslTargetTable[index];
     const std::int64_t timer = target.IpTiming3;
     const std::int64_t days = timer / static_cast<std::int64_t>(MinutesPerDay);
-    const std::int64_t hours = (timer - days * static_cast<std::int64_t>(MinutesPerDay)) /
-                               static_cast<std::int64_t>(MinutesPerHour);
+    const std::int64_t hours =
+        (timer - days * static_cast<std::int64_t>(MinutesPerDay)) / static_cast<std::int64_t>(MinutesPerHour);
     AddTargetValueRow(Text("Report", "LabelRedundanz"), NslSubstituteNumber(index));
     AddTargetValueRow(Text("Ziele", "CDM_Verzögerung"), std::to_string(target.IpTiming4));
     AddTargetValueRow(Text("Ziele", "CDM_VbTimer"), std::to_string(days) + "," + std::to_string(hours));
@@ -317,7 +325,8 @@ void ReportWriter::ReportVoiceTargets() {
     for (std::size_t column = 0; column < VoiceColumns.size(); ++column) {
         if (column != AcknowledgeColumn || acknowledge) {
             widths.push_back(VoiceColumns[column].Width);
-            captions.push_back(Text("Ziele", VoiceColumns[column].Key).substr(0, VoiceColumns[column].CaptionLength));
+            captions.push_back(
+                Text("Ziele", VoiceColumns[column].Key).substr(0, VoiceColumns[column].CaptionLength));
         }
     }
     bool headerWritten = false;
@@ -331,7 +340,8 @@ void ReportWriter::ReportVoiceTargets() {
             headerWritten = true;
         }
         std::vector<std::string> cells{Numbered(index, TextOf(target.Name)), VoiceWayText(target.ViaGsm),
-                                       std::string(TextOf(target.Number1)), std::string(TextOf(target.Number2))};
+                                       std::string(TextOf(target.Number1)),
+                                       std::string(TextOf(target.Number2))};
         if (acknowledge) {
             cells.push_back(ReportYesNo(target.NakOption));
         }

@@ -92,46 +92,45 @@ TEST_F(RoutineCalls, NslRecordsInUseWithTimesWeekdaysAndTheirOptions) {
     call.AllTargets = 1;
     call.Targets[0] = 3;
     image->RoutineNslTable[3].Targets[7] = 8;
-    EXPECT_THAT(
-        Block(Write().Lines, NslHeading),
-        ElementsAreArray(std::vector<std::string>{
-            Heading(NslHeading),
-            ScheduleHeader(38),
-            "",
-            "2",
-            Row("Routine.LabelAuslZeit1", NslField,
-                Time("8", "30", "Routine.CheckBox1 ; Routine.CheckBox3 ; Routine.CheckBox7 ; ")),
-            "",
-            Row("Routine.LabelInterv1", NslField, Interval("1", "2", "3")),
-            "",
-            Row("Routine.LabelVorl", NslField, "15"),
-            Row("Routine.ChBoxAbi", NslField, "ja"),
-            Row("Routine.ChBoxAbs", NslField, "nein"),
-            Row("Report.RRuf", NslField, "ja"),
-            Row("Routine.ChBoxAltern", NslField, "nein"),
-            Row("Report.LiNr", NslField, "42"),
-            Row("Routine.LabelAnEine", NslField, "ja"),
-            "",
-            Row("Routine.LabelZieleRoutine", NslField, "3/"),
-            "",
-            "4",
-            Row("Routine.LabelAuslZeit1", NslField, Time("0", "0", "")),
-            "",
-            Row("Routine.LabelInterv1", NslField, Interval("0", "0", "0")),
-            "",
-            Row("Routine.LabelVorl", NslField, "0"),
-            Row("Routine.ChBoxAbi", NslField, "nein"),
-            Row("Routine.ChBoxAbs", NslField, "nein"),
-            Row("Report.RRuf", NslField, "nein"),
-            Row("Routine.ChBoxAltern", NslField, "nein"),
-            Row("Report.LiNr", NslField, "0"),
-            Row("Routine.LabelAnEine", NslField, "nein"),
-            "",
-            Row("Routine.LabelZieleRoutine", NslField, "8/"),
-            "",
-            BlockEnd,
-            "",
-        }));
+    EXPECT_THAT(Block(Write().Lines, NslHeading),
+                ElementsAreArray(std::vector<std::string>{
+                    Heading(NslHeading),
+                    ScheduleHeader(38),
+                    "",
+                    "2",
+                    Row("Routine.LabelAuslZeit1", NslField,
+                        Time("8", "30", "Routine.CheckBox1 ; Routine.CheckBox3 ; Routine.CheckBox7 ; ")),
+                    "",
+                    Row("Routine.LabelInterv1", NslField, Interval("1", "2", "3")),
+                    "",
+                    Row("Routine.LabelVorl", NslField, "15"),
+                    Row("Routine.ChBoxAbi", NslField, "ja"),
+                    Row("Routine.ChBoxAbs", NslField, "nein"),
+                    Row("Report.RRuf", NslField, "ja"),
+                    Row("Routine.ChBoxAltern", NslField, "nein"),
+                    Row("Report.LiNr", NslField, "42"),
+                    Row("Routine.LabelAnEine", NslField, "ja"),
+                    "",
+                    Row("Routine.LabelZieleRoutine", NslField, "3/"),
+                    "",
+                    "4",
+                    Row("Routine.LabelAuslZeit1", NslField, Time("0", "0", "")),
+                    "",
+                    Row("Routine.LabelInterv1", NslField, Interval("0", "0", "0")),
+                    "",
+                    Row("Routine.LabelVorl", NslField, "0"),
+                    Row("Routine.ChBoxAbi", NslField, "nein"),
+                    Row("Routine.ChBoxAbs", NslField, "nein"),
+                    Row("Report.RRuf", NslField, "nein"),
+                    Row("Routine.ChBoxAltern", NslField, "nein"),
+                    Row("Report.LiNr", NslField, "0"),
+                    Row("Routine.LabelAnEine", NslField, "nein"),
+                    "",
+                    Row("Routine.LabelZieleRoutine", NslField, "8/"),
+                    "",
+                    BlockEnd,
+                    "",
+                }));
 }
 
 TEST_F(RoutineCalls, PanelLineLineNumberAndTargetListForm) {
@@ -185,30 +184,32 @@ TEST_F(RoutineCalls, SmsAndVoiceRecordsInTheListForm) {
     voice.SwitchOff = 1;
     voice.Targets[11] = 32;
     const std::vector<std::string> lines = Write().Lines;
-    const std::string allDays = "Routine.CheckBox1 ; Routine.CheckBox2 ; Routine.CheckBox3 ; Routine.CheckBox4 ; "
-                                "Routine.CheckBox5 ; Routine.CheckBox6 ; Routine.CheckBox7 ; ";
+    const std::string allDays =
+        "Routine.CheckBox1 ; Routine.CheckBox2 ; Routine.CheckBox3 ; Routine.CheckBox4 ; "
+        "Routine.CheckBox5 ; Routine.CheckBox6 ; Routine.CheckBox7 ; ";
     EXPECT_THAT(Block(lines, "Routine.LabelRoutine Report.SmsCfg"),
                 ElementsAre(Heading("Routine.LabelRoutine Report.SmsCfg"), ScheduleHeader(28), "", "1",
                             Row("Routine.LabelAuslZeit1", ChannelField, Time("0", "0", allDays)),
                             Row("Routine.LabelInterv1", ChannelField, Interval("0", "0", "0")), "",
                             Row("Routine.LabelVorl", ChannelField, "0"),
                             Row("Routine.ChBoxGMADaitem", ChannelField, "nein"),
-                            Row("Routine.ChBoxAbs", ChannelField, "nein"), Row("Report.RRuf", ChannelField, "nein"),
+                            Row("Routine.ChBoxAbs", ChannelField, "nein"),
+                            Row("Report.RRuf", ChannelField, "nein"),
                             Row("Routine.ChBoxAltern", ChannelField, "nein"),
                             Row("Report.SmsTxt", ChannelField, "Routine OK"),
                             Row("Routine.LabelAnEine", ChannelField, "nein"), "",
                             Row("Routine.LabelZieleRoutine", ChannelField, "2/1/"), BlockEnd, ""));
-    EXPECT_THAT(Block(lines, "Routine.LabelRoutine Report.VoiceCfg"),
-                ElementsAre(Heading("Routine.LabelRoutine Report.VoiceCfg"), ScheduleHeader(28), "", "3",
-                            Row("Routine.LabelAuslZeit1", ChannelField, Time("0", "0", "")),
-                            Row("Routine.LabelInterv1", ChannelField, Interval("0", "0", "59")), "",
-                            Row("Routine.LabelVorl", ChannelField, "999"),
-                            Row("Routine.ChBoxGMADaitem", ChannelField, "nein"),
-                            Row("Routine.ChBoxAbs", ChannelField, "ja"), Row("Report.RRuf", ChannelField, "nein"),
-                            Row("Routine.ChBoxAltern", ChannelField, "nein"),
-                            Row("Report.VoTxt", ChannelField, "-----"),
-                            Row("Routine.LabelAnEine", ChannelField, "nein"), "",
-                            Row("Routine.LabelZieleRoutine", ChannelField, "32/"), BlockEnd, ""));
+    EXPECT_THAT(
+        Block(lines, "Routine.LabelRoutine Report.VoiceCfg"),
+        ElementsAre(
+            Heading("Routine.LabelRoutine Report.VoiceCfg"), ScheduleHeader(28), "", "3",
+            Row("Routine.LabelAuslZeit1", ChannelField, Time("0", "0", "")),
+            Row("Routine.LabelInterv1", ChannelField, Interval("0", "0", "59")), "",
+            Row("Routine.LabelVorl", ChannelField, "999"),
+            Row("Routine.ChBoxGMADaitem", ChannelField, "nein"), Row("Routine.ChBoxAbs", ChannelField, "ja"),
+            Row("Report.RRuf", ChannelField, "nein"), Row("Routine.ChBoxAltern", ChannelField, "nein"),
+            Row("Report.VoTxt", ChannelField, "-----"), Row("Routine.LabelAnEine", ChannelField, "nein"), "",
+            Row("Routine.LabelZieleRoutine", ChannelField, "32/"), BlockEnd, ""));
 }
 
 TEST_F(RoutineCalls, PathFaultCallWithItsTimeRowsDelayAndPathNames) {
@@ -225,8 +226,7 @@ TEST_F(RoutineCalls, PathFaultCallWithItsTimeRowsDelayAndPathNames) {
     call.Targets[0] = 1;
     call.Targets[1] = 2;
     std::vector<std::string> expected{Heading("Stoerung ISDN/GSM"), FaultHeader, ""};
-    const auto record =
-        FaultRecord(Window("8", "30", "5", "10"), "2 - 5 (Min)", "ja", "7", "1/2/");
+    const auto record = FaultRecord(Window("8", "30", "5", "10"), "2 - 5 (Min)", "ja", "7", "1/2/");
     expected.insert(expected.end(), record.begin(), record.end());
     expected[4] = Row("Zeile2", NslField, Window("99", "99", "0", "0"));
     expected.insert(expected.end(), {BlockEnd, ""});
@@ -271,7 +271,8 @@ TEST_F(RoutineCalls, KwodRecordsWithoutAFirstRowAreSkipped) {
 
     calls[1].Window[0] = {};
     calls[2].Window[0] = {};
-    EXPECT_THAT(Block(Write().Lines, KwodHeading), ElementsAre(Heading(KwodHeading), FaultHeader, BlockEnd, ""));
+    EXPECT_THAT(Block(Write().Lines, KwodHeading),
+                ElementsAre(Heading(KwodHeading), FaultHeader, BlockEnd, ""));
     options.FeatureBits = 0x01;
     EXPECT_THAT(Block(Write().Lines, KwodHeading), IsEmpty());
 }

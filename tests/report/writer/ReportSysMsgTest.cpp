@@ -20,7 +20,8 @@ protected:
     static std::string Event(const std::string& key, const std::string& value) {
         return Row("SysMeld." + key, LabelField, value);
     }
-    std::vector<std::string> BlockOfChannel(const std::vector<std::string>& lines, const std::string& channel) {
+    std::vector<std::string> BlockOfChannel(const std::vector<std::string>& lines,
+                                            const std::string& channel) {
         return Block(lines, "SysMeld.LabelSystemMeld Report." + channel);
     }
     // Whether a block holds a row labelled with the event's text.
@@ -45,20 +46,21 @@ TEST_F(SysMessages, NslRowsTakeTheMessageTypeOfTheirSlot) {
     set.AllTargets = 1;
     set.TargetNo[0] = 3;
     set.TargetNo[4] = 5;
-    EXPECT_THAT(
-        BlockOfChannel(Write().Lines, "NslCfg"),
-        ElementsAre(Heading("SysMeld.LabelSystemMeld Report.NslCfg"),
-                    Pad("SysMeld.LabelAuslNsl", 37) + "SysMeld.LabelZeitN" + "SysMeld.LabelM" + "SysMeld.LabelLine",
-                    "", "1", Event("Weg1", Pad("ja", 10) + Pad("10", 15) + Pad("A0", 15) + "100"),
-                    Event("Weg2", Pad("nein", 10) + Pad("11", 15) + Pad("A1", 15) + "101"),
-                    Event("Lan2", Pad("ja", 10) + Pad("12", 15) + Pad("A2", 15) + "102"),
-                    Event("NetzStoeAL", Pad("nein", 10) + Pad("13", 15) + Pad("A3", 15) + "103"),
-                    Event("AkkuStoeAL", Pad("ja", 10) + Pad("14", 15) + Pad("A4", 15) + "104"),
-                    Event("S1Stoer", Pad("nein", 10) + Pad("15", 15) + Pad("A5", 15) + "105"),
-                    Event("Sabotage", Pad("ja", 10) + Pad("16", 15) + Pad("A9", 15) + "106"),
-                    Event("Reset", Pad("nein", 10) + Spaces(15) + Pad("A6", 15) + "107"),
-                    Event("Revision", Pad("ja", 10) + Spaces(15) + Pad("A8", 15) + "108"), Event("RReset", "ja"), "",
-                    Event("LabelAnEineNsl", "ja"), "", Event("LabelZieleNsl", "3/5/"), BlockEnd, ""));
+    EXPECT_THAT(BlockOfChannel(Write().Lines, "NslCfg"),
+                ElementsAre(Heading("SysMeld.LabelSystemMeld Report.NslCfg"),
+                            Pad("SysMeld.LabelAuslNsl", 37) + "SysMeld.LabelZeitN" + "SysMeld.LabelM" +
+                                "SysMeld.LabelLine",
+                            "", "1", Event("Weg1", Pad("ja", 10) + Pad("10", 15) + Pad("A0", 15) + "100"),
+                            Event("Weg2", Pad("nein", 10) + Pad("11", 15) + Pad("A1", 15) + "101"),
+                            Event("Lan2", Pad("ja", 10) + Pad("12", 15) + Pad("A2", 15) + "102"),
+                            Event("NetzStoeAL", Pad("nein", 10) + Pad("13", 15) + Pad("A3", 15) + "103"),
+                            Event("AkkuStoeAL", Pad("ja", 10) + Pad("14", 15) + Pad("A4", 15) + "104"),
+                            Event("S1Stoer", Pad("nein", 10) + Pad("15", 15) + Pad("A5", 15) + "105"),
+                            Event("Sabotage", Pad("ja", 10) + Pad("16", 15) + Pad("A9", 15) + "106"),
+                            Event("Reset", Pad("nein", 10) + Spaces(15) + Pad("A6", 15) + "107"),
+                            Event("Revision", Pad("ja", 10) + Spaces(15) + Pad("A8", 15) + "108"),
+                            Event("RReset", "ja"), "", Event("LabelAnEineNsl", "ja"), "",
+                            Event("LabelZieleNsl", "3/5/"), BlockEnd, ""));
 }
 
 TEST_F(SysMessages, NamedMessageTypesOfTheFirstPathsAndThePanelFault) {
@@ -109,10 +111,14 @@ TEST_F(SysMessages, RowsLeftOutByConfigurationTypeAndSubType) {
         std::array<bool, 3> lan2;
     };
     const std::vector<Case> cases{
-        {2, 0, {true, true, true}, {true, false, true}},    {6, 0, {true, false, true}, {true, false, true}},
-        {9, 0, {false, false, false}, {true, false, true}}, {10, 0, {false, false, false}, {false, false, false}},
-        {11, 0, {true, true, true}, {false, false, false}}, {3, 4, {true, false, true}, {true, true, true}},
-        {11, 4, {true, false, true}, {false, false, false}}, {10, 4, {false, false, false}, {false, false, false}},
+        {2, 0, {true, true, true}, {true, false, true}},
+        {6, 0, {true, false, true}, {true, false, true}},
+        {9, 0, {false, false, false}, {true, false, true}},
+        {10, 0, {false, false, false}, {false, false, false}},
+        {11, 0, {true, true, true}, {false, false, false}},
+        {3, 4, {true, false, true}, {true, true, true}},
+        {11, 4, {true, false, true}, {false, false, false}},
+        {10, 4, {false, false, false}, {false, false, false}},
     };
     const std::array<std::string, 3> channels{"NslCfg", "SmsCfg", "VoiceCfg"};
     for (const Case& c : cases) {
@@ -121,7 +127,8 @@ TEST_F(SysMessages, RowsLeftOutByConfigurationTypeAndSubType) {
         const std::vector<std::string> lines = Write().Lines;
         for (std::size_t k = 0; k < channels.size(); ++k) {
             const auto block = BlockOfChannel(lines, channels[k]);
-            const std::string name = std::to_string(c.type) + "/" + std::to_string(c.subType) + " " + channels[k];
+            const std::string name =
+                std::to_string(c.type) + "/" + std::to_string(c.subType) + " " + channels[k];
             ASSERT_FALSE(block.empty()) << name;
             EXPECT_EQ(HasRow(block, "SysMeld.Weg2"), c.path2[k]) << name;
             EXPECT_EQ(HasRow(block, "SysMeld.Lan2"), c.lan2[k]) << name;
@@ -147,21 +154,21 @@ TEST_F(SysMessages, SmsTextsInTheirStoredOrderWithLanTwoLast) {
     }
     set.TargetNo[9] = 4;
     set.TargetNo[10] = 2;
-    EXPECT_THAT(BlockOfChannel(Write().Lines, "SmsCfg"),
-                ElementsAre(Heading("SysMeld.LabelSystemMeld Report.SmsCfg"),
-                            Pad("SysMeld.LabelAuslNsl", 37) + "SysMeld.LabelZeit", "", "2",
-                            Event("Weg1", Pad("nein", 10) + "0"), Event("Lan2", Pad("nein", 10) + "180"),
-                            Event("NetzStoeAL", Pad("ja", 10) + "270"), Event("AkkuStoeAL", Pad("nein", 10) + "360"),
-                            Event("S1Stoer", Pad("nein", 10) + "450"), Event("Sabotage", Pad("nein", 10) + "540"),
-                            Event("Reset", Pad("nein", 10)), Event("Revision", Pad("ja", 10)), "",
-                            Row("T(SysMeld.Weg1)", LabelField, "Text 0"), Row("T(SysMeld.Lan2)", LabelField, "Text 8"),
-                            Row("T(SysMeld.NetzStoeAL)", LabelField, "Text 2"),
-                            Row("T(SysMeld.AkkuStoeAL)", LabelField, "Text 3"),
-                            Row("T(SysMeld.S1Stoer)", LabelField, "Text 4"),
-                            Row("T(SysMeld.Sabotage)", LabelField, "Text 5"),
-                            Row("T(SysMeld.Reset)", LabelField, "Text 6"),
-                            Row("T(SysMeld.Revision)", LabelField, "Text 7"), "", Event("LabelAnEineNsl", "nein"), "",
-                            Event("LabelZieleNsl", "4/2/"), BlockEnd, ""));
+    EXPECT_THAT(
+        BlockOfChannel(Write().Lines, "SmsCfg"),
+        ElementsAre(
+            Heading("SysMeld.LabelSystemMeld Report.SmsCfg"),
+            Pad("SysMeld.LabelAuslNsl", 37) + "SysMeld.LabelZeit", "", "2",
+            Event("Weg1", Pad("nein", 10) + "0"), Event("Lan2", Pad("nein", 10) + "180"),
+            Event("NetzStoeAL", Pad("ja", 10) + "270"), Event("AkkuStoeAL", Pad("nein", 10) + "360"),
+            Event("S1Stoer", Pad("nein", 10) + "450"), Event("Sabotage", Pad("nein", 10) + "540"),
+            Event("Reset", Pad("nein", 10)), Event("Revision", Pad("ja", 10)), "",
+            Row("T(SysMeld.Weg1)", LabelField, "Text 0"), Row("T(SysMeld.Lan2)", LabelField, "Text 8"),
+            Row("T(SysMeld.NetzStoeAL)", LabelField, "Text 2"),
+            Row("T(SysMeld.AkkuStoeAL)", LabelField, "Text 3"),
+            Row("T(SysMeld.S1Stoer)", LabelField, "Text 4"), Row("T(SysMeld.Sabotage)", LabelField, "Text 5"),
+            Row("T(SysMeld.Reset)", LabelField, "Text 6"), Row("T(SysMeld.Revision)", LabelField, "Text 7"),
+            "", Event("LabelAnEineNsl", "nein"), "", Event("LabelZieleNsl", "4/2/"), BlockEnd, ""));
 }
 
 TEST_F(SysMessages, VoiceRowsWithTheirAnnouncements) {
@@ -178,18 +185,19 @@ TEST_F(SysMessages, VoiceRowsWithTheirAnnouncements) {
     const auto value = [](const std::string& on, const std::string& delay, const std::string& name) {
         return Pad(on, 12) + Pad(delay, 12) + Pad(name, 17);
     };
-    EXPECT_THAT(BlockOfChannel(Write().Lines, "VoiceCfg"),
-                ElementsAre(Heading("SysMeld.LabelSystemMeld Report.VoiceCfg"),
-                            Pad("SysMeld.LabelAuslNsl", 37) + Pad("SysMeld.LabelZeitNsl", 17) + "SysMeld.LabelVoic", "",
-                            "1", Event("Weg1", value("nein", "0", "Ansage 0")),
-                            Event("Weg2", value("nein", "0", "Ansage 1")), Event("Lan2", value("nein", "0", "Ansage 2")),
-                            Event("NetzStoeAL", value("nein", "0", "Ansage 3")),
-                            Event("AkkuStoeAL", value("nein", "0", "Ansage 4")),
-                            Event("S1Stoer", value("nein", "0", "Ansage 5")),
-                            Event("Sabotage", value("ja", "1440", "Ansage 6")),
-                            Event("Reset", value("ja", "", "Ansage 7")),
-                            Event("Revision", value("nein", "", "Eine sehr lange A")), "",
-                            Event("LabelAnEineNsl", "ja"), "", Event("LabelZieleNsl", "32/"), BlockEnd, ""));
+    EXPECT_THAT(
+        BlockOfChannel(Write().Lines, "VoiceCfg"),
+        ElementsAre(
+            Heading("SysMeld.LabelSystemMeld Report.VoiceCfg"),
+            Pad("SysMeld.LabelAuslNsl", 37) + Pad("SysMeld.LabelZeitNsl", 17) + "SysMeld.LabelVoic", "", "1",
+            Event("Weg1", value("nein", "0", "Ansage 0")), Event("Weg2", value("nein", "0", "Ansage 1")),
+            Event("Lan2", value("nein", "0", "Ansage 2")),
+            Event("NetzStoeAL", value("nein", "0", "Ansage 3")),
+            Event("AkkuStoeAL", value("nein", "0", "Ansage 4")),
+            Event("S1Stoer", value("nein", "0", "Ansage 5")),
+            Event("Sabotage", value("ja", "1440", "Ansage 6")), Event("Reset", value("ja", "", "Ansage 7")),
+            Event("Revision", value("nein", "", "Eine sehr lange A")), "", Event("LabelAnEineNsl", "ja"), "",
+            Event("LabelZieleNsl", "32/"), BlockEnd, ""));
 }
 
 TEST_F(SysMessages, SetsInUseAndTheTargetListForms) {

@@ -1,4 +1,5 @@
 #include "tests/report/writer/TargetReportFixture.h"
+#include "tests/support/FixtureLanguage.h"
 
 namespace {
 
@@ -10,28 +11,42 @@ class NslTargets : public TargetReportFixture {
 protected:
     void SetUp() override {
         TargetReportFixture::SetUp();
-        overrides.insert({{"MainForm.QXTYP_ISDN", "ISDN"},   {"MainForm.QXTYP_X31", "X31"},
-                          {"MainForm.QXTYP_GSM", "GSM"},     {"MainForm.QXTYP_IP", "IP"},
-                          {"MainForm.QXTYP_PSTN", "PSTN"},   {"MainForm.QXTYP_GPRS", "GPRS"},
-                          {"MainForm.QXTYP_UMTS", "UMTS"},   {"Ziele.LabelBez", "Name"},
-                          {"Ziele.LabelWeg", "Weg"},         {"Ziele.LabelKwod", "KWOD"},
-                          {"Ziele.LabelTyp", "Typ"},         {"Ziele.LShowVolt", "Sp"},
-                          {"Ziele.LShowWeg", "We"},          {"Ziele.LabelID", "Kennung"},
-                          {"Ziele.LabelRufNr", "RufNr/IP"},  {"Ziele.LabelSMSRufNr", "RufNr"},
-                          {"Report.Typ_VDS_STD", "VdS"},     {"Report.Typ_WOPAN", "WOPAN"},
-                          {"Report.Typ_ZUM", "ZUM"},         {"Report.Typ_QJW", "QJW"},
-                          {"Report.Typ_AES", "AES"},         {"Ziele.Send_Evt_Nb_NONE", "keine"},
-                          {"Ziele.Send_Evt_Nb_8Bit", "8 Bit"}, {"Ziele.Send_Evt_Nb_16Bit", "16 Bit"}});
+        overrides.insert({{"MainForm.QXTYP_ISDN", "ISDN"},
+                          {"MainForm.QXTYP_X31", "X31"},
+                          {"MainForm.QXTYP_GSM", "GSM"},
+                          {"MainForm.QXTYP_IP", "IP"},
+                          {"MainForm.QXTYP_PSTN", "PSTN"},
+                          {"MainForm.QXTYP_GPRS", "GPRS"},
+                          {"MainForm.QXTYP_UMTS", "UMTS"},
+                          {"Ziele.LabelBez", "Name"},
+                          {"Ziele.LabelWeg", "Weg"},
+                          {"Ziele.LabelKwod", "KWOD"},
+                          {"Ziele.LabelTyp", "Typ"},
+                          {"Ziele.LShowVolt", "Sp"},
+                          {"Ziele.LShowWeg", "We"},
+                          {"Ziele.LabelID", "Kennung"},
+                          {"Ziele.LabelRufNr", "RufNr/IP"},
+                          {"Ziele.LabelSMSRufNr", "RufNr"},
+                          {"Report.Typ_VDS_STD", "VdS"},
+                          {"Report.Typ_WOPAN", "WOPAN"},
+                          {"Report.Typ_ZUM", "ZUM"},
+                          {"Report.Typ_QJW", "QJW"},
+                          {"Report.Typ_AES", "AES"},
+                          {"Ziele.Send_Evt_Nb_NONE", "keine"},
+                          {"Ziele.Send_Evt_Nb_8Bit", "8 Bit"},
+                          {"Ziele.Send_Evt_Nb_16Bit", "16 Bit"}});
         options.NslChannelOn = 1;
     }
 
     NslTargetEntry& Target(std::size_t number) { return image->NslTargetTable[number - 1]; }
     std::vector<std::string> Table() { return Block(Write().Lines, TableHeading); }
     // A label-value row of the table: label field of 35, ":" and the value.
-    static std::string Value(const std::string& label, const std::string& value) { return Pad(label, 35) + ":" + value; }
+    static std::string Value(const std::string& label, const std::string& value) {
+        return Pad(label, 35) + ":" + value;
+    }
     static std::string Header(const std::string& numberCaption) {
-        return Pad("Name", 23) + Pad("Weg", 8) + Pad("KWOD", 5) + Pad("Typ", 12) + Pad("Sp", 5) + Pad("We", 5) +
-               Pad("Kennung", 15) + Pad(numberCaption, 21);
+        return Pad("Name", 23) + Pad("Weg", 8) + Pad("KWOD", 5) + Pad("Typ", 12) + Pad("Sp", 5) +
+               Pad("We", 5) + Pad("Kennung", 15) + Pad(numberCaption, 21);
     }
     static std::string FlagCell(const std::string& key, const std::string& yesNo) {
         return Pad("Ziele." + key, 25) + ":" + yesNo;
@@ -85,29 +100,29 @@ TEST_F(NslTargets, RowsOfAnIsdnAndAnIpTargetInTheirColumns) {
     // Target 1 has no name: its number row and empty line come before the heading.
     EXPECT_EQ(*(heading - 2), Spaces(58) + Spaces(15) + Pad("0309999", 21));
     EXPECT_EQ(*(heading - 1), "");
-    EXPECT_THAT(
-        Block(lines, TableHeading),
-        ElementsAre(Heading(TableHeading), Header("RufNr/IP"),
-                    Pad("2:Nord", 23) + Pad("ISDN", 8) + Pad("ja", 5) + Pad("VdS", 12) + Spaces(10) +
-                        Pad("123456", 15) + Pad("0301111", 21),
-                    Spaces(58) + Pad("654321", 15) + Pad("0302222", 21),
-                    Pad("16 Bit", 35) + Spaces(12) + FlagCell("ChBoxPortInv", "ja"),
-                    Pad(FlagCell("ChBoxBlockSts", "nein"), 35) + Spaces(12) +
-                        Pad(FlagCell("ChBoxWayChange", "ja"), 35),
-                    "",
-                    Pad("3:Sued-Leitstelle-IP-Z", 23) + Pad("IP", 8) + Pad("nein", 5) + Pad("QJW", 12) + Spaces(10) +
-                        Pad("1234567890123", 15) + "192.168.100.200:10001",
-                    Pad("keine", 35) + Spaces(12) + FlagCell("ChBoxPortInv", "nein"),
-                    Pad(FlagCell("ChBoxBlockSts", "nein"), 35) + Spaces(12) +
-                        Pad(FlagCell("ChBoxWayChange", "nein"), 35),
-                    Value("Ziele.LabelPollfre", "8"), Value("Ziele.LabelToleranz", "20"),
-                    Value("Ziele.LabelRouteTime", "1"), Value("Ziele.LabelRouteInt", "3"),
-                    Value("Ziele.LAutoSRufNr", "0800123"), Value("Ziele.LAutoSTryTime", "10"),
-                    Value("Ziele.LAutoSTryDelay", "15"), Value("Ziele.LAutoSRufNr", "0800456"),
-                    Value("Ziele.LAutoSTryTime", "11"), Value("Ziele.LAutoSTryDelay", "16"),
-                    Value("Ziele.LabelIntervall", "60"), Value("Ziele.LabelCntStoer", "3"),
-                    Value("Ziele.LabelDelay", "30"), Value("Ziele.LabelIntBeiStoe", "5"), "", "", "", "", "", "",
-                    BlockEnd, ""));
+    EXPECT_THAT(Block(lines, TableHeading),
+                ElementsAre(Heading(TableHeading), Header("RufNr/IP"),
+                            Pad("2:Nord", 23) + Pad("ISDN", 8) + Pad("ja", 5) + Pad("VdS", 12) + Spaces(10) +
+                                Pad("123456", 15) + Pad("0301111", 21),
+                            Spaces(58) + Pad("654321", 15) + Pad("0302222", 21),
+                            Pad("16 Bit", 35) + Spaces(12) + FlagCell("ChBoxPortInv", "ja"),
+                            Pad(FlagCell("ChBoxBlockSts", "nein"), 35) + Spaces(12) +
+                                Pad(FlagCell("ChBoxWayChange", "ja"), 35),
+                            "",
+                            Pad("3:Sued-Leitstelle-IP-Z", 23) + Pad("IP", 8) + Pad("nein", 5) +
+                                Pad("QJW", 12) + Spaces(10) + Pad("1234567890123", 15) +
+                                "192.168.100.200:10001",
+                            Pad("keine", 35) + Spaces(12) + FlagCell("ChBoxPortInv", "nein"),
+                            Pad(FlagCell("ChBoxBlockSts", "nein"), 35) + Spaces(12) +
+                                Pad(FlagCell("ChBoxWayChange", "nein"), 35),
+                            Value("Ziele.LabelPollfre", "8"), Value("Ziele.LabelToleranz", "20"),
+                            Value("Ziele.LabelRouteTime", "1"), Value("Ziele.LabelRouteInt", "3"),
+                            Value("Ziele.LAutoSRufNr", "0800123"), Value("Ziele.LAutoSTryTime", "10"),
+                            Value("Ziele.LAutoSTryDelay", "15"), Value("Ziele.LAutoSRufNr", "0800456"),
+                            Value("Ziele.LAutoSTryTime", "11"), Value("Ziele.LAutoSTryDelay", "16"),
+                            Value("Ziele.LabelIntervall", "60"), Value("Ziele.LabelCntStoer", "3"),
+                            Value("Ziele.LabelDelay", "30"), Value("Ziele.LabelIntBeiStoe", "5"), "", "", "",
+                            "", "", "", BlockEnd, ""));
 }
 
 TEST_F(NslTargets, WithoutANamedTargetOnlyOneEmptyLinePerTarget) {
@@ -142,13 +157,15 @@ TEST_F(NslTargets, WayTextAndIpPathByConfigurationTypeAndWayChoice) {
         bool ipPath; // shown by the reroute rows of a target without substitute
     };
     const std::vector<Case> cases{
-        {0, 0, 0, "ISDN", false}, {0, 0, 1, "X31", true},   {1, 0, 1, "GSM", false},  {2, 0, 2, "ISDN", false},
-        {2, 0, 1, "IP", true},    {3, 5, 0, "IP1", true},   {3, 5, 1, "IP2", true},   {3, 5, 2, "GSM", false},
-        {3, 0, 2, "IP", true},    {3, 0, 1, "GSM", false},  {4, 0, 1, "GSM", false},  {5, 0, 1, "IP", true},
-        {5, 0, 0, "PSTN", false}, {6, 0, 1, "PSTN", false}, {7, 5, 1, "IP2", true},   {7, 5, 2, "GPRS", true},
-        {7, 0, 0, "IP", true},    {8, 0, 1, "GPRS", true},  {8, 5, 1, "ISDN", false}, {9, 0, 1, "IP", false},
-        {10, 0, 2, "GSM", false}, {11, 0, 0, "UMTS", false}, {11, 0, 1, "GSM", false}, {2, 0, 3, "**", false},
-        {2, 0, -1, "**", false},  {12, 0, 0, "**", false},  {-1, 0, 0, "**", false},
+        {0, 0, 0, "ISDN", false},  {0, 0, 1, "X31", true},   {1, 0, 1, "GSM", false},
+        {2, 0, 2, "ISDN", false},  {2, 0, 1, "IP", true},    {3, 5, 0, "IP1", true},
+        {3, 5, 1, "IP2", true},    {3, 5, 2, "GSM", false},  {3, 0, 2, "IP", true},
+        {3, 0, 1, "GSM", false},   {4, 0, 1, "GSM", false},  {5, 0, 1, "IP", true},
+        {5, 0, 0, "PSTN", false},  {6, 0, 1, "PSTN", false}, {7, 5, 1, "IP2", true},
+        {7, 5, 2, "GPRS", true},   {7, 0, 0, "IP", true},    {8, 0, 1, "GPRS", true},
+        {8, 5, 1, "ISDN", false},  {9, 0, 1, "IP", false},   {10, 0, 2, "GSM", false},
+        {11, 0, 0, "UMTS", false}, {11, 0, 1, "GSM", false}, {2, 0, 3, "**", false},
+        {2, 0, -1, "**", false},   {12, 0, 0, "**", false},  {-1, 0, 0, "**", false},
     };
     SetText(Target(1).Name, "Z");
     for (const Case& c : cases) {
@@ -156,8 +173,8 @@ TEST_F(NslTargets, WayTextAndIpPathByConfigurationTypeAndWayChoice) {
         image->SystemTypeWords.ConfigSubType = c.subType;
         Target(1).PathSelect = c.choice;
         const auto table = Table();
-        const std::string name = std::to_string(c.type) + "/" + std::to_string(c.subType) + "/" +
-                                 std::to_string(c.choice);
+        const std::string name =
+            std::to_string(c.type) + "/" + std::to_string(c.subType) + "/" + std::to_string(c.choice);
         ASSERT_GE(table.size(), 3U) << name;
         EXPECT_EQ(table[1], Header(c.type == 2 || c.type == 5 ? "RufNr/IP" : "RufNr")) << name;
         EXPECT_EQ(table[2].substr(0, 31), Pad("1:Z", 23) + Pad(c.way, 8)) << name;
@@ -185,8 +202,8 @@ TEST_F(NslTargets, WopanTargetShowsItsDisplayFlagsAndSixteenLines) {
                                          Pad("nein", 5) + Pad("ja", 5) + Pad("111111", 15) + Spaces(21),
                                      Spaces(58) + Pad("222222", 15) + Spaces(21),
                                      Pad("Ziele.ChBoxWopan16Li", 25) + ":" + Pad("ja", 5), "",
-                                     Pad("2:X", 23) + Pad("ISDN", 8) + Pad("nein", 5) + Pad("**", 12) + Spaces(10) +
-                                         Spaces(15) + Spaces(21),
+                                     Pad("2:X", 23) + Pad("ISDN", 8) + Pad("nein", 5) + Pad("**", 12) +
+                                         Spaces(10) + Spaces(15) + Spaces(21),
                                      Pad("**", 35) + Spaces(12) + FlagCell("ChBoxPortInv", "nein"),
                                      Pad(FlagCell("ChBoxBlockSts", "nein"), 35) + Spaces(12) +
                                          Pad(FlagCell("ChBoxWayChange", "nein"), 35),
@@ -212,8 +229,9 @@ TEST_F(NslTargets, SubstituteRowsCountTheOtherNamedTargets) {
     Target(6).IpTiming3 = 64800;
     const auto table = Table();
     const auto rowsOf = [&table](const std::string& mainRow, std::size_t count) {
-        const auto at = std::find_if(table.begin(), table.end(),
-                                     [&mainRow](const std::string& line) { return line.starts_with(mainRow); });
+        const auto at = std::find_if(table.begin(), table.end(), [&mainRow](const std::string& line) {
+            return line.starts_with(mainRow);
+        });
         return at == table.end() ? std::vector<std::string>{}
                                  : std::vector<std::string>(at + 1, at + 1 + static_cast<long>(count));
     };
@@ -223,9 +241,10 @@ TEST_F(NslTargets, SubstituteRowsCountTheOtherNamedTargets) {
     EXPECT_THAT(rowsOf("5:E", 4), ElementsAre(Value("Report.LabelRedundanz", ""), Value(cdm, "0"),
                                               Value("Ziele.CDM_VbTimer", "0,23"), ""));
     // A negative field is no substitute: the reroute rows follow.
-    EXPECT_THAT(rowsOf("6:F", 6), ElementsAre(Value("Report.LabelRedundanz", ""), Value(cdm, "0"),
-                                              Value("Ziele.CDM_VbTimer", "45,0"), Value("Ziele.LabelRouteTime", "0"),
-                                              Value("Ziele.LabelRouteInt", "0"), ""));
+    EXPECT_THAT(rowsOf("6:F", 6),
+                ElementsAre(Value("Report.LabelRedundanz", ""), Value(cdm, "0"),
+                            Value("Ziele.CDM_VbTimer", "45,0"), Value("Ziele.LabelRouteTime", "0"),
+                            Value("Ziele.LabelRouteInt", "0"), ""));
     EXPECT_THAT(rowsOf("1:A", 3),
                 ElementsAre(Value("Ziele.LabelRouteTime", "0"), Value("Ziele.LabelRouteInt", "0"), ""));
 }
@@ -235,7 +254,8 @@ TEST_F(NslTargets, SecondTargetOfTheCdmTypeAlwaysHasSubstituteRows) {
     image->SystemTypeWords.ConfigSubType = 3;
     SetText(Target(1).Name, "A");
     Target(2).IpTiming3 = 61;
-    const std::vector<std::string> rows{Value("Report.LabelRedundanz", ""), Value("Ziele.CDM_Verz\xf6gerung", "0"),
+    const std::vector<std::string> rows{Value("Report.LabelRedundanz", ""),
+                                        Value("Ziele.CDM_Verz\xf6gerung", "0"),
                                         Value("Ziele.CDM_VbTimer", "0,1")};
     // Target 2 has no name: its rows come right after target 1's empty line.
     auto table = Table();
@@ -248,9 +268,10 @@ TEST_F(NslTargets, SecondTargetOfTheCdmTypeAlwaysHasSubstituteRows) {
     SetText(Target(3).Name, "C");
     table = Table();
     EXPECT_TRUE(Contains(table, Value("Report.LabelRedundanz", "1")));
-    EXPECT_EQ(std::count_if(table.begin(), table.end(),
-                            [](const std::string& line) { return line.starts_with("Report.LabelRedundanz"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(table.begin(), table.end(),
+                      [](const std::string& line) { return line.starts_with("Report.LabelRedundanz"); }),
+        1);
 }
 
 TEST_F(NslTargets, TrustCentreRowsWithoutANameAndIpRowsOnGofDevices) {
@@ -260,10 +281,11 @@ TEST_F(NslTargets, TrustCentreRowsWithoutANameAndIpRowsOnGofDevices) {
     Target(2).TargetKind = 4;
     Target(2).TrustCentre[3].TcValue1 = 7;
     Target(2).TrustCentre[3].TcValue2 = 8;
-    EXPECT_THAT(Table(), ElementsAre(Heading(TableHeading), Header("RufNr"),
-                                     Pad("1:A", 23) + Pad("IP", 8) + Pad("nein", 5) + Pad("VdS", 12) + Spaces(46), "",
-                                     Value("Ziele.LAutoSRufNr", "0190"), Value("Ziele.LAutoSTryTime", "7"),
-                                     Value("Ziele.LAutoSTryDelay", "8"), "", "", "", "", "", "", "", BlockEnd, ""));
+    EXPECT_THAT(Table(),
+                ElementsAre(Heading(TableHeading), Header("RufNr"),
+                            Pad("1:A", 23) + Pad("IP", 8) + Pad("nein", 5) + Pad("VdS", 12) + Spaces(46), "",
+                            Value("Ziele.LAutoSRufNr", "0190"), Value("Ziele.LAutoSTryTime", "7"),
+                            Value("Ziele.LAutoSTryDelay", "8"), "", "", "", "", "", "", "", BlockEnd, ""));
     // On a GOF device any named target over IP has the poll and test rows.
     image->SystemTypeWords.ConfigType = 5;
     Target(1).PathSelect = 1;
@@ -288,21 +310,24 @@ protected:
         std::string settings;
         for (const auto& [section, prefix] : {std::pair{"Server", "S-"}, std::pair{"ServerPstn", "P-"}}) {
             settings += "[" + std::string(section) + "]\r\n";
-            for (const char* key : {"None", "ServTxt0", "ServTxt1", "ServTxt2", "ServTxt3", "ServTxt4", "ServTxt5"}) {
+            for (const char* key :
+                 {"None", "ServTxt0", "ServTxt1", "ServTxt2", "ServTxt3", "ServTxt4", "ServTxt5"}) {
                 settings += std::string(key) + "=" + prefix + key + "\r\n";
             }
         }
         TempDir::WriteFile(dir / "KorvelNG.ini", settings);
     }
-    std::vector<std::string> Table() { return Block(Writer().Write().Lines, "Report.ZieleCfg Report.SmsCfg"); }
+    std::vector<std::string> Table() {
+        return Block(Writer().Write().Lines, "Report.ZieleCfg Report.SmsCfg");
+    }
     static inline const std::string Header =
         Pad("Ziele.LabelBez", 25) + Pad("Ziele.LabelServer", 15) + Pad("Ziele.LabelSMSRufNr", 20);
 };
 
 TEST_F(SmsTargets, ServerColumnThroughTheServerNames) {
-    const std::vector<std::pair<int, std::string>> servers{{0, "S-None"},     {1, "GSM-Modem"},   {2, "S-ServTxt2"},
-                                                           {3, "S-ServTxt1"}, {4, "S-ServTxt3"},  {6, "S-ServTxt5"},
-                                                           {7, "**"},         {-1, "**"}};
+    const std::vector<std::pair<int, std::string>> servers{
+        {0, "S-None"},     {1, "GSM-Modem"},  {2, "S-ServTxt2"}, {3, "S-ServTxt1"},
+        {4, "S-ServTxt3"}, {6, "S-ServTxt5"}, {7, "**"},         {-1, "**"}};
     std::vector<std::string> expected{Heading("Report.ZieleCfg Report.SmsCfg"), Header};
     for (std::size_t i = 0; i < servers.size(); ++i) {
         SmsTargetEntry& target = image->SmsTargetTable[i];
@@ -378,12 +403,12 @@ TEST_F(VoiceTargets, RowsWithAndWithoutTheAcknowledgeColumn) {
     options.NakPort = 1;
     const std::vector<std::string> expected{
         Heading("Report.ZieleCfg Report.VoiceCfg"),
-        Pad("Name", 25) + Pad("Weg", 15) + Pad("Rufnummer", 20) + "DTMF-Ziffe" + "Quittu" + "Vers " + "Pause " +
-            "Rufz   ",
-        Pad("1:Wachdienst", 25) + Pad("ISDN", 15) + Pad("0301234", 20) + "1234567890" + Pad("ja", 6) + "3    " +
-            "10    " + "30     ",
-        Pad("32:Letztes Ziel", 25) + Pad("ISDN+GPRS", 15) + Pad("0170", 20) + Spaces(10) + Pad("nein", 6) + "12345" +
-            "0     " + "-5     ",
+        Pad("Name", 25) + Pad("Weg", 15) + Pad("Rufnummer", 20) + "DTMF-Ziffe" + "Quittu" + "Vers " +
+            "Pause " + "Rufz   ",
+        Pad("1:Wachdienst", 25) + Pad("ISDN", 15) + Pad("0301234", 20) + "1234567890" + Pad("ja", 6) +
+            "3    " + "10    " + "30     ",
+        Pad("32:Letztes Ziel", 25) + Pad("ISDN+GPRS", 15) + Pad("0170", 20) + Spaces(10) + Pad("nein", 6) +
+            "12345" + "0     " + "-5     ",
         Row("Ziele.LabelVoice", 25, "Ziel-Ansage"),
         Row("Ziele.LabelVoiceClose", 25, "Ende"),
         BlockEnd,
@@ -394,10 +419,10 @@ TEST_F(VoiceTargets, RowsWithAndWithoutTheAcknowledgeColumn) {
     options.NakPort = 0;
     const auto table = Table();
     ASSERT_GE(table.size(), 4U);
-    EXPECT_EQ(table[1], Pad("Name", 25) + Pad("Weg", 15) + Pad("Rufnummer", 20) + "DTMF-Ziffe" + "Vers " + "Pause " +
-                            "Rufz   ");
-    EXPECT_EQ(table[3], Pad("32:Letztes Ziel", 25) + Pad("ISDN+GPRS", 15) + Pad("0170", 20) + Spaces(10) + "12345" +
-                            "0     " + "-5     ");
+    EXPECT_EQ(table[1], Pad("Name", 25) + Pad("Weg", 15) + Pad("Rufnummer", 20) + "DTMF-Ziffe" + "Vers " +
+                            "Pause " + "Rufz   ");
+    EXPECT_EQ(table[3], Pad("32:Letztes Ziel", 25) + Pad("ISDN+GPRS", 15) + Pad("0170", 20) + Spaces(10) +
+                            "12345" + "0     " + "-5     ");
 }
 
 TEST_F(VoiceTargets, WayTextsAnnouncementsAndChannelWord) {
@@ -423,6 +448,71 @@ TEST_F(VoiceTargets, WayTextsAnnouncementsAndChannelWord) {
     options.VoiceChannelOn = 1;
     EXPECT_THAT(Table(), ElementsAre(Heading("Report.ZieleCfg Report.VoiceCfg"),
                                      Row("Ziele.LabelVoiceOpen", 25, "Hallo"), BlockEnd, ""));
+}
+
+} // namespace
+
+namespace {
+
+// Every key the target, system message and call blocks read is in the shipped language file.
+TEST(ShippedTexts, HoldTheKeysOfTheTargetMessageAndCallBlocks) {
+    const LanguageTexts texts(ShippedLanguageFile());
+    ReportMainItems main;
+    for (const int type : {0, 1, 3, 5, 7, 9, 11}) {
+        auto image = std::make_unique<ConfigImage>();
+        OptionBlock options{};
+        Clear(*image);
+        Clear(options);
+        FillFullConfiguration(*image, options, type);
+        options.NslChannelOn = 1;
+        options.SmsChannelOn = 1;
+        options.VoiceChannelOn = 1;
+        options.TwoWayRoutineOn = 1;
+        options.SysMsgLineNumbers = 1;
+        options.FeatureBits = 0x60;
+        image->SystemFlagsTail.PanelInterface = type == 1 ? 1 : 0;
+        image->SystemTypeWords.ConfigSubType = type == 3 ? 3 : 5;
+        image->SystemTypeWords.GmaVariant = type == 5 ? 0 : 1;
+        image->SystemTypeWords.PanelVariant = type == 5 ? 0 : 2;
+        image->NslTargetTable[1].TargetKind = 1;
+        image->NslTargetTable[2].TargetKind = 4;
+        SetText(image->NslTargetTable[2].Name, "AES");
+        SetText(image->NslTargetTable[2].TrustCentre[0].TcId, "0800");
+        SetText(image->SmsTargetTable[0].Name, "SMS");
+        SetText(image->VoiceTargetTable[0].Name, "Sprache");
+        SetText(image->AnnouncementNames[0], "Ansage");
+        SetText(image->AnnouncementNames[1], "Hallo");
+        SetText(image->AnnouncementNames[2], "Tschuess");
+        image->SysMsgNslTable[0].TargetNo[0] = 1;
+        image->SysMsgNslTable[0].EventEnabled[0] = 1;
+        image->SysMsgNslTable[0].MessageCode[0] = 0x3A;
+        image->SysMsgSmsTable[0].TargetNo[0] = 1;
+        image->SysMsgVoiceTable[0].TargetNo[0] = 1;
+        image->RoutineNslTable[0].Targets[0] = 1;
+        image->RoutineSmsTable[0].Targets[0] = 1;
+        image->RoutineVoiceTable[0].Targets[0] = 1;
+        image->RoutineTwoWayRecord.Targets[0] = 1;
+        image->FaultCallTable[0].Window[0].DurationHours = 99;
+        ReportInput input;
+        input.Image = image.get();
+        input.Options = &options;
+        input.Main = &main;
+        input.Texts = &texts;
+        LanguageTexts::ClearMissingKeys();
+        ReportWriter writer(input);
+        const ReportResult result = writer.Write();
+        ASSERT_TRUE(result.Complete);
+        for (const std::string heading : {"Ziele NSL", "Ziele SMS", "Ziele Sprache", "Systemmeldungen NSL",
+                                          "Systemmeldungen SMS", "Systemmeldungen Sprache", "Routineruf NSL",
+                                          "St\xf6rungsrufe KWOD", "Routineruf SMS", "Routineruf Sprache"}) {
+            EXPECT_TRUE(std::any_of(result.Lines.begin(), result.Lines.end(),
+                                    [&heading](const std::string& line) {
+                                        return line.starts_with(std::string(40, '-') + heading + "-");
+                                    }))
+                << type << " " << heading;
+        }
+        EXPECT_THAT(LanguageTexts::MissingKeys(), IsEmpty()) << type;
+    }
 }
 
 } // namespace
