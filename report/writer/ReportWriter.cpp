@@ -386,8 +386,6 @@ void ReportWriter::ReportSingleDetectors(bool targetListForm) {
     EndBlock();
 }
 
-void ReportWriter::ReportSystem() {}
-
 void ReportWriter::ReportExtensions() {
     // The form of the target lists from here on follows the primary/alternative option.
     positionalTargetLists_ = (options_.FeatureBits & 0x01) != 0;
@@ -403,7 +401,6 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportPaths() {}
 void ReportWriter::ReportAlarmBox() {}
 void ReportWriter::ReportIpWan2() {}
 void ReportWriter::ReportIpLan() {}

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -252,9 +253,40 @@ private:
     std::array<std::string, 2> wayTypeNames_;
 
     // System, PPP target, transmission path and IP blocks.
-    // The language text that `value` picks from a key list of `section`; "**" outside the list.
+    // The language text that `value` picks from a key list of `section`; "**" outside the list or for a
+    // null key.
     std::string KeyText(const char* section, std::span<const char* const> keys, std::int64_t value) const;
+    static bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values);
     void BuildReportServerNames();
+    // The value in tenths: at least three digits with "," before the last; "-" before a negative one.
+    static std::string TenthsText(std::int32_t value);
+    static std::string TenthsText64(std::int64_t magnitude);
+    // The first "%1" and "%2" replaced by the names of the configuration type's paths.
+    std::string InsertPathNames(const std::string& text) const;
+    std::string SabotageMessageName() const;
+    void ReportSystemChannels();
+    void ReportSystemPorts();
+    void ReportSystemPanelVariants();
+    void ReportSystemPanelInterface();
+    void ReportSystemBoards();
+    void ReportSystemSettings();
+    void ReportSystemSummaryFaults();
+    void ReportSystemVoice();
+    void ReportSystemSecondPath();
+    void ReportSpecialFunctions();
+    enum class MobilePath { Gsm, Umts, Gprs };
+    bool HasIpPath() const;
+    void ReportSmsCentres(std::string_view sender, std::span<const SmsServerEntry> centres, bool pathOn);
+    void ReportIsdnPath();
+    void ReportX31Path();
+    void ReportPstnPath();
+    void ReportPstnLineParameters();
+    void ReportMobilePath(const std::string& name, const ::GsmPathBlock& path, MobilePath kind);
+    std::string LinkModeText(std::int32_t linkMode) const;
+    // The DHCP switch, then the host name or address, mask and gateway.
+    void ReportWanAddresses(std::int32_t dhcp, std::string_view hostName, const std::uint8_t (&address)[4],
+                            const std::uint8_t (&mask)[4], const std::uint8_t (&gateway)[4]);
+    void ReportFirstWan();
     void ReportPppTarget(std::size_t index);
     std::array<std::string, ServerNameCount> reportServerNames_;
     std::array<std::string, PppTargetCount> pppTargetNames_;

@@ -12,10 +12,14 @@ TEST_F(ServerNames, EntriesInTheirOrderFromTheSectionOfTheConfigurationType) {
     overrides = {{"MainForm.QXTYP_GSM", "GSM"}};
     const std::vector<std::string> keys{"None", "ServTxt0", "ServTxt1", "ServTxt2", "ServTxt3", "ServTxt4",
                                         "ServTxt5"};
+    std::vector<std::pair<std::string, std::string>> isdn;
+    std::vector<std::pair<std::string, std::string>> pstn;
     for (const std::string& key : keys) {
-        SetSetting("Server", key, "S-" + key);
-        SetSetting("ServerPstn", key, "P-" + key);
+        isdn.emplace_back(key, "S-" + key);
+        pstn.emplace_back(key, "P-" + key);
     }
+    SetSettings("Server", isdn);
+    SetSettings("ServerPstn", pstn);
     struct Case {
         int type;
         std::string prefix;
@@ -39,8 +43,8 @@ TEST_F(ServerNames, MissingFileKeyOrGsmTextGiveTwoDashes) {
         writer.Write();
         EXPECT_THAT(writer.ReportServerNames(), Each(std::string("--")));
     }
-    SetSetting("Server", "ServTxt3", "Zentrale West");
-    SetSetting("ServerPstn", "ServTxt4", "nur analog");
+    SetSettings("Server", {{"ServTxt3", "Zentrale West"}});
+    SetSettings("ServerPstn", {{"ServTxt4", "nur analog"}});
     ReportWriter writer = Writer();
     writer.Write();
     EXPECT_THAT(writer.ReportServerNames(), ElementsAre("--", "--", "--", "--", "Zentrale West", "--", "--"));
@@ -53,7 +57,7 @@ TEST_F(ServerNames, BuiltAlsoWhenEveryBlockIsDeselected) {
         all += std::string(key) + "=0\r\n";
     }
     selection = all;
-    SetSetting("Server", "None", "keiner");
+    SetSettings("Server", {{"None", "keiner"}});
     WriteLanguage();
     TempDir::WriteFile(dir / "Korv_Cfg.ini", "[ReportForm]\r\n" + all);
     const IniFile blockSelection(dir / "Korv_Cfg.ini");
