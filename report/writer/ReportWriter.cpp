@@ -386,8 +386,6 @@ void ReportWriter::ReportSingleDetectors(bool targetListForm) {
     EndBlock();
 }
 
-void ReportWriter::ReportSystem() {}
-
 void ReportWriter::ReportExtensions() {
     // The form of the target lists from here on follows the primary/alternative option.
     positionalTargetLists_ = (options_.FeatureBits & 0x01) != 0;
@@ -403,22 +401,11 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportPpp() {}
-void ReportWriter::ReportPaths() {}
 void ReportWriter::ReportAlarmBox() {}
 void ReportWriter::ReportIpWan2() {}
 void ReportWriter::ReportIpLan() {}
 void ReportWriter::ReportPortForwarding() {}
 void ReportWriter::ReportDhcpServer() {}
-void ReportWriter::ReportNslTargets() {}
-void ReportWriter::ReportSmsTargets() {}
-void ReportWriter::ReportVoiceTargets() {}
-void ReportWriter::ReportSysMsgNsl() {}
-void ReportWriter::ReportSysMsgSms() {}
-void ReportWriter::ReportSysMsgVoice() {}
-void ReportWriter::ReportRoutineNsl() {}
-void ReportWriter::ReportRoutineSms() {}
-void ReportWriter::ReportRoutineVoice() {}
 
 void ReportWriter::ReportPasswords() {
     if (!selected_) {

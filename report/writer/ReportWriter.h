@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -91,10 +92,19 @@ public:
     static std::string Cell(std::string_view text, std::size_t width);
     // Entry `index` of a text list; "**" for an index outside it.
     static std::string Lookup(std::span<const std::string> list, std::int64_t index);
+    // The text with its first "%1" and "%2" replaced by the names of the configuration type's paths.
+    std::string InsertPathNames(std::string_view text) const;
 
     void SetExtraLabelWidth(int width) { extraLabelWidth_ = width; }
     void SetPositionalTargetLists(bool on) { positionalTargetLists_ = on; }
     const std::array<std::string, 2>& WayTypeNames() const { return wayTypeNames_; }
+    // Built before the PPP block; the server index of an SMS service centre picks an entry.
+    static constexpr std::size_t ServerNameCount = 7;
+    const std::array<std::string, ServerNameCount>& ReportServerNames() const { return reportServerNames_; }
+    // Entry i holds the name of PPP target i when the PPP block wrote it, else it stays empty.
+    const std::array<std::string, PppTargetCount>& PppTargetNames() const { return pppTargetNames_; }
+    // The four bytes in stored order as unsigned decimal numbers joined by ".".
+    static std::string DottedAddress(const std::uint8_t (&address)[4]);
     const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
@@ -176,6 +186,91 @@ private:
     std::array<std::string, 4> zajBoardFunctions_;
     std::array<std::string, 11> lineFunctionNames_;
     std::size_t lineInsertAt_ = 0;
+    // Target, system message and call blocks.
+    struct NslWay {
+        std::string Text;
+        bool IpPath = false;
+    };
+    struct SysMsgTexts {
+        std::array<std::string, SysEventCount + 1> Events; // the last is the routine reset of the NSL sets
+        std::string Heading;
+        std::string Trigger;
+        std::string Delay;
+        std::string Line;
+        std::string Targets;
+        std::string SmsText;
+        std::string Voice;
+        std::string MessageType;
+    };
+    struct RoutineTexts {
+        std::string Heading;
+        std::string Days;
+        std::string Hours;
+        std::string Minutes;
+        std::string Time;
+        std::string Interval;
+        std::string OneTarget;
+        std::string Targets;
+        std::array<std::string, 7> Weekdays;
+    };
+    // The fields of a routine call that the three channels share.
+    struct RoutineFields {
+        std::size_t Number;
+        std::int32_t SwitchOff;
+        std::int32_t OneTarget;
+        std::int32_t Alternating;
+        std::int32_t Panel;
+        std::int32_t CallBack;
+        std::int32_t IntervalDays;
+        std::int32_t StartHour;
+        std::int32_t IntervalHours;
+        std::int32_t StartMinute;
+        std::int32_t IntervalMinutes;
+        std::int32_t LeadTime;
+        std::span<const std::int32_t> Weekdays;
+        std::span<const std::int32_t> Targets;
+        const char* ChannelKey; // [Report] label of the channel's own line, null for none
+        std::string ChannelValue;
+    };
+    // The texts of the fault-call tables: delay, row, hour, minute, interval, line, minimum, maximum.
+    using FaultCallTexts = std::array<std::string, 8>;
+
+    static bool AnyTarget(std::span<const std::int32_t> slots);
+    void AddCellRow(std::span<const std::string> texts, std::span<const std::size_t> widths);
+    // A label fitted to the label field, ":" and the value, as the target tables write them.
+    void AddTargetValueRow(std::string_view label, std::string_view value);
+    NslWay NslTargetWay(std::int32_t choice) const;
+    void NslTarget(std::size_t index, bool& headingWritten);
+    void NslTargetMainRow(std::size_t index, const NslWay& way);
+    void NslTargetOptionRows(std::size_t index, const NslWay& way);
+    void NslEventNumberRows(const NslTargetEntry& target);
+    void NslSubstituteRows(std::size_t index);
+    std::string NslSubstituteNumber(std::size_t index) const;
+    std::string VoiceWayText(std::int32_t choice) const;
+    SysMsgTexts ReadSysMsgTexts() const;
+    bool SysEventShown(std::size_t event, bool sms) const;
+    // Heading, column header, the sets in use (written by `writeSet`) and the end line.
+    void SysMsgBlock(std::int32_t channel, const SysMsgTexts& texts, const char* channelKey,
+                     const std::string& columnHeader, std::span<const std::int32_t> targets1,
+                     std::span<const std::int32_t> targets2, const std::function<void(std::size_t)>& writeSet);
+    void SysMsgSetEnd(std::int32_t oneTarget, const std::string& label, const std::string& targets);
+    void SysMsgNslSet(const SysMsgTexts& texts, const SysMsgNsl& set);
+    void SysMsgSmsSet(const SysMsgTexts& texts, const SysMsgSms& set);
+    void SysMsgVoiceSet(const SysMsgTexts& texts, const SysMsgVoice& set);
+    template <class Call, class Channel>
+    static std::vector<RoutineFields> RoutineCallsInUse(std::span<const Call> calls, Channel channel);
+    RoutineTexts ReadRoutineTexts() const;
+    FaultCallTexts ReadFaultCallTexts() const;
+    std::string RoutineColumnHeader(std::span<const std::string> captions) const;
+    std::string FaultCallColumnHeader(const FaultCallTexts& texts) const;
+    void RoutineCallBlock(const RoutineTexts& texts, const char* channelKey, std::span<const RoutineFields> calls,
+                          bool nsl);
+    void RoutineCall(const RoutineTexts& texts, const RoutineFields& call, bool nsl);
+    void RoutinePanelLine(std::int32_t panel);
+    void PathFaultCallBlock(const RoutineTexts& routine);
+    void KwodFaultCallBlock(const RoutineTexts& routine);
+    void FaultCall(const RoutineTexts& routine, const FaultCallTexts& texts, const FaultCallRecord& call,
+                   bool targetListForm);
 
     std::unique_ptr<ConfigImage> image_;
     OptionBlock options_;
@@ -187,6 +282,45 @@ private:
     bool positionalTargetLists_ = false;
     bool selected_ = true;
     std::array<std::string, 2> wayTypeNames_;
+
+    // System, PPP target, transmission path and IP blocks.
+    // The language text that `value` picks from a key list of `section`; "**" outside the list or for a
+    // null key.
+    std::string KeyText(const char* section, std::span<const char* const> keys, std::int64_t value) const;
+    static bool IsOneOf(std::int32_t value, std::initializer_list<std::int32_t> values);
+    void BuildReportServerNames();
+    // The value in tenths: at least three digits with "," before the last; "-" before a negative one.
+    static std::string TenthsText(std::int32_t value);
+    static std::string TenthsText64(std::int64_t magnitude);
+    // The first "%1" and "%2" replaced by the names of the configuration type's paths.
+    std::string InsertPathNames(const std::string& text) const;
+    std::string SabotageMessageName() const;
+    void ReportSystemChannels();
+    void ReportSystemPorts();
+    void ReportSystemPanelVariants();
+    void ReportSystemPanelInterface();
+    void ReportSystemBoards();
+    void ReportSystemSettings();
+    void ReportSystemSummaryFaults();
+    void ReportSystemVoice();
+    void ReportSystemSecondPath();
+    void ReportSpecialFunctions();
+    enum class MobilePath { Gsm, Umts, Gprs };
+    bool HasIpPath() const;
+    void ReportSmsCentres(std::string_view sender, std::span<const SmsServerEntry> centres, bool pathOn);
+    void ReportIsdnPath();
+    void ReportX31Path();
+    void ReportPstnPath();
+    void ReportPstnLineParameters();
+    void ReportMobilePath(const std::string& name, const ::GsmPathBlock& path, MobilePath kind);
+    std::string LinkModeText(std::int32_t linkMode) const;
+    // The DHCP switch, then the host name or address, mask and gateway.
+    void ReportWanAddresses(std::int32_t dhcp, std::string_view hostName, const std::uint8_t (&address)[4],
+                            const std::uint8_t (&mask)[4], const std::uint8_t (&gateway)[4]);
+    void ReportFirstWan();
+    void ReportPppTarget(std::size_t index);
+    std::array<std::string, ServerNameCount> reportServerNames_;
+    std::array<std::string, PppTargetCount> pppTargetNames_;
     std::vector<std::string> lines_;
     ReportResult result_;
 };

@@ -213,23 +213,25 @@ void ReportWriter::ReportPortRows(std::size_t index, const PortTexts& texts) {
 }
 
 std::string ReportWriter::SummaryFaultLabel(std::size_t source) const {
-    TransmissionPathNames paths;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        paths[i] = Text("MainForm", TransmissionPathKeys[i]);
-    }
-    const int configType = image_->SystemTypeWords.ConfigType;
     const bool twoWans = image_->SystemTypeWords.ConfigSubType == TwoWanSubType;
     switch (source) {
     case PathOneSource:
     case LanTwoSource:
         if (source == PathOneSource || twoWans) {
-            const std::string label = InsertPathNames(Text("FrameSystem", "ChBoxWeg1"), configType, paths);
-            return twoWans ? InsertIpPathNumber(label, source == PathOneSource ? 1 : 2, paths) : label;
+            const std::string label = InsertPathNames(Text("FrameSystem", "ChBoxWeg1"));
+            if (!twoWans) {
+                return label;
+            }
+            TransmissionPathNames paths;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                paths[i] = Text("MainForm", TransmissionPathKeys[i]);
+            }
+            return InsertIpPathNumber(label, source == PathOneSource ? 1 : 2, paths);
         }
         break;
     case PathTwoSource:
     case BothPathsSource:
-        return InsertPathNames(Text("FrameSystem", SummaryFaultSources[source].Key), configType, paths);
+        return InsertPathNames(Text("FrameSystem", SummaryFaultSources[source].Key));
     default:
         break;
     }

@@ -89,17 +89,25 @@ protected:
     void WriteLanguage() {
         std::string text;
         for (const auto& [section, keys] : ReportFixtureKeys()) {
-            text += "[" + section + "]\r\n";
-            for (const std::string& key : keys) {
-                const std::string name = section + "." + key;
-                if (leftOut.contains(name)) {
-                    continue;
-                }
-                const auto override = overrides.find(name);
-                text += key + "=" + (override != overrides.end() ? override->second : name) + "\r\n";
-            }
+            text += SectionText(section, keys);
+        }
+        for (const auto& [section, keys] : moreKeys) {
+            text += SectionText(section, keys);
         }
         TempDir::WriteFile(dir / "KorvelNG.txt", Utf8ToCp1252(text));
+    }
+
+    std::string SectionText(const std::string& section, const std::vector<std::string>& keys) const {
+        std::string text = "[" + section + "]\r\n";
+        for (const std::string& key : keys) {
+            const std::string name = section + "." + key;
+            if (leftOut.contains(name)) {
+                continue;
+            }
+            const auto override = overrides.find(name);
+            text += key + "=" + (override != overrides.end() ? override->second : name) + "\r\n";
+        }
+        return text;
     }
 
     ReportResult Write() {
@@ -146,6 +154,8 @@ protected:
     OptionBlock options{};
     ReportMainItems main;
     std::vector<std::string> announcements;
+    // Keys of one test file's blocks; a section may repeat one of ReportFixtureKeys().
+    std::vector<std::pair<std::string, std::vector<std::string>>> moreKeys;
     std::set<std::string> leftOut;
     std::map<std::string, std::string> overrides;
     std::optional<std::string> selection; // body of [ReportForm] in Korv_Cfg.ini
