@@ -460,8 +460,3 @@ void ReportWriter::ReportPasswords() {
 }
 
 void ReportWriter::ReportRemoteAccess() {}
-void ReportWriter::ReportLineNsl() {}
-void ReportWriter::ReportLineFunctions() {}
-void ReportWriter::ReportLineSms() {}
-void ReportWriter::ReportLineVoice() {}
-void ReportWriter::ReportPorts() {}
