@@ -155,37 +155,6 @@ private:
     void ReportLineVoice();
     void ReportPorts();
 
-    // Line and port blocks (ReportWriterLines.cpp, ReportWriterPorts.cpp).
-    struct LineFunctionColumns;
-    struct PortTexts;
-    void ReadLineLabels();
-    bool LineInUse(std::size_t line) const;
-    bool BeyondPanelRange(std::size_t line) const;
-    std::string LineAddressColumn(std::size_t line) const;
-    // Adds one line's rows at the end, or for a line beyond the panel range after the rows inserted so far.
-    void PlaceLineRows(std::size_t line, std::vector<std::string> rows);
-    bool ReportGeneralLineTable();
-    std::vector<std::string> GeneralLineRows(std::size_t line) const;
-    std::string LineFunctionColumn(const LineEntry& line) const;
-    void ReportLineNslTable();
-    LineFunctionColumns LineFunctionWidths(std::int32_t function) const;
-    std::string LineFunctionHeader(std::int32_t function, const LineFunctionColumns& widths) const;
-    std::string PortReference(const OutputGroup& group, std::string_view prefix) const;
-    void ReportLineFunctionRows(std::size_t line, const LineFunctionColumns& widths);
-    void ReportLineMessages(bool voice);
-    std::string PortHeader(std::int32_t function, const PortTexts& texts) const;
-    void ReportPortRows(std::size_t port, const PortTexts& texts);
-    // "k/" for each area flag k that is 1.
-    static std::string AreaList(const std::int32_t (&flags)[AreaCount]);
-    std::string SummaryFaultLabel(std::size_t source) const;
-
-    std::array<std::string, 23> lineLabels_;
-    std::array<std::string, 4> triggerTexts_;
-    std::array<std::string, 6> resistorTexts_;
-    std::array<std::string, 7> miwBoardFunctions_;
-    std::array<std::string, 4> zajBoardFunctions_;
-    std::array<std::string, 11> lineFunctionNames_;
-    std::size_t lineInsertAt_ = 0;
     // Target, system message and call blocks.
     struct NslWay {
         std::string Text;
@@ -271,6 +240,38 @@ private:
     void KwodFaultCallBlock(const RoutineTexts& routine);
     void FaultCall(const RoutineTexts& routine, const FaultCallTexts& texts, const FaultCallRecord& call,
                    bool targetListForm);
+
+    // Line and port blocks (ReportWriterLines.cpp, ReportWriterPorts.cpp).
+    struct LineFunctionColumns;
+    struct PortTexts;
+    void ReadLineLabels();
+    bool LineInUse(std::size_t line) const;
+    bool BeyondPanelRange(std::size_t line) const;
+    std::string LineAddressColumn(std::size_t line) const;
+    // Adds one line's rows at the end, or for a line beyond the panel range after the rows inserted so far.
+    void PlaceLineRows(std::size_t line, std::vector<std::string> rows);
+    bool ReportGeneralLineTable();
+    std::vector<std::string> GeneralLineRows(std::size_t line) const;
+    std::string LineFunctionColumn(const LineEntry& line) const;
+    void ReportLineNslTable();
+    LineFunctionColumns LineFunctionWidths(std::int32_t function) const;
+    std::string LineFunctionHeader(std::int32_t function, const LineFunctionColumns& widths) const;
+    std::string PortReference(const OutputGroup& group, std::string_view prefix) const;
+    void ReportLineFunctionRows(std::size_t line, const LineFunctionColumns& widths);
+    void ReportLineMessages(bool voice);
+    std::string PortHeader(std::int32_t function, const PortTexts& texts) const;
+    void ReportPortRows(std::size_t port, const PortTexts& texts);
+    // "k/" for each area flag k that is 1.
+    static std::string AreaList(const std::int32_t (&flags)[AreaCount]);
+    std::string SummaryFaultLabel(std::size_t source) const;
+
+    std::array<std::string, 23> lineLabels_;
+    std::array<std::string, 4> triggerTexts_;
+    std::array<std::string, 6> resistorTexts_;
+    std::array<std::string, 7> miwBoardFunctions_;
+    std::array<std::string, 4> zajBoardFunctions_;
+    std::array<std::string, 11> lineFunctionNames_;
+    std::size_t lineInsertAt_ = 0;
 
     std::unique_ptr<ConfigImage> image_;
     OptionBlock options_;
