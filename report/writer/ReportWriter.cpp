@@ -401,11 +401,6 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportAlarmBox() {}
-void ReportWriter::ReportIpWan2() {}
-void ReportWriter::ReportIpLan() {}
-void ReportWriter::ReportPortForwarding() {}
-void ReportWriter::ReportDhcpServer() {}
 
 void ReportWriter::ReportPasswords() {
     if (!selected_) {
@@ -459,4 +454,3 @@ void ReportWriter::ReportPasswords() {
     EndBlock();
 }
 
-void ReportWriter::ReportRemoteAccess() {}

@@ -319,6 +319,26 @@ private:
     void ReportWanAddresses(std::int32_t dhcp, std::string_view hostName, const std::uint8_t (&address)[4],
                             const std::uint8_t (&mask)[4], const std::uint8_t (&gateway)[4]);
     void ReportFirstWan();
+    void ReportVpn(std::size_t index);
+    // The remote-access block's state and column labels.
+    struct RemoteColumns {
+        bool Active = false;     // selected and not in alarm-box mode
+        bool Configured = false; // remote-access mode 1
+        bool Panel = false;      // a panel interface, panel variant or GMA variant is set
+        std::string Access, CallNumber, Acknowledge, Nsl, RemoteAccess, RemoteTarget, Address, PanelAccess,
+            Msn, CallBack, Ppp;
+    };
+    std::string AcknowledgementText(std::int32_t kind, std::string_view code) const;
+    // The first six lines that release remote access, joined by ","; "...." after the sixth.
+    std::string ReleaseLines() const;
+    void ReportPanelRelease();
+    // Title (when not empty), header and rows, when the block is active and a row is listed.
+    void ReportRemoteTable(const RemoteColumns& c, const std::string& title, const std::string& header,
+                           const std::vector<std::string>& rows);
+    void ReportPstnRemote(const RemoteColumns& c);
+    void ReportIsdnRemote(const RemoteColumns& c);
+    void ReportGsmRemote(const RemoteColumns& c);
+    void ReportIpRemote(const RemoteColumns& c);
     void ReportPppTarget(std::size_t index);
     std::array<std::string, ServerNameCount> reportServerNames_;
     std::array<std::string, PppTargetCount> pppTargetNames_;

@@ -15,7 +15,9 @@ constexpr const char* ServerNameDefault = "--";
 constexpr std::array<const char*, ReportWriter::ServerNameCount> ServerNameKeys{
     "None", nullptr, "ServTxt2", "ServTxt1", "ServTxt3", "ServTxt4", "ServTxt5"};
 
-bool HasPstnPath(std::int32_t configType) { return configType >= 4 && configType <= 6; }
+bool HasPstnPath(std::int32_t configType) {
+    return configType >= 4 && configType <= 6;
+}
 
 } // namespace
 
@@ -23,16 +25,18 @@ bool ReportWriter::IsOneOf(std::int32_t value, std::initializer_list<std::int32_
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-std::string ReportWriter::KeyText(const char* section, std::span<const char* const> keys, std::int64_t value) const {
-    if (value < 0 || static_cast<std::size_t>(value) >= keys.size() || keys[static_cast<std::size_t>(value)] == nullptr) {
+std::string ReportWriter::KeyText(const char* section, std::span<const char* const> keys,
+                                  std::int64_t value) const {
+    if (value < 0 || static_cast<std::size_t>(value) >= keys.size() ||
+        keys[static_cast<std::size_t>(value)] == nullptr) {
         return LanguageTexts::Missing;
     }
     return Text(section, keys[static_cast<std::size_t>(value)]);
 }
 
 std::string ReportWriter::DottedAddress(const std::uint8_t (&address)[4]) {
-    return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) + "." +
-           std::to_string(address[3]);
+    return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) +
+           "." + std::to_string(address[3]);
 }
 
 void ReportWriter::BuildReportServerNames() {
@@ -105,7 +109,9 @@ constexpr std::array<LineParameterRow, 25> LineParameterRows{{
 
 } // namespace
 
-bool ReportWriter::HasIpPath() const { return IsOneOf(image_->SystemTypeWords.ConfigType, {2, 3, 5, 7, 9}); }
+bool ReportWriter::HasIpPath() const {
+    return IsOneOf(image_->SystemTypeWords.ConfigType, {2, 3, 5, 7, 9});
+}
 
 void ReportWriter::ReportPaths() {
     if (!selected_) {
@@ -136,7 +142,8 @@ void ReportWriter::ReportPaths() {
     }
 }
 
-void ReportWriter::ReportSmsCentres(std::string_view sender, std::span<const SmsServerEntry> centres, bool pathOn) {
+void ReportWriter::ReportSmsCentres(std::string_view sender, std::span<const SmsServerEntry> centres,
+                                    bool pathOn) {
     const bool written = pathOn && options_.SmsChannelOn != 0;
     if (written && !sender.empty()) {
         ReportAddLine(Text(PathSection, "LabelSMSServAbs"), sender, 1);
@@ -152,7 +159,8 @@ void ReportWriter::ReportSmsCentres(std::string_view sender, std::span<const Sms
 void ReportWriter::ReportIsdnPath() {
     const ::IsdnPathBlock& isdn = image_->IsdnPathBlock;
     ReportAddLine(Text(PathSection, "WegCfg"), main_.ConfigTypeNames[0], 0);
-    ReportAddLine(Text(PathSection, "LabelProtok"), KeyText(PathSection, IsdnProtocolKeys, isdn.Protokoll), 1);
+    ReportAddLine(Text(PathSection, "LabelProtok"), KeyText(PathSection, IsdnProtocolKeys, isdn.Protokoll),
+                  1);
     ReportAddLine(Text(PathSection, "LabelWegNr"), TextOf(isdn.WegNr), 2);
     ReportAddLine(Text(PathSection, "LabelFreischalt1"), TextOf(isdn.Freischalt1), 3);
     ReportAddLine(Text(PathSection, "LabelFreischalt2"), TextOf(isdn.Freischalt2), 4);
@@ -172,9 +180,10 @@ void ReportWriter::ReportX31Path() {
     ReportAddBlankLines(1);
     if (options_.X31Options != 0) {
         ReportAddLine(Text(PathSection, "LabelChanExt"), std::to_string(x31.ChanExt), 1);
-        ReportAddLine(Text(PathSection, "LabelX31TeiInt"), std::to_string(static_cast<std::int64_t>(x31.X31TeiInt) + 1),
+        ReportAddLine(Text(PathSection, "LabelX31TeiInt"),
+                      std::to_string(static_cast<std::int64_t>(x31.X31TeiInt) + 1), 1);
+        ReportAddLine(Text(PathSection, "LabelPrtkInt"), KeyText(PathSection, X31ProtocolKeys, x31.PrtkInt),
                       1);
-        ReportAddLine(Text(PathSection, "LabelPrtkInt"), KeyText(PathSection, X31ProtocolKeys, x31.PrtkInt), 1);
         ReportAddLine(Text(PathSection, "LabelChanInt"), std::to_string(x31.ChanInt), 1);
     }
     EndBlock();
@@ -187,7 +196,8 @@ void ReportWriter::ReportPstnPath() {
     extraLabelWidth_ = PstnExtraLabelWidth;
     if (pstn.PstnActiv != 0) {
         ReportAddLine(Text(PathSection, "WegCfg"), Text("MainForm", "QXTYP_PSTN"), 0);
-        ReportAddLine(Text(PathSection, "LabelProtok"), KeyText(PathSection, PathSwitchKeys, pstn.PstnActiv), 1);
+        ReportAddLine(Text(PathSection, "LabelProtok"), KeyText(PathSection, PathSwitchKeys, pstn.PstnActiv),
+                      1);
         ReportAddLine(Text(PathSection, "LabelAmthol"), TextOf(pstn.SmsServAbs), 2);
         ReportAddLine(Text(PathSection, "LabelRingCnt"), std::to_string(params[4]), 3);
         ReportAddLine(Text(PathSection, "ChBoxHTon"), ReportYesNo(params[3]), 4);
@@ -207,7 +217,8 @@ void ReportWriter::ReportPstnLineParameters() {
             continue;
         }
         const std::string value =
-            row.Word < 0 ? std::string() : std::to_string(image_->PstnLineParams.Word[static_cast<std::size_t>(row.Word)]);
+            row.Word < 0 ? std::string()
+                         : std::to_string(image_->PstnLineParams.Word[static_cast<std::size_t>(row.Word)]);
         ReportAddLine(Text("FormLtgPara", row.Key), value, 1);
     }
     extraLabelWidth_ = 0;
@@ -227,15 +238,17 @@ void ReportWriter::ReportMobilePath(const std::string& name, const ::GsmPathBloc
     }
     ReportAddLine(Text(PathSection, "LabelOpMode"), KeyText(PathSection, OperatingModeKeys, path.OpMode), 1);
     if (kind == MobilePath::Gprs || path.OpCode != 0) {
-        const std::string code = kind == MobilePath::Umts ? std::to_string(static_cast<std::int32_t>(path.OpCode))
-                                                          : std::to_string(path.OpCode);
+        const std::string code = kind == MobilePath::Umts
+                                     ? std::to_string(static_cast<std::int32_t>(path.OpCode))
+                                     : std::to_string(path.OpCode);
         ReportAddLine(Text(PathSection, "LabelOpCode"), code, 1);
     }
     EndBlock();
 }
 
-void ReportWriter::ReportWanAddresses(std::int32_t dhcp, std::string_view hostName, const std::uint8_t (&address)[4],
-                                      const std::uint8_t (&mask)[4], const std::uint8_t (&gateway)[4]) {
+void ReportWriter::ReportWanAddresses(std::int32_t dhcp, std::string_view hostName,
+                                      const std::uint8_t (&address)[4], const std::uint8_t (&mask)[4],
+                                      const std::uint8_t (&gateway)[4]) {
     ReportAddLine(Text(PathSection, "ChBoxDhcpIP"), ReportYesNo(dhcp), 1);
     if (dhcp != 0) {
         ReportAddLine(Text(PathSection, "LabelDHCPName"), hostName, 1);
@@ -254,14 +267,17 @@ void ReportWriter::ReportFirstWan() {
     // WanAddress1-3 are address, mask and gateway, WanAddress5 and 6 the DNS servers.
     const ::IpPathBlock& wan = image_->IpPathBlock;
     const ::SystemSettings& settings = image_->SystemSettings;
-    const std::array<std::int32_t, 3> ports{settings.Com2Function, settings.Com3Function, settings.Com4Function};
-    const auto portUsed = [&ports](std::int32_t use) { return std::find(ports.begin(), ports.end(), use) != ports.end(); };
+    const std::array<std::int32_t, 3> ports{settings.Com2Function, settings.Com3Function,
+                                            settings.Com4Function};
+    const auto portUsed = [&ports](std::int32_t use) {
+        return std::find(ports.begin(), ports.end(), use) != ports.end();
+    };
     extraLabelWidth_ = WanExtraLabelWidth;
     const bool twoWans = image_->SystemTypeWords.ConfigSubType == 5;
     ReportAddLine(Text(PathSection, "WegCfg"), main_.ConfigTypeNames[9] + (twoWans ? "1" : ""), 0);
     const std::string mode = wan.TcpFctActive == 0 ? Text("FrameWegIpIntern", "WegDisabled")
-                                                   : KeyText(PathSection, WanFunctionKeys, wan.TcpFct) + "    " +
-                                                         LinkModeText(wan.LanModeWan);
+                                                   : KeyText(PathSection, WanFunctionKeys, wan.TcpFct) +
+                                                         "    " + LinkModeText(wan.LanModeWan);
     ReportAddLine(Text(PathSection, "LabelTCPActiv"), mode, 1);
     ReportWanAddresses(wan.DhcpIp, TextOf(wan.DhcpName), wan.WanAddress1, wan.WanAddress2, wan.WanAddress3);
     ReportAddLine(Text(PathSection, "ChBoxDhcpDNS"), ReportYesNo(wan.DhcpDns), 1);

@@ -22,8 +22,9 @@ void ReportWriter::ReportPpp() {
     BuildReportServerNames();
     extraLabelWidth_ = PppExtraLabelWidth;
     const auto& targets = image_->PppTargetTable;
-    const bool anyNamed = std::any_of(std::begin(targets), std::end(targets),
-                                      [](const PppTargetEntry& target) { return !TextOf(target.Name).empty(); });
+    const bool anyNamed =
+        std::any_of(std::begin(targets), std::end(targets),
+                    [](const PppTargetEntry& target) { return !TextOf(target.Name).empty(); });
     if (selected_ && anyNamed) {
         BeginBlock(Text(PppSection, "LabelPPP"));
         AddPlainLine(Cell(Text(PppSection, "LabelZielName"), 21) + Cell(Text(PppSection, "LabelVbDir"), 10) +

@@ -25,19 +25,28 @@ constexpr std::array<ChannelRow, 12> ChannelRows{{
     {"CBoxMeldungNsl", [](const ConfigImage&, const OptionBlock& o) { return o.NslChannelOn; }},
     {"CBoxMeldungSMS", [](const ConfigImage&, const OptionBlock& o) { return o.SmsChannelOn; }},
     {"CBoxMeldungVoice", [](const ConfigImage&, const OptionBlock& o) { return o.VoiceChannelOn; }},
-    {"CBoxTrennenL_NSL", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_NSL; }},
-    {"CBoxTrennenL_SMS", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_SMS; }},
-    {"CBoxTrennenL_Voice", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_Voice; }},
-    {"CBoxTrennenS_NSL", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_NSL; }},
-    {"CBoxTrennenS_SMS", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_SMS; }},
-    {"CBoxTrennenS_Voice", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_Voice; }},
-    {"CBoxTrennenR_NSL", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_NSL; }},
-    {"CBoxTrennenR_SMS", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_SMS; }},
-    {"CBoxTrennenR_Voice", [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_Voice; }},
+    {"CBoxTrennenL_NSL",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_NSL; }},
+    {"CBoxTrennenL_SMS",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_SMS; }},
+    {"CBoxTrennenL_Voice",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenL_Voice; }},
+    {"CBoxTrennenS_NSL",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_NSL; }},
+    {"CBoxTrennenS_SMS",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_SMS; }},
+    {"CBoxTrennenS_Voice",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenS_Voice; }},
+    {"CBoxTrennenR_NSL",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_NSL; }},
+    {"CBoxTrennenR_SMS",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_SMS; }},
+    {"CBoxTrennenR_Voice",
+     [](const ConfigImage& i, const OptionBlock&) { return i.SystemWordsB.TrennenR_Voice; }},
 }};
 constexpr std::size_t FirstDisconnectRow = 3;
 
-constexpr std::array<const char*, 8> PortUseKeys{"Com_Keine", "Com_IO",    "Com_IO",  "Com_Gsm",
+constexpr std::array<const char*, 8> PortUseKeys{"Com_Keine",  "Com_IO",    "Com_IO",  "Com_Gsm",
                                                  "Com_Serial", "Com_Keine", "Com_GMA", "Com_GMA"};
 constexpr std::size_t GsmPortUse = 3;
 constexpr std::array<const char*, 4> ExtensionBusKeys{"EW_NONE", "EW_1_3", "EW_1_15", "EW_NONE"};
@@ -45,9 +54,9 @@ constexpr std::array<const char*, 3> GmaVariantKeys{nullptr, "VdS2465_1", "VdS24
 constexpr std::array<const char*, 4> AbiProtocolKeys{nullptr, "ABI_Prot", "ABI_Prot1", "ABI_Prot2"};
 
 // [ZusatzBg] key of each board type code; null where the code has no name.
-constexpr std::array<const char*, 13> BoardTypeKeys{nullptr,      nullptr,    "TYP_RUJ", "TYP_DAV", "TYP_PYV4",
-                                                    "TYP_ZAJ",    "TYP_BYD",  nullptr,   "TYP_PYV4EM", nullptr,
-                                                    nullptr,      "TYP_MIW1", "TYP_MIW3"};
+constexpr std::array<const char*, 13> BoardTypeKeys{
+    nullptr, nullptr,      "TYP_RUJ", "TYP_DAV", "TYP_PYV4", "TYP_ZAJ", "TYP_BYD",
+    nullptr, "TYP_PYV4EM", nullptr,   nullptr,   "TYP_MIW1", "TYP_MIW3"};
 constexpr std::int32_t RujBoard = 2;
 
 constexpr std::array<const char*, 4> PowerFaultKeys{"SpgStoerGesperrt", "SpgStoerStandard", "SpgStoerEinzel",
@@ -106,7 +115,8 @@ struct SummaryRow {
 };
 
 constexpr std::array<SummaryRow, 12> SummaryRows{{
-    {"ChBoxWeg1", &SystemSettings::SumWeg1, &SystemSettings::SumDelayWay1, SummaryValue::Full, &SummaryContext::Always},
+    {"ChBoxWeg1", &SystemSettings::SumWeg1, &SystemSettings::SumDelayWay1, SummaryValue::Full,
+     &SummaryContext::Always},
     {"ChBoxWeg2", &SystemSettings::SumWeg2, &SystemSettings::SumDelayWay2, SummaryValue::Full,
      &SummaryContext::TwoPaths},
     {"ChBoxWeg1u2", &SystemSettings::SumWeg1u2, &SystemSettings::SumDelayWay1u2, SummaryValue::Full,
@@ -115,14 +125,19 @@ constexpr std::array<SummaryRow, 12> SummaryRows{{
      &SummaryContext::AlarmBoxOff},
     {"ChBoxBatt", &SystemSettings::SumBatt, &SystemSettings::SumDelayBatt, SummaryValue::Full,
      &SummaryContext::AlarmBoxOff},
-    {nullptr, &SystemSettings::SumS1, &SystemSettings::SumDelayS1, SummaryValue::Full, &SummaryContext::AlarmBoxOff},
-    {"ChBoxLan2", &SystemSettings::Lan2, &SystemSettings::Lan2Value, SummaryValue::Full, &SummaryContext::Lan2},
-    {"ChBoxKey", &SystemSettings::Key, &SystemSettings::KeyValue, SummaryValue::Full, &SummaryContext::KeySwitch},
+    {nullptr, &SystemSettings::SumS1, &SystemSettings::SumDelayS1, SummaryValue::Full,
+     &SummaryContext::AlarmBoxOff},
+    {"ChBoxLan2", &SystemSettings::Lan2, &SystemSettings::Lan2Value, SummaryValue::Full,
+     &SummaryContext::Lan2},
+    {"ChBoxKey", &SystemSettings::Key, &SystemSettings::KeyValue, SummaryValue::Full,
+     &SummaryContext::KeySwitch},
     {"CBoxZielRNrTest", &SystemSettings::ZielRNrTest, &SystemSettings::ZielRNrTestValue, SummaryValue::Full,
      &SummaryContext::CallNumberTest},
     {"ChBoxTfr", &SystemSettings::SumTfr, nullptr, SummaryValue::Bare, &SummaryContext::AlarmBoxOff},
-    {"ChBoxSumLiSt\u00f6r", &SystemSettings::Sabo, nullptr, SummaryValue::Short, &SummaryContext::AlarmBoxOff},
-    {"ChBoxSumRuhe", &SystemSettings::SumRuheLiSt, nullptr, SummaryValue::Short, &SummaryContext::AlarmBoxOff},
+    {"ChBoxSumLiSt\u00f6r", &SystemSettings::Sabo, nullptr, SummaryValue::Short,
+     &SummaryContext::AlarmBoxOff},
+    {"ChBoxSumRuhe", &SystemSettings::SumRuheLiSt, nullptr, SummaryValue::Short,
+     &SummaryContext::AlarmBoxOff},
 }};
 constexpr std::size_t PathRowCount = 3; // the rows whose labels name the paths
 
@@ -242,7 +257,7 @@ void ReportWriter::ReportSystemPorts() {
     }
     const auto portUse = [&](std::int32_t word) { return KeyText(SystemSection, keys, word); };
     AddPlainLine(Text(SystemSection, "GroupBoxCom"));
-    const std::string com2 = type != 11                  ? portUse(settings.Com2Function)
+    const std::string com2 = type != 11                   ? portUse(settings.Com2Function)
                              : settings.Com2Function != 0 ? Text(SystemSection, "Com_UMTS")
                                                           : portUse(0);
     ReportAddLine(Text(SystemSection, "LabelErw1"), com2, 1);
@@ -268,8 +283,8 @@ void ReportWriter::ReportSystemPanelInterface() {
     const ::SystemTypeWords& types = image_->SystemTypeWords;
     const ::SystemFlagsTail& tail = image_->SystemFlagsTail;
     if (tail.PanelInterface != 0) {
-        ReportAddLine(Text(SystemSection, "LabelABI"), KeyText("ABIErweiterung", AbiProtocolKeys, tail.PanelInterface),
-                      1);
+        ReportAddLine(Text(SystemSection, "LabelABI"),
+                      KeyText("ABIErweiterung", AbiProtocolKeys, tail.PanelInterface), 1);
         ReportAddLine(Text(SystemSection, "ChBoxAbiStoe"), ReportYesNo(tail.AbiStoeOff == 0 ? 1 : 0), 1);
     }
     if (types.ConfigType != 11 && types.GmaVariant == 0 && types.PanelVariant == 0) {
@@ -301,8 +316,8 @@ void ReportWriter::ReportSystemSettings() {
     const ::SystemSettings& settings = image_->SystemSettings;
     const bool a = !main_.AlarmBoxMode;
     if (a) {
-        ReportAddLine(Text(SystemSection, "LabelSpgStoer"), KeyText(SystemSection, PowerFaultKeys, settings.SpgStoer),
-                      1);
+        ReportAddLine(Text(SystemSection, "LabelSpgStoer"),
+                      KeyText(SystemSection, PowerFaultKeys, settings.SpgStoer), 1);
         ReportAddLine(Text(SystemSection, "LabelUeberTragung"),
                       KeyText(SystemSection, TransmissionKeys, settings.Ubertragung), 1);
     }
@@ -323,9 +338,10 @@ void ReportWriter::ReportSystemSummaryFaults() {
     const ::SystemSettings& settings = image_->SystemSettings;
     const auto& targets = image_->NslTargetTable;
     const bool a = !main_.AlarmBoxMode;
-    const bool callNumberTestTarget = std::any_of(std::begin(targets), std::end(targets), [](const NslTargetEntry& t) {
-        return IsOneOf(t.TargetKind, {2, 3});
-    });
+    const bool callNumberTestTarget =
+        std::any_of(std::begin(targets), std::end(targets), [](const NslTargetEntry& t) {
+            return IsOneOf(t.TargetKind, {2, 3});
+        });
     const SummaryContext context{
         true,
         a,
@@ -334,7 +350,7 @@ void ReportWriter::ReportSystemSummaryFaults() {
         a && IsOneOf(types.ConfigSubType, {2, 3, 5}),
         a && callNumberTestTarget,
     };
-    const std::string s1Key = types.GmaVariant != 0                       ? "ChBoxGMAS1"
+    const std::string s1Key = types.GmaVariant != 0                         ? "ChBoxGMAS1"
                               : image_->SystemFlagsTail.PanelInterface != 0 ? "ChBoxABIS1"
                                                                             : "ChBoxS1";
     if (a) {
@@ -345,8 +361,9 @@ void ReportWriter::ReportSystemSummaryFaults() {
         if (!(context.*row.Written)) {
             continue;
         }
-        const std::string label = i < PathRowCount ? InsertPathNames(Text(SystemSection, row.Key, " "))
-                                                   : Text(SystemSection, row.Key != nullptr ? row.Key : s1Key);
+        const std::string label = i < PathRowCount
+                                      ? InsertPathNames(Text(SystemSection, row.Key, " "))
+                                      : Text(SystemSection, row.Key != nullptr ? row.Key : s1Key);
         const std::string yesNo = ReportYesNo(settings.*row.Switch);
         std::string value = row.Value == SummaryValue::Bare ? yesNo : Cell(yesNo, SummaryCellWidth);
         if (row.Value == SummaryValue::Full) {
@@ -369,7 +386,8 @@ void ReportWriter::ReportSystemVoice() {
     }
     for (const VoiceRow& row : VoiceRows) {
         const std::int32_t value = image_->SystemSettings.*row.Value;
-        ReportAddLine(Text(SystemSection, row.Key), row.Tenths ? TenthsText(value) : std::to_string(value), 1);
+        ReportAddLine(Text(SystemSection, row.Key), row.Tenths ? TenthsText(value) : std::to_string(value),
+                      1);
     }
 }
 
@@ -389,8 +407,8 @@ void ReportWriter::ReportSpecialFunctions() {
     BeginBlock(Text(SystemSection, "LabelSoFkt"));
     ReportAddLine(Text(SystemSection, "LabelExtLedFkt", " "),
                   KeyText(SystemSection, ExternalLedKeys, image_->SystemSettings.ExtLed), 1);
-    ReportAddLine(Text(SystemSection, "LabelAlertIndTime", " "), std::to_string(image_->SystemSettings.AlertIndTime),
-                  1);
+    ReportAddLine(Text(SystemSection, "LabelAlertIndTime", " "),
+                  std::to_string(image_->SystemSettings.AlertIndTime), 1);
     extraLabelWidth_ = 0;
     ReportAddBlankLines(1);
 }

@@ -37,13 +37,15 @@ TEST_F(ReportBlocks, TitleLineAndGeneralBlockOpenTheReport) {
                             Row("Report.UserName", 10, "Bediener"), Row("Report.QxTyp", 13, "IPGSM  Secure"),
                             BlockEnd, ""));
     // An empty configuration holds the blocks that have no condition of their own, in report order: here
-    // the system block, the GSM and IP WAN path blocks of type 3 (their keys are not in this fixture).
+    // the system block, the GSM and IP WAN path blocks of type 3, its LAN block and the remote-access
+    // block (their keys are not in this fixture).
     std::vector<std::string> headings;
     std::copy_if(result.Lines.begin(), result.Lines.end(), std::back_inserter(headings),
                  [](const std::string& line) { return line.starts_with(Dashes(40)) && line != BlockEnd; });
     const std::string missingHeading = Dashes(40) + "**" + Dashes(48);
     EXPECT_THAT(headings, ElementsAre(Dashes(40) + "Report.Allgemeines" + Dashes(32), missingHeading,
-                                      ExtensionsHeading, missingHeading, missingHeading, PasswordHeading));
+                                      ExtensionsHeading, missingHeading, missingHeading, missingHeading,
+                                      PasswordHeading, missingHeading));
 }
 
 TEST_F(ReportBlocks, DeviceTypeTextsOutsideTheirTablesPrintStars) {
@@ -358,9 +360,10 @@ TEST_F(ReportBlocks, NoSecretOfAFilledConfigurationReachesTheReport) {
     image->SingleDetectorBlock.Destination[0] = 1;
     const ReportResult result = Write();
     ASSERT_TRUE(result.Complete);
-    // General, announcements, customer, single detectors twice, system, extensions, voice targets, passwords
-    // and the line voice block, which stands with the voice channel even without a voice line.
-    EXPECT_EQ(Count(result.Lines, BlockEnd), 10U);
+    // General, announcements, customer, single detectors twice, system, extensions, transmission paths, voice
+    // targets, passwords, remote access and the line voice block, which stands with the voice channel even
+    // without a voice line.
+    EXPECT_EQ(Count(result.Lines, BlockEnd), 12U);
     for (const std::string& line : result.Lines) {
         for (const std::string& secret : secrets) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;

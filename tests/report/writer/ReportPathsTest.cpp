@@ -9,7 +9,8 @@ using ::testing::IsEmpty;
 const std::string IsdnHeading = Dashes(40) + "FrameWeg.WegCfgISDN-Weg" + Dashes(27);
 const std::string X31Heading = Dashes(40) + "FrameWeg.WegCfgMainForm.QXTYP_X31" + Dashes(17);
 const std::string PstnHeading = Dashes(40) + "FrameWeg.WegCfgMainForm.QXTYP_PSTN" + Dashes(16);
-const std::string LineParameterHeading = Dashes(40) + "FormLtgPara.LtgParaName MainForm.QXTYP_PSTN" + Dashes(7);
+const std::string LineParameterHeading =
+    Dashes(40) + "FormLtgPara.LtgParaName MainForm.QXTYP_PSTN" + Dashes(7);
 const std::string GsmHeading = Dashes(40) + "FrameWeg.WegCfgGSM-Weg" + Dashes(28);
 const std::string UmtsHeading = Dashes(40) + "FrameWeg.WegCfgMainForm.QXTYP_UMTS" + Dashes(16);
 const std::string GprsHeading = Dashes(40) + "FrameWeg.WegCfgMainForm.QXTYP_GPRS" + Dashes(16);
@@ -75,8 +76,8 @@ TEST_F(PathBlocks, SubBlocksByConfigurationTypeAndAlarmBoxMode) {
     image->SystemTypeWords.ConfigSubType = 4;
     for (const int type : {0, 1, 2, 9}) {
         image->SystemTypeWords.ConfigType = type;
-        EXPECT_THAT(PathHeadings(Write().Lines), ElementsAreArray(type == 1 ? std::vector{GsmHeading}
-                                                                            : std::vector<std::string>{}))
+        EXPECT_THAT(PathHeadings(Write().Lines),
+                    ElementsAreArray(type == 1 ? std::vector{GsmHeading} : std::vector<std::string>{}))
             << type;
     }
 }
@@ -109,8 +110,8 @@ TEST_F(PathBlocks, IsdnLinesWithTheServerNames) {
     std::vector<std::string> expected = head;
     expected.insert(expected.end(), {Row("FrameWeg.LabelSMSServAbs", 25, "0309999"),
                                      Row("MainForm.QXTYP_GSM", 25, "0193010" + Spaces(13)),
-                                     Row("Eins", 25, "0171111" + Spaces(13)), Row("**", 25, "12345678901234567890"),
-                                     BlockEnd, ""});
+                                     Row("Eins", 25, "0171111" + Spaces(13)),
+                                     Row("**", 25, "12345678901234567890"), BlockEnd, ""});
     EXPECT_THAT(SubBlock(IsdnHeading), ElementsAreArray(expected));
 
     // Without the SMS channel the centres are left out; protocol 3 is outside the list.
@@ -129,7 +130,8 @@ TEST_F(PathBlocks, X31TeiAndOptions) {
         int tei;
         std::string shown;
     };
-    for (const Case& c : std::vector<Case>{{63, "FrameWeg.Auto"}, {0, "1"}, {62, "63"}, {0x7fffffff, "2147483648"}}) {
+    for (const Case& c :
+         std::vector<Case>{{63, "FrameWeg.Auto"}, {0, "1"}, {62, "63"}, {0x7fffffff, "2147483648"}}) {
         x31.X31Tei = c.tei;
         EXPECT_THAT(SubBlock(X31Heading),
                     ElementsAre(X31Heading, Row("FrameWeg.LabelX31Activ", 25, "FrameWeg.2WegEnabled"),
@@ -144,8 +146,8 @@ TEST_F(PathBlocks, X31TeiAndOptions) {
     x31.ChanInt = 1;
     EXPECT_THAT(SubBlock(X31Heading),
                 ElementsAre(X31Heading, Row("FrameWeg.LabelX31Activ", 25, "**"),
-                            Row("FrameWeg.LabelX31Tei", 25, "2147483648"), "", Row("FrameWeg.LabelChanExt", 25, "2"),
-                            Row("FrameWeg.LabelX31TeiInt", 25, "64"),
+                            Row("FrameWeg.LabelX31Tei", 25, "2147483648"), "",
+                            Row("FrameWeg.LabelChanExt", 25, "2"), Row("FrameWeg.LabelX31TeiInt", 25, "64"),
                             Row("FrameWeg.LabelPrtkInt", 25, "FrameWeg.X31_Prtk_Share"),
                             Row("FrameWeg.LabelChanInt", 25, "1"), BlockEnd, ""));
 }
@@ -232,14 +234,16 @@ TEST_F(PathBlocks, MobilePathsWithTheirRecordsAndOperatorCodes) {
     main.GofDeviceType = true;
     const ReportResult gof = Write();
     EXPECT_THAT(BlockOf(gof.Lines, GsmHeading),
-                ElementsAre(GsmHeading, Row("FrameWeg.LabelGSMPin", 25, "*****"), Row("FrameWeg.LabelAmthol", 25, "0"),
+                ElementsAre(GsmHeading, Row("FrameWeg.LabelGSMPin", 25, "*****"),
+                            Row("FrameWeg.LabelAmthol", 25, "0"),
                             Row("FrameWeg.LabelModemTyp", 25, "FrameWeg.MTypMC55"),
                             Row("FrameWeg.LabelModemPort", 25, "COM3"),
                             Row("FrameWeg.LabelOpMode", 25, "FrameWeg.OpModeManu"),
                             Row("FrameWeg.LabelOpCode", 25, "26201"), BlockEnd, ""));
     EXPECT_THAT(BlockOf(gof.Lines, UmtsHeading),
-                ElementsAre(UmtsHeading, Row("FrameWeg.LabelGSMPin", 25, ""), Row("FrameWeg.LabelAmthol", 25, ""),
-                            Row("FrameWeg.LabelModemTyp", 25, "**"), Row("FrameWeg.LabelModemPort", 25, "COM3"),
+                ElementsAre(UmtsHeading, Row("FrameWeg.LabelGSMPin", 25, ""),
+                            Row("FrameWeg.LabelAmthol", 25, ""), Row("FrameWeg.LabelModemTyp", 25, "**"),
+                            Row("FrameWeg.LabelModemPort", 25, "COM3"),
                             Row("FrameWeg.LabelOpMode", 25, "FrameWeg.OpModeManuAuto"),
                             Row("FrameWeg.LabelOpCode", 25, "-1"), BlockEnd, ""));
 
@@ -249,12 +253,12 @@ TEST_F(PathBlocks, MobilePathsWithTheirRecordsAndOperatorCodes) {
     SetText(image->GprsText, "internet.apn");
     gsm.OpCode = 0;
     main.AlarmBoxMode = true;
-    EXPECT_THAT(SubBlock(GprsHeading),
-                ElementsAre(GprsHeading, Row("FrameWeg.LabelGSMPin", 25, "*****"),
-                            Row("FrameWeg.LabelModemTyp", 25, "FrameWeg.MTypMC55"),
-                            Row("FrameWeg.LabelModemPort", 25, "COM3"), Row("FrameWeg.LabelTxtApn", 25, "internet.apn"),
-                            Row("FrameWeg.LabelOpMode", 25, "FrameWeg.OpModeManu"), Row("FrameWeg.LabelOpCode", 25, "0"),
-                            BlockEnd, ""));
+    EXPECT_THAT(SubBlock(GprsHeading), ElementsAre(GprsHeading, Row("FrameWeg.LabelGSMPin", 25, "*****"),
+                                                   Row("FrameWeg.LabelModemTyp", 25, "FrameWeg.MTypMC55"),
+                                                   Row("FrameWeg.LabelModemPort", 25, "COM3"),
+                                                   Row("FrameWeg.LabelTxtApn", 25, "internet.apn"),
+                                                   Row("FrameWeg.LabelOpMode", 25, "FrameWeg.OpModeManu"),
+                                                   Row("FrameWeg.LabelOpCode", 25, "0"), BlockEnd, ""));
     // GSM without an operator code has no code line; a large code is unsigned.
     main.AlarmBoxMode = false;
     image->SystemTypeWords.ConfigType = 10;
@@ -303,9 +307,10 @@ TEST_F(FirstWan, EveryLineOfTheInterface) {
                             W("ChBoxDhcpIP", "nein"), W("LabelTCPAdr", "192.168.1.10"),
                             W("LabelSubNetMask", "255.255.255.0"), W("LabelGateway1", "192.168.1.1"),
                             W("ChBoxDhcpDNS", "nein"), W("LabelDns1", "8.8.8.8"), W("LabelDns2", "1.0.0.1"),
-                            W("LabelSourcePort", "5000"), W("LabelRemotePort", "23"), W("LabelRemotePAbi", "5002"),
-                            W("LabelRemotePGMA", "5002"), W("LabelRemotePSerial", "5003"), W("ChBoxFireWall", "ja"),
-                            W("ChBoxPing", "nein"), W("ChBoxDhcpNTP", "nein"), W("LabelNtpServ", "192.0.2.123"),
+                            W("LabelSourcePort", "5000"), W("LabelRemotePort", "23"),
+                            W("LabelRemotePAbi", "5002"), W("LabelRemotePGMA", "5002"),
+                            W("LabelRemotePSerial", "5003"), W("ChBoxFireWall", "ja"), W("ChBoxPing", "nein"),
+                            W("ChBoxDhcpNTP", "nein"), W("LabelNtpServ", "192.0.2.123"),
                             W("LabelNtpInterv", "1440"), BlockEnd, ""));
 }
 
@@ -318,11 +323,11 @@ TEST_F(FirstWan, DhcpAndSwitchedOffInterface) {
     for (const int subType : {0, 1, 2, 3}) {
         image->SystemTypeWords.ConfigSubType = subType;
         EXPECT_THAT(SubBlock(WanHeading),
-                    ElementsAre(WanHeading, W("LabelTCPActiv", "FrameWegIpIntern.WegDisabled"), W("ChBoxDhcpIP", "nein"),
-                                W("LabelDHCPName", "geraet-nord"), W("ChBoxDhcpDNS", "ja"),
-                                W("LabelSourcePort", "5000"), W("LabelRemotePort", "23"), W("ChBoxFireWall", "ja"),
-                                W("ChBoxPing", "nein"), W("ChBoxDhcpNTP", "ja"), W("LabelNtpInterv", "1440"),
-                                BlockEnd, ""))
+                    ElementsAre(WanHeading, W("LabelTCPActiv", "FrameWegIpIntern.WegDisabled"),
+                                W("ChBoxDhcpIP", "nein"), W("LabelDHCPName", "geraet-nord"),
+                                W("ChBoxDhcpDNS", "ja"), W("LabelSourcePort", "5000"),
+                                W("LabelRemotePort", "23"), W("ChBoxFireWall", "ja"), W("ChBoxPing", "nein"),
+                                W("ChBoxDhcpNTP", "ja"), W("LabelNtpInterv", "1440"), BlockEnd, ""))
             << subType;
     }
     // Values outside the lists.
@@ -345,8 +350,9 @@ TEST_F(PathBlocks, SimPinsAndPppPasswordsNeverReachTheReport) {
     SetText(ppp.Text2, "PppKennwort");
     const ReportResult result = Write();
     EXPECT_EQ(Count(result.Lines, Row("FrameWeg.LabelGSMPin", 25, "*****")), 2U);
-    EXPECT_EQ(std::count_if(result.Lines.begin(), result.Lines.end(),
-                            [](const std::string& line) { return line.find("nutzer / *****") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  result.Lines.begin(), result.Lines.end(),
+                  [](const std::string& line) { return line.find("nutzer / *****") != std::string::npos; }),
               1);
     for (const std::string& line : result.Lines) {
         for (const char* secret : {"GsmPin1234", "UmtsPin5678", "PppKennwort", "1234", "5678", "Kennwort"}) {

@@ -10,8 +10,8 @@ class ServerNames : public SystemReportFixture {};
 
 TEST_F(ServerNames, EntriesInTheirOrderFromTheSectionOfTheConfigurationType) {
     overrides = {{"MainForm.QXTYP_GSM", "GSM"}};
-    const std::vector<std::string> keys{"None", "ServTxt0", "ServTxt1", "ServTxt2", "ServTxt3", "ServTxt4",
-                                        "ServTxt5"};
+    const std::vector<std::string> keys{"None",     "ServTxt0", "ServTxt1", "ServTxt2",
+                                        "ServTxt3", "ServTxt4", "ServTxt5"};
     std::vector<std::pair<std::string, std::string>> isdn;
     std::vector<std::pair<std::string, std::string>> pstn;
     for (const std::string& key : keys) {
@@ -24,8 +24,15 @@ TEST_F(ServerNames, EntriesInTheirOrderFromTheSectionOfTheConfigurationType) {
         int type;
         std::string prefix;
     };
-    for (const Case& c : std::vector<Case>{{0, "S-"}, {1, "S-"}, {3, "S-"}, {4, "P-"}, {5, "P-"}, {6, "P-"},
-                                           {7, "S-"}, {11, "S-"}, {12, "S-"}}) {
+    for (const Case& c : std::vector<Case>{{0, "S-"},
+                                           {1, "S-"},
+                                           {3, "S-"},
+                                           {4, "P-"},
+                                           {5, "P-"},
+                                           {6, "P-"},
+                                           {7, "S-"},
+                                           {11, "S-"},
+                                           {12, "S-"}}) {
         image->SystemTypeWords.ConfigType = c.type;
         ReportWriter writer = Writer();
         writer.Write();
@@ -72,11 +79,21 @@ class PppTargets : public SystemReportFixture {
 protected:
     void SetUp() override {
         SystemReportFixture::SetUp();
-        overrides = {{"Report.StrJa", "ja"},         {"Report.StrNein", "nein"},     {"PPP.LabelZielName", "Ziel"},
-                     {"PPP.LabelVbDir", "Richtung"}, {"PPP.LabelProtok", "Protokoll"}, {"PPP.LabelAuth", "Benutzer"},
-                     {"PPP.LabelVbTimeReport", "Zeit"}, {"PPP.VbGehend", "gehend"}, {"PPP.VbKommend", "kommend"},
-                     {"PPP.PrtkNone", "keins"},      {"PPP.PrtkPAP", "PAP"},          {"PPP.ChBoxPermanet", "dauernd"},
-                     {"PPP.LabelMax", "Max"},        {"PPP.LabeloDat", "oD"},         {"PPP.ChBoxFirewall", "Firewall"},
+        overrides = {{"Report.StrJa", "ja"},
+                     {"Report.StrNein", "nein"},
+                     {"PPP.LabelZielName", "Ziel"},
+                     {"PPP.LabelVbDir", "Richtung"},
+                     {"PPP.LabelProtok", "Protokoll"},
+                     {"PPP.LabelAuth", "Benutzer"},
+                     {"PPP.LabelVbTimeReport", "Zeit"},
+                     {"PPP.VbGehend", "gehend"},
+                     {"PPP.VbKommend", "kommend"},
+                     {"PPP.PrtkNone", "keins"},
+                     {"PPP.PrtkPAP", "PAP"},
+                     {"PPP.ChBoxPermanet", "dauernd"},
+                     {"PPP.LabelMax", "Max"},
+                     {"PPP.LabeloDat", "oD"},
+                     {"PPP.ChBoxFirewall", "Firewall"},
                      {"PPP.ChBoxPing", "Ping"}};
         PppTargetEntry& office = image->PppTargetTable[0];
         SetText(office.Name, "Office");
@@ -110,22 +127,22 @@ protected:
 TEST_F(PppTargets, RowsLinesAndNamesOfTheNamedTargets) {
     ReportWriter writer = Writer();
     const ReportResult result = writer.Write();
-    EXPECT_THAT(
-        Block(result.Lines, "PPP.LabelPPP"),
-        ElementsAre(Heading("PPP.LabelPPP"),
-                    "Ziel" + Spaces(17) + "Richtung  Protokoll" + Spaces(7) + "Benutzer" + Spaces(12) +
-                        "Zeit(Min/Sek)" + Spaces(9),
-                    "1:Office" + Spaces(13) + "gehend    PAP" + Spaces(13) + "user1 / *****" + Spaces(7) +
-                        "Max:30   /oD:120    ",
-                    "Firewall: ja    Ping: nein", Row("PPP.LabelEinwKnt", 20, "*99#"),
-                    Row("PPP.LabelDns", 20, "PPP.DNS_Set"), Row("PPP.LabelDns", 20, "0.0.0.9"),
-                    Row("PPP.LabelIPLoc", 20, "10.0.0.1"),
-                    "3:Mobil-Einwahl-Zentrkommend   keins" + Spaces(11) + Spaces(20) + "dauernd",
-                    "Firewall: nein    Ping: ja", Row("PPP.LabelEinwKnt", 20, ""), Row("PPP.LabelDns", 20, "**"),
-                    Row("PPP.LabelDns", 20, "8.8.8.8"), Row("PPP.LabelDns", 20, "8.8.4.4"),
-                    Row("PPP.LabelIPLoc", 20, "192.168.1.10"), Row("PPP.LabelIPRem", 20, "192.168.1.1"), BlockEnd,
-                    ""));
-    EXPECT_THAT(writer.PppTargetNames(), ElementsAre("Office", "", "Mobil-Einwahl-Zentra", "", "", "", "", ""));
+    EXPECT_THAT(Block(result.Lines, "PPP.LabelPPP"),
+                ElementsAre(Heading("PPP.LabelPPP"),
+                            "Ziel" + Spaces(17) + "Richtung  Protokoll" + Spaces(7) + "Benutzer" +
+                                Spaces(12) + "Zeit(Min/Sek)" + Spaces(9),
+                            "1:Office" + Spaces(13) + "gehend    PAP" + Spaces(13) + "user1 / *****" +
+                                Spaces(7) + "Max:30   /oD:120    ",
+                            "Firewall: ja    Ping: nein", Row("PPP.LabelEinwKnt", 20, "*99#"),
+                            Row("PPP.LabelDns", 20, "PPP.DNS_Set"), Row("PPP.LabelDns", 20, "0.0.0.9"),
+                            Row("PPP.LabelIPLoc", 20, "10.0.0.1"),
+                            "3:Mobil-Einwahl-Zentrkommend   keins" + Spaces(11) + Spaces(20) + "dauernd",
+                            "Firewall: nein    Ping: ja", Row("PPP.LabelEinwKnt", 20, ""),
+                            Row("PPP.LabelDns", 20, "**"), Row("PPP.LabelDns", 20, "8.8.8.8"),
+                            Row("PPP.LabelDns", 20, "8.8.4.4"), Row("PPP.LabelIPLoc", 20, "192.168.1.10"),
+                            Row("PPP.LabelIPRem", 20, "192.168.1.1"), BlockEnd, ""));
+    EXPECT_THAT(writer.PppTargetNames(),
+                ElementsAre("Office", "", "Mobil-Einwahl-Zentra", "", "", "", "", ""));
     for (const std::string& line : result.Lines) {
         EXPECT_EQ(line.find("Secret99"), std::string::npos) << line;
         EXPECT_EQ(line.find("Geheim77"), std::string::npos) << line;
@@ -141,8 +158,8 @@ TEST_F(PppTargets, ProtocolsOutsideTheListAndLongUserNames) {
     image->PppTargetTable[2] = PppTargetEntry{};
     const auto block = Block(Writer().Write().Lines, "PPP.LabelPPP");
     ASSERT_GE(block.size(), 3U);
-    EXPECT_EQ(block[2], "1:Office" + Spaces(13) + "**" + Spaces(8) + "**" + Spaces(14) + "ein-sehr-langer-benu" +
-                            "Max:30   /oD:120    ");
+    EXPECT_EQ(block[2], "1:Office" + Spaces(13) + "**" + Spaces(8) + "**" + Spaces(14) +
+                            "ein-sehr-langer-benu" + "Max:30   /oD:120    ");
 }
 
 TEST_F(PppTargets, NoLinesAndNoNamesWhenDeselectedOrAllUnnamed) {

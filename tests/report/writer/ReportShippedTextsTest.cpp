@@ -35,6 +35,24 @@ protected:
         SetText(image->PppTargetTable[0].Name, "Ziel");
         image->PppTargetTable[0].Mode = 1;
         SetAddress(image->PppTargetTable[0].Address1, 1, 2, 3, 4);
+        image->IpLanBlock.TcpActiv = 2;
+        image->IpLanBlock.LanNameOn = 1;
+        SetAddress(image->VpnTable[0].OwnIpAddress, 10, 0, 0, 1);
+        SetText(image->VpnTable[0].NetName1, "Netz");
+        SetAddress(image->PortForwardTable[0].Address, 10, 0, 0, 2);
+        image->PortForwardTable[0].Port1 = 80;
+        image->PortForwardTable[0].Port2 = 80;
+        image->AlarmBoxBlock.AlarmBoxPort = 53240;
+        options.RemoteAccessMode = 1;
+        image->LineTable[0].Kind = 1;
+        image->SystemFlagsTail.PanelOption = 1;
+        image->SystemTypeWords.PanelVariantOption = 1;
+        image->IsdnRemoteTable[0].FlagA = 1;
+        image->IsdnRemoteTable[1].Kind = 1;
+        image->IsdnRemoteTable[1].FlagA = 1;
+        image->PstnRemoteTable[0].FlagA = 1;
+        image->GsmRemoteTable[0].FlagA = 1;
+        image->IpRemoteTable[0].FlagA = 1;
     }
     std::vector<std::string> MissingAfterReports(const std::function<void()>& vary) {
         const LanguageTexts shipped(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt");
@@ -72,6 +90,13 @@ TEST_F(ShippedTexts, NoKeyOfTheBlocksIsMissing) {
         ASSERT_TRUE(WriteReport(input).Complete);
         image->SystemTypeWords.PanelVariant = 2;
         image->SystemTypeWords.GmaVariant = 2;
+        ASSERT_TRUE(WriteReport(input).Complete);
+        image->SystemTypeWords.GmaVariant = 0;
+        image->IsdnPathBlock.Protokoll = 2;
+        ASSERT_TRUE(WriteReport(input).Complete);
+        image->SystemTypeWords.PanelVariant = 1;
+        ASSERT_TRUE(WriteReport(input).Complete);
+        image->SystemTypeWords.PanelVariant = 0;
         ASSERT_TRUE(WriteReport(input).Complete);
     });
     EXPECT_THAT(missing, ::testing::IsEmpty());

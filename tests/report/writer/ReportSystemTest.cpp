@@ -181,9 +181,14 @@ TEST_F(SystemBlock, EveryPartOfASelectedBlock) {
 }
 
 TEST_F(SystemBlock, LinesThatFollowTheConfigurationType) {
-    overrides.insert({{"FrameSystem.ChBoxWeg1", "%1/%2"}, {"MainForm.QXTYP_ISDN", "I"}, {"MainForm.QXTYP_X31", "X"},
-                      {"MainForm.QXTYP_GSM", "G"}, {"MainForm.QXTYP_IP", "IP"}, {"MainForm.QXTYP_PSTN", "P"},
-                      {"MainForm.QXTYP_GPRS", "GP"}, {"MainForm.QXTYP_UMTS", "U"}});
+    overrides.insert({{"FrameSystem.ChBoxWeg1", "%1/%2"},
+                      {"MainForm.QXTYP_ISDN", "I"},
+                      {"MainForm.QXTYP_X31", "X"},
+                      {"MainForm.QXTYP_GSM", "G"},
+                      {"MainForm.QXTYP_IP", "IP"},
+                      {"MainForm.QXTYP_PSTN", "P"},
+                      {"MainForm.QXTYP_GPRS", "GP"},
+                      {"MainForm.QXTYP_UMTS", "U"}});
     struct Case {
         int type;
         std::size_t channelLines; // channel and disconnect lines
@@ -254,16 +259,16 @@ TEST_F(SystemBlock, LinesMarkedAlwaysStayWhenDeselectedOrInAlarmBoxMode) {
     };
     const std::vector<std::string> variants{row("LabelGMA", "DaitemErweiterung.Daitem1"),
                                             row("LabelGMA", "VdS2465Erweiterung.VdS2465_1"), ""};
-    const std::vector<std::string> voice{
-        row("LabelZielWWCnt", "0"),       row("LabelRetryCnt", "0"),      row("LabelDelayStart", "00,0"),
-        row("LabelDelayRetry", "00,0"),   row("LabelDelayEinzel", "00,0"), row("LabelDtmfEingabePause", "0"),
-        row("LabelDtmfWaitOut", "0"),     row("LabelDtmfWaitIn", "0")};
+    const std::vector<std::string> voice{row("LabelZielWWCnt", "0"),      row("LabelRetryCnt", "0"),
+                                         row("LabelDelayStart", "00,0"),  row("LabelDelayRetry", "00,0"),
+                                         row("LabelDelayEinzel", "00,0"), row("LabelDtmfEingabePause", "0"),
+                                         row("LabelDtmfWaitOut", "0"),    row("LabelDtmfWaitIn", "0")};
     for (int type = 0; type < 12; ++type) {
         image->SystemTypeWords.ConfigType = type;
         const std::string weg1 = row("ChBoxWeg1", "nein    FrameSystem.LabelPSumDelay:0");
         const std::string lan2 = row("ChBoxLan2", "nein    FrameSystem.LabelPSumDelay:0");
         const bool lan2Line = type != 10 && type != 11;
-        const std::string second = type == 1 ? row("ChBoxUseGsm", "nein")
+        const std::string second = type == 1   ? row("ChBoxUseGsm", "nein")
                                    : type == 4 ? row("ChBoxUsePSTNGsm", "nein")
                                                : std::string();
 
@@ -317,14 +322,24 @@ TEST_F(SystemBlock, PanelInterfaceAndVariantWords) {
     const std::vector<Case> cases{
         {0, 0, 0, {bus, board}, "ChBoxS1"},
         {1, 0, 0, {row("LabelABI", "ABIErweiterung.ABI_Prot"), row("ChBoxAbiStoe", "ja"), bus}, "ChBoxABIS1"},
-        {3, 0, 0, {row("LabelABI", "ABIErweiterung.ABI_Prot2"), row("ChBoxAbiStoe", "ja"), bus}, "ChBoxABIS1"},
+        {3,
+         0,
+         0,
+         {row("LabelABI", "ABIErweiterung.ABI_Prot2"), row("ChBoxAbiStoe", "ja"), bus},
+         "ChBoxABIS1"},
         {4, 0, 0, {row("LabelABI", "**"), row("ChBoxAbiStoe", "ja"), bus}, "ChBoxABIS1"},
         {0, 1, 0, {row("LabelGMA", "HagerErweiterung.Hager1")}, "ChBoxS1"},
-        {0, 1, 2, {row("LabelGMA", "HagerErweiterung.Hager1"), row("LabelGMA", "VdS2465Erweiterung.VdS2465_2")},
+        {0,
+         1,
+         2,
+         {row("LabelGMA", "HagerErweiterung.Hager1"), row("LabelGMA", "VdS2465Erweiterung.VdS2465_2")},
          "ChBoxGMAS1"},
         {0, 3, 3, {row("LabelGMA", "**")}, "ChBoxGMAS1"},
-        {2, 2, 0, {row("LabelGMA", "DaitemErweiterung.Daitem1"), row("LabelABI", "ABIErweiterung.ABI_Prot1"),
-                   row("ChBoxAbiStoe", "ja")},
+        {2,
+         2,
+         0,
+         {row("LabelGMA", "DaitemErweiterung.Daitem1"), row("LabelABI", "ABIErweiterung.ABI_Prot1"),
+          row("ChBoxAbiStoe", "ja")},
          "ChBoxABIS1"},
     };
     image->SystemSettings.Com2Function = 2;
@@ -355,15 +370,16 @@ TEST_F(SystemBlock, BoardNamesByCode) {
         overrides["ZusatzBg.TYP_" + name] = name;
     }
     // Code c names the board of code c; codes without a board name print "**".
-    const std::vector<std::string> expected{"**", "RUJ", "DAV", "PYV4", "ZAJ", "BYD", "**",
-                                            "PYV4EM", "**", "**", "MIW1", "MIW3", "**", "**", "**"};
+    const std::vector<std::string> expected{"**", "RUJ", "DAV",  "PYV4", "ZAJ", "BYD", "**", "PYV4EM",
+                                            "**", "**",  "MIW1", "MIW3", "**",  "**",  "**"};
     const std::vector<int> codes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -1, 0x7fffffff};
     for (std::size_t k = 1; k < BoardSlotCount; ++k) {
         image->BoardSlotTable[k].BoardType = codes[k - 1];
     }
     const auto lines = System();
-    const auto first = std::find_if(lines.begin(), lines.end(),
-                                    [](const std::string& line) { return line.starts_with("FrameSystem.LabelS1Erw1 "); });
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("FrameSystem.LabelS1Erw1 ");
+    });
     ASSERT_NE(first, lines.end());
     for (std::size_t k = 1; k < BoardSlotCount; ++k) {
         const std::string label = "FrameSystem.LabelS1Erw" + std::to_string(k);
@@ -401,8 +417,11 @@ TEST_F(SystemBlock, SpecialFunctionLines) {
         bool alarmBox;
         bool written;
     };
-    const std::vector<Case> cases{{false, 0, false, false}, {true, 0, false, true}, {false, 2, false, true},
-                                  {true, 1, true, false},   {false, 0, true, false}};
+    const std::vector<Case> cases{{false, 0, false, false},
+                                  {true, 0, false, true},
+                                  {false, 2, false, true},
+                                  {true, 1, true, false},
+                                  {false, 0, true, false}};
     image->SystemSettings.AlertIndTime = 20;
     for (const Case& c : cases) {
         main.PravoMode = c.pravo;
@@ -410,7 +429,9 @@ TEST_F(SystemBlock, SpecialFunctionLines) {
         main.AlarmBoxMode = c.alarmBox;
         for (const int led : {0, 3, 4}) {
             image->SystemSettings.ExtLed = led;
-            const std::string ledText = led == 0 ? "FrameSystem.ExtLedOff" : led == 3 ? "FrameSystem.ExtLedAuto" : "**";
+            const std::string ledText = led == 0   ? "FrameSystem.ExtLedOff"
+                                        : led == 3 ? "FrameSystem.ExtLedAuto"
+                                                   : "**";
             const auto after = AfterSystem(Write().Lines);
             if (c.written) {
                 EXPECT_THAT(after, ElementsAre(Heading("FrameSystem.LabelSoFkt"),
@@ -425,8 +446,8 @@ TEST_F(SystemBlock, SpecialFunctionLines) {
     main.PravoMode = true;
     main.AlarmBoxMode = false;
     leftOut = {"FrameSystem.LabelExtLedFkt", "FrameSystem.LabelAlertIndTime"};
-    EXPECT_THAT(AfterSystem(Write().Lines), ElementsAre(Heading("FrameSystem.LabelSoFkt"), Row(" ", 35, "**"),
-                                                        Row(" ", 35, "20"), ""));
+    EXPECT_THAT(AfterSystem(Write().Lines),
+                ElementsAre(Heading("FrameSystem.LabelSoFkt"), Row(" ", 35, "**"), Row(" ", 35, "20"), ""));
 }
 
 TEST_F(SystemBlock, SabotageMessageName) {
@@ -450,7 +471,8 @@ TEST_F(SystemBlock, SabotageMessageName) {
             main.VdsTypeList[slot] = text;
         }
         image->SystemFlagsTail.VdsCode = c.code;
-        EXPECT_EQ(Count(System(), Row("FrameSystem.LabelMeldgSabo", 45, c.name)), 1U) << c.code << " " << c.name;
+        EXPECT_EQ(Count(System(), Row("FrameSystem.LabelMeldgSabo", 45, c.name)), 1U)
+            << c.code << " " << c.name;
     }
     // "**" entries are no codes; a missing label is a blank.
     main.VdsTypeList.fill("**");
@@ -464,7 +486,7 @@ TEST_F(SystemBlock, TenthsOfASecond) {
         std::int32_t value;
         std::string text;
     };
-    const std::vector<Case> cases{{0, "00,0"}, {5, "00,5"},     {25, "02,5"},         {150, "15,0"},
+    const std::vector<Case> cases{{0, "00,0"},     {5, "00,5"},   {25, "02,5"},    {150, "15,0"},
                                   {1234, "123,4"}, {-5, "-00,5"}, {-150, "-15,0"}, {INT_MIN, "-214748364,8"}};
     options.VoiceChannelOn = 3;
     for (const Case& c : cases) {
