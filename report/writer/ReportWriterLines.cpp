@@ -19,10 +19,11 @@ const std::string NoBoardFunction = "---------";
 
 // Line labels by index; the blocks name the ones they use.
 constexpr std::array<const char*, 23> LineLabelKeys{
-    "LabelLinien",  "RepLabelSoFkt", "RepLabelAbSchaltb", "LabelBez",     "LabelTyp",       "LabelCode",
-    "LabelEinZiel", "LabelZiele",    "LabelSMSText",      "LabelAnsage",  "LabelDTMF",      "RepLabelVirtLi",
-    "LabelAusl",    "LabelOnlyOne",  "RepLLiVerz",        "LabelNak",     "LabelAlertInd",  "RepLabelSoFkt",
-    "RepLabelBereich", "RepLabelScharf", "LabelNegiert",  "LabelLiNr",    "RepLabelSirene"};
+    "LabelLinien",  "RepLabelSoFkt",  "RepLabelAbSchaltb", "LabelBez",        "LabelTyp",
+    "LabelCode",    "LabelEinZiel",   "LabelZiele",        "LabelSMSText",    "LabelAnsage",
+    "LabelDTMF",    "RepLabelVirtLi", "LabelAusl",         "LabelOnlyOne",    "RepLLiVerz",
+    "LabelNak",     "LabelAlertInd",  "RepLabelSoFkt",     "RepLabelBereich", "RepLabelScharf",
+    "LabelNegiert", "LabelLiNr",      "RepLabelSirene"};
 enum LineLabel : std::size_t {
     Heading = 0,
     Function = 1,
@@ -54,10 +55,9 @@ constexpr std::array<const char*, 7> MiwBoardFunctionKeys{
     "MIW_Fkt_NONE", "MIW_Fkt1", "MIW_Fkt2", "MIW_Fkt3", "MIW_BMA", "MIW_DiodenMelder", "MIW_FrequenzMelder"};
 constexpr std::array<const char*, 4> ZajBoardFunctionKeys{"MIW_Fkt_NONE", "TxtBMA", "MIW_DiodenMelder",
                                                           "MIW_FrequenzMelder"};
-constexpr std::array<const char*, 11> LineFunctionKeys{"TxtStandard", "TxtFreiFern", "TxtScharf", "TxtSchaltP",
-                                                       "TxtBlockS",   "TxtUeberf",   "TxtVerschluss",
-                                                       "TxtSabo",     "TxtSaboRück", "TxtGV",
-                                                       "TxtWartung"};
+constexpr std::array<const char*, 11> LineFunctionKeys{
+    "TxtStandard",   "TxtFreiFern", "TxtScharf",   "TxtSchaltP", "TxtBlockS", "TxtUeberf",
+    "TxtVerschluss", "TxtSabo",     "TxtSaboRück", "TxtGV",      "TxtWartung"};
 
 constexpr int ZajBoard = 5;
 constexpr int Miw1Board = 11;
@@ -136,12 +136,14 @@ void ReportWriter::ReadLineLabels() {
 
 bool ReportWriter::LineInUse(std::size_t line) const {
     const std::string_view announcement = TextOf(image_->LineVoiceTable[line].Announcement);
-    return image_->LineNslTable[line].Mode != NoNslMessage || !TextOf(image_->LineSmsTable[line].Text).empty() ||
-           image_->LineTable[line].Kind != 0 || (!announcement.empty() && announcement != NoAnnouncement);
+    return image_->LineNslTable[line].Mode != NoNslMessage ||
+           !TextOf(image_->LineSmsTable[line].Text).empty() || image_->LineTable[line].Kind != 0 ||
+           (!announcement.empty() && announcement != NoAnnouncement);
 }
 
 bool ReportWriter::BeyondPanelRange(std::size_t line) const {
-    return image_->SystemSettings.Ubertragung == 0 && line >= PanelLineCount(image_->SystemFlagsTail.PanelInterface);
+    return image_->SystemSettings.Ubertragung == 0 &&
+           line >= PanelLineCount(image_->SystemFlagsTail.PanelInterface);
 }
 
 std::string ReportWriter::LineAddressColumn(std::size_t line) const {
@@ -154,7 +156,8 @@ void ReportWriter::PlaceLineRows(std::size_t line, std::vector<std::string> rows
         lines_.insert(at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         lineInsertAt_ += rows.size();
     } else {
-        lines_.insert(lines_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        lines_.insert(lines_.end(), std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
     }
 }
 
@@ -224,19 +227,21 @@ std::vector<std::string> ReportWriter::GeneralLineRows(std::size_t index) const 
         return rows;
     }
     if (line.BoardType == Miw1Board || line.BoardType == Miw3Board) {
-        rows.push_back(Lead + Cell(Text(LineSection, "ChLtgCheck") + ": " + ReportYesNo(line.MiwOff), 24) + "   " +
-                       Cell(Text(LineSection, "ChBoxPulse") + ": " + ReportYesNo(line.MiwAlt), 24));
+        rows.push_back(Lead + Cell(Text(LineSection, "ChLtgCheck") + ": " + ReportYesNo(line.MiwOff), 24) +
+                       "   " + Cell(Text(LineSection, "ChBoxPulse") + ": " + ReportYesNo(line.MiwAlt), 24));
     } else if (line.BoardType == ZajBoard) {
-        const auto kind = std::find_if(TerminatingResistorKeys.begin(), TerminatingResistorKeys.end(),
-                                       [&line](const ResistorKind& entry) { return entry.Kind == line.ZajMode; });
+        const auto kind =
+            std::find_if(TerminatingResistorKeys.begin(), TerminatingResistorKeys.end(),
+                         [&line](const ResistorKind& entry) { return entry.Kind == line.ZajMode; });
         const std::string resistor =
             kind != TerminatingResistorKeys.end() ? Text("LinieBMAPara", kind->Key) : LanguageTexts::Missing;
         rows.push_back(Lead + Text("LinieBMAPara", "LabelAbWiderstand") + ": " + resistor);
-        rows.push_back(Lead + Text("LinieZAJMessPara", "LabelAlarmSpg") + ": " + std::to_string(line.ZajA) + "   ");
+        rows.push_back(Lead + Text("LinieZAJMessPara", "LabelAlarmSpg") + ": " + std::to_string(line.ZajA) +
+                       "   ");
         rows.push_back(Lead + Text("LinieBMAPara", "ChBoxPuls") + ": " + ReportYesNo(line.ZajFlag2) + "   " +
                        Text("LinieBMAPara", "ChBoxPol") + ": " + ReportYesNo(line.ZajFlag1));
-        rows.push_back(Lead + Text("LinieBMAPara", "ChBoxOption1") + ": " + ReportYesNo(line.ZajFlag3 == 0 ? 1 : 0) +
-                       "   ");
+        rows.push_back(Lead + Text("LinieBMAPara", "ChBoxOption1") + ": " +
+                       ReportYesNo(line.ZajFlag3 == 0 ? 1 : 0) + "   ");
     }
     return rows;
 }
@@ -289,7 +294,8 @@ void ReportWriter::ReportLineNslTable() {
         }
         if (!headerWritten) {
             BeginBlock(lineLabels_[Heading] + " " + Text("Report", "NslCfg"));
-            std::string header = Lead + Cell(lineLabels_[Type], MessageTypeNameWidth) + Cell(lineLabels_[Code], 10);
+            std::string header =
+                Lead + Cell(lineLabels_[Type], MessageTypeNameWidth) + Cell(lineLabels_[Code], 10);
             if (options_.NakPort != 0) {
                 header += Cell(lineLabels_[Nak], OptionWidth);
             }
@@ -304,8 +310,8 @@ void ReportWriter::ReportLineNslTable() {
             lineInsertAt_ = lines_.size();
             headerWritten = true;
         }
-        const std::string code =
-            main_.GofDeviceType ? std::to_string(nsl.Value) : HexByteToText(static_cast<std::uint32_t>(nsl.Mode));
+        const std::string code = main_.GofDeviceType ? std::to_string(nsl.Value)
+                                                     : HexByteToText(static_cast<std::uint32_t>(nsl.Mode));
         std::string row = LineAddressColumn(index);
         for (std::size_t k = 0; k < types.size(); ++k) {
             if (types[k].Code == code || (main_.GofDeviceType && code != "0" && k == 1)) {
@@ -378,10 +384,13 @@ ReportWriter::LineFunctionColumns ReportWriter::LineFunctionWidths(std::int32_t 
 }
 
 std::string ReportWriter::LineFunctionHeader(std::int32_t function, const LineFunctionColumns& widths) const {
-    const auto label = [this](const char* key, std::size_t width) { return Cell(Text(LineSection, key), width); };
+    const auto label = [this](const char* key, std::size_t width) {
+        return Cell(Text(LineSection, key), width);
+    };
     std::string header = Lead + label("LabelLiFkt", widths.Function);
     if (function >= 1 && function <= 5) {
-        header += label("LabelPort", widths.Port) + label(function <= 3 ? "LabelTimeSek" : "LabelTimeMin", widths.Time);
+        header += label("LabelPort", widths.Port) +
+                  label(function <= 3 ? "LabelTimeSek" : "LabelTimeMin", widths.Time);
     }
     switch (function) {
     case 1:
@@ -391,7 +400,8 @@ std::string ReportWriter::LineFunctionHeader(std::int32_t function, const LineFu
         header += label("LabelUBereich", widths.Areas);
         break;
     case 4:
-        header += Cell(Text("Report", "TxtSumPortFrei"), widths.SummaryPort) + label("LabelUBereich", widths.Areas);
+        header +=
+            Cell(Text("Report", "TxtSumPortFrei"), widths.SummaryPort) + label("LabelUBereich", widths.Areas);
         break;
     case 5:
         header += label("ChBoxDisKamera", widths.Camera);
@@ -421,10 +431,12 @@ void ReportWriter::ReportLineFunctionRows(std::size_t index, const LineFunctionC
     const LineEntry& line = image_->LineTable[index];
     const std::int32_t function = line.Kind;
     const bool specialName = function == 4 && line.BoardType == 2 && line.IndexInBoard == 15;
-    std::string row = LineAddressColumn(index) +
-                      Cell(specialName ? Text(LineSection, "StrSoFktMl") : lineFunctionNames_[function], widths.Function);
+    std::string row =
+        LineAddressColumn(index) +
+        Cell(specialName ? Text(LineSection, "StrSoFktMl") : lineFunctionNames_[function], widths.Function);
     const auto firstPort = [&](std::string_view prefix) {
-        return Cell(PortReference(line.Out1, prefix), widths.Port) + Cell(std::to_string(line.Out1.Time), widths.Time);
+        return Cell(PortReference(line.Out1, prefix), widths.Port) +
+               Cell(std::to_string(line.Out1.Time), widths.Time);
     };
     struct Continuation {
         const OutputGroup* Group;
@@ -504,7 +516,8 @@ void ReportWriter::ReportLineMessages(bool voice) {
             AddPlainLine(header + lineLabels_[Targets]);
             headerWritten = true;
         }
-        std::string row = Cell(ReportTwoDigits(static_cast<int>(index)) + ":", AddressWidth) + Cell(message, 40) +
+        std::string row = Cell(ReportTwoDigits(static_cast<int>(index)) + ":", AddressWidth) +
+                          Cell(message, 40) +
                           Cell(Lookup(triggerTexts_, voice ? call.Mode : sms.Mode), OptionWidth);
         if (nak) {
             row += Cell(ReportYesNo(voice ? call.FlagC : sms.FlagB), OptionWidth);

@@ -24,18 +24,20 @@ const std::string Lead(AddressWidth, ' ');
 const std::string NotShown = "--";
 
 // The function names by port function; null for a function without a layout.
-constexpr std::array<const char*, FunctionCount> FunctionKeys{
-    "StrPortFktDefault",   "StrPortFktIntern",       "StrPortFktFreiRem", "StrPortFktScharf",
-    "StrPortFktScharfbereit", "StrPortFktSabo",      "StrPortFktSum",     "StrPortFktQuitt",
-    "StrPortFktGsmPowerD", nullptr,                  "StrPortFktAlarmBox", "StrPortFktSirene",
-    "StrPortFktIntern"};
+constexpr std::array<const char*, FunctionCount> FunctionKeys{"StrPortFktDefault",      "StrPortFktIntern",
+                                                              "StrPortFktFreiRem",      "StrPortFktScharf",
+                                                              "StrPortFktScharfbereit", "StrPortFktSabo",
+                                                              "StrPortFktSum",          "StrPortFktQuitt",
+                                                              "StrPortFktGsmPowerD",    nullptr,
+                                                              "StrPortFktAlarmBox",     "StrPortFktSirene",
+                                                              "StrPortFktIntern"};
 
 // The column layouts after the common cells.
 enum class Layout { Default, Inverted, Areas, SummaryFault, Acknowledge, HelpDesk };
 constexpr std::array<Layout, FunctionCount> Layouts{
-    Layout::Default,  Layout::Inverted, Layout::Inverted,     Layout::Areas,       Layout::Areas,
+    Layout::Default,  Layout::Inverted,     Layout::Inverted,    Layout::Areas,    Layout::Areas,
     Layout::Inverted, Layout::SummaryFault, Layout::Acknowledge, Layout::HelpDesk, Layout::Default,
-    Layout::HelpDesk, Layout::HelpDesk, Layout::Inverted};
+    Layout::HelpDesk, Layout::HelpDesk,     Layout::Inverted};
 
 bool HasLayout(std::int32_t function) {
     return function >= 0 && function < static_cast<std::int32_t>(FunctionCount) &&
@@ -71,7 +73,8 @@ constexpr int TwoWanSubType = 5;
 
 // The texts of the port block, read once before the ports are walked.
 struct ReportWriter::PortTexts {
-    std::string Ports, Description, Nsl, HelpDesk, Time, Inverted, Function, Area, Summary, NegativeAck, Delay;
+    std::string Ports, Description, Nsl, HelpDesk, Time, Inverted, Function, Area, Summary, NegativeAck,
+        Delay;
     std::string FaultPort, AcknowledgePort, RemoteSwitchingPort;
     std::array<std::string, FunctionCount> FunctionNames;
 };
@@ -129,7 +132,8 @@ void ReportWriter::ReportPorts() {
 }
 
 std::string ReportWriter::PortHeader(std::int32_t function, const PortTexts& texts) const {
-    std::string header = Lead + Cell(texts.Function, FunctionWidth) + Cell(texts.Description, DescriptionWidth);
+    std::string header =
+        Lead + Cell(texts.Function, FunctionWidth) + Cell(texts.Description, DescriptionWidth);
     switch (Layouts[static_cast<std::size_t>(function)]) {
     case Layout::Default:
         return header + Cell(texts.Inverted, InvertedWidth) + Cell(texts.Nsl, 5) + Cell(texts.HelpDesk, 9) +
@@ -155,12 +159,14 @@ void ReportWriter::ReportPortRows(std::size_t index, const PortTexts& texts) {
     const bool noRelay = port.BoardType == DavBoard && options_.DavRelayFunction == 0;
     const bool miw = port.BoardType == Miw1Board || port.BoardType == Miw3Board;
     const std::string nslCell = Cell(davDefault && noRelay ? NotShown : ReportYesNo(port.Opt1), 5);
-    const std::string helpDeskCell = Cell(davDefault && (noRelay || miw) ? NotShown : ReportYesNo(port.Opt3), 9);
+    const std::string helpDeskCell =
+        Cell(davDefault && (noRelay || miw) ? NotShown : ReportYesNo(port.Opt3), 9);
     const std::string timeCell =
         port.BoardType == DavBoard || miw ? Cell(NotShown, 8) : Cell(std::to_string(port.Time), 15);
-    const std::string common = Cell(ReportLineAddress(static_cast<int>(index), 1) + ":", AddressWidth) +
-                               Cell(texts.FunctionNames[static_cast<std::size_t>(port.Function)], FunctionWidth) +
-                               Cell(description, DescriptionWidth);
+    const std::string common =
+        Cell(ReportLineAddress(static_cast<int>(index), 1) + ":", AddressWidth) +
+        Cell(texts.FunctionNames[static_cast<std::size_t>(port.Function)], FunctionWidth) +
+        Cell(description, DescriptionWidth);
     const std::string inverted = Cell(ReportYesNo(port.FlagA), InvertedWidth);
 
     switch (Layouts[static_cast<std::size_t>(port.Function)]) {
@@ -195,15 +201,17 @@ void ReportWriter::ReportPortRows(std::size_t index, const PortTexts& texts) {
     }
     case Layout::Acknowledge: {
         std::string row = common + Cell(ReportYesNo(port.Fn7Mode), 13);
-        row += port.Fn7Mode == 1 ? Cell(std::to_string(port.Fn7Value), 15) + Cell(std::to_string(port.Time), 12)
-                                 : Cell(NotShown, 8) + Cell(NotShown, 8);
+        row += port.Fn7Mode == 1
+                   ? Cell(std::to_string(port.Fn7Value), 15) + Cell(std::to_string(port.Time), 12)
+                   : Cell(NotShown, 8) + Cell(NotShown, 8);
         AddPlainLine(std::move(row));
         break;
     }
     case Layout::HelpDesk:
         AddPlainLine(common + inverted + helpDeskCell + timeCell);
         if (port.Function == 8) {
-            AddPlainLine(Lead + Text(PortSection, "StrVerzoegerung") + ": " + Cell(std::to_string(port.Fn8Value), 15));
+            AddPlainLine(Lead + Text(PortSection, "StrVerzoegerung") + ": " +
+                         Cell(std::to_string(port.Fn8Value), 15));
         }
         if (port.Function == 11 && options_.GroupOption != 0) {
             AddPlainLine(std::string(51, ' ') + Cell(texts.Area, 10) + AreaList(port.Mask));

@@ -8,7 +8,9 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::string Dashes(std::size_t n) { return std::string(n, '-'); }
+std::string Dashes(std::size_t n) {
+    return std::string(n, '-');
+}
 
 // Short labels, so that the goldens show the columns.
 class LineBlocks : public ReportFixture {
@@ -16,38 +18,70 @@ protected:
     void SetUp() override {
         ReportFixture::SetUp();
         overrides = {
-            {"Report.StrJa", "ja"},           {"Report.StrNein", "nein"},
-            {"Report.Allgemeines", "Allgemein"}, {"Report.NslCfg", "NSL"},
-            {"Report.LiFktCfg", "Funktionen"}, {"Report.SmsCfg", "SMS"},
-            {"Report.VoiceCfg", "Sprache"},   {"Report.TxtSumPortFrei", "Summe"},
-            {"Linie.LabelLinien", "Linien"},  {"Linie.RepLabelSoFkt", "Funktion"},
-            {"Linie.LabelNegiert", "Neg"},    {"Linie.RepLabelAbSchaltb", "Abs"},
-            {"Linie.RepLabelScharf", "Sch"},  {"Linie.RepLabelSirene", "Sir"},
-            {"Linie.LabelBez", "Bezeichnung"}, {"Linie.RepLabelVirtLi", "Virtuell"},
-            {"Linie.LabelLiNr", "Nr"},        {"Linie.RepLLiVerz", "Verz"},
-            {"Linie.RepLabelBereich", "Ber"}, {"Linie.LabelTyp", "Typ"},
-            {"Linie.LabelCode", "Code"},      {"Linie.LabelNak", "Nak"},
-            {"Linie.LabelAlertInd", "LED"},   {"Linie.LabelOnlyOne", "Eins"},
-            {"Linie.LabelZiele", "Ziele"},    {"Linie.LabelSMSText", "Text"},
-            {"Linie.LabelAnsage", "Ansage"},  {"Linie.LabelAusl", "Ausl"},
-            {"Linie.TxtKeine", "keine"},      {"Linie.TxtAusl", "Alarm"},
-            {"Linie.TxtRuhe", "Ruhe"},        {"Linie.TxtBeide", "beide"},
-            {"Linie.TxtKurzschluß", "Kurzschluss"}, {"Linie.Label10K", "10k"},
-            {"Linie.TextSabo", "Sabotage"},   {"Linie.Txt40%Arbeit/RuheStrom", "40%"},
-            {"Linie.MIW_Fkt_NONE", "keine"},  {"Linie.MIW_Fkt2", "Funktion 2"},
-            {"Linie.MIW_BMA", "BMA-Linie"},   {"Linie.TxtBMA", "BMA"},
-            {"Linie.ChLtgCheck", "Leitung"},  {"Linie.ChBoxPulse", "Puls"},
-            {"LinieBMAPara.LabelAbWiderstand", "Widerstand"}, {"LinieBMAPara.WiderStandWert1", "2k2"},
-            {"LinieBMAPara.ChBoxPuls", "Puls"}, {"LinieBMAPara.ChBoxPol", "Pol"},
-            {"LinieBMAPara.ChBoxOption1", "Option"}, {"LinieZAJMessPara.LabelAlarmSpg", "Alarm"},
-            {"Linie.LabelLiFkt", "Funktion"}, {"Linie.LabelPort", "Port"},
-            {"Linie.LabelTimeSek", "Zeit (s)"}, {"Linie.LabelTimeMin", "Zeit (min)"},
-            {"Linie.LabelFreigZeit", "Freigabe"}, {"Linie.LabelUBereich", "Bereiche"},
-            {"Linie.ChBoxDisKamera", "Kamera"}, {"Linie.LabelSaboRueck", "Sabotage"},
-            {"Linie.TxtFreiFern", "Fernfreigabe"}, {"Linie.TxtScharf", "Scharf"},
-            {"Linie.TxtSchaltP", "Schaltpunkt"}, {"Linie.TxtBlockS", "Blockschloss"},
-            {"Linie.TxtUeberf", "Ueberfall"}, {"Linie.TxtVerschluss", "Verschluss"},
-            {"Linie.TxtSabo", "Sabo"},        {"Linie.StrSoFktMl", "Sonderfunktion"},
+            {"Report.StrJa", "ja"},
+            {"Report.StrNein", "nein"},
+            {"Report.Allgemeines", "Allgemein"},
+            {"Report.NslCfg", "NSL"},
+            {"Report.LiFktCfg", "Funktionen"},
+            {"Report.SmsCfg", "SMS"},
+            {"Report.VoiceCfg", "Sprache"},
+            {"Report.TxtSumPortFrei", "Summe"},
+            {"Linie.LabelLinien", "Linien"},
+            {"Linie.RepLabelSoFkt", "Funktion"},
+            {"Linie.LabelNegiert", "Neg"},
+            {"Linie.RepLabelAbSchaltb", "Abs"},
+            {"Linie.RepLabelScharf", "Sch"},
+            {"Linie.RepLabelSirene", "Sir"},
+            {"Linie.LabelBez", "Bezeichnung"},
+            {"Linie.RepLabelVirtLi", "Virtuell"},
+            {"Linie.LabelLiNr", "Nr"},
+            {"Linie.RepLLiVerz", "Verz"},
+            {"Linie.RepLabelBereich", "Ber"},
+            {"Linie.LabelTyp", "Typ"},
+            {"Linie.LabelCode", "Code"},
+            {"Linie.LabelNak", "Nak"},
+            {"Linie.LabelAlertInd", "LED"},
+            {"Linie.LabelOnlyOne", "Eins"},
+            {"Linie.LabelZiele", "Ziele"},
+            {"Linie.LabelSMSText", "Text"},
+            {"Linie.LabelAnsage", "Ansage"},
+            {"Linie.LabelAusl", "Ausl"},
+            {"Linie.TxtKeine", "keine"},
+            {"Linie.TxtAusl", "Alarm"},
+            {"Linie.TxtRuhe", "Ruhe"},
+            {"Linie.TxtBeide", "beide"},
+            {"Linie.TxtKurzschluß", "Kurzschluss"},
+            {"Linie.Label10K", "10k"},
+            {"Linie.TextSabo", "Sabotage"},
+            {"Linie.Txt40%Arbeit/RuheStrom", "40%"},
+            {"Linie.MIW_Fkt_NONE", "keine"},
+            {"Linie.MIW_Fkt2", "Funktion 2"},
+            {"Linie.MIW_BMA", "BMA-Linie"},
+            {"Linie.TxtBMA", "BMA"},
+            {"Linie.ChLtgCheck", "Leitung"},
+            {"Linie.ChBoxPulse", "Puls"},
+            {"LinieBMAPara.LabelAbWiderstand", "Widerstand"},
+            {"LinieBMAPara.WiderStandWert1", "2k2"},
+            {"LinieBMAPara.ChBoxPuls", "Puls"},
+            {"LinieBMAPara.ChBoxPol", "Pol"},
+            {"LinieBMAPara.ChBoxOption1", "Option"},
+            {"LinieZAJMessPara.LabelAlarmSpg", "Alarm"},
+            {"Linie.LabelLiFkt", "Funktion"},
+            {"Linie.LabelPort", "Port"},
+            {"Linie.LabelTimeSek", "Zeit (s)"},
+            {"Linie.LabelTimeMin", "Zeit (min)"},
+            {"Linie.LabelFreigZeit", "Freigabe"},
+            {"Linie.LabelUBereich", "Bereiche"},
+            {"Linie.ChBoxDisKamera", "Kamera"},
+            {"Linie.LabelSaboRueck", "Sabotage"},
+            {"Linie.TxtFreiFern", "Fernfreigabe"},
+            {"Linie.TxtScharf", "Scharf"},
+            {"Linie.TxtSchaltP", "Schaltpunkt"},
+            {"Linie.TxtBlockS", "Blockschloss"},
+            {"Linie.TxtUeberf", "Ueberfall"},
+            {"Linie.TxtVerschluss", "Verschluss"},
+            {"Linie.TxtSabo", "Sabo"},
+            {"Linie.StrSoFktMl", "Sonderfunktion"},
         };
         main.VdsTypeList[0] = "FF Keine Meldung";
         main.VdsTypeList[1] = "20 Brand";
@@ -99,7 +133,8 @@ protected:
     static inline const std::string FunctionHeading = Dashes(40) + "Linien Funktionen" + Dashes(33);
     static inline const std::string GeneralHeader =
         "       Funktion      Neg  Abs  Sch  Sir  Bezeichnung                   ";
-    static inline const std::string NslHeader = "       Typ                           Code      Eins      Ziele";
+    static inline const std::string NslHeader =
+        "       Typ                           Code      Eins      Ziele";
 };
 
 TEST_F(LineBlocks, PanelLinesFollowTheLinesBeyondThePanel) {
@@ -246,7 +281,7 @@ TEST_F(LineBlocks, OptionColumnsAndFunctionColumnByBoard) {
         int boardFunction;
         std::string column;
     } boards[] = {
-        {12, 3, 0, "keine       nein"}, {12, 6, 9, "**          nein"}, {12, 1, 4, "---------     nein"},
+        {12, 3, 0, "keine       nein"},   {12, 6, 9, "**          nein"},  {12, 1, 4, "---------     nein"},
         {11, 1, 4, "---------     nein"}, {5, 2, 1, "---------     nein"}, {11, 0, 4, "BMA-Linie     nein"},
     };
     for (std::size_t i = 0; i < std::size(boards); ++i) {
@@ -259,7 +294,8 @@ TEST_F(LineBlocks, OptionColumnsAndFunctionColumnByBoard) {
     const std::vector<std::string> general = BlockOf(lines, GeneralHeading);
     ASSERT_GE(general.size(), 4U + std::size(boards));
     EXPECT_EQ(general[1], GeneralHeader + "Virtuell    Nr     Verz  Ber  ");
-    EXPECT_EQ(general[2], "-:     Sabotage      nein nein nein nein                               12          42     30    15          ");
+    EXPECT_EQ(general[2], "-:     Sabotage      nein nein nein nein                               12         "
+                          " 42     30    15          ");
     for (std::size_t i = 0; i < std::size(boards); ++i) {
         EXPECT_EQ(general[3 + i].substr(7, boards[i].column.size()), boards[i].column) << i;
     }
@@ -269,7 +305,8 @@ TEST_F(LineBlocks, OptionColumnsAndFunctionColumnByBoard) {
     const std::vector<std::string> nsl = BlockOf(lines, NslHeading);
     ASSERT_GE(nsl.size(), 3U);
     EXPECT_EQ(nsl[1], "       Typ                           Code      Nak       LED       Eins      Ziele");
-    EXPECT_EQ(nsl[2], "-:     ja        3         nein      3/") << "a code without list entry leaves its columns out";
+    EXPECT_EQ(nsl[2], "-:     ja        3         nein      3/")
+        << "a code without list entry leaves its columns out";
 
     // Pravo mode: the function column by board type, and the second alert column.
     main.PravoMode = true;
@@ -282,7 +319,8 @@ TEST_F(LineBlocks, OptionColumnsAndFunctionColumnByBoard) {
     EXPECT_EQ(pravo[3].substr(7, 15), "40%           n");
     EXPECT_EQ(pravo[4].substr(7, 18), "10k / nein        ") << "a MIW3 line";
     EXPECT_EQ(pravo[9].substr(7, 18), "10k / nein        ");
-    EXPECT_EQ(pravo[10], "       Leitung: nein              Puls: nein              ") << "position 0 keeps its detail row";
+    EXPECT_EQ(pravo[10], "       Leitung: nein              Puls: nein              ")
+        << "position 0 keeps its detail row";
 }
 
 TEST_F(LineBlocks, MessageTypeListByTheTargetsAndGofCodes) {
@@ -320,7 +358,8 @@ TEST_F(LineBlocks, MessageTypeListByTheTargetsAndGofCodes) {
     Nsl(6).Mode = 0x20;
     Nsl(6).Value = 0;
     const std::vector<std::string> gof = BlockOf(Write().Lines, NslHeading);
-    EXPECT_THAT(gof, ElementsAre(NslHeading, NslHeader, "-:     Brand                         7         nein      ",
+    EXPECT_THAT(gof, ElementsAre(NslHeading, NslHeader,
+                                 "-:     Brand                         7         nein      ",
                                  "-:     nein      ", BlockEnd, ""));
 }
 
@@ -454,14 +493,16 @@ TEST_F(LineBlocks, SmsAndVoiceLines) {
     const std::string voiceHeading = Dashes(40) + "Linien Sprache" + Dashes(36);
     const std::vector<std::string> lines = Write().Lines;
     EXPECT_THAT(BlockOf(lines, smsHeading),
-                ElementsAre(smsHeading, "       Text                                    Ausl      Nak       Ziele",
+                ElementsAre(smsHeading,
+                            "       Text                                    Ausl      Nak       Ziele",
                             "01:    Alarm Halle                             Alarm     ja        2/5/8/",
                             "256:   " + std::string(40, 'x') + "**        nein      ", BlockEnd, ""));
-    EXPECT_THAT(BlockOf(lines, voiceHeading),
-                ElementsAre(voiceHeading,
-                            "       Ansage                                  Ausl      Nak       Eins      Ziele",
-                            "10:    ----                                    Ruhe      nein      ja        32/",
-                            BlockEnd, ""));
+    EXPECT_THAT(
+        BlockOf(lines, voiceHeading),
+        ElementsAre(voiceHeading,
+                    "       Ansage                                  Ausl      Nak       Eins      Ziele",
+                    "10:    ----                                    Ruhe      nein      ja        32/",
+                    BlockEnd, ""));
 
     options.NakPort = 0;
     SetText(voice.Announcement, "");

@@ -8,7 +8,9 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-std::string Dashes(std::size_t n) { return std::string(n, '-'); }
+std::string Dashes(std::size_t n) {
+    return std::string(n, '-');
+}
 
 class PortBlock : public ReportFixture {
 protected:
@@ -81,17 +83,22 @@ TEST_F(PortBlock, GroupsByFunctionAndFunctionsWithoutLayoutCountForNothing) {
     Port(6).Opt1 = 1;
     Port(7).Function = 3;
     Port(7).FlagA = 1;
-    const std::string areaRow = "00-03: Scharf                                      nein         " + std::string(40, ' ');
-    EXPECT_THAT(Block(),
-                ElementsAre(Heading, DefaultHeader,
-                            "00-01: Standard                Tor                 ja           ja   nein     12             ",
-                            "", AreaHeader,
-                            "00-02: Scharf                                      nein         0/3/15/                                 ",
-                            areaRow, "", AreaHeader,
-                            "00-04: Scharfbereit                                nein         " + std::string(40, ' '), "",
-                            AreaHeader, "00-05: Scharf                                      nein         " + std::string(40, ' '),
-                            "00-08: Scharf                                      ja           " + std::string(40, ' '),
-                            BlockEnd, ""));
+    const std::string areaRow =
+        "00-03: Scharf                                      nein         " + std::string(40, ' ');
+    EXPECT_THAT(
+        Block(),
+        ElementsAre(
+            Heading, DefaultHeader,
+            "00-01: Standard                Tor                 ja           ja   nein     12             ",
+            "", AreaHeader,
+            "00-02: Scharf                                      nein         0/3/15/                         "
+            "        ",
+            areaRow, "", AreaHeader,
+            "00-04: Scharfbereit                                nein         " + std::string(40, ' '), "",
+            AreaHeader,
+            "00-05: Scharf                                      nein         " + std::string(40, ' '),
+            "00-08: Scharf                                      ja           " + std::string(40, ' '),
+            BlockEnd, ""));
 
     // A first group of another function is set off from the heading by an empty line.
     Port(0) = PortEntry{};
@@ -108,9 +115,12 @@ TEST_F(PortBlock, ShownPortsAndTheSelection) {
     Port(4).Opt3 = 1;
     EXPECT_THAT(Block(), IsEmpty()) << "functions without a layout";
     Port(5).Opt2 = 1;
-    EXPECT_THAT(Block(), ElementsAre(Heading, DefaultHeader,
-                                     "00-06: Standard                                    nein         nein nein     0              ",
-                                     BlockEnd, ""))
+    EXPECT_THAT(
+        Block(),
+        ElementsAre(
+            Heading, DefaultHeader,
+            "00-06: Standard                                    nein         nein nein     0              ",
+            BlockEnd, ""))
         << "only the DTMF flag set";
     main.GofDeviceType = true;
     selection = "Rep_FramePorts=0\r\n";
@@ -125,14 +135,10 @@ TEST_F(PortBlock, BoardCellsOfDavAndMiwPorts) {
         std::string cells; // NSL 5, help desk 9, time 8 or 15
     };
     const std::vector<Case> cases{
-        {3, "Quittung", 0, "--   --       --      "},
-        {3, "Stoerung", 0, "--   --       --      "},
-        {3, "Quittung", 1, "ja   nein     --      "},
-        {3, "Fernschalten", 0, "ja   nein     --      "},
-        {11, "Quittung", 0, "ja   --       --      "},
-        {12, "Stoerung", 1, "ja   --       --      "},
-        {12, "Tor", 0, "ja   nein     --      "},
-        {4, "Quittung", 0, "ja   nein     7              "},
+        {3, "Quittung", 0, "--   --       --      "},  {3, "Stoerung", 0, "--   --       --      "},
+        {3, "Quittung", 1, "ja   nein     --      "},  {3, "Fernschalten", 0, "ja   nein     --      "},
+        {11, "Quittung", 0, "ja   --       --      "}, {12, "Stoerung", 1, "ja   --       --      "},
+        {12, "Tor", 0, "ja   nein     --      "},      {4, "Quittung", 0, "ja   nein     7              "},
     };
     Port(8).Opt1 = 1;
     Port(8).Time = 7;
@@ -142,8 +148,8 @@ TEST_F(PortBlock, BoardCellsOfDavAndMiwPorts) {
         options.DavRelayFunction = c.relay;
         const std::vector<std::string> block = Block();
         ASSERT_EQ(block.size(), 5U) << c.board << c.description;
-        EXPECT_EQ(block[2], "03-01: " + ReportWriter::Cell("Standard", 24) + ReportWriter::Cell(c.description, 20) +
-                                "nein         " + c.cells)
+        EXPECT_EQ(block[2], "03-01: " + ReportWriter::Cell("Standard", 24) +
+                                ReportWriter::Cell(c.description, 20) + "nein         " + c.cells)
             << c.board << c.description << c.relay;
     }
 }
@@ -158,7 +164,8 @@ TEST_F(PortBlock, SummaryFaultLinesAreOneHundredCharactersWide) {
     Port(1).Function = 6;
     SetText(Port(1).Text, "ohne Quelle");
     const std::string header = Common + "Invers       Summe                  Verz.";
-    const std::string first = "00-01: Summenstoerung          Sammelstoerung 1234Xnein         Weg GSM                 30";
+    const std::string first =
+        "00-01: Summenstoerung          Sammelstoerung 1234Xnein         Weg GSM                 30";
     const std::string second = std::string(64, ' ') + "Schluessel              5";
     const std::vector<std::string> block = Block();
     EXPECT_THAT(block, ElementsAre(Heading, "", header, first + std::string(100 - first.size(), ' '),
@@ -186,11 +193,13 @@ TEST_F(PortBlock, SummaryFaultLinesAreOneHundredCharactersWide) {
     };
     const auto padded = [](std::string text) { return text + std::string(36 - text.size(), ' '); };
     image->SystemTypeWords.ConfigSubType = 5;
-    EXPECT_THAT(labels(), ElementsAre(padded("Weg IP1                 1"), padded("Weg IP2                 2"),
-                                      padded("Tfr                    "), padded("Linie                  ")));
+    EXPECT_THAT(labels(),
+                ElementsAre(padded("Weg IP1                 1"), padded("Weg IP2                 2"),
+                            padded("Tfr                    "), padded("Linie                  ")));
     image->SystemTypeWords.ConfigSubType = 4;
-    EXPECT_THAT(labels(), ElementsAre(padded("Weg IP                  1"), padded("LAN 2                   2"),
-                                      padded("Tfr                    "), padded("Linie                  ")));
+    EXPECT_THAT(labels(),
+                ElementsAre(padded("Weg IP                  1"), padded("LAN 2                   2"),
+                            padded("Tfr                    "), padded("Linie                  ")));
 }
 
 TEST_F(PortBlock, AcknowledgementDelayAreaAndAlarmSimulationLines) {
@@ -212,17 +221,19 @@ TEST_F(PortBlock, AcknowledgementDelayAreaAndAlarmSimulationLines) {
     options.FeatureBits = 0x08;
     options.GroupOption = 1;
     const std::string helpDeskHeader = Common + "Invers       Service  Zeit              ";
-    EXPECT_THAT(Block(),
-                ElementsAre(Heading, "", Common + "Summe        Neg. Quittung  Zeit        ",
-                            "00-01: Quittung                                    ja           240            2           ",
-                            "00-02: Quittung                                    nein         --      --      ", "",
-                            helpDeskHeader,
-                            "00-03: GSM aus                                     nein         ja       3              ",
-                            "       Verzoegerung: 45             ", "", helpDeskHeader,
-                            "00-04: Sirene                                      nein         nein     0              ",
-                            std::string(51, ' ') + "Bereiche  2/", "", DefaultHeader,
-                            "03-03: Standard                Fernschalten        nein         nein nein     --      ",
-                            "       Summe: ja        ", BlockEnd, ""));
+    EXPECT_THAT(
+        Block(),
+        ElementsAre(
+            Heading, "", Common + "Summe        Neg. Quittung  Zeit        ",
+            "00-01: Quittung                                    ja           240            2           ",
+            "00-02: Quittung                                    nein         --      --      ", "",
+            helpDeskHeader,
+            "00-03: GSM aus                                     nein         ja       3              ",
+            "       Verzoegerung: 45             ", "", helpDeskHeader,
+            "00-04: Sirene                                      nein         nein     0              ",
+            std::string(51, ' ') + "Bereiche  2/", "", DefaultHeader,
+            "03-03: Standard                Fernschalten        nein         nein nein     --      ",
+            "       Summe: ja        ", BlockEnd, ""));
 
     options.GroupOption = 0;
     options.FeatureBits = 0;
