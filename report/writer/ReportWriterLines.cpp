@@ -205,6 +205,10 @@ bool ReportWriter::ReportGeneralLineTable() {
     return headerWritten;
 }
 
+// The line record's words: FlagA switchable, FlagB negated, FlagC armed, FlagD siren, Mode resistor type,
+// GroupKey area, Address line number, Reference virtual line, Value16 delay, LineSelect board function;
+// ZAJ: ZajA alarm threshold, ZajMode terminating resistor, ZajFlag3 option 1 off, ZajFlag2 pulse, ZajFlag1
+// polarity; MIW: MiwOff line check, MiwAlt pulse.
 std::vector<std::string> ReportWriter::GeneralLineRows(std::size_t index) const {
     const LineEntry& line = image_->LineTable[index];
     std::string row = LineAddressColumn(index) + LineFunctionColumn(line) + Cell(ReportYesNo(line.FlagB), 5) +
@@ -270,6 +274,7 @@ std::string ReportWriter::LineFunctionColumn(const LineEntry& line) const {
     }
 }
 
+// The NSL record's words: Mode VdS code, Value GOF number, FlagB one target, FlagC alert indication.
 void ReportWriter::ReportLineNslTable() {
     bool wopan = false;
     bool other = false;
@@ -493,6 +498,7 @@ void ReportWriter::ReportLineVoice() {
     }
 }
 
+// SMS records: Mode trigger, FlagB Nak; voice records: Mode trigger, FlagB only one, FlagC Nak.
 void ReportWriter::ReportLineMessages(bool voice) {
     BeginBlock(lineLabels_[Heading] + " " + Text("Report", voice ? "VoiceCfg" : "SmsCfg"));
     const bool nak = options_.NakPort != 0;

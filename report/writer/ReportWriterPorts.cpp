@@ -152,6 +152,8 @@ std::string ReportWriter::PortHeader(std::int32_t function, const PortTexts& tex
     return header;
 }
 
+// The port record's words: FlagA inverted, Opt1 NSL, Opt2 DTMF, Opt3 help desk, Fn7Mode negative
+// acknowledgement with its time Fn7Value, FeatureBit alarm simulation, Fn8Value power-down delay.
 void ReportWriter::ReportPortRows(std::size_t index, const PortTexts& texts) {
     const PortEntry& port = image_->PortTable[index];
     const std::string_view description = TextOf(port.Text);

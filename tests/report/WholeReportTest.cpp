@@ -1,4 +1,5 @@
 #include "common/Cp1252.h"
+#include "common/LanguageTexts.h"
 #include "report/Formreport.h"
 #include "shell/Main.h"
 #include "tests/codec/CodecFixture.h"
@@ -6,7 +7,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QPushButton>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -197,8 +198,10 @@ TEST_F(WholeReport, SavedReportOfARichConfigurationJoinsTheBlocks) {
     ASSERT_EQ(form.WorkingImage.SystemTypeWords.ConfigType, RichConfigType)
         << dialogs.MessageTexts().join("|").toStdString();
 
+    LanguageTexts::ClearMissingKeys();
     TFormReport report(&form);
     ASSERT_TRUE(report.Complete());
+    EXPECT_THAT(LanguageTexts::MissingKeys(), ::testing::IsEmpty());
     dialogs.AnswerFile(Directory() + "/bericht.txt");
     report.findChild<QPushButton*>("ButtonSave")->click();
     EXPECT_EQ(TempDir::ReadFile(dir / "bericht.txt"), JoinedReport());
