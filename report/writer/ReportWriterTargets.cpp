@@ -4,6 +4,8 @@
 #include "model/FieldText.h"
 #include "model/TransmissionPaths.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int NslExtraLabelWidth = 10;
