@@ -5,13 +5,8 @@
 
 namespace {
 
-struct TypePaths {
-    TransmissionPath First;
-    std::optional<TransmissionPath> Second;
-};
-
 // The two paths of each configuration type 0-11.
-constexpr std::array<TypePaths, 12> PathsByType{{
+constexpr std::array<ConfigTypePaths, 12> PathsByType{{
     {TransmissionPath::Isdn, TransmissionPath::X31},
     {TransmissionPath::Isdn, TransmissionPath::Gsm},
     {TransmissionPath::Isdn, TransmissionPath::Ip},
@@ -40,11 +35,19 @@ std::string ReplaceFirst(std::string text, std::string_view placeholder, std::st
 
 } // namespace
 
-std::string InsertPathNames(std::string_view text, int configType, const TransmissionPathNames& names) {
+std::optional<ConfigTypePaths> PathsOfConfigType(int configType) {
     if (configType < 0 || configType >= static_cast<int>(PathsByType.size())) {
+        return std::nullopt;
+    }
+    return PathsByType[static_cast<std::size_t>(configType)];
+}
+
+std::string InsertPathNames(std::string_view text, int configType, const TransmissionPathNames& names) {
+    const std::optional<ConfigTypePaths> found = PathsOfConfigType(configType);
+    if (!found) {
         return std::string(text);
     }
-    const TypePaths& paths = PathsByType[static_cast<std::size_t>(configType)];
+    const ConfigTypePaths& paths = *found;
     const std::string second = paths.Second ? NameOf(names, *paths.Second) : std::string("----");
     return ReplaceFirst(ReplaceFirst(std::string(text), "%1", NameOf(names, paths.First)), "%2", second);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,18 @@ enum class TransmissionPath { Isdn, Gsm, Ip, X31, Pstn, Gprs, Umts };
 inline constexpr std::size_t TransmissionPathCount = 7;
 inline constexpr std::array<const char*, TransmissionPathCount> TransmissionPathKeys{
     "QXTYP_ISDN", "QXTYP_GSM", "QXTYP_IP", "QXTYP_X31", "QXTYP_PSTN", "QXTYP_GPRS", "QXTYP_UMTS"};
+
+// The first and second path of a configuration type; no second for a type with one path.
+struct ConfigTypePaths {
+    TransmissionPath First;
+    std::optional<TransmissionPath> Second;
+};
+
+// The paths of configuration type 0-11; none for any other type.
+std::optional<ConfigTypePaths> PathsOfConfigType(int configType);
+
+// The [MainForm] key of a path's name.
+inline const char* PathKey(TransmissionPath path) { return TransmissionPathKeys[static_cast<std::size_t>(path)]; }
 
 // The path names, entry by TransmissionPath.
 using TransmissionPathNames = std::array<std::string, TransmissionPathCount>;

@@ -92,8 +92,6 @@ public:
     static std::string Cell(std::string_view text, std::size_t width);
     // Entry `index` of a text list; "**" for an index outside it.
     static std::string Lookup(std::span<const std::string> list, std::int64_t index);
-    // The text with its first "%1" and "%2" replaced by the names of the configuration type's paths.
-    std::string InsertPathNames(std::string_view text) const;
 
     void SetExtraLabelWidth(int width) { extraLabelWidth_ = width; }
     void SetPositionalTargetLists(bool on) { positionalTargetLists_ = on; }

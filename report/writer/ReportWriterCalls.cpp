@@ -2,6 +2,8 @@
 
 #include "model/FieldText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RoutineExtraLabelWidth = 10;

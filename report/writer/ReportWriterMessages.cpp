@@ -1,4 +1,3 @@
-#include "report/writer/ConfigTypePaths.h"
 #include "report/writer/ReportWriter.h"
 
 #include "common/Conversions.h"
@@ -54,23 +53,6 @@ constexpr std::array<MessageTypeName, 6> MessageTypeNames{{
 
 bool ReportWriter::AnyTarget(std::span<const std::int32_t> slots) {
     return std::any_of(slots.begin(), slots.end(), [](std::int32_t slot) { return slot != 0; });
-}
-
-std::string ReportWriter::InsertPathNames(std::string_view text) const {
-    const ConfigTypePaths* paths = PathsOfConfigType(image_->SystemTypeWords.ConfigType);
-    std::string result(text);
-    if (paths == nullptr) {
-        return result;
-    }
-    const auto replace = [&result](std::string_view placeholder, const std::string& name) {
-        const std::size_t at = result.find(placeholder);
-        if (at != std::string::npos) {
-            result.replace(at, placeholder.size(), name);
-        }
-    };
-    replace("%1", Text("MainForm", paths->First));
-    replace("%2", paths->Second != nullptr ? Text("MainForm", paths->Second) : std::string("----"));
-    return result;
 }
 
 ReportWriter::SysMsgTexts ReportWriter::ReadSysMsgTexts() const {

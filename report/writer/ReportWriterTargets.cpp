@@ -1,8 +1,10 @@
-#include "report/writer/ConfigTypePaths.h"
 #include "report/writer/ReportWriter.h"
 
 #include "common/LanguageTexts.h"
 #include "model/FieldText.h"
+#include "model/TransmissionPaths.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -127,16 +129,16 @@ void ReportWriter::ReportNslTargets() {
 ReportWriter::NslWay ReportWriter::NslTargetWay(std::int32_t choice) const {
     const std::int32_t type = image_->SystemTypeWords.ConfigType;
     const bool dualIp = image_->SystemTypeWords.ConfigSubType == DualIpSubType;
-    const ConfigTypePaths* paths = PathsOfConfigType(type);
-    if (paths == nullptr || choice < 0 || choice > 2) {
+    const std::optional<ConfigTypePaths> paths = PathsOfConfigType(type);
+    if (!paths || choice < 0 || choice > 2) {
         return {LanguageTexts::Missing, false};
     }
     const IpWays& ip = NslIpWays[static_cast<std::size_t>(type)];
     const bool second = dualIp ? choice == 2 : choice == 1;
-    if (second && paths->Second != nullptr) {
-        return {Text("MainForm", paths->Second), ip.Second};
+    if (second && paths->Second) {
+        return {Text("MainForm", PathKey(*paths->Second)), ip.Second};
     }
-    std::string text = Text("MainForm", paths->First);
+    std::string text = Text("MainForm", PathKey(paths->First));
     if (dualIp && (type == 3 || type == 7)) {
         text += std::to_string(choice + 1);
     }
