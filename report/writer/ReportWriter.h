@@ -290,7 +290,6 @@ private:
     void BuildReportServerNames();
     // The value in tenths: at least three digits with "," before the last; "-" before a negative one.
     static std::string TenthsText(std::int32_t value);
-    static std::string TenthsText64(std::int64_t magnitude);
     // The first "%1" and "%2" replaced by the names of the configuration type's paths.
     std::string InsertPathNames(const std::string& text) const;
     std::string SabotageMessageName() const;

@@ -4,7 +4,6 @@
 #include "common/LanguageTexts.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -163,19 +162,12 @@ constexpr std::array<VoiceRow, 8> VoiceRows{{
 
 std::string ReportWriter::TenthsText(std::int32_t value) {
     const std::int64_t number = value;
-    if (number < 0) {
-        return "-" + TenthsText64(-number);
-    }
-    return TenthsText64(number);
-}
-
-std::string ReportWriter::TenthsText64(std::int64_t magnitude) {
-    std::string digits = std::to_string(magnitude);
+    std::string digits = std::to_string(number < 0 ? -number : number);
     if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
     }
     digits.insert(digits.size() - 1, ",");
-    return digits;
+    return number < 0 ? "-" + digits : digits;
 }
 
 std::string ReportWriter::InsertPathNames(const std::string& text) const {
