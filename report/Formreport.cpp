@@ -35,6 +35,11 @@ std::unique_ptr<QPrinter>& PrinterSlot() {
     return printer;
 }
 
+std::optional<TFormReport::TitleClock>& TitleClockSlot() {
+    static std::optional<TFormReport::TitleClock> clock;
+    return clock;
+}
+
 std::string Bytes(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 QString FromBytes(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
@@ -126,9 +131,15 @@ TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
         owner_->GlobalFkt->CollectAnnouncementNames(0);
         input.AnnouncementNames = owner_->GlobalFkt->AnnouncementNames();
     }
-    input.Clock = Now;
-    input.ShortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat).toStdString();
-    input.LongTimeFormat = QLocale::system().timeFormat(QLocale::LongFormat).toStdString();
+    if (const auto& clock = TitleClockSlot()) {
+        input.Clock = clock->Now;
+        input.ShortDateFormat = clock->ShortDateFormat;
+        input.LongTimeFormat = clock->LongTimeFormat;
+    } else {
+        input.Clock = Now;
+        input.ShortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat).toStdString();
+        input.LongTimeFormat = QLocale::system().timeFormat(QLocale::LongFormat).toStdString();
+    }
     result_ = WriteReport(input);
 
     QStringList lines;
@@ -181,6 +192,8 @@ QPrinter& TFormReport::Printer() {
 }
 
 void TFormReport::SetPrinter(std::unique_ptr<QPrinter> printer) { PrinterSlot() = std::move(printer); }
+
+void TFormReport::SetTitleClock(std::optional<TitleClock> clock) { TitleClockSlot() = std::move(clock); }
 
 QString TFormReport::PlainFileName(const QString& systemName) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");

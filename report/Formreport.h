@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QPrinter;
 class QPushButton;
@@ -39,6 +42,15 @@ public:
     // The printer of the program run; a test puts its own in place.
     static QPrinter& Printer();
     static void SetPrinter(std::unique_ptr<QPrinter> printer);
+
+    // The time of the title line with its date and time formats; a test puts its own in place, none
+    // takes the clock and the formats of the system.
+    struct TitleClock {
+        std::function<ReportTime()> Now;
+        std::string ShortDateFormat;
+        std::string LongTimeFormat;
+    };
+    static void SetTitleClock(std::optional<TitleClock> clock);
 
     // The save dialog's preset: the system name reduced to a plain file name.
     static QString PlainFileName(const QString& systemName);

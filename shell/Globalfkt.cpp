@@ -30,23 +30,6 @@
 
 namespace {
 
-const char* const PathNameKeys[Global_Fkt::PathNameCount] = {
-    "QXTYP_ISDN", "QXTYP_GSM", "QXTYP_IP", "QXTYP_X31", "QXTYP_PSTN", "QXTYP_GPRS", "QXTYP_UMTS"};
-
-// The two paths of each configuration type 0-11.
-struct TypePaths {
-    Global_Fkt::PathName first;
-    Global_Fkt::PathName second;
-};
-const TypePaths PathsByType[] = {
-    {Global_Fkt::PathIsdn, Global_Fkt::PathX31},  {Global_Fkt::PathIsdn, Global_Fkt::PathGsm},
-    {Global_Fkt::PathIsdn, Global_Fkt::PathIp},   {Global_Fkt::PathIp, Global_Fkt::PathGsm},
-    {Global_Fkt::PathPstn, Global_Fkt::PathGsm},  {Global_Fkt::PathPstn, Global_Fkt::PathIp},
-    {Global_Fkt::PathPstn, Global_Fkt::PathNone}, {Global_Fkt::PathIp, Global_Fkt::PathGprs},
-    {Global_Fkt::PathIsdn, Global_Fkt::PathGprs}, {Global_Fkt::PathIp, Global_Fkt::PathNone},
-    {Global_Fkt::PathGsm, Global_Fkt::PathNone},  {Global_Fkt::PathUmts, Global_Fkt::PathGsm},
-};
-
 constexpr char16_t Backspace = 8;
 constexpr char16_t CtrlC = 3;
 constexpr char16_t CtrlV = 22;
@@ -171,7 +154,7 @@ constexpr int MainPictureLeft = 236;
 Global_Fkt::Global_Fkt() {
     const LanguageTexts texts(MainForm->LanguageFilePath());
     for (int i = 0; i < PathNameCount; ++i) {
-        PathNames[i] = LangText(texts, "MainForm", PathNameKeys[i]);
+        PathNames[i] = LangText(texts, "MainForm", TransmissionPathKeys[static_cast<std::size_t>(i)]);
     }
     MsgKndgesperrt = LangText(texts, "Allg", "MsgKndgesperrt");
     MsgZielCfgError = LangText(texts, "Allg", "MsgZielCfgError");
@@ -291,23 +274,21 @@ void Global_Fkt::ClearDocumentErrorFlags() {
     MainForm->IpLanFlag = false;
 }
 
-QString Global_Fkt::InsertPathNames(const QString& text) const {
-    const int type = MainForm->WorkingImage.SystemTypeWords.ConfigType;
-    if (type < 0 || type >= static_cast<int>(std::size(PathsByType))) {
-        return text;
+TransmissionPathNames Global_Fkt::PathNameBytes() const {
+    TransmissionPathNames names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = Bytes(PathNames[i]);
     }
-    const TypePaths& paths = PathsByType[type];
-    const QString second = paths.second == PathNone ? QString("----") : PathNames[paths.second];
-    return ReplacePlaceholder(ReplacePlaceholder(text, "%1", PathNames[paths.first]), "%2", second);
+    return names;
+}
+
+QString Global_Fkt::InsertPathNames(const QString& text) const {
+    return FromBytes(
+        ::InsertPathNames(Bytes(text), MainForm->WorkingImage.SystemTypeWords.ConfigType, PathNameBytes()));
 }
 
 QString Global_Fkt::InsertIpPathNumber(const QString& text, int number) const {
-    const QString& name = PathNames[PathIp];
-    const qsizetype at = name.isEmpty() ? -1 : text.indexOf(name);
-    if (at < 0) {
-        return text;
-    }
-    return QString(text).insert(at + 2, QString::number(number));
+    return FromBytes(::InsertIpPathNumber(Bytes(text), number, PathNameBytes()));
 }
 
 QString Global_Fkt::ReplacePlaceholder(const QString& text, const QString& placeholder,

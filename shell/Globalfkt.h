@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/AnnouncementTable.h"
+#include "model/TransmissionPaths.h"
 #include "shell/AnnouncementPlayer.h"
 
 #include <QChar>
@@ -85,6 +86,8 @@ public:
     // Texts.
     QString InsertPathNames(const QString& text) const;
     QString InsertIpPathNumber(const QString& text, int number) const;
+    // PathNames as Windows-1252 bytes.
+    TransmissionPathNames PathNameBytes() const;
     static QString ReplacePlaceholder(const QString& text, const QString& placeholder,
                                       const QString& replacement);
     static QString ExpandLineBreaks(const QString& text);

@@ -1,3 +1,4 @@
+#include "bench/report/MaximalConfiguration.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 #include "report/writer/ReportWriter.h"
@@ -52,6 +53,20 @@ void BM_WriteFullReport(benchmark::State& state) {
     }
 }
 
+// 256 lines, 152 ports and 32 voice targets, every line and port in the report.
+void BM_WriteMaximalReport(benchmark::State& state) {
+    FullReport report;
+    FillMaximalConfiguration(*report.Image, *report.Options);
+    for (std::size_t node = 0; node < ReportMainItems::TreeNodeCount; ++node) {
+        report.Main.TreeNodeNames[node] = "Knoten " + std::to_string(node);
+    }
+    report.Main.BoardRanges[0] = {0, 1, 256, 1, 152};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WriteReport(report.Input));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteFullReport);
+BENCHMARK(BM_WriteMaximalReport);

@@ -401,15 +401,6 @@ void ReportWriter::ReportExtensions() {
     extraLabelWidth_ = 0;
 }
 
-void ReportWriter::ReportNslTargets() {}
-void ReportWriter::ReportSmsTargets() {}
-void ReportWriter::ReportVoiceTargets() {}
-void ReportWriter::ReportSysMsgNsl() {}
-void ReportWriter::ReportSysMsgSms() {}
-void ReportWriter::ReportSysMsgVoice() {}
-void ReportWriter::ReportRoutineNsl() {}
-void ReportWriter::ReportRoutineSms() {}
-void ReportWriter::ReportRoutineVoice() {}
 
 void ReportWriter::ReportPasswords() {
     if (!selected_) {
@@ -463,8 +454,3 @@ void ReportWriter::ReportPasswords() {
     EndBlock();
 }
 
-void ReportWriter::ReportLineNsl() {}
-void ReportWriter::ReportLineFunctions() {}
-void ReportWriter::ReportLineSms() {}
-void ReportWriter::ReportLineVoice() {}
-void ReportWriter::ReportPorts() {}

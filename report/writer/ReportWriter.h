@@ -153,6 +153,124 @@ private:
     void ReportLineVoice();
     void ReportPorts();
 
+    // Target, system message and call blocks.
+    struct NslWay {
+        std::string Text;
+        bool IpPath = false;
+    };
+    struct SysMsgTexts {
+        std::array<std::string, SysEventCount + 1> Events; // the last is the routine reset of the NSL sets
+        std::string Heading;
+        std::string Trigger;
+        std::string Delay;
+        std::string Line;
+        std::string Targets;
+        std::string SmsText;
+        std::string Voice;
+        std::string MessageType;
+    };
+    struct RoutineTexts {
+        std::string Heading;
+        std::string Days;
+        std::string Hours;
+        std::string Minutes;
+        std::string Time;
+        std::string Interval;
+        std::string OneTarget;
+        std::string Targets;
+        std::array<std::string, 7> Weekdays;
+    };
+    // The fields of a routine call that the three channels share.
+    struct RoutineFields {
+        std::size_t Number;
+        std::int32_t SwitchOff;
+        std::int32_t OneTarget;
+        std::int32_t Alternating;
+        std::int32_t Panel;
+        std::int32_t CallBack;
+        std::int32_t IntervalDays;
+        std::int32_t StartHour;
+        std::int32_t IntervalHours;
+        std::int32_t StartMinute;
+        std::int32_t IntervalMinutes;
+        std::int32_t LeadTime;
+        std::span<const std::int32_t> Weekdays;
+        std::span<const std::int32_t> Targets;
+        const char* ChannelKey; // [Report] label of the channel's own line, null for none
+        std::string ChannelValue;
+    };
+    // The texts of the fault-call tables: delay, row, hour, minute, interval, line, minimum, maximum.
+    using FaultCallTexts = std::array<std::string, 8>;
+
+    static bool AnyTarget(std::span<const std::int32_t> slots);
+    void AddCellRow(std::span<const std::string> texts, std::span<const std::size_t> widths);
+    // A label fitted to the label field, ":" and the value, as the target tables write them.
+    void AddTargetValueRow(std::string_view label, std::string_view value);
+    NslWay NslTargetWay(std::int32_t choice) const;
+    void NslTarget(std::size_t index, bool& headingWritten);
+    void NslTargetMainRow(std::size_t index, const NslWay& way);
+    void NslTargetOptionRows(std::size_t index, const NslWay& way);
+    void NslEventNumberRows(const NslTargetEntry& target);
+    void NslSubstituteRows(std::size_t index);
+    std::string NslSubstituteNumber(std::size_t index) const;
+    std::string VoiceWayText(std::int32_t choice) const;
+    SysMsgTexts ReadSysMsgTexts() const;
+    bool SysEventShown(std::size_t event, bool sms) const;
+    // Heading, column header, the sets in use (written by `writeSet`) and the end line.
+    void SysMsgBlock(std::int32_t channel, const SysMsgTexts& texts, const char* channelKey,
+                     const std::string& columnHeader, std::span<const std::int32_t> targets1,
+                     std::span<const std::int32_t> targets2, const std::function<void(std::size_t)>& writeSet);
+    void SysMsgSetEnd(std::int32_t oneTarget, const std::string& label, const std::string& targets);
+    void SysMsgNslSet(const SysMsgTexts& texts, const SysMsgNsl& set);
+    void SysMsgSmsSet(const SysMsgTexts& texts, const SysMsgSms& set);
+    void SysMsgVoiceSet(const SysMsgTexts& texts, const SysMsgVoice& set);
+    template <class Call, class Channel>
+    static std::vector<RoutineFields> RoutineCallsInUse(std::span<const Call> calls, Channel channel);
+    RoutineTexts ReadRoutineTexts() const;
+    FaultCallTexts ReadFaultCallTexts() const;
+    std::string RoutineColumnHeader(std::span<const std::string> captions) const;
+    std::string FaultCallColumnHeader(const FaultCallTexts& texts) const;
+    void RoutineCallBlock(const RoutineTexts& texts, const char* channelKey, std::span<const RoutineFields> calls,
+                          bool nsl);
+    void RoutineCall(const RoutineTexts& texts, const RoutineFields& call, bool nsl);
+    void RoutinePanelLine(std::int32_t panel);
+    void PathFaultCallBlock(const RoutineTexts& routine);
+    void KwodFaultCallBlock(const RoutineTexts& routine);
+    void FaultCall(const RoutineTexts& routine, const FaultCallTexts& texts, const FaultCallRecord& call,
+                   bool targetListForm);
+
+    // Line and port blocks (ReportWriterLines.cpp, ReportWriterPorts.cpp).
+    struct LineFunctionColumns;
+    struct PortTexts;
+    void ReadLineLabels();
+    bool LineInUse(std::size_t line) const;
+    bool BeyondPanelRange(std::size_t line) const;
+    std::string LineAddressColumn(std::size_t line) const;
+    // Adds one line's rows at the end, or for a line beyond the panel range after the rows inserted so far.
+    void PlaceLineRows(std::size_t line, std::vector<std::string> rows);
+    bool ReportGeneralLineTable();
+    std::vector<std::string> GeneralLineRows(std::size_t line) const;
+    std::string LineFunctionColumn(const LineEntry& line) const;
+    void ReportLineNslTable();
+    LineFunctionColumns LineFunctionWidths(std::int32_t function) const;
+    std::string LineFunctionHeader(std::int32_t function, const LineFunctionColumns& widths) const;
+    std::string PortReference(const OutputGroup& group, std::string_view prefix) const;
+    void ReportLineFunctionRows(std::size_t line, const LineFunctionColumns& widths);
+    void ReportLineMessages(bool voice);
+    std::string PortHeader(std::int32_t function, const PortTexts& texts) const;
+    void ReportPortRows(std::size_t port, const PortTexts& texts);
+    // "k/" for each area flag k that is 1.
+    static std::string AreaList(const std::int32_t (&flags)[AreaCount]);
+    std::string SummaryFaultLabel(std::size_t source) const;
+
+    std::array<std::string, 23> lineLabels_;
+    std::array<std::string, 4> triggerTexts_;
+    std::array<std::string, 6> resistorTexts_;
+    std::array<std::string, 7> miwBoardFunctions_;
+    std::array<std::string, 4> zajBoardFunctions_;
+    std::array<std::string, 11> lineFunctionNames_;
+    std::size_t lineInsertAt_ = 0;
+
     std::unique_ptr<ConfigImage> image_;
     OptionBlock options_;
     const ReportInput& input_;

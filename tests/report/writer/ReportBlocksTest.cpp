@@ -360,7 +360,10 @@ TEST_F(ReportBlocks, NoSecretOfAFilledConfigurationReachesTheReport) {
     image->SingleDetectorBlock.Destination[0] = 1;
     const ReportResult result = Write();
     ASSERT_TRUE(result.Complete);
-    EXPECT_EQ(Count(result.Lines, BlockEnd), 10U);
+    // General, announcements, customer, single detectors twice, system, extensions, transmission paths, voice
+    // targets, passwords, remote access and the line voice block, which stands with the voice channel even
+    // without a voice line.
+    EXPECT_EQ(Count(result.Lines, BlockEnd), 12U);
     for (const std::string& line : result.Lines) {
         for (const std::string& secret : secrets) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 #include "model/ConfigImage.h"
@@ -24,8 +25,9 @@ inline const std::vector<std::pair<std::string, std::vector<std::string>>>& Repo
         {"Report",
          {"CfgAnsicht", "Allgemeines", "KndName", "UserName", "QxTyp", "TxtBlockEnde", "StrJa", "StrNein",
           "CfgAnsagen", "Passwoerter", "PassText", "LSp1", "LSp2", "LSp3", "LSp5", "LSp6", "LSp7", "LSp8", "LSp9",
-          "LSp10", "LSp11", "LSp13", "LSp12", "LSp12a", "LSp12b", "LSp12c"}},
-        {"MainForm", {"QXTYP_IP", "QXTYP_GSM", "QXTYP_GPRS", "QXTYP_UMTS"}},
+          "LSp10", "LSp11", "LSp13", "LSp12", "LSp12a", "LSp12b", "LSp12c",
+          "NslCfg", "LiFktCfg", "TxtSumPortFrei", "SmsCfg", "VoiceCfg"}},
+        {"MainForm", {"QXTYP_IP", "QXTYP_GSM", "QXTYP_GPRS", "QXTYP_UMTS", "QXTYP_ISDN", "QXTYP_X31", "QXTYP_PSTN"}},
         {"Kunde",
          {"LabelKunde", "LabelKndName", "LabelFirma", "LabelStrasse", "LabelPlz", "LabelOrt", "LabelFernzu",
           "LabelAnlNr", "LabelTelNr", "LabelFax", "LabelHandy", "LabelEMail", "LabelMemo"}},
@@ -36,6 +38,33 @@ inline const std::vector<std::pair<std::string, std::vector<std::string>>>& Repo
           "ChBoxBYD", "ChBoxStoerR_KWOD", "ChBoxBlockSts", "ChBoxDNSName"}},
         {"Passwort", {"LabelRetry", "LabelLockTime"}},
         {"WartungsPara", {"LabelTimeMax", "LabelTimeLead", "LabelTimeEnlarge"}},
+        {"Linie",
+         {"LabelLinien",     "RepLabelSoFkt",   "RepLabelAbSchaltb", "LabelBez",          "LabelTyp",
+          "LabelCode",       "LabelEinZiel",    "LabelZiele",        "LabelSMSText",      "LabelAnsage",
+          "LabelDTMF",       "RepLabelVirtLi",  "LabelAusl",         "LabelOnlyOne",      "RepLLiVerz",
+          "LabelNak",        "LabelAlertInd",   "RepLabelBereich",   "RepLabelScharf",    "LabelNegiert",
+          "LabelLiNr",       "RepLabelSirene",  "TxtKeine",          "TxtAusl",           "TxtRuhe",
+          "TxtBeide",        "TxtKurzschluß",   "Txt40%Arbeit/RuheStrom", "Txt100%ArbeitsStrom",
+          "Txt100%RuheStrom", "Label10K",       "TextSabo",          "MIW_Fkt_NONE",      "MIW_Fkt1",
+          "MIW_Fkt2",        "MIW_Fkt3",        "MIW_BMA",           "MIW_DiodenMelder",  "MIW_FrequenzMelder",
+          "TxtBMA",          "ChLtgCheck",      "ChBoxPulse",        "TxtStandard",       "TxtFreiFern",
+          "TxtScharf",       "TxtSchaltP",      "TxtBlockS",         "TxtUeberf",         "TxtVerschluss",
+          "TxtSabo",         "TxtSaboRück",     "TxtGV",             "TxtWartung",        "LabelLiFkt",
+          "LabelPort",       "LabelTimeSek",    "LabelTimeMin",      "LabelFreigZeit",    "LabelUBereich",
+          "ChBoxDisKamera",  "LabelSaboRueck",  "StrSoFktMl",        " "}},
+        {"LinieBMAPara",
+         {"WiderStandWert1", "WiderStandWert2", "WiderStandWert3", "LabelAbWiderstand", "ChBoxPuls", "ChBoxPol",
+          "ChBoxOption1"}},
+        {"LinieZAJMessPara", {"LabelAlarmSpg"}},
+        {"Ports",
+         {"LabelPorts", "LabelBez", "LabelNsl", "LabelHlpdsk", "LabelTime", "LabelInvers", "LabelFkt",
+          "LabelBereich", "GroupBoxPSumm", "MIWTxtNegQuitt", "StrPortFktDefault", "StrPortFktIntern",
+          "StrPortFktFreiRem", "StrPortFktScharf", "StrPortFktScharfbereit", "StrPortFktSabo", "StrPortFktSum",
+          "StrPortFktQuitt", "StrPortFktGsmPowerD", "StrPortFktAlarmBox", "StrPortFktSirene",
+          "DefautTxtStörung", "DefautTxtQuittung", "DefautTxtFernschalten", "StrVerzoegerung"}},
+        {"FrameSystem",
+         {"LabelPSumDelay", "ChBoxWeg1", "ChBoxWeg2", "ChBoxWeg1u2", "ChBoxNetz", "ChBoxBatt", "ChBoxS1",
+          "CBoxZielRNrTest", "ChBoxLan2", "ChBoxKey", "ChBoxTfr", "ChBoxSumLiStör"}},
     };
     return keys;
 }
@@ -46,6 +75,10 @@ protected:
     void SetUp() override {
         Clear(*image);
         Clear(options);
+        // As a new configuration holds them: no line sends an NSL message.
+        for (LineNslEntry& nsl : image->LineNslTable) {
+            nsl.Mode = 255;
+        }
         main.ConfigTypeTexts = {"ISDN", "ISDNGSM", "ISDNIP", "IPGSM", "PSTNGSM", "PSTNIP",
                                 "PSTN", "IPGPRS", "ISDNGPRS", "IP", "GSM", "UMTSGSM"};
         main.ConfigSubTypeTexts = {"Kein", "Intranet", "Secure", "CDM", "VID", "DIP"};
@@ -61,7 +94,7 @@ protected:
         for (const auto& [section, keys] : moreKeys) {
             text += SectionText(section, keys);
         }
-        TempDir::WriteFile(dir / "KorvelNG.txt", text);
+        TempDir::WriteFile(dir / "KorvelNG.txt", Utf8ToCp1252(text));
     }
 
     std::string SectionText(const std::string& section, const std::vector<std::string>& keys) const {

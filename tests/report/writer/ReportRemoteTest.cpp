@@ -83,8 +83,10 @@ protected:
         const auto lines = Write().Lines;
         const auto passwords = std::find(lines.begin(), lines.end(), Heading("Report.Passwoerter"));
         const auto begin = std::find(passwords, lines.end(), BlockEnd) + 2;
+        // In alarm-box mode the general line table follows without a heading of its own.
         const auto end = std::find_if(begin, lines.end(), [](const std::string& line) {
-            return line.starts_with(Dashes(40)) && line != RemoteHeading;
+            return (line.starts_with(Dashes(40)) && line != RemoteHeading) ||
+                   line.starts_with("       Linie.RepLabel");
         });
         return {begin, end};
     }
