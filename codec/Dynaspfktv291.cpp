@@ -53,22 +53,16 @@ const EarlyLayout& DynaSpFktV291::Layout() {
 }
 
 void DynaSpFktV291::DecodeNslTargets(EarlyContext& context) {
-    ForEachNslTarget(context, [&context](std::uint16_t offset, std::size_t i) {
-        const auto record = context.Decode.Records.Record(offset, NslTargetSize291);
-        if (record.empty()) {
-            return false;
-        }
-        NslTargetEntry& target = context.Decode.Image.NslTargetTable[i];
-        DecodeNslNameAndNumbers(context, record, target);
-        const std::int32_t pathBit = DecodeOlderNslPathAndKind(record, target);
-        const std::uint16_t ipRecord = GetU16(record, NslIpRecordAt);
-        const int type = context.Decode.Image.SystemTypeWords.ConfigType;
-        if (type == 2) {
-            DecodeNslIpRecord(context, ipRecord, target, pathBit == 1, false);
-        } else if (type == 3 && pathBit == 0) {
-            DecodeNslIpRecord(context, ipRecord, target, true, false);
-        }
-        DecodeNslIdentifiers(record, target, 56, 58, 60);
-        return true;
-    });
+    ForEachNslTarget(context, NslTargetSize291,
+                     [&context](std::span<const std::uint8_t> record, NslTargetEntry& target) {
+                         const std::int32_t pathBit = DecodeOlderNslPathAndKind(record, target);
+                         const std::uint16_t ipRecord = GetU16(record, NslIpRecordAt);
+                         const int type = context.Decode.Image.SystemTypeWords.ConfigType;
+                         if (type == 2) {
+                             DecodeNslIpRecord(context, ipRecord, target, pathBit == 1, false);
+                         } else if (type == 3 && pathBit == 0) {
+                             DecodeNslIpRecord(context, ipRecord, target, true, false);
+                         }
+                         DecodeNslIdentifiers(record, target, 56, 58, 60);
+                     });
 }

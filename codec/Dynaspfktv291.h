@@ -12,7 +12,7 @@ public:
 
 private:
     bool HasVersionProbe() const override { return false; }
-    bool RefusesFile(std::span<const std::uint8_t>) override { return false; }
+    bool RefusesFormat(std::span<const std::uint8_t>) override { return false; }
     bool ChecksSpecialMode() const override { return false; }
     // The image header's version word stays 0.
     std::uint16_t DecoderVersion(std::span<const std::uint8_t>) const override { return 0; }

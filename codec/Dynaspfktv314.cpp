@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::size_t NslTargetSize = 76;
 constexpr std::size_t IpRecordAt = 24;
 constexpr std::size_t TrustCentreReferencesAt = 26;
 constexpr std::size_t RetryMinutesAt = 42;
@@ -23,13 +22,8 @@ void DecodeDirectTrustCentres(EarlyContext& context, std::span<const std::uint8_
 
 } // namespace
 
-bool DynaSpFktV314::DecodeNslTarget(EarlyContext& context, std::size_t index, std::uint16_t offset) const {
-    const auto record = context.Decode.Records.Record(offset, NslTargetSize);
-    if (record.empty()) {
-        return false;
-    }
-    NslTargetEntry& target = context.Decode.Image.NslTargetTable[index];
-    DecodeNslNameAndNumbers(context, record, target);
+void DynaSpFktV314::DecodeNslTarget(EarlyContext& context, std::span<const std::uint8_t> record,
+                                    NslTargetEntry& target) const {
     const std::int32_t pathBit = DecodeOlderNslPathAndKind(record, target);
     target.IpRetryMinutes = GetU16(record, RetryMinutesAt);
     const std::uint16_t ipRecord = GetU16(record, IpRecordAt);
@@ -45,5 +39,4 @@ bool DynaSpFktV314::DecodeNslTarget(EarlyContext& context, std::size_t index, st
         target.KindValue = GetU16(record, KindValueAt);
     }
     DecodeNslIdentifiers(record, target, 56, 58, 60);
-    return true;
 }

@@ -3,7 +3,6 @@
 #include "codec/ByteOrder.h"
 #include "codec/Dynaspfktv314.h"
 #include "codec/EarlyRecords.h"
-#include "codec/RecordBits.h"
 
 #include <array>
 #include <vector>
@@ -39,26 +38,14 @@ std::vector<FieldMove> BaseMoves328() {
 constexpr std::size_t NslTargetSize = 76;
 constexpr std::size_t TimingAt = 2;
 constexpr std::size_t PathAt = 20;
-constexpr std::size_t ProtocolAt = 21;
 constexpr std::size_t IpRecordAt = 24;
 constexpr std::size_t TrustCentreReferencesAt = 26;
 constexpr std::size_t RetryMinutesAt = 42;
 constexpr std::size_t KindValueAt = 72;
 constexpr std::int32_t KindIp = 4;
 
-bool DecodeNslTarget328(EarlyContext& context, std::size_t index, std::uint16_t offset) {
-    const auto record = context.Decode.Records.Record(offset, NslTargetSize);
-    if (record.empty()) {
-        return false;
-    }
-    NslTargetEntry& target = context.Decode.Image.NslTargetTable[index];
-    DecodeNslNameAndNumbers(context, record, target);
-    const std::uint8_t path = record[PathAt];
-    const std::int32_t pathBit = BitOf(path, 0);
-    target.PathSelect = pathBit;
-    target.LinkMode = BitOf(path, 1);
-    target.LinkVariant = path >> 5;
-    target.TargetKind = record[ProtocolAt] & 0x0F;
+void DecodeNslTarget328(EarlyContext& context, std::span<const std::uint8_t> record, NslTargetEntry& target) {
+    const std::int32_t pathBit = DecodeNslPathAndKind(record, PathAt, 0x01, target);
     target.IpRetryMinutes = GetU16(record, RetryMinutesAt);
     if (target.TargetKind != 1) {
         target.KindValue = GetU16(record, KindValueAt);
@@ -79,7 +66,6 @@ bool DecodeNslTarget328(EarlyContext& context, std::size_t index, std::uint16_t 
         }
     }
     DecodeNslIdentifiers(record, target, 56, 58, 60);
-    return true;
 }
 
 } // namespace
@@ -104,14 +90,18 @@ const EarlyLayout& DynaSpFktV328::Layout() {
     return layout;
 }
 
-bool DynaSpFktV328::RefusesFile(std::span<const std::uint8_t> file) {
+bool DynaSpFktV328::RefusesFormat(std::span<const std::uint8_t> file) {
     return RefusesNewerVersion(GetU16(file, ConfigFile::VersionOffset));
 }
 
 void DynaSpFktV328::DecodeNslTargets(EarlyContext& context) {
     const bool olderLayout = context.FileVersion <= LastOlderNslLayout;
-    ForEachNslTarget(context, [&context, olderLayout](std::uint16_t offset, std::size_t i) {
-        return olderLayout ? DynaSpFktV314().DecodeNslTarget(context, i, offset)
-                           : DecodeNslTarget328(context, i, offset);
-    });
+    ForEachNslTarget(context, olderLayout ? DynaSpFktV314::RecordSize : NslTargetSize,
+                     [&context, olderLayout](std::span<const std::uint8_t> record, NslTargetEntry& target) {
+                         if (olderLayout) {
+                             DynaSpFktV314().DecodeNslTarget(context, record, target);
+                         } else {
+                             DecodeNslTarget328(context, record, target);
+                         }
+                     });
 }

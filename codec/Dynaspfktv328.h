@@ -11,8 +11,6 @@ public:
     static const EarlyLayout& Layout();
 
 private:
-    bool HasVersionProbe() const override { return true; }
-    bool RefusesFile(std::span<const std::uint8_t> file) override;
-    bool ChecksSpecialMode() const override { return true; }
+    bool RefusesFormat(std::span<const std::uint8_t> file) override;
     void DecodeNslTargets(EarlyContext& context) override;
 };

@@ -2,7 +2,6 @@
 
 #include "codec/ByteOrder.h"
 #include "codec/EarlyRecords.h"
-#include "codec/RecordBits.h"
 #include "model/FieldText.h"
 
 #include <array>
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr std::uint8_t FormatByte = 2;
-constexpr std::uint16_t OldestVersion = 0x0318;
 
 constexpr std::array<EarlyTypeLayout, 8> Types330{{
     {{1392, 0, 1796, 0, 0, 0, 0}, 1844},
@@ -41,7 +39,6 @@ std::vector<FieldMove> BaseMoves330() {
 constexpr std::size_t NslTargetSize = 120;
 constexpr std::size_t TimingAt = 2;
 constexpr std::size_t PathAt = 28;
-constexpr std::size_t ProtocolAt = 29;
 constexpr std::size_t IpRecordAt = 32;
 constexpr std::size_t TrustCentreReferencesAt = 34;
 constexpr std::size_t LinkValuesAt = 68;
@@ -86,19 +83,8 @@ IpRule IpRuleOf(int type, std::int32_t pathBit) {
     }
 }
 
-bool DecodeNslTarget330(EarlyContext& context, std::size_t index, std::uint16_t offset) {
-    const auto record = context.Decode.Records.Record(offset, NslTargetSize);
-    if (record.empty()) {
-        return false;
-    }
-    NslTargetEntry& target = context.Decode.Image.NslTargetTable[index];
-    DecodeNslNameAndNumbers(context, record, target);
-    const std::uint8_t path = record[PathAt];
-    const std::int32_t pathBit = BitOf(path, 0);
-    target.PathSelect = pathBit;
-    target.LinkMode = path >> 1 & 0x07;
-    target.LinkVariant = path >> 5;
-    target.TargetKind = record[ProtocolAt] & 0x0F;
+void DecodeNslTarget330(EarlyContext& context, std::span<const std::uint8_t> record, NslTargetEntry& target) {
+    const std::int32_t pathBit = DecodeNslPathAndKind(record, PathAt, 0x07, target);
     if (target.TargetKind != 1) {
         DecodeNslTiming(context, GetU16(record, TimingAt), target);
         DecodeNslIpRecord(context, GetU16(record, IpRecordAt), target, false, false);
@@ -113,7 +99,6 @@ bool DecodeNslTarget330(EarlyContext& context, std::size_t index, std::uint16_t 
     }
     DecodeLinkValues(record, target);
     DecodeNslIdentifiers(record, target, 100, 102, 104);
-    return true;
 }
 
 // The substitute target of a configuration of type 7 or sub-type 3 counts only the other named targets.
@@ -161,22 +146,19 @@ const EarlyLayout& DynaSpFktV330::Layout() {
     return layout;
 }
 
-bool DynaSpFktV330::RefusesFile(std::span<const std::uint8_t> file) {
-    const std::uint16_t version = GetU16(file, ConfigFile::VersionOffset);
-    const int type = GetU8(file, ConfigFile::ConfigTypeOffset);
-    const int subType = GetU8(file, ConfigFile::ConfigSubTypeOffset);
-    if (GetU8(file, ConfigFile::BaseBlockOffset) != FormatByte || version < OldestVersion ||
-        (type == 2 && subType == 0)) {
+bool DynaSpFktV330::RefusesFormat(std::span<const std::uint8_t> file) {
+    if (GetU8(file, ConfigFile::BaseBlockOffset) != FormatByte) {
         Show("Allg", "MsgCfgError", texts_.MsgCfgError);
         return true;
     }
-    return RefusesNewerVersion(version);
+    return RefusesVersion(file);
 }
 
 void DynaSpFktV330::DecodeNslTargets(EarlyContext& context) {
-    ForEachNslTarget(context, [&context](std::uint16_t offset, std::size_t i) {
-        return DecodeNslTarget330(context, i, offset);
-    });
+    ForEachNslTarget(context, NslTargetSize,
+                     [&context](std::span<const std::uint8_t> record, NslTargetEntry& target) {
+                         DecodeNslTarget330(context, record, target);
+                     });
     const ConfigImage& image = context.Decode.Image;
     if (image.SystemTypeWords.ConfigType == 7 || image.SystemTypeWords.ConfigSubType == 3) {
         RenumberSubstituteTargets(context.Decode.Image);

@@ -13,7 +13,6 @@
 #include "codec/SmsFormats.h"
 #include "codec/TargetRecords.h"
 #include "codec/TimeCoding.h"
-#include "common/Conversions.h"
 #include "model/BoardCapacity.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
@@ -220,6 +219,18 @@ bool PortFunctionHasRecord430(std::uint8_t function) {
     return function == 0 || function == 3 || function == 4;
 }
 
+// Event `e` (its switch and its delay) of the system messages of the three channels.
+void KeepEventDefault(ConfigImage& i, const ConfigImage& d, std::size_t e) {
+    for (std::size_t m = 0; m < std::size(i.SysMsgNslTable); ++m) {
+        i.SysMsgNslTable[m].EventEnabled[e] = d.SysMsgNslTable[m].EventEnabled[e];
+        i.SysMsgNslTable[m].EventDelay[e] = d.SysMsgNslTable[m].EventDelay[e];
+        i.SysMsgSmsTable[m].EventEnabled[e] = d.SysMsgSmsTable[m].EventEnabled[e];
+        i.SysMsgSmsTable[m].EventDelay[e] = d.SysMsgSmsTable[m].EventDelay[e];
+        i.SysMsgVoiceTable[m].EventEnabled[e] = d.SysMsgVoiceTable[m].EventEnabled[e];
+        i.SysMsgVoiceTable[m].EventDelay[e] = d.SysMsgVoiceTable[m].EventDelay[e];
+    }
+}
+
 constexpr KeepDefault RecordKept[] = {
     // SysMsgNslRecord: W10, W36 and W43-W52.
     [](ConfigImage& i, const ConfigImage& d) {
@@ -239,16 +250,7 @@ constexpr KeepDefault RecordKept[] = {
         }
     },
     // SysMsgEventRecord: byte 1 bit 0 (W2) and the word at 24.
-    [](ConfigImage& i, const ConfigImage& d) {
-        for (std::size_t m = 0; m < std::size(i.SysMsgNslTable); ++m) {
-            i.SysMsgNslTable[m].EventEnabled[2] = d.SysMsgNslTable[m].EventEnabled[2];
-            i.SysMsgNslTable[m].EventDelay[2] = d.SysMsgNslTable[m].EventDelay[2];
-            i.SysMsgSmsTable[m].EventEnabled[2] = d.SysMsgSmsTable[m].EventEnabled[2];
-            i.SysMsgSmsTable[m].EventDelay[2] = d.SysMsgSmsTable[m].EventDelay[2];
-            i.SysMsgVoiceTable[m].EventEnabled[2] = d.SysMsgVoiceTable[m].EventEnabled[2];
-            i.SysMsgVoiceTable[m].EventDelay[2] = d.SysMsgVoiceTable[m].EventDelay[2];
-        }
-    },
+    [](ConfigImage& i, const ConfigImage& d) { KeepEventDefault(i, d, 2); },
     // RoutineScheduleRecord: W8, W10 and the weekdays; RoutineNslRecord: W6 and W27.
     [](ConfigImage& i, const ConfigImage& d) {
         const auto keep = [](auto& call, const auto& def) {
@@ -283,16 +285,7 @@ constexpr KeepDefault RecordKept[] = {
 
 // Kept by files up to 4.25: SysMsgEventRecord byte 0 bit 7 (W6) and the word at 22.
 constexpr KeepDefault EventExtrasKept[] = {
-    [](ConfigImage& i, const ConfigImage& d) {
-        for (std::size_t m = 0; m < std::size(i.SysMsgNslTable); ++m) {
-            i.SysMsgNslTable[m].EventEnabled[6] = d.SysMsgNslTable[m].EventEnabled[6];
-            i.SysMsgNslTable[m].EventDelay[6] = d.SysMsgNslTable[m].EventDelay[6];
-            i.SysMsgSmsTable[m].EventEnabled[6] = d.SysMsgSmsTable[m].EventEnabled[6];
-            i.SysMsgSmsTable[m].EventDelay[6] = d.SysMsgSmsTable[m].EventDelay[6];
-            i.SysMsgVoiceTable[m].EventEnabled[6] = d.SysMsgVoiceTable[m].EventEnabled[6];
-            i.SysMsgVoiceTable[m].EventDelay[6] = d.SysMsgVoiceTable[m].EventDelay[6];
-        }
-    },
+    [](ConfigImage& i, const ConfigImage& d) { KeepEventDefault(i, d, 6); },
 };
 
 // Kept for every configuration type but 1 and 4: RoutineScheduleRecord W7.
@@ -492,14 +485,12 @@ void Import430::Decode(DecodeContext& context, const ConfigImage& defaults) {
 
     // Fields the importer fills otherwise.
     const std::uint8_t w48 = GetU8(file_, NslMessageCodeByte);
-    const bool option9 = context.Options.OptionWord9 != 0;
     for (SysMsgNsl& message : image.SysMsgNslTable) {
         message.MessageCode[5] = w48;
-        if (nslTargetRead_) {
-            // W43 and W44, set each time an NSL target record is decoded.
-            message.MessageCode[0] = option9 ? 58 : 52;
-            message.MessageCode[1] = option9 ? 59 : 52;
-        }
+    }
+    if (nslTargetRead_) {
+        // W43 and W44, set each time an NSL target record is decoded.
+        SetNslMessageCodes(image, context.Options);
     }
     if (!rules_.ReadsVariantBits) {
         image.SystemTypeWords.VariantBits = context.Settings.SpecialMode ? 0 : 1;
@@ -706,17 +697,10 @@ void Import430::DecodeNslTarget430(DecodeContext& context, std::size_t i, std::u
     for (std::size_t n = 0; n < CallNumberCount; ++n) {
         SetText(target.CallNumber[n], context.Records.String1(GetU16(record, Slot(4, n))));
     }
+    DecodeNslIdentifiers(record, target, 100, 102, 104);
     if (target.TargetKind == KindPackedIdentifiers) {
-        target.KindOneFlags[0] = BitAt(record[102], 0);
-        target.KindOneFlags[1] = BitAt(record[102], 1);
-        for (std::size_t n = 0; n < 4; ++n) {
-            const std::uint32_t packed = GetU32(record, 104 + 4 * n);
-            SetText(target.Identifier[n], packed != 0 ? NumberToNibbleDigits(packed) : std::string());
-        }
         return;
     }
-    const auto identifier = record.subspan(100, 14);
-    SetText(target.Identifier[0], std::string(identifier.begin(), std::find(identifier.begin(), identifier.end(), 0)));
     target.KindValue = GetU16(record, 116);
 
     const NslPathRule rule = PathRuleOf(type_);

@@ -9,23 +9,14 @@
 #include "codec/OptionText.h"
 #include "codec/PathBlocks.h"
 #include "codec/RecordView.h"
-#include "common/Conversions.h"
-#include "common/Cp1252.h"
 #include "common/Ipv4Address.h"
-#include "common/LanguageTexts.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-constexpr const char* DefaultImageFileName = "Konfig.bin";
-constexpr std::uint16_t NewestVersion = ConfigFile::CurrentVersion;
 
 // --- Moves of the type blocks ------------------------------------------------------------------------
 
@@ -379,144 +370,55 @@ void AddPasswordMoves(std::vector<FieldMove>& moves, std::uint16_t from) {
 }
 
 EarlyFormatReader::EarlyFormatReader(CodecContext& context, const EarlyLayout& layout)
-    : context_(context), layout_(layout), texts_([&context] {
-          const auto text = [&context](const char* section, const char* key) {
-              return context.Texts != nullptr ? context.Texts->Text(section, key)
-                                              : std::string(LanguageTexts::Missing);
-          };
-          return ImportTexts{text("Allg", "MsgNoFile"),          text("Allg", "MsgCfgError"),
-                             text("Allg", "MsgCfgSoFktError"),   text("Allg", "MsgKorvError"),
-                             text("Allg", "MsgUnKnownTypError"), text("Passwort", "PwdOhne")};
-      }()) {}
-
-int EarlyFormatReader::ReadFile(const fs::path& path, int mode) {
-    std::ifstream in(path.empty() ? context_.ProgramDirectory / DefaultImageFileName : path,
-                     std::ios::binary);
-    if (!in) {
-        Show("Allg", "MsgNoFile", texts_.MsgNoFile);
-        return 0;
-    }
-    std::vector<std::uint8_t> bytes(layout_.ReadLimit, 0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        Show("Allg", "MsgNoFile", texts_.MsgNoFile);
-        return 0;
-    }
-    return ReadBytes(bytes, mode);
-}
-
-int EarlyFormatReader::ReadBytes(std::span<const std::uint8_t> bytes, int mode) {
-    // A file shorter than the read limit leaves the rest of the buffer zero.
-    std::vector<std::uint8_t> file(layout_.ReadLimit, 0);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), layout_.ReadLimit), file.begin());
-    if (mode == ModeVersion && HasVersionProbe()) {
-        return GetU16(file, ConfigFile::VersionOffset);
-    }
-    if (RefusesFile(file)) {
-        return 0;
-    }
-    return Decode(file);
-}
+    : ImportReader(context, layout.ReadLimit), layout_(layout) {}
 
 std::uint16_t EarlyFormatReader::DecoderVersion(std::span<const std::uint8_t> file) const {
     return GetU16(file, ConfigFile::VersionOffset);
 }
 
-bool EarlyFormatReader::RefusesNewerVersion(std::uint16_t version) {
-    if (version <= NewestVersion) {
-        return false;
+bool EarlyFormatReader::RefusesFile(std::span<const std::uint8_t> file) {
+    if (RefusesFormat(file)) {
+        return true;
     }
-    Show("Allg", "MsgKorvError", texts_.MsgKorvError + HexByteToText(version));
-    return true;
-}
-
-int EarlyFormatReader::Decode(std::span<const std::uint8_t> file) {
     const std::size_t type = GetU8(file, ConfigFile::ConfigTypeOffset);
     if (type >= layout_.Types.size()) {
         // The old programs loaded an empty configuration here; it is refused instead.
         Show("Allg", "MsgUnKnownTypError", texts_.MsgUnKnownTypError);
-        return 0;
+        return true;
     }
-    const EarlyTypeLayout& typeLayout = layout_.Types[type];
-    ImportImage area(file, typeLayout.SizeWordsAt);
-    if (area.Damaged() || !FitsImageLength(file, typeLayout.SizeWordsAt)) {
+    const std::uint16_t sizeWordsAt = layout_.Types[type].SizeWordsAt;
+    if (ImportImage(file, sizeWordsAt).Damaged() || !FitsImageLength(file, sizeWordsAt)) {
         Show("Allg", "MsgCfgError", texts_.MsgCfgError);
-        return 0;
+        return true;
     }
-    Clear(context_.Image);
-    Clear(context_.Options);
-    SetDefaults();
+    return false;
+}
 
+bool EarlyFormatReader::KnowsType(int configType) const {
+    return configType >= 0 && static_cast<std::size_t>(configType) < layout_.Types.size();
+}
+
+bool EarlyFormatReader::DecodeKnownType(std::span<const std::uint8_t> file, std::uint16_t version,
+                                        int configType) {
+    const EarlyTypeLayout& typeLayout = layout_.Types[static_cast<std::size_t>(configType)];
+    ImportImage area(file, typeLayout.SizeWordsAt);
     const std::vector<std::string> names = FileAnnouncementNames(file, layout_.NameEntrySize);
     if (context_.DeviceAnnouncementNames != nullptr) {
         *context_.DeviceAnnouncementNames = names;
     }
-    std::vector<std::uint8_t> current(ConfigFile::TypeBlocksOffset, 0);
-    ApplyMoves(file, current, layout_.BaseMoves);
-    const BaseBlock base(std::span<const std::uint8_t>(current).subspan(ConfigFile::BaseBlockOffset));
-    RecordView& records = area.Records();
-    const fs::path noFormatFile;
-    DecodeContext decode{context_.Image,
-                         context_.Options,
-                         context_.Settings,
-                         base,
-                         records,
-                         DecoderVersion(file),
-                         names,
-                         Utf8ToCp1252(texts_.PwdOhne),
-                         false,
-                         context_.Log,
-                         noFormatFile,
-                         [this](const CodecMessage& m) { Show(m.Section, m.Key, m.Text); }};
-    EarlyContext early{decode, layout_, file, GetU16(file, ConfigFile::VersionOffset)};
+    const BaseBlock base = RelocatedBaseBlock(file, layout_.BaseMoves);
+    DecodeContext decode = MakeDecodeContext(base, area, DecoderVersion(file), names);
+    EarlyContext early{decode, layout_, file, version};
 
     DecodeHeader(early);
     DecodePathBlocks(early, typeLayout);
     DecodeNslTargets(early);
     DecodeEarlyTargetsAndBoards(early);
     announcementAttention_ = announcementAttention_ || early.AnnouncementAttention;
-
-    if (area.Damaged()) {
-        Show("Allg", "MsgCfgError", texts_.MsgCfgError);
-        return Reject();
-    }
-    const std::int32_t special = context_.Settings.SpecialMode ? 1 : 0;
-    if (ChecksSpecialMode() && context_.Options.ConfigVariant != special) {
-        Show("Allg", "MsgCfgSoFktError", texts_.MsgCfgSoFktError);
-        return Reject();
-    }
-    return 1;
+    return !area.Damaged();
 }
 
-void EarlyFormatReader::SetDefaults() {
-    ConfigImage& image = context_.Image;
-    SetLineDefaults(image, context_.Settings.SpecialMode);
-    SetTargetParameterDefaults(image);
-    SetSystemMessageDefaults(image, context_.Options, AllChannels);
-    SetTargetDefaults(image, context_.Options);
-    image.IpLanBlock.Mode1Value = 255;
-    image.IpLanBlock.Retrys2Trbl = 3;
-    image.IpLanBlock.RetryDelay = 60;
-    for (PppTargetEntry& target : image.PppTargetTable) {
-        target.Value2 = 30;
-    }
-}
-
-int EarlyFormatReader::Reject() {
-    Clear(context_.Image);
-    Clear(context_.Options);
-    if (context_.RevertToSaved) {
-        context_.RevertToSaved();
-    }
-    if (context_.ReselectTree) {
-        context_.ReselectTree();
-    }
-    return 0;
-}
-
-void EarlyFormatReader::Show(const std::string& section, const std::string& key, const std::string& text) {
-    lastMessage_ = CodecMessage{section, key, text};
-    if (context_.ShowMessage) {
-        context_.ShowMessage(*lastMessage_);
-    }
+void EarlyFormatReader::SetDefaults(int /*configType*/) {
+    SetLineDefaults(context_.Image, context_.Settings.SpecialMode);
+    SetTargetAndMessageDefaults();
 }

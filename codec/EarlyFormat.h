@@ -9,10 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 // The formats 2.91 to 3.30: an older state of the current format with smaller blocks and records. The
@@ -58,50 +55,32 @@ struct EarlyContext {
     bool AnnouncementAttention = false;
 };
 
-// The reader of one early format: the steps of ReadFile are shared, the checks and the record decoding
-// come from the format.
-class EarlyFormatReader : public ConfigImporter {
+// The reader of one early format: the steps of ReadFile are those of ImportReader; the checks and the
+// record decoding come from the format.
+class EarlyFormatReader : public ImportReader {
 public:
-    EarlyFormatReader(const EarlyFormatReader&) = delete;
-    EarlyFormatReader& operator=(const EarlyFormatReader&) = delete;
-
-    // An empty path means "Konfig.bin" in the program folder. Mode 1: the file's version word (formats
-    // that have no version probe ignore the mode). Mode 0: 1 when the file was loaded, 0 when not.
-    int ReadFile(const std::filesystem::path& path, int mode) final;
-    // The same for bytes already read; bytes beyond the format's read limit are ignored.
-    int ReadBytes(std::span<const std::uint8_t> bytes, int mode);
-
     // Set when an announcement reference of the file carries a non-zero word at offset 8 (format 2.91).
     bool AnnouncementAttention() const final { return announcementAttention_; }
-    const std::optional<CodecMessage>& LastMessage() const final { return lastMessage_; }
 
 protected:
     EarlyFormatReader(CodecContext& context, const EarlyLayout& layout);
 
-    // Whether mode 1 returns the version word.
-    virtual bool HasVersionProbe() const = 0;
-    // Checks before anything changes; shows its message and returns true when the file is refused.
-    virtual bool RefusesFile(std::span<const std::uint8_t> file) = 0;
-    // Whether the file must match the special mode of the program (option 14 of the option text).
-    virtual bool ChecksSpecialMode() const = 0;
+    // The format's checks before anything changes; shows its message and returns true when the file is
+    // refused. The checks of the layout follow them.
+    virtual bool RefusesFormat(std::span<const std::uint8_t> file) = 0;
     // The version the current decoders see (it also goes into the image header).
     virtual std::uint16_t DecoderVersion(std::span<const std::uint8_t> file) const;
     // The format's own records: NSL targets and whatever else differs.
     virtual void DecodeNslTargets(EarlyContext& context) = 0;
 
-    void Show(const std::string& section, const std::string& key, const std::string& text);
-    // The version word shown after the MsgKorvError text: hexadecimal digits, at least two.
-    bool RefusesNewerVersion(std::uint16_t version);
-
-    CodecContext& context_;
     const EarlyLayout& layout_;
-    const ImportTexts texts_;
 
 private:
-    int Decode(std::span<const std::uint8_t> file);
-    void SetDefaults();
-    int Reject();
+    bool RefusesFile(std::span<const std::uint8_t> file) final;
+    bool KnowsType(int configType) const final;
+    bool DecodeKnownType(std::span<const std::uint8_t> file, std::uint16_t version, int configType) final;
+    // Those of ImportReader without the reset of the lines.
+    void SetDefaults(int configType) final;
 
-    std::optional<CodecMessage> lastMessage_;
     bool announcementAttention_ = false;
 };

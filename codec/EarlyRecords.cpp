@@ -5,7 +5,6 @@
 #include "codec/RecordBits.h"
 #include "codec/RecordView.h"
 #include "codec/TimeCoding.h"
-#include "common/Conversions.h"
 #include "model/FieldText.h"
 
 #include <algorithm>
@@ -326,9 +325,9 @@ struct ChannelLayout {
 constexpr ChannelLayout Channel291{12, 4, 6, 10};
 constexpr ChannelLayout Channel330{20, 8, 12, 4};
 
-// Mode bits 0-1 of an SMS or voice sub-record of the older layout: none leaves the mode as it is.
-void TakeMode(std::uint8_t byte, std::int32_t& mode) {
-    if ((byte & 0x03) != 0) {
+// Mode bits 0-1 of an SMS or voice sub-record; in the formats before 3.30 none leaves the mode as it is.
+void TakeMode(const EarlyContext& context, std::uint8_t byte, std::int32_t& mode) {
+    if (Is330(context) || (byte & 0x03) != 0) {
         mode = byte & 0x03;
     }
 }
@@ -354,11 +353,7 @@ void DecodeChannels(EarlyContext& context, std::span<const std::uint8_t> line, s
     if (const auto record = records.Record(GetU16(line, lineLayout.ChannelsAt + 2), layout.Size);
         !record.empty()) {
         LineSmsEntry& sms = image.LineSmsTable[index];
-        if (Is330(context)) {
-            sms.Mode = record[0] & 0x03;
-        } else {
-            TakeMode(record[0], sms.Mode);
-        }
+        TakeMode(context, record[0], sms.Mode);
         sms.FlagA = BitOf(record[0], 2);
         if (later) {
             sms.FlagB = BitOf(record[0], 3);
@@ -370,11 +365,7 @@ void DecodeChannels(EarlyContext& context, std::span<const std::uint8_t> line, s
     if (const auto record = records.Record(GetU16(line, lineLayout.ChannelsAt + 4), layout.Size);
         !record.empty()) {
         LineVoiceEntry& voice = image.LineVoiceTable[index];
-        if (Is330(context)) {
-            voice.Mode = record[0] & 0x03;
-        } else {
-            TakeMode(record[0], voice.Mode);
-        }
+        TakeMode(context, record[0], voice.Mode);
         voice.FlagA = BitOf(record[0], 2);
         voice.FlagB = BitOf(record[0], 3);
         if (later) {
@@ -533,6 +524,17 @@ void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t
     }
 }
 
+std::int32_t DecodeNslPathAndKind(std::span<const std::uint8_t> record, std::size_t pathAt,
+                                  std::uint8_t linkModeMask, NslTargetEntry& target) {
+    const std::uint8_t path = GetU8(record, pathAt);
+    const std::int32_t pathBit = BitOf(path, 0);
+    target.PathSelect = pathBit;
+    target.LinkMode = path >> 1 & linkModeMask;
+    target.LinkVariant = path >> 5;
+    target.TargetKind = GetU8(record, pathAt + 1) & 0x0F;
+    return pathBit;
+}
+
 std::int32_t DecodeOlderNslPathAndKind(std::span<const std::uint8_t> record, NslTargetEntry& target) {
     const std::int32_t pathBit = BitOf(GetU8(record, 20), 0);
     target.PathSelect = pathBit;
@@ -545,24 +547,6 @@ std::int32_t DecodeOlderNslPathAndKind(std::span<const std::uint8_t> record, Nsl
         target.TargetKind = 0;
     }
     return pathBit;
-}
-
-void DecodeNslIdentifiers(std::span<const std::uint8_t> record, NslTargetEntry& target, std::size_t textAt,
-                          std::size_t flagsAt, std::size_t numbersAt) {
-    if (target.TargetKind != 1) {
-        // The text is cut to the field and to the record.
-        const auto text = record.subspan(std::min(textAt, record.size()));
-        const auto field = text.first(std::min(text.size(), sizeof(target.Identifier[0]) - 1));
-        SetText(target.Identifier[0], std::string(field.begin(), std::find(field.begin(), field.end(), 0)));
-        return;
-    }
-    for (unsigned k = 0; k < 2; ++k) {
-        target.KindOneFlags[k] = BitOf(GetU8(record, flagsAt), static_cast<int>(k));
-    }
-    for (std::size_t n = 0; n < 4; ++n) {
-        const std::uint32_t packed = GetU32(record, numbersAt + 4 * n);
-        SetText(target.Identifier[n], packed != 0 ? NumberToNibbleDigits(packed) : std::string());
-    }
 }
 
 constexpr std::size_t NslIpRecordSize = 8;
@@ -623,12 +607,4 @@ void DecodeNslTiming(EarlyContext& context, std::uint16_t offset, NslTargetEntry
     target.TimingValue = GetU16(timing, 2);
     target.TimingByte1 = GetU8(timing, 4);
     target.TimingByte2 = GetU8(timing, 5);
-}
-
-void SetNslMessageCodes(EarlyContext& context) {
-    const bool option9 = context.Decode.Options.OptionWord9 != 0;
-    for (SysMsgNsl& message : context.Decode.Image.SysMsgNslTable) {
-        message.MessageCode[0] = option9 ? 58 : 52;
-        message.MessageCode[1] = option9 ? 59 : 52;
-    }
 }

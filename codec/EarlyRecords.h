@@ -27,14 +27,15 @@ std::string DecodeEarlyAnnouncement(EarlyContext& context, std::uint16_t offset)
 // Name (pool 2 at 0) and the four call numbers (pool 1 at 4-10).
 void DecodeNslNameAndNumbers(EarlyContext& context, std::span<const std::uint8_t> record,
                              NslTargetEntry& target);
+// The later NSL layout: in the byte at `pathAt` bit 0 the path choice, from bit 1 the link mode
+// (`linkModeMask` wide) and in bits 5-7 the link variant; the protocol code in the byte after it.
+// Returns the path bit.
+std::int32_t DecodeNslPathAndKind(std::span<const std::uint8_t> record, std::size_t pathAt,
+                                  std::uint8_t linkModeMask, NslTargetEntry& target);
 // The older NSL layout (format 2.91 and files up to 3.14): bit 0 of byte 20 the path choice, bit 1 the
 // lowest bit of the link mode, the protocol code in byte 21 and its override in byte 22 (1 or 2 give 3,
 // 3 gives 0). Returns the path bit.
 std::int32_t DecodeOlderNslPathAndKind(std::span<const std::uint8_t> record, NslTargetEntry& target);
-// Protocol code 1: the two flags at `flagsAt` and the four numeric identifiers from `numbersAt`; any other
-// code: the identifier text at `textAt`.
-void DecodeNslIdentifiers(std::span<const std::uint8_t> record, NslTargetEntry& target, std::size_t textAt,
-                          std::size_t flagsAt, std::size_t numbersAt);
 // The IP sub-record: words 0 and 2 always; with `longForm` words 4 and 6 as the link-mode 1 timings, else
 // word 4 and byte 6 as the link-mode 2 timings (when `shortTimings`).
 void DecodeNslIpRecord(EarlyContext& context, std::uint16_t offset, NslTargetEntry& target, bool longForm,
@@ -45,16 +46,21 @@ void DecodeNslTrustCentre(EarlyContext& context, std::size_t slot, TrustCentreEn
 void DecodeNslTrustCentreReferences(EarlyContext& context, std::span<const std::uint8_t> record,
                                     std::size_t referencesAt, NslTargetEntry& target);
 void DecodeNslTiming(EarlyContext& context, std::uint16_t offset, NslTargetEntry& target);
-// Every decoded NSL target sets the two message codes of the four NSL system messages: 58 and 59 with
-// option 9 of the option text, else 52 and 52.
-void SetNslMessageCodes(EarlyContext& context);
-// The NSL targets 0..7 through the directory, each by `decode` (record offset, target index), which
-// returns whether it found the record.
-template <typename Decode> void ForEachNslTarget(EarlyContext& context, Decode decode) {
+// The NSL targets 0..7 through the directory: each record of `recordSize` bytes gives the name and the
+// call numbers, then `decode` (record, target) reads the rest of its format and the message codes are
+// set. A target without a record is left as it is.
+template <typename Decode>
+void ForEachNslTarget(EarlyContext& context, std::size_t recordSize, Decode decode) {
     for (std::size_t i = 0; i < NslTargetCount; ++i) {
         const std::uint16_t offset = context.Decode.Base.U16(NslTargetSlot + 2 * i);
-        if (offset != 0 && decode(offset, i)) {
-            SetNslMessageCodes(context);
+        const auto record =
+            offset != 0 ? context.Decode.Records.Record(offset, recordSize) : std::span<const std::uint8_t>{};
+        if (record.empty()) {
+            continue;
         }
+        NslTargetEntry& target = context.Decode.Image.NslTargetTable[i];
+        DecodeNslNameAndNumbers(context, record, target);
+        decode(record, target);
+        SetNslMessageCodes(context.Decode.Image, context.Decode.Options);
     }
 }

@@ -2,10 +2,12 @@
 
 #include "codec/AnnouncementTable.h"
 #include "codec/ByteOrder.h"
+#include "codec/RecordBits.h"
 #include "codec/SmsFormats.h"
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
+#include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 
 #include <algorithm>
@@ -61,6 +63,34 @@ BaseBlock RelocatedBaseBlock(std::span<const std::uint8_t> file, std::span<const
 void KeepDefaults(ConfigImage& image, const ConfigImage& defaults, std::span<const KeepDefault> fields) {
     for (const KeepDefault keep : fields) {
         keep(image, defaults);
+    }
+}
+
+// --- NSL targets of an old file ---------------------------------------------------------------------
+
+void DecodeNslIdentifiers(std::span<const std::uint8_t> record, NslTargetEntry& target, std::size_t textAt,
+                          std::size_t flagsAt, std::size_t numbersAt) {
+    if (target.TargetKind != 1) {
+        // The text is cut to the field and to the record.
+        const auto text = record.subspan(std::min(textAt, record.size()));
+        const auto field = text.first(std::min(text.size(), sizeof(target.Identifier[0]) - 1));
+        SetText(target.Identifier[0], std::string(field.begin(), std::find(field.begin(), field.end(), 0)));
+        return;
+    }
+    for (unsigned k = 0; k < 2; ++k) {
+        target.KindOneFlags[k] = BitOf(GetU8(record, flagsAt), static_cast<int>(k));
+    }
+    for (std::size_t n = 0; n < 4; ++n) {
+        const std::uint32_t packed = GetU32(record, numbersAt + 4 * n);
+        SetText(target.Identifier[n], packed != 0 ? NumberToNibbleDigits(packed) : std::string());
+    }
+}
+
+void SetNslMessageCodes(ConfigImage& image, const OptionBlock& options) {
+    const bool option9 = options.OptionWord9 != 0;
+    for (SysMsgNsl& message : image.SysMsgNslTable) {
+        message.MessageCode[0] = option9 ? 58 : 52;
+        message.MessageCode[1] = option9 ? 59 : 52;
     }
 }
 
@@ -168,19 +198,13 @@ int ImportReader::ReadBytes(std::span<const std::uint8_t> bytes, int mode) {
     std::vector<std::uint8_t> file(readLimit_, 0);
     std::copy_n(bytes.begin(), std::min(bytes.size(), readLimit_), file.begin());
     const std::uint16_t version = GetU16(file, VersionAt);
-    if (mode == ModeVersion) {
+    if (mode == ModeVersion && HasVersionProbe()) {
         return version;
     }
+    if (RefusesFile(file)) {
+        return 0;
+    }
     const int type = GetU8(file, ConfigFile::ConfigTypeOffset);
-    const int subType = GetU8(file, ConfigFile::ConfigSubTypeOffset);
-    if (version < OldestVersion || (type == 2 && subType == 0)) {
-        Show("Allg", "MsgCfgError", texts_.MsgCfgError);
-        return 0;
-    }
-    if (version > NewestVersion) {
-        Show("Allg", "MsgKorvError", texts_.MsgKorvError + HexByteToText(version));
-        return 0;
-    }
     Clear(context_.Image);
     Clear(context_.Options);
     SetDefaults(type);
@@ -195,21 +219,47 @@ int ImportReader::ReadBytes(std::span<const std::uint8_t> bytes, int mode) {
         return Reject();
     }
     const std::int32_t special = context_.Settings.SpecialMode ? 1 : 0;
-    if (special != context_.Options.ConfigVariant) {
+    if (ChecksSpecialMode() && special != context_.Options.ConfigVariant) {
         Show("Allg", "MsgCfgSoFktError", texts_.MsgCfgSoFktError);
         return Reject();
     }
     return 1;
 }
 
+bool ImportReader::RefusesFile(std::span<const std::uint8_t> file) {
+    return RefusesVersion(file);
+}
+
+bool ImportReader::RefusesVersion(std::span<const std::uint8_t> file) {
+    const std::uint16_t version = GetU16(file, VersionAt);
+    const int type = GetU8(file, ConfigFile::ConfigTypeOffset);
+    const int subType = GetU8(file, ConfigFile::ConfigSubTypeOffset);
+    if (version < OldestVersion || (type == 2 && subType == 0)) {
+        Show("Allg", "MsgCfgError", texts_.MsgCfgError);
+        return true;
+    }
+    return RefusesNewerVersion(version);
+}
+
+bool ImportReader::RefusesNewerVersion(std::uint16_t version) {
+    if (version <= NewestVersion) {
+        return false;
+    }
+    Show("Allg", "MsgKorvError", texts_.MsgKorvError + HexByteToText(version));
+    return true;
+}
+
 void ImportReader::SetDefaults(int /*configType*/) {
+    SetLineDefaults(context_.Image, context_.Settings.SpecialMode);
+    ResetLinesFrom(context_.Image, context_.Options, context_.Settings.DefaultSettings(), 0, 0);
+    SetTargetAndMessageDefaults();
+}
+
+void ImportReader::SetTargetAndMessageDefaults() {
     ConfigImage& image = context_.Image;
-    OptionBlock& options = context_.Options;
-    SetLineDefaults(image, context_.Settings.SpecialMode);
-    ResetLinesFrom(image, options, context_.Settings.DefaultSettings(), 0, 0);
     SetTargetParameterDefaults(image);
-    SetSystemMessageDefaults(image, options, AllChannels);
-    SetTargetDefaults(image, options);
+    SetSystemMessageDefaults(image, context_.Options, AllChannels);
+    SetTargetDefaults(image, context_.Options);
     image.IpLanBlock.Mode1Value = 255;
     image.IpLanBlock.Retrys2Trbl = 3;
     image.IpLanBlock.RetryDelay = 60;

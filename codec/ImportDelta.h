@@ -66,6 +66,16 @@ BaseBlock RelocatedBaseBlock(std::span<const std::uint8_t> file, std::span<const
 using KeepDefault = void (*)(ConfigImage& image, const ConfigImage& defaults);
 void KeepDefaults(ConfigImage& image, const ConfigImage& defaults, std::span<const KeepDefault> fields);
 
+// --- NSL targets of an old file ---------------------------------------------------------------------
+
+// Protocol code 1: the two flags at `flagsAt` and the four numeric identifiers from `numbersAt`; any other
+// code: the identifier text at `textAt`.
+void DecodeNslIdentifiers(std::span<const std::uint8_t> record, NslTargetEntry& target, std::size_t textAt,
+                          std::size_t flagsAt, std::size_t numbersAt);
+// The two message codes of the four NSL system messages that a decoded NSL target sets: 58 and 59 with
+// option 9 of the option text, else 52 and 52.
+void SetNslMessageCodes(ConfigImage& image, const OptionBlock& options);
+
 // --- Layout of an old file --------------------------------------------------------------------------
 
 // One path block of a configuration type: the current block it stands for, its file offset and size.
@@ -134,7 +144,8 @@ struct ImportTexts {
 
 // The steps every importer's ReadFile runs: open and read the file, the
 // version checks, the defaults, the format's own decoding, the type and special-mode checks, and the
-// rejection with the snapshot restored. A format supplies its type table and its decoding.
+// rejection with the snapshot restored. A format supplies its type table and its decoding, and where
+// it differs, its checks.
 class ImportReader : public ConfigImporter {
 public:
     ImportReader(const ImportReader&) = delete;
@@ -149,6 +160,11 @@ protected:
     ImportReader(CodecContext& context, std::size_t readLimit);
     ~ImportReader() override;
 
+    // Whether mode 1 returns the version word (a format without it decodes the file in mode 1 too).
+    virtual bool HasVersionProbe() const { return true; }
+    // Checks before anything changes; shows its message and returns true when the file is refused.
+    // By default those of format 3.31 and later (RefusesVersion).
+    virtual bool RefusesFile(std::span<const std::uint8_t> file);
     // Whether the format knows the configuration type (file offset 5).
     virtual bool KnowsType(int configType) const = 0;
     // Decodes a file of a known type into the image and option block (step 9); false when the file
@@ -156,6 +172,16 @@ protected:
     virtual bool DecodeKnownType(std::span<const std::uint8_t> file, std::uint16_t version, int configType) = 0;
     // Step 7's defaults: those of the current reader less the relay row and the routine calls.
     virtual void SetDefaults(int configType);
+    // Whether the file must match the special mode of the program (option 14 of the option text).
+    virtual bool ChecksSpecialMode() const { return true; }
+
+    // Refuses a version below 3.18 or a type 2 with sub-type 0 (MsgCfgError), and a version newer than
+    // the current one (RefusesNewerVersion).
+    bool RefusesVersion(std::span<const std::uint8_t> file);
+    // MsgKorvError with the version word in hexadecimal digits, at least two.
+    bool RefusesNewerVersion(std::uint16_t version);
+    // The defaults of SetDefaults after the lines: targets, system messages, IP LAN and PPP targets.
+    void SetTargetAndMessageDefaults();
 
     // The image as the defaults of step 7 left it, for the KeepDefault tables.
     const ConfigImage& Defaults() const { return *defaults_; }
