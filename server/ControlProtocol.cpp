@@ -1,6 +1,7 @@
 #include "server/ControlProtocol.h"
 
 #include "common/Cp1252.h"
+#include "server/CapiLine.h"
 #include "server/ConfiguratorList.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
@@ -657,7 +658,8 @@ void SendLineToSocket(int socket, const std::string& text) {
 bool SendStatusLine(int socket) {
     const std::string text =
         Format("m=%s n=%s d=%s v=%s c=%d b=%d g=%d\r\n", gServerOptions.Msn[0].Number.c_str(),
-               gServerOptions.OwnNumber[0].c_str(), gServerOptions.LogFileName.c_str(), ServerVersion, 0, 0,
+               gServerOptions.OwnNumber[0].c_str(), gServerOptions.LogFileName.c_str(), ServerVersion,
+               CapiChannelCount(), CapiChannelsInUse(),
                gDeviceConnectionList.CountConnections());
     std::size_t sent = 0;
     const int error = gConfiguratorList.SendToSocket(socket, text.data(), text.size(), true, sent);

@@ -17,6 +17,9 @@ void ServerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a line to the log file only.
 void ServerLogFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The local time as "%02u:%02u:%02u.%03u " (hours to milliseconds), for lines with debug bit 0x1000.
+std::string LogTimeStamp();
+
 // Splits the extension off the log path and builds the file name. False when the path is too
 // long to use (the program then ends).
 bool PrepareLogFile();

@@ -88,7 +88,7 @@ std::vector<std::uint8_t> FormatCallDetails(const CapiCallDetails& d) {
     }
     const std::pair<const char*, const std::vector<std::uint8_t>*> elements[] = {
         {"bc", &d.Bc}, {"llc", &d.Llc}, {"hlc", &d.Hlc}, {"calledsub", &d.CalledSubaddress},
-        {"callingsub", &d.CallingSubaddress}};
+        {"callingsub", &d.CallingSubaddress}, {"b2config", &d.B2Configuration}};
     for (const auto& [key, bytes] : elements) {
         if (!bytes->empty()) {
             text << key << "=" << Hex(*bytes) << "\n";
@@ -132,6 +132,8 @@ CapiCallDetails ParseCallDetails(const std::vector<std::uint8_t>& payload) {
             d.CalledSubaddress = FromHex(value);
         } else if (key == "callingsub") {
             d.CallingSubaddress = FromHex(value);
+        } else if (key == "b2config") {
+            d.B2Configuration = FromHex(value);
         } else if (key == "b1") {
             d.B1 = Number(value, 10);
         } else if (key == "b2") {
@@ -204,6 +206,10 @@ void CapiFarEnd::SetNextInfo(std::uint8_t command, std::uint16_t info) {
     const std::vector<std::uint8_t> value = FarEndValue(info);
     payload.insert(payload.end(), value.begin(), value.end());
     Send(FarNextInfo, payload);
+}
+
+void CapiFarEnd::HoldData(bool on) {
+    Send(FarHoldData, {static_cast<std::uint8_t>(on ? 1 : 0)});
 }
 
 bool CapiFarEnd::Receive(CapiFarEndFrame& frame, int timeoutMs) {

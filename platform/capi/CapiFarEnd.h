@@ -14,10 +14,12 @@ enum CapiFarEndKind : std::uint8_t {
     FarCall = 'C',     // -> exchange: call the server (CapiCallDetails)
     FarOffered = 'O',  // <- exchange: the server calls this party (CapiCallDetails)
     FarAnswer = 'A',   // -> exchange: take the offered call; <- exchange: the data channel is up
+                       //    (CapiCallDetails with the B protocols)
     FarReject = 'R',   // -> exchange: refuse the offered call; <- exchange: the server refused (16-bit value)
     FarHangUp = 'H',   // both ways: the call is cleared (16-bit reason)
     FarData = 'D',     // both ways: one block of the B channel
     FarNextInfo = 'I', // -> exchange: the info of the next confirmation of a command (command, 16-bit info)
+    FarHoldData = 'P', // -> exchange: 1 holds back the data confirmations of this party's call, 0 sends them
 };
 
 inline constexpr std::size_t FarEndPayloadMax = 4096;
@@ -48,9 +50,10 @@ struct CapiCallDetails {
     std::vector<std::uint8_t> Hlc;
     std::vector<std::uint8_t> CalledSubaddress;
     std::vector<std::uint8_t> CallingSubaddress;
-    int B1 = -1; // the B protocols of a call the server placed
+    int B1 = -1; // the B protocols the server chose
     int B2 = -1;
     int B3 = -1;
+    std::vector<std::uint8_t> B2Configuration;
 };
 
 std::vector<std::uint8_t> FormatCallDetails(const CapiCallDetails& details);
@@ -73,6 +76,7 @@ public:
     void HangUp(std::uint16_t reason);
     void SendData(const std::vector<std::uint8_t>& bytes);
     void SetNextInfo(std::uint8_t command, std::uint16_t info);
+    void HoldData(bool on);
     // The next frame from the exchange within `timeoutMs`; false when none came or it closed.
     bool Receive(CapiFarEndFrame& frame, int timeoutMs);
     // Frames until one of `kind` came (others are dropped, data kept in `data`); false on time-out.

@@ -13,16 +13,16 @@
 using CapiStruct = std::vector<std::uint8_t>;
 
 enum CapiCommand : std::uint8_t {
-    CapiAlert = 0x01,
-    CapiConnect = 0x02,
-    CapiConnectActive = 0x03,
-    CapiDisconnect = 0x04,
-    CapiListen = 0x05,
-    CapiInfo = 0x08,
-    CapiConnectB3 = 0x82,
-    CapiConnectB3Active = 0x83,
-    CapiDisconnectB3 = 0x84,
-    CapiDataB3 = 0x86,
+    CapiCmdAlert = 0x01,
+    CapiCmdConnect = 0x02,
+    CapiCmdConnectActive = 0x03,
+    CapiCmdDisconnect = 0x04,
+    CapiCmdListen = 0x05,
+    CapiCmdInfo = 0x08,
+    CapiCmdConnectB3 = 0x82,
+    CapiCmdConnectB3Active = 0x83,
+    CapiCmdDisconnectB3 = 0x84,
+    CapiCmdDataB3 = 0x86,
 };
 
 enum CapiSubcommand : std::uint8_t {

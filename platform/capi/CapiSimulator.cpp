@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 CapiSimulator gCapiSimulator;
 
@@ -33,6 +34,13 @@ std::string NumberDigits(const CapiStruct& number, bool calling) {
         skip = 2;
     }
     return skip >= contents.size() ? std::string() : std::string(contents.begin() + static_cast<std::ptrdiff_t>(skip), contents.end());
+}
+
+void SetProtocols(CapiCallDetails& details, const CapiBProtocol& protocols) {
+    details.B1 = protocols.B1;
+    details.B2 = protocols.B2;
+    details.B3 = protocols.B3;
+    details.B2Configuration = CapiStructContents(protocols.B2Configuration);
 }
 
 CapiStruct NumberStruct(std::vector<std::uint8_t> head, const std::string& digits) {
@@ -247,12 +255,12 @@ void CapiSimulator::SendToParty(int socket, std::uint8_t kind, const std::vector
 
 void CapiSimulator::Dial(const CapiMessage& message) {
     const int controller = static_cast<int>(message.Address & 0x7F);
-    std::uint16_t info = TakeInfo(CapiConnect);
+    std::uint16_t info = TakeInfo(CapiCmdConnect);
     if (info == 0 && (controller < 1 || controller > active_.Controllers)) {
         info = InfoIllegalController;
     }
     CapiMessage conf;
-    conf.Command = CapiConnect;
+    conf.Command = CapiCmdConnect;
     conf.Subcommand = CapiConf;
     conf.Number = message.Number;
     conf.Info = info;
@@ -266,7 +274,7 @@ void CapiSimulator::Dial(const CapiMessage& message) {
     call.Controller = controller;
     call.FromServer = true;
     call.State = Stage::Dialling;
-    call.B1 = message.BProtocol.B1;
+    call.Protocols = message.BProtocol;
     conf.Address = call.Plci;
     Queue(conf);
     const bool full = CallsOn(controller) >= active_.BChannels;
@@ -282,9 +290,7 @@ void CapiSimulator::Dial(const CapiMessage& message) {
     details.Cip = message.CipValue;
     details.Bc = CapiStructContents(message.Bc);
     details.Hlc = CapiStructContents(message.Hlc);
-    details.B1 = message.BProtocol.B1;
-    details.B2 = message.BProtocol.B2;
-    details.B3 = message.BProtocol.B3;
+    SetProtocols(details, message.BProtocol);
     SendToParty(call.Party, FarOffered, FormatCallDetails(details));
     calls_[call.Plci] = call;
 }
@@ -296,9 +302,9 @@ void CapiSimulator::Accept(Call& call, const CapiMessage& message) {
         ClearCall(call.Plci, 0, false);
         return;
     }
-    call.B1 = message.BProtocol.B1;
+    call.Protocols = message.BProtocol;
     call.State = Stage::Connected;
-    QueueIndication(CapiConnectActive, call.Plci);
+    QueueIndication(CapiCmdConnectActive, call.Plci);
 }
 
 void CapiSimulator::SendData(Call& call, const CapiMessage& message) {
@@ -307,12 +313,16 @@ void CapiSimulator::SendData(Call& call, const CapiMessage& message) {
     }
     const Clock::time_point now = Clock::now();
     Clock::time_point due = now;
-    if (call.B1 == 1) {
+    if (call.Protocols.B1 == 1) {
         // Transparent: the line takes 8 samples a millisecond.
         call.LineFree = std::max(call.LineFree, now) + std::chrono::microseconds(125 * message.DataLength);
         due = call.LineFree;
     }
-    pending_.emplace(due, PendingConfirmation{NcciOf(call.Plci), message.DataHandle, TakeInfo(CapiDataB3)});
+    if (call.Held) {
+        call.HeldHandles.push_back(message.DataHandle);
+        return;
+    }
+    pending_.emplace(due, PendingConfirmation{NcciOf(call.Plci), message.DataHandle, TakeInfo(CapiCmdDataB3)});
     FlushConfirmations();
     Wake();
 }
@@ -323,7 +333,7 @@ void CapiSimulator::FlushConfirmations() {
         const PendingConfirmation done = pending_.begin()->second;
         pending_.erase(pending_.begin());
         CapiMessage conf;
-        conf.Command = CapiDataB3;
+        conf.Command = CapiCmdDataB3;
         conf.Subcommand = CapiConf;
         conf.Address = done.Ncci;
         conf.DataHandle = done.Handle;
@@ -345,10 +355,10 @@ int CapiSimulator::NextWaitMs() const {
 // The network clears the call: the data channel first when it is up.
 void CapiSimulator::ClearCall(std::uint32_t plci, std::uint16_t reason, bool b3Up) {
     if (b3Up) {
-        QueueIndication(CapiDisconnectB3, NcciOf(plci));
+        QueueIndication(CapiCmdDisconnectB3, NcciOf(plci));
     }
     CapiMessage ind;
-    ind.Command = CapiDisconnect;
+    ind.Command = CapiCmdDisconnect;
     ind.Subcommand = CapiInd;
     ind.Address = plci;
     ind.Reason = reason;
@@ -364,9 +374,11 @@ void CapiSimulator::QueueIndication(std::uint8_t command, std::uint32_t address)
 }
 
 void CapiSimulator::DataChannelUp(Call& call) {
-    QueueIndication(CapiConnectB3Active, NcciOf(call.Plci));
+    QueueIndication(CapiCmdConnectB3Active, NcciOf(call.Plci));
     call.State = Stage::DataUp;
-    SendToParty(call.Party, FarAnswer, {});
+    CapiCallDetails protocols;
+    SetProtocols(protocols, call.Protocols);
+    SendToParty(call.Party, FarAnswer, FormatCallDetails(protocols));
 }
 
 void CapiSimulator::RefuseUnknown(const CapiMessage& message) {
@@ -382,12 +394,12 @@ void CapiSimulator::RefuseUnknown(const CapiMessage& message) {
 
 void CapiSimulator::HandleRequest(const CapiMessage& message) {
     const int key = MessageKey(message.Command, message.Subcommand);
-    if (key == MessageKey(CapiListen, CapiReq)) {
+    if (key == MessageKey(CapiCmdListen, CapiReq)) {
         listenMasks_[static_cast<int>(message.Address & 0x7F)] = message.CipMask;
         Confirm(message, message.Address);
         return;
     }
-    if (key == MessageKey(CapiConnect, CapiReq)) {
+    if (key == MessageKey(CapiCmdConnect, CapiReq)) {
         Dial(message);
         return;
     }
@@ -399,44 +411,44 @@ void CapiSimulator::HandleRequest(const CapiMessage& message) {
         return;
     }
     switch (key) {
-    case MessageKey(CapiAlert, CapiReq):
+    case MessageKey(CapiCmdAlert, CapiReq):
         Confirm(message, call->Plci);
         break;
-    case MessageKey(CapiConnect, CapiResp):
+    case MessageKey(CapiCmdConnect, CapiResp):
         Accept(*call, message);
         break;
-    case MessageKey(CapiConnectActive, CapiResp):
+    case MessageKey(CapiCmdConnectActive, CapiResp):
         if (!call->FromServer) {
-            QueueIndication(CapiConnectB3, NcciOf(call->Plci));
+            QueueIndication(CapiCmdConnectB3, NcciOf(call->Plci));
         }
         break;
-    case MessageKey(CapiConnectB3, CapiReq):
+    case MessageKey(CapiCmdConnectB3, CapiReq):
         Confirm(message, NcciOf(call->Plci));
         DataChannelUp(*call);
         break;
-    case MessageKey(CapiConnectB3, CapiResp):
+    case MessageKey(CapiCmdConnectB3, CapiResp):
         if (message.Reject == 0) {
             DataChannelUp(*call);
         }
         break;
-    case MessageKey(CapiDataB3, CapiReq):
+    case MessageKey(CapiCmdDataB3, CapiReq):
         SendData(*call, message);
         break;
-    case MessageKey(CapiDataB3, CapiResp):
+    case MessageKey(CapiCmdDataB3, CapiResp):
         call->Delivered.erase(message.DataHandle);
         break;
-    case MessageKey(CapiDisconnectB3, CapiReq):
+    case MessageKey(CapiCmdDisconnectB3, CapiReq):
         Confirm(message, NcciOf(call->Plci));
-        QueueIndication(CapiDisconnectB3, NcciOf(call->Plci));
+        QueueIndication(CapiCmdDisconnectB3, NcciOf(call->Plci));
         call->State = Stage::Connected;
         break;
-    case MessageKey(CapiDisconnect, CapiReq):
+    case MessageKey(CapiCmdDisconnect, CapiReq):
         Confirm(message, call->Plci);
         SendToParty(call->Party, FarHangUp, FarEndValue(ReasonNormalClearing));
         call->Party = -1;
         ClearCall(call->Plci, 0, call->State == Stage::DataUp);
         break;
-    case MessageKey(CapiDisconnect, CapiResp):
+    case MessageKey(CapiCmdDisconnect, CapiResp):
         calls_.erase(call->Plci);
         break;
     default:
@@ -456,7 +468,7 @@ void CapiSimulator::PlaceCallFromParty(int socket, const CapiCallDetails& detail
         call.Controller = controller;
         call.Party = socket;
         CapiMessage ind;
-        ind.Command = CapiConnect;
+        ind.Command = CapiCmdConnect;
         ind.Subcommand = CapiInd;
         ind.Address = call.Plci;
         ind.CipValue = details.Cip;
@@ -500,7 +512,7 @@ void CapiSimulator::HandleFrame(int socket, const CapiFarEndFrame& frame) {
     case FarAnswer:
         if (call != nullptr && call->State == Stage::Dialling) {
             call->State = Stage::Connected;
-            QueueIndication(CapiConnectActive, call->Plci);
+            QueueIndication(CapiCmdConnectActive, call->Plci);
         }
         break;
     case FarReject:
@@ -510,13 +522,21 @@ void CapiSimulator::HandleFrame(int socket, const CapiFarEndFrame& frame) {
             ClearCall(call->Plci, frame.Value(), call->State == Stage::DataUp);
         }
         break;
+    case FarHoldData:
+        if (call != nullptr) {
+            call->Held = !frame.Payload.empty() && frame.Payload[0] != 0;
+            for (const std::uint16_t handle : call->Held ? std::vector<std::uint16_t>() : std::exchange(call->HeldHandles, {})) {
+                pending_.emplace(Clock::now(), PendingConfirmation{NcciOf(call->Plci), handle, 0});
+            }
+        }
+        break;
     case FarData:
         if (call != nullptr && call->State == Stage::DataUp && call->Delivered.size() < DeliveredMax) {
             const std::uint16_t handle = call->NextHandle++;
             std::vector<std::uint8_t>& data = call->Delivered[handle];
             data = frame.Payload;
             CapiMessage ind;
-            ind.Command = CapiDataB3;
+            ind.Command = CapiCmdDataB3;
             ind.Subcommand = CapiInd;
             ind.Address = NcciOf(call->Plci);
             ind.Data = data.data();

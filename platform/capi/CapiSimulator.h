@@ -57,7 +57,9 @@ private:
         int Party = -1; // socket of the far end, -1 none
         bool FromServer = false;
         Stage State = Stage::Ringing;
-        std::uint16_t B1 = 0;
+        CapiBProtocol Protocols;
+        bool Held = false; // data confirmations held back
+        std::vector<std::uint16_t> HeldHandles;
         Clock::time_point LineFree{};
         std::map<std::uint16_t, std::vector<std::uint8_t>> Delivered; // DATA_B3_IND data until the response
         std::uint16_t NextHandle = 0;

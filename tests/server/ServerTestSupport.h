@@ -7,11 +7,14 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -113,3 +116,77 @@ private:
     ConfiguratorLink* link_ = nullptr;
     int client_ = -1;
 };
+
+// A connection to a loopback port, -1 when refused.
+inline int Connect(std::uint16_t port, const char* address = "127.0.0.1") {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &target.sin_addr);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// A loopback peer: a client of the server or the device/configurator end of a connection.
+class Peer {
+public:
+    explicit Peer(int socket) : socket_(socket) {}
+    ~Peer() {
+        if (socket_ >= 0) {
+            ::close(socket_);
+        }
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    void Send(const std::string& bytes) const { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads until `text` has arrived (or the peer closed, or the time ran out); all bytes so far.
+    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (!ReadSome(20)) {
+                break;
+            }
+        }
+        return received_;
+    }
+    // Everything that arrives within `time`.
+    std::string ReadFor(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline && ReadSome(10)) {
+        }
+        return received_;
+    }
+    std::string Take() { return std::exchange(received_, std::string()); }
+    bool Closed() const { return closed_; }
+    int Socket() const { return socket_; }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, timeoutMs) <= 0) {
+            return true;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            closed_ = true;
+            return false;
+        }
+        received_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int socket_;
+    std::string received_;
+    bool closed_ = false;
+};
+
+// A reply with the zero byte that follows it on the wire.
+inline std::string Z(const std::string& text) {
+    return text + std::string(1, '\0');
+}
