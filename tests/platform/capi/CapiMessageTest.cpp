@@ -50,7 +50,7 @@ CapiMessage Message(std::uint8_t command, std::uint8_t subcommand, std::uint32_t
 }
 
 TEST(CapiMessage, ConnectRequestWithEveryElement) {
-    CapiMessage m = Message(CapiConnect, CapiReq, 2);
+    CapiMessage m = Message(CapiCmdConnect, CapiReq, 2);
     m.CipValue = 19;
     m.CalledPartyNumber = {5, 0x81, '1', '2', '3', '4'};
     m.CallingPartyNumber = {3, 0xA1, '5', '6'};
@@ -75,7 +75,7 @@ TEST(CapiMessage, ConnectRequestWithEveryElement) {
 }
 
 TEST(CapiMessage, ConnectResponsesAcceptAndReject) {
-    CapiMessage accept = Message(CapiConnect, CapiResp, 0x0201);
+    CapiMessage accept = Message(CapiCmdConnect, CapiResp, 0x0201);
     accept.BProtocol.Present = true;
     accept.BProtocol.B1 = 2;
     accept.BProtocol.B2 = 1;
@@ -85,31 +85,31 @@ TEST(CapiMessage, ConnectResponsesAcceptAndReject) {
     EXPECT_EQ(a.B2protocol, 1);
     EXPECT_EQ(a.B3protocol, 0);
 
-    CapiMessage reject = Message(CapiConnect, CapiResp, 0x0201);
+    CapiMessage reject = Message(CapiCmdConnect, CapiResp, 0x0201);
     reject.Reject = 2;
     EXPECT_EQ(Decoded(reject).Reject, 2);
 }
 
 TEST(CapiMessage, ListenAndTheShortRequestsAndResponses) {
-    CapiMessage listen = Message(CapiListen, CapiReq, 1);
+    CapiMessage listen = Message(CapiCmdListen, CapiReq, 1);
     listen.CipMask = 0x40014;
     const _cmsg l = Decoded(listen);
     EXPECT_EQ(l.CIPmask, 0x40014u);
     EXPECT_EQ(l.InfoMask, 0u);
     EXPECT_EQ(l.CIPmask2, 0u);
 
-    CapiMessage b3Resp = Message(CapiConnectB3, CapiResp, 0x10201);
+    CapiMessage b3Resp = Message(CapiCmdConnectB3, CapiResp, 0x10201);
     b3Resp.Reject = 0;
     EXPECT_EQ(Decoded(b3Resp).Reject, 0);
 
-    CapiMessage dataResp = Message(CapiDataB3, CapiResp, 0x10201);
+    CapiMessage dataResp = Message(CapiCmdDataB3, CapiResp, 0x10201);
     dataResp.DataHandle = 77;
     EXPECT_EQ(Decoded(dataResp).DataHandle, 77);
 
     const std::pair<std::uint8_t, std::uint8_t> plain[] = {
-        {CapiAlert, CapiReq},           {CapiConnectActive, CapiResp},   {CapiDisconnect, CapiReq},
-        {CapiDisconnect, CapiResp},     {CapiInfo, CapiResp},            {CapiConnectB3, CapiReq},
-        {CapiConnectB3Active, CapiResp}, {CapiDisconnectB3, CapiReq},    {CapiDisconnectB3, CapiResp},
+        {CapiCmdAlert, CapiReq},           {CapiCmdConnectActive, CapiResp},   {CapiCmdDisconnect, CapiReq},
+        {CapiCmdDisconnect, CapiResp},     {CapiCmdInfo, CapiResp},            {CapiCmdConnectB3, CapiReq},
+        {CapiCmdConnectB3Active, CapiResp}, {CapiCmdDisconnectB3, CapiReq},    {CapiCmdDisconnectB3, CapiResp},
     };
     for (const auto& [command, subcommand] : plain) {
         SCOPED_TRACE(capi_cmd2str(command, subcommand));
@@ -119,7 +119,7 @@ TEST(CapiMessage, ListenAndTheShortRequestsAndResponses) {
 
 TEST(CapiMessage, DataRequestCarriesTheSixtyFourBitPointer) {
     const std::uint8_t data[] = {0x7E, 0x01, 0x02};
-    CapiMessage m = Message(CapiDataB3, CapiReq, 0x10101);
+    CapiMessage m = Message(CapiCmdDataB3, CapiReq, 0x10101);
     m.Data = data;
     m.DataLength = sizeof data;
     m.DataHandle = 5;
@@ -161,7 +161,7 @@ TEST(CapiMessage, ReadsTheIndicationsLibcapiBuilds) {
     CapiMessage m;
     ASSERT_TRUE(DecodeCapiMessage(bytes.data(), bytes.size(), m));
     EXPECT_EQ(m.ApplId, 4);
-    EXPECT_EQ(m.Command, CapiConnect);
+    EXPECT_EQ(m.Command, CapiCmdConnect);
     EXPECT_EQ(m.Subcommand, CapiInd);
     EXPECT_EQ(m.Number, 9);
     EXPECT_EQ(m.Address, 0x0101u);
@@ -201,7 +201,7 @@ TEST(CapiMessage, ReadsTheIndicationsLibcapiBuilds) {
 }
 
 TEST(CapiMessage, RefusesTruncatedAndUnknownMessages) {
-    CapiMessage connect = Message(CapiConnect, CapiReq, 1);
+    CapiMessage connect = Message(CapiCmdConnect, CapiReq, 1);
     connect.CalledPartyNumber = {3, 0x81, '1', '2'};
     Bytes bytes;
     ASSERT_TRUE(EncodeCapiMessage(connect, bytes));

@@ -84,7 +84,7 @@ TEST(CapiSimulator, DialledCallCarriesDataBothWaysAndClears) {
     far.Listen("5678");
     std::this_thread::sleep_for(50ms);
 
-    CapiMessage connect = Request(CapiConnect, CapiReq, 1);
+    CapiMessage connect = Request(CapiCmdConnect, CapiReq, 1);
     connect.Number = 4;
     connect.CipValue = 2;
     connect.CalledPartyNumber = {6, 0x81, '0', '5', '6', '7', '8'};
@@ -92,7 +92,7 @@ TEST(CapiSimulator, DialledCallCarriesDataBothWaysAndClears) {
     connect.BProtocol.Present = true;
     connect.BProtocol.B2 = 1;
     application.Put(connect);
-    const CapiMessage conf = application.Expect(CapiConnect, CapiConf);
+    const CapiMessage conf = application.Expect(CapiCmdConnect, CapiConf);
     EXPECT_EQ(conf.Number, 4);
     EXPECT_EQ(conf.Info, 0);
     const std::uint32_t plci = conf.Address;
@@ -106,39 +106,39 @@ TEST(CapiSimulator, DialledCallCarriesDataBothWaysAndClears) {
     EXPECT_EQ(offered.Cip, 2);
     EXPECT_EQ(offered.B2, 1);
     far.Answer();
-    EXPECT_EQ(application.Expect(CapiConnectActive, CapiInd).Address, plci);
-    application.Put(Request(CapiConnectB3, CapiReq, plci));
-    const std::uint32_t ncci = application.Expect(CapiConnectB3, CapiConf).Address;
+    EXPECT_EQ(application.Expect(CapiCmdConnectActive, CapiInd).Address, plci);
+    application.Put(Request(CapiCmdConnectB3, CapiReq, plci));
+    const std::uint32_t ncci = application.Expect(CapiCmdConnectB3, CapiConf).Address;
     EXPECT_EQ(ncci & 0xFFFF, plci);
-    application.Expect(CapiConnectB3Active, CapiInd);
+    application.Expect(CapiCmdConnectB3Active, CapiInd);
     ASSERT_TRUE(far.WaitFor(FarAnswer, frame, 3000));
 
     const std::uint8_t block[] = {0x10, 0x20, 0x30};
-    CapiMessage data = Request(CapiDataB3, CapiReq, ncci);
+    CapiMessage data = Request(CapiCmdDataB3, CapiReq, ncci);
     data.Data = block;
     data.DataLength = 3;
     data.DataHandle = 9;
     application.Put(data);
-    EXPECT_EQ(application.Expect(CapiDataB3, CapiConf).DataHandle, 9);
+    EXPECT_EQ(application.Expect(CapiCmdDataB3, CapiConf).DataHandle, 9);
     ASSERT_TRUE(far.WaitFor(FarData, frame, 3000));
     EXPECT_EQ(frame.Payload, (Bytes{0x10, 0x20, 0x30}));
 
     far.SendData({1, 2, 3, 4});
-    const CapiMessage ind = application.Expect(CapiDataB3, CapiInd);
+    const CapiMessage ind = application.Expect(CapiCmdDataB3, CapiInd);
     ASSERT_EQ(ind.DataLength, 4);
     EXPECT_EQ(Bytes(ind.Data, ind.Data + 4), (Bytes{1, 2, 3, 4}));
 
     far.HangUp(0x3490);
-    application.Expect(CapiDisconnectB3, CapiInd);
-    EXPECT_EQ(application.Expect(CapiDisconnect, CapiInd).Reason, 0x3490);
+    application.Expect(CapiCmdDisconnectB3, CapiInd);
+    EXPECT_EQ(application.Expect(CapiCmdDisconnect, CapiInd).Reason, 0x3490);
 }
 
 TEST(CapiSimulator, IncomingCallHasItsNumbersAndElements) {
     Application application;
-    CapiMessage listen = Request(CapiListen, CapiReq, 1);
+    CapiMessage listen = Request(CapiCmdListen, CapiReq, 1);
     listen.CipMask = 0x40014;
     application.Put(listen);
-    application.Expect(CapiListen, CapiConf);
+    application.Expect(CapiCmdListen, CapiConf);
     CapiFarEnd far;
     ASSERT_TRUE(far.Connect(gCapiSimulator.FarEndPort()));
     CapiCallDetails details;
@@ -150,20 +150,20 @@ TEST(CapiSimulator, IncomingCallHasItsNumbersAndElements) {
     details.Bc = {0x88, 0x90, 0x21, 0x48, 0x00, 0xBB};
     details.CalledSubaddress = {0x80, 0x50};
     far.PlaceCall(details);
-    const CapiMessage ind = application.Expect(CapiConnect, CapiInd);
+    const CapiMessage ind = application.Expect(CapiCmdConnect, CapiInd);
     EXPECT_EQ(ind.CipValue, 2);
     EXPECT_EQ(ind.CalledPartyNumber, (CapiStruct{5, 0x81, '5', '6', '7', '8'}));
     EXPECT_EQ(ind.CallingPartyNumber, (CapiStruct{8, 0x01, 0x80, '0', '3', '0', '1', '2', '3'}));
     EXPECT_EQ(ind.Bc, (CapiStruct{6, 0x88, 0x90, 0x21, 0x48, 0x00, 0xBB}));
     EXPECT_EQ(ind.CalledPartySubaddress, (CapiStruct{2, 0x80, 0x50}));
 
-    CapiMessage reject = Request(CapiConnect, CapiResp, ind.Address);
+    CapiMessage reject = Request(CapiCmdConnect, CapiResp, ind.Address);
     reject.Reject = 2;
     application.Put(reject);
     CapiFarEndFrame frame;
     ASSERT_TRUE(far.WaitFor(FarReject, frame, 3000));
     EXPECT_EQ(frame.Value(), 2);
-    application.Expect(CapiDisconnect, CapiInd);
+    application.Expect(CapiCmdDisconnect, CapiInd);
 }
 
 TEST(CapiSimulator, ChosenInfoAndTransparentPacing) {
@@ -171,31 +171,31 @@ TEST(CapiSimulator, ChosenInfoAndTransparentPacing) {
     CapiFarEnd far;
     ASSERT_TRUE(far.Connect(gCapiSimulator.FarEndPort()));
     far.Listen("");
-    far.SetNextInfo(CapiConnect, 0x2003);
+    far.SetNextInfo(CapiCmdConnect, 0x2003);
     std::this_thread::sleep_for(50ms);
-    CapiMessage connect = Request(CapiConnect, CapiReq, 1);
+    CapiMessage connect = Request(CapiCmdConnect, CapiReq, 1);
     connect.CalledPartyNumber = {3, 0x81, '1', '2'};
     application.Put(connect);
-    EXPECT_EQ(application.Expect(CapiConnect, CapiConf).Info, 0x2003);
+    EXPECT_EQ(application.Expect(CapiCmdConnect, CapiConf).Info, 0x2003);
 
     connect.BProtocol.Present = true;
     connect.BProtocol.B1 = 1;
     application.Put(connect);
-    const std::uint32_t plci = application.Expect(CapiConnect, CapiConf).Address;
+    const std::uint32_t plci = application.Expect(CapiCmdConnect, CapiConf).Address;
     CapiFarEndFrame frame;
     ASSERT_TRUE(far.WaitFor(FarOffered, frame, 3000));
     far.Answer();
-    application.Expect(CapiConnectActive, CapiInd);
-    application.Put(Request(CapiConnectB3, CapiReq, plci));
-    const std::uint32_t ncci = application.Expect(CapiConnectB3, CapiConf).Address;
-    application.Expect(CapiConnectB3Active, CapiInd);
+    application.Expect(CapiCmdConnectActive, CapiInd);
+    application.Put(Request(CapiCmdConnectB3, CapiReq, plci));
+    const std::uint32_t ncci = application.Expect(CapiCmdConnectB3, CapiConf).Address;
+    application.Expect(CapiCmdConnectB3Active, CapiInd);
     const Bytes quarter(1280, 0xAA);
-    CapiMessage data = Request(CapiDataB3, CapiReq, ncci);
+    CapiMessage data = Request(CapiCmdDataB3, CapiReq, ncci);
     data.Data = quarter.data();
     data.DataLength = 1280;
     const auto sent = std::chrono::steady_clock::now();
     application.Put(data);
-    application.Expect(CapiDataB3, CapiConf);
+    application.Expect(CapiCmdDataB3, CapiConf);
     // 1,280 samples take 160 ms on the line.
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 150ms);
 }
