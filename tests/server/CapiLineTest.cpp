@@ -6,6 +6,7 @@
 #include "server/ServerMainThread.h"
 #include "server/ServerOptions.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/server/V21Audio.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -276,6 +277,36 @@ TEST_F(IsdnServer, FullTableRefusesAnIncomingCallAndEmptyDataDeliverNothing) {
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(LogHas(TakeLogLines(), "received datablock for unknown ID '0'"));
     party->HangUp(0x3490);
+}
+
+TEST_F(IsdnServer, V21CallConnectsOnThePeersMarkAndRelaysItsCharacters) {
+    Start();
+    TempDir audio;
+    const auto party = Party("5678");
+    PeerListener configurator;
+    Peer client = Control();
+    client.Send("ATDT5678C10&tt" + std::to_string(configurator.Port()) + "\r\n");
+    Peer callBack(configurator.Accept());
+    CapiFarEndFrame frame;
+    ASSERT_TRUE(party->WaitFor(FarOffered, frame, 3000));
+    EXPECT_EQ(ParseCallDetails(frame.Payload).B1, 1);
+    party->Answer();
+    ASSERT_TRUE(party->WaitFor(FarAnswer, frame, 3000));
+    ASSERT_TRUE(party->WaitFor(FarData, frame, 3000));
+    EXPECT_EQ(frame.Payload, Bytes(1280, 0xAA)) << "the first quarter is silence";
+
+    const std::string odd = v21audio::OddCharacters("V.21 device 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const Bytes samples = v21audio::MinimodemSends(audio, odd + "D" + odd, 200);
+    for (std::size_t at = 0; at < samples.size(); at += 320) {
+        party->SendData(Bytes(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                              samples.begin() + static_cast<std::ptrdiff_t>(std::min(at + 320, samples.size()))));
+    }
+    EXPECT_TRUE(client.ReadUntil("CONNECT ''").ends_with(Z("CONNECT ''\r\n")));
+    EXPECT_EQ(callBack.ReadUntil(odd + odd), odd + odd) << "the character with even ones is dropped";
+    const std::vector<std::string> log = TakeLogLines();
+    EXPECT_TRUE(LogHas(log, "V21Start 0"));
+    EXPECT_TRUE(LogHas(log, "0 V21-Träger da"));
+    EXPECT_TRUE(LogHas(log, "0 V21-Paritätsfehler"));
 }
 
 } // namespace

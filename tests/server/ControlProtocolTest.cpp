@@ -27,28 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A listening socket on a free loopback port.
-class PeerListener {
-public:
-    PeerListener() {
-        std::uint16_t bound = 0;
-        int error = 0;
-        const char* step = "";
-        socket_ = OpenListener(0x7F000001, 0, 5, bound, error, step);
-        port_ = bound;
-    }
-    ~PeerListener() { ::close(socket_); }
-    PeerListener(const PeerListener&) = delete;
-    PeerListener& operator=(const PeerListener&) = delete;
-    std::uint16_t Port() const { return port_; }
-    int Accept(int timeoutMs = 3000) const {
-        return WaitReadable(socket_, timeoutMs) ? ::accept(socket_, nullptr, nullptr) : -1;
-    }
-
-private:
-    int socket_ = -1;
-    std::uint16_t port_ = 0;
-};
 
 
 class ServerLoopback : public ::testing::Test {

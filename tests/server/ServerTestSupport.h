@@ -3,6 +3,7 @@
 #include "server/ConfiguratorList.h"
 #include "server/EngineClock.h"
 #include "server/ScreenLog.h"
+#include "server/ServerSockets.h"
 
 #include "tests/support/TempDir.h"
 
@@ -190,3 +191,26 @@ private:
 inline std::string Z(const std::string& text) {
     return text + std::string(1, '\0');
 }
+
+// A listening socket on a free loopback port.
+class PeerListener {
+public:
+    PeerListener() {
+        std::uint16_t bound = 0;
+        int error = 0;
+        const char* step = "";
+        socket_ = OpenListener(0x7F000001, 0, 5, bound, error, step);
+        port_ = bound;
+    }
+    ~PeerListener() { ::close(socket_); }
+    PeerListener(const PeerListener&) = delete;
+    PeerListener& operator=(const PeerListener&) = delete;
+    std::uint16_t Port() const { return port_; }
+    int Accept(int timeoutMs = 3000) const {
+        return WaitReadable(socket_, timeoutMs) ? ::accept(socket_, nullptr, nullptr) : -1;
+    }
+
+private:
+    int socket_ = -1;
+    std::uint16_t port_ = 0;
+};
