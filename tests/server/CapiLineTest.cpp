@@ -296,7 +296,11 @@ TEST_F(IsdnServer, V21CallConnectsOnThePeersMarkAndRelaysItsCharacters) {
     EXPECT_EQ(frame.Payload, Bytes(1280, 0xAA)) << "the first quarter is silence";
 
     const std::string odd = v21audio::OddCharacters("V.21 device 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const Bytes samples = v21audio::MinimodemSends(audio, odd + "D" + odd, 200);
+    // The peer's mark goes on after its characters: silence would drop the carrier at once.
+    Bytes samples = v21audio::MinimodemSends(audio, odd + "D" + odd, 200);
+    samples.resize(samples.size() - 800);
+    const Bytes mark = v21audio::Tone(audio, 0.2, 1650);
+    samples.insert(samples.end(), mark.begin(), mark.end());
     for (std::size_t at = 0; at < samples.size(); at += 320) {
         party->SendData(Bytes(samples.begin() + static_cast<std::ptrdiff_t>(at),
                               samples.begin() + static_cast<std::ptrdiff_t>(std::min(at + 320, samples.size()))));
