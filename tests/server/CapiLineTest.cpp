@@ -46,7 +46,6 @@ protected:
         }
         std::this_thread::sleep_for(50ms); // the listen requests
         started_ = true;
-        TakeLogLines();
     }
     void TearDown() override {
         if (started_) {
@@ -66,6 +65,18 @@ protected:
     WorkingDirectory directory_;
     bool started_ = false;
 };
+
+TEST_F(IsdnServer, RegistrationCountsTheChannelsAndTheMenuShowsTheCapi) {
+    Start(3, 2);
+    const std::vector<std::string> log = TakeLogLines();
+    EXPECT_TRUE(LogHas(log, "Detected 3 controllers with 6 B-channels overall."));
+    EXPECT_TRUE(LogHas(log, "Maximum of 30 channels may be active."));
+    CapiShowInfo();
+    const std::vector<std::string> info = TakeLogLines();
+    EXPECT_TRUE(LogHas(info, "Capi-Hersteller: WinUrdo simulated exchange"));
+    EXPECT_TRUE(LogHas(info, "Capi Version 2.0 Treibervers.: 1.0"));
+    EXPECT_TRUE(LogHas(info, "Seriennummer der ISDN-Karte: 0000001"));
+}
 
 struct DialCase {
     int Kind;
@@ -212,6 +223,7 @@ TEST_F(IsdnServer, IncomingCallsAreTakenOrRefusedByMsnKindAndSubaddress) {
     };
     std::filesystem::create_directory("12345678");
     for (const IncomingCase& row : cases) {
+        TakeLogLines();
         SCOPED_TRACE(row.Name);
         Start(1, 2, [&](ServerOptions& options) {
             options.Msn[0].Number = row.Msn0;
