@@ -129,17 +129,20 @@ void CarryOutHangUp(DeviceConnection& record) {
     }
 }
 
+// The id is stored before the order is cleared, and the error before the state: a session that
+// polls the record never sees a dial that is neither ordered nor placed.
 void CarryOutDial(DeviceConnection& record) {
     if (record.GetCommandText() != "ATDT" || record.GetConnectionId() != -1) {
         return;
     }
-    record.SetCommandText("");
     int id = gLineConnectionTable.AllocateConnectionId(record.LineType, record.ConnectionKind == 10);
     int error = DialErrorNoConnectionId;
     if (id == -1) {
         ServerLog("Error: no available connection identifiers\n");
+        record.SetCommandText("");
     } else {
         record.SetConnectionId(id);
+        record.SetCommandText("");
         error = DialLine(record);
         if (error != 0 && error != DialErrorLineType && record.LineType == LineIsdn) {
             id = -1; // the CAPI driver freed it
@@ -152,9 +155,9 @@ void CarryOutDial(DeviceConnection& record) {
         if (id != -1) {
             gLineConnectionTable.FreeConnectionId(id);
         }
+        record.LastError = static_cast<std::uint16_t>(error);
         record.SetConnectionState(Disconnected);
         record.SetConnectionId(-1);
-        record.LastError = static_cast<std::uint16_t>(error);
     } else if (record.CallbackSocket >= 0) {
         WatchTerminalSocket(id);
     }

@@ -236,7 +236,9 @@ int CapiSimulator::CallsOn(int controller) const {
 
 int CapiSimulator::PartyForNumber(const std::string& digits) const {
     for (const auto& [socket, party] : parties_) {
-        const bool busy = std::ranges::any_of(calls_, [&](const auto& entry) { return entry.second.Party == socket; });
+        const int candidate = socket;
+        const bool busy =
+            std::ranges::any_of(calls_, [&](const auto& entry) { return entry.second.Party == candidate; });
         if (party.Listening && !busy && digits.size() >= party.Number.size() &&
             digits.compare(digits.size() - party.Number.size(), party.Number.size(), party.Number) == 0) {
             return socket;
