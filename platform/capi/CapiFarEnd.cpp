@@ -2,6 +2,7 @@
 
 #include "common/wav/WavBytes.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <charconv>
 #include <chrono>
@@ -41,6 +42,18 @@ std::vector<std::uint8_t> FromHex(const std::string& text) {
         bytes.push_back(static_cast<std::uint8_t>(byte));
     }
     return bytes;
+}
+
+bool SendAll(int socket, const std::vector<std::uint8_t>& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    return true;
 }
 
 } // namespace
@@ -166,15 +179,7 @@ bool CapiFarEnd::Connect(std::uint16_t port) {
 }
 
 void CapiFarEnd::Send(std::uint8_t kind, const std::vector<std::uint8_t>& payload) {
-    const std::vector<std::uint8_t> frame = EncodeFarEndFrame(kind, payload);
-    std::size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t count = ::send(socket_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (count <= 0) {
-            return;
-        }
-        sent += static_cast<std::size_t>(count);
-    }
+    SendAll(socket_, EncodeFarEndFrame(kind, payload));
 }
 
 void CapiFarEnd::Listen(const std::string& number) {
@@ -212,6 +217,20 @@ void CapiFarEnd::HoldData(bool on) {
     Send(FarHoldData, {static_cast<std::uint8_t>(on ? 1 : 0)});
 }
 
+bool CapiFarEnd::ReadAvailable(int timeoutMs) {
+    pollfd ready{socket_, POLLIN, 0};
+    if (::poll(&ready, 1, timeoutMs) <= 0) {
+        return false;
+    }
+    std::uint8_t buffer[4096];
+    const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
+    if (count <= 0) {
+        return false;
+    }
+    received_.insert(received_.end(), buffer, buffer + count);
+    return true;
+}
+
 bool CapiFarEnd::Receive(CapiFarEndFrame& frame, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -221,16 +240,41 @@ bool CapiFarEnd::Receive(CapiFarEndFrame& frame, int timeoutMs) {
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{socket_, POLLIN, 0};
-        if (broken || left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        if (broken || !ReadAvailable(static_cast<int>(std::max<long long>(left.count(), 0)))) {
             return false;
         }
-        std::uint8_t buffer[4096];
-        const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
-        if (count <= 0) {
-            return false;
+    }
+}
+
+std::uint16_t CapiFarEnd::Relay(int socket) {
+    constexpr std::size_t BlockMax = 2048; // the B data length of the registration
+    for (;;) {
+        CapiFarEndFrame frame;
+        while (Receive(frame, 0)) {
+            if (frame.Kind == FarHangUp) {
+                return frame.Value();
+            }
+            if (frame.Kind == FarData && !SendAll(socket, frame.Payload)) {
+                HangUp(0x3490);
+                return 0;
+            }
         }
-        received_.insert(received_.end(), buffer, buffer + count);
+        pollfd ready[2] = {{socket_, POLLIN, 0}, {socket, POLLIN, 0}};
+        if (::poll(ready, 2, 100) < 0) {
+            return 0;
+        }
+        if ((ready[0].revents & POLLIN) != 0 && !ReadAvailable(0)) {
+            return 0; // the exchange went away
+        }
+        if ((ready[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            std::uint8_t buffer[BlockMax];
+            const ssize_t count = ::recv(socket, buffer, sizeof buffer, 0);
+            if (count <= 0) {
+                HangUp(0x3490);
+                return 0;
+            }
+            SendData(std::vector<std::uint8_t>(buffer, buffer + count));
+        }
     }
 }
 

@@ -81,10 +81,16 @@ public:
     bool Receive(CapiFarEndFrame& frame, int timeoutMs);
     // Frames until one of `kind` came (others are dropped, data kept in `data`); false on time-out.
     bool WaitFor(std::uint8_t kind, CapiFarEndFrame& frame, int timeoutMs, std::vector<std::uint8_t>* data = nullptr);
+    // Carries the call's B channel to and from a stream socket (a device that speaks on a
+    // socket) until either side ends; the reason the call ended, or 0 when the socket closed
+    // first (the call is then hung up). Closes nothing.
+    std::uint16_t Relay(int socket);
     int Socket() const { return socket_; }
 
 private:
     void Send(std::uint8_t kind, const std::vector<std::uint8_t>& payload);
+    // Reads what the exchange sent within `timeoutMs`; false when nothing came or it closed.
+    bool ReadAvailable(int timeoutMs);
 
     int socket_ = -1;
     std::vector<std::uint8_t> received_;
