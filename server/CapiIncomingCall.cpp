@@ -1,6 +1,7 @@
 #include "server/CapiIncomingCall.h"
 
 #include "server/CapiLine.h"
+#include "server/IncomingCall.h"
 #include "server/LineConnectionTable.h"
 #include "server/ServerLog.h"
 #include "server/ServerMainThread.h"
@@ -11,10 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <semaphore>
+#include <string>
 
 namespace {
 
 constexpr int V110Kind = 11;
+constexpr std::size_t CallerMax = 31;
 constexpr std::uint8_t V110Signature[6] = {0x88, 0x90, 0x21, 0x48, 0x00, 0xBB}; // the fifth not compared
 
 // The contents' length up to their first zero byte.
@@ -61,14 +65,16 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-void FillStartRecord(IncomingCallStart& start, int connectionId, const std::string& caller, std::uint8_t type,
-                     std::uint32_t kind) {
-    start.ConnectionId = connectionId;
-    std::snprintf(start.Caller, sizeof start.Caller, "%s", caller.c_str());
-    start.NumberType[0] = 'T';
-    start.NumberType[1] = static_cast<char>('0' + (type >> 4));
-    start.NumberType[2] = static_cast<char>('0' + (type & 0x0F));
-    std::snprintf(start.Kind, sizeof start.Kind, "C%ld", static_cast<long>(kind));
+IncomingCallParameters StartParameters(int connectionId, const std::string& caller, std::uint8_t type,
+                                       std::uint32_t kind, std::binary_semaphore& registered) {
+    IncomingCallParameters parameters;
+    parameters.ConnectionId = connectionId;
+    parameters.CallingNumber = caller.substr(0, CallerMax);
+    parameters.NumberTypeText = {'T', static_cast<char>('0' + (type >> 4)), static_cast<char>('0' + (type & 0x0F))};
+    parameters.ConnectionKindText = "C" + std::to_string(kind);
+    parameters.Answer = [](std::int32_t id, int b1, int b2, int b3) { CapiConnectResponse(id, b1, b2, b3); };
+    parameters.Registered = &registered;
+    return parameters;
 }
 
 } // namespace
@@ -100,9 +106,6 @@ void AcceptIncomingCall(int connectionId, std::uint32_t connectionKind) {
     ServerLog("***** incoming call,ID '%d', caller: \"%s \" Time '%s' CIP '%ld' Type '%02x' *****\n", connectionId,
               caller.c_str(), time, static_cast<long>(connectionKind), unsigned(type));
 
-    std::binary_semaphore started(0);
-    IncomingCallStart start;
-    start.Started = &started;
     const int match = MatchMsn(called);
     if (match != 0) {
         ServerLog("BTlnNummer: %s\n", called.c_str());
@@ -111,8 +114,6 @@ void AcceptIncomingCall(int connectionId, std::uint32_t connectionKind) {
     if (connectionKind == 2 && entry != nullptr && entry->Class != 2) {
         connectionKind = entry->Class;
     }
-    FillStartRecord(start, connectionId, caller, type, connectionKind);
-
     const std::string& firstMsn = gServerOptions.Msn[0].Number;
     if (!firstMsn.empty() && entry == nullptr) {
         ServerLog("***** invalid MSN <%s> while expecting <%s>, rejecting call... *****\n", called.c_str(),
@@ -126,12 +127,15 @@ void AcceptIncomingCall(int connectionId, std::uint32_t connectionKind) {
         CapiRejectCall(connectionId);
         return;
     }
+    std::binary_semaphore registered(0);
+    const IncomingCallParameters parameters = StartParameters(connectionId, caller, type, connectionKind, registered);
     if (entry != nullptr && entry->TypeLetter == 'T') {
-        StartServerThread([&start] { IncomingTerminalCall(&start); });
+        StartServerThread([parameters] { IncomingTerminalCall(parameters); });
     } else {
-        StartServerThread([&start] { IncomingCallSession(&start); });
+        StartServerThread([parameters] { IncomingCallSession(parameters); });
         ServerLog("***** Accepting call for <%s> from <%s> ... *****\n", called.c_str(), caller.c_str());
-        CapiConnectResponse(connectionId, static_cast<int>(connectionKind));
+        const BProtocols protocols = TerminalCallProtocols(static_cast<std::uint8_t>(connectionKind));
+        CapiConnectResponse(connectionId, protocols.B1, protocols.B2, protocols.B3);
     }
-    started.acquire();
+    registered.acquire();
 }

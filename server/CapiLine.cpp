@@ -93,14 +93,6 @@ int ByPlciOfNcci(const CapiMessage& message) {
     return gLineConnectionTable.FindIdByPlci(static_cast<std::int32_t>(message.Address & 0xFFFF));
 }
 
-struct KindProtocols {
-    int Kind;
-    std::uint16_t B1, B2, B3;
-};
-
-// B protocols of an incoming call's connection kind; other kinds 0/1/0.
-constexpr KindProtocols IncomingProtocols[] = {{4, 7, 7, 7}, {11, 2, 1, 0}, {12, 0, 0, 0}};
-
 CapiBProtocol ProtocolsOf(std::uint16_t b1, std::uint16_t b2, std::uint16_t b3) {
     CapiBProtocol protocol;
     protocol.Present = true;
@@ -561,14 +553,10 @@ int CapiSend(int connectionId, const std::uint8_t* data, int length, int handle)
     return info;
 }
 
-std::uint16_t CapiConnectResponse(int connectionId, int connectionKind) {
-    CapiBProtocol protocol = ProtocolsOf(0, 1, 0);
-    for (const KindProtocols& row : IncomingProtocols) {
-        if (row.Kind == connectionKind) {
-            protocol = ProtocolsOf(row.B1, row.B2, row.B3);
-        }
-    }
-    return ConnectResponse(connectionId, 0, protocol);
+std::uint16_t CapiConnectResponse(int connectionId, int b1, int b2, int b3) {
+    return ConnectResponse(connectionId, 0,
+                           ProtocolsOf(static_cast<std::uint16_t>(b1), static_cast<std::uint16_t>(b2),
+                                       static_cast<std::uint16_t>(b3)));
 }
 
 std::uint16_t CapiRejectCall(int connectionId) {

@@ -27,8 +27,8 @@ std::uint16_t CapiHangUp(int connectionId);
 // A data block of the core: 0 sent (or taken by the V.21 modem), else the info of the failed
 // put, or 1 when the V.21 modem dropped the block.
 int CapiSend(int connectionId, const std::uint8_t* data, int length, int handle);
-// Answers an incoming call with the B protocols of its connection kind (CONNECT_RESP).
-std::uint16_t CapiConnectResponse(int connectionId, int connectionKind);
+// Answers an incoming call with these B protocols (CONNECT_RESP).
+std::uint16_t CapiConnectResponse(int connectionId, int b1, int b2, int b3);
 // Refuses an incoming call with "normal call clearing".
 std::uint16_t CapiRejectCall(int connectionId);
 // DATA_B3_REQ on an NCCI (message number 0); the V.21 modem sends its samples with it.

@@ -5,6 +5,7 @@
 #include "server/LineConnectionTable.h"
 #include "server/ServerMainThread.h"
 #include "server/ServerOptions.h"
+#include "tests/server/LoopbackSupport.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/server/V21Audio.h"
 
@@ -20,6 +21,7 @@
 // simulated exchange answer and call in.
 namespace {
 
+using namespace loopback;
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -281,13 +283,15 @@ TEST_F(IsdnServer, FullTableRefusesAnIncomingCallAndEmptyDataDeliverNothing) {
 
     party->PlaceCall(details);
     ASSERT_TRUE(party->WaitFor(FarAnswer, frame, 3000));
+    gServerOptions.DebugMask = 0x01; // "R<id> " for each block routed to the core
     TakeLogLines();
     party->SendData({});
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(LogHas(TakeLogLines(), "received datablock for unknown ID")) << "an empty block delivers nothing";
+    EXPECT_FALSE(LogHas(TakeLogLines(), "R0 ")) << "an empty block delivers nothing";
     party->SendData({0x06});
     std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(LogHas(TakeLogLines(), "received datablock for unknown ID '0'"));
+    EXPECT_TRUE(LogHas(TakeLogLines(), "R0 "));
+    gServerOptions.DebugMask = 0;
     party->HangUp(0x3490);
 }
 

@@ -7,6 +7,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/TerminalRelay.h"
+#include "tests/server/LoopbackSupport.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <arpa/inet.h>
@@ -25,43 +26,9 @@
 
 namespace {
 
+using namespace loopback;
+
 using namespace std::chrono_literals;
-
-
-
-class ServerLoopback : public ::testing::Test {
-protected:
-    void Start(const std::string& options = "") {
-        ResetServerOptions(gServerOptions);
-        ParseOptions(options, gServerOptions);
-        gServerOptions.ConfiguratorPort = 0;
-        gServerOptions.TerminalPort = 0;
-        gServerOptions.DevicePort = 0;
-        gServerOptions.CallTerminalWait = 400ms;
-        gServerOptions.ShutdownPause = 10ms;
-        gServerOptions.HangUpPause = 10ms;
-        gServerOptions.ShutdownLimit = 5000ms;
-        StartServerMainThread();
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while ((gBoundPorts.Configurator == 0 || gBoundPorts.Terminal == 0 ||
-                (gServerOptions.DeviceListener && gBoundPorts.Device == 0)) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
-        started_ = true;
-    }
-    void TearDown() override {
-        if (started_) {
-            ShutdownServer();
-        }
-        EXPECT_EQ(gDeviceConnectionList.CountConnections(), 0);
-    }
-    Peer Control() { return Peer(Connect(gBoundPorts.Configurator)); }
-    Peer Terminal() { return Peer(Connect(gBoundPorts.Terminal)); }
-
-    WorkingDirectory directory_;
-    bool started_ = false;
-};
 
 struct ReplyCase {
     bool Terminal;
@@ -166,6 +133,8 @@ TEST_F(ServerLoopback, TerminalCallBackRefusesControlBytes) {
     Peer callBack(configurator.Accept());
     Peer deviceEnd(device.Accept());
     client.ReadUntil("CONNECT ''\r\n");
+    EXPECT_EQ(deviceEnd.ReadUntil(IdentifyFrame), IdentifyFrame) << "the session asks who the device is";
+    deviceEnd.Take();
     callBack.Send("\x04\x1b");
     EXPECT_EQ(deviceEnd.ReadUntil("\x04\x1b"), "\x04\x1b");
     callBack.Send("\x03");
@@ -243,25 +212,6 @@ TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
     EXPECT_TRUE(refused.Closed());
 }
 
-// Waits until `done` holds, at most `limit`; its last result.
-template <typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit = 3000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
-
-// The one record of the registry, held; null when none came within the time.
-DeviceConnection* WaitForCall() {
-    DeviceConnection* record = nullptr;
-    WaitFor([&] {
-        record = gDeviceConnectionList.First();
-        return record != nullptr;
-    });
-    return record;
-}
-
 // A device call taken by the device listener, a watching control client and a call terminal port
 // opened for the call on a thread of its own.
 class CallTerminalPort : public ServerLoopback {
@@ -276,6 +226,8 @@ protected:
         watcher_->Take();
         record_ = WaitForCall();
         ASSERT_NE(record_, nullptr);
+        ASSERT_EQ(device_->ReadUntil(IdentifyFrame), IdentifyFrame);
+        device_->Take();
         port_ = std::thread([this] {
             const auto start = std::chrono::steady_clock::now();
             result_ = OpenCallTerminalPort(*record_, "0815");

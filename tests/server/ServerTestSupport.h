@@ -3,19 +3,17 @@
 #include "server/ConfiguratorList.h"
 #include "server/EngineClock.h"
 #include "server/ScreenLog.h"
-#include "server/ServerSockets.h"
 
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
-#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +60,23 @@ inline void SetLocalClock(int year, int month, int day, int hour, int minute, in
 inline void ResetEngineClock() {
     SetEngineClock([] { return std::chrono::system_clock::now(); });
 }
+
+// The engine's monotonic clock for one test: frozen, or running with the steady clock; either
+// way moved forward by hand.
+class TestMonotonicClock {
+public:
+    explicit TestMonotonicClock(bool running = false) : running_(running) {
+        SetMonotonicClock([this] { return (running_ ? SteadyClockSeconds() : 1000) + offset_.load(); });
+    }
+    ~TestMonotonicClock() { SetMonotonicClock(SteadyClockSeconds); }
+    TestMonotonicClock(const TestMonotonicClock&) = delete;
+    TestMonotonicClock& operator=(const TestMonotonicClock&) = delete;
+    void Advance(std::int64_t seconds) { offset_ += seconds; }
+
+private:
+    const bool running_;
+    std::atomic<std::int64_t> offset_{0};
+};
 
 // The screen log lines written since the last call, oldest first.
 inline std::vector<std::string> TakeLogLines() {
@@ -116,101 +131,4 @@ public:
 private:
     ConfiguratorLink* link_ = nullptr;
     int client_ = -1;
-};
-
-// A connection to a loopback port, -1 when refused.
-inline int Connect(std::uint16_t port, const char* address = "127.0.0.1") {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &target.sin_addr);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-        ::close(socket);
-        return -1;
-    }
-    return socket;
-}
-
-// A loopback peer: a client of the server or the device/configurator end of a connection.
-class Peer {
-public:
-    explicit Peer(int socket) : socket_(socket) {}
-    ~Peer() {
-        if (socket_ >= 0) {
-            ::close(socket_);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    void Send(const std::string& bytes) const { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Reads until `text` has arrived (or the peer closed, or the time ran out); all bytes so far.
-    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (!ReadSome(20)) {
-                break;
-            }
-        }
-        return received_;
-    }
-    // Everything that arrives within `time`.
-    std::string ReadFor(std::chrono::milliseconds time) {
-        const auto deadline = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < deadline && ReadSome(10)) {
-        }
-        return received_;
-    }
-    std::string Take() { return std::exchange(received_, std::string()); }
-    bool Closed() const { return closed_; }
-    int Socket() const { return socket_; }
-
-private:
-    bool ReadSome(int timeoutMs) {
-        pollfd ready{socket_, POLLIN, 0};
-        if (::poll(&ready, 1, timeoutMs) <= 0) {
-            return true;
-        }
-        char buffer[4096];
-        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-        if (got <= 0) {
-            closed_ = true;
-            return false;
-        }
-        received_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int socket_;
-    std::string received_;
-    bool closed_ = false;
-};
-
-// A reply with the zero byte that follows it on the wire.
-inline std::string Z(const std::string& text) {
-    return text + std::string(1, '\0');
-}
-
-// A listening socket on a free loopback port.
-class PeerListener {
-public:
-    PeerListener() {
-        std::uint16_t bound = 0;
-        int error = 0;
-        const char* step = "";
-        socket_ = OpenListener(0x7F000001, 0, 5, bound, error, step);
-        port_ = bound;
-    }
-    ~PeerListener() { ::close(socket_); }
-    PeerListener(const PeerListener&) = delete;
-    PeerListener& operator=(const PeerListener&) = delete;
-    std::uint16_t Port() const { return port_; }
-    int Accept(int timeoutMs = 3000) const {
-        return WaitReadable(socket_, timeoutMs) ? ::accept(socket_, nullptr, nullptr) : -1;
-    }
-
-private:
-    int socket_ = -1;
-    std::uint16_t port_ = 0;
 };
