@@ -7,20 +7,19 @@
 #include "server/LineConnectionTable.h"
 #include "tests/server/LoopbackSupport.h"
 #include "tests/server/ServerTestSupport.h"
-#include "tools/devsim/SimulatedDevice.h"
+#include "tools/devsim/IsdnLine.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
 
 using namespace loopback;
 using devsim::ReceivedFrame;
-using devsim::SimulatedDevice;
+using devsim::IsdnLine;
 
 const bool SimulatorChosen = [] { return ::setenv("WINURDO_CAPI", "sim", 1) == 0; }();
 
@@ -31,50 +30,6 @@ std::string Commands(const std::vector<ReceivedFrame>& frames) {
     }
     return text;
 }
-
-// A simulated device on the B channel of a far-end party's call.
-class IsdnDevice {
-public:
-    IsdnDevice() {
-        EXPECT_TRUE(party_.Connect(gCapiSimulator.FarEndPort()));
-        int ends[2] = {-1, -1};
-        ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
-        line_ = ends[0];
-        deviceEnd_ = ends[1];
-    }
-    ~IsdnDevice() {
-        device_.Stop();
-        ::shutdown(line_, SHUT_RDWR);
-        if (relay_.joinable()) {
-            relay_.join();
-        }
-        if (run_.joinable()) {
-            run_.join();
-        }
-        ::close(line_);
-    }
-    IsdnDevice(const IsdnDevice&) = delete;
-    IsdnDevice& operator=(const IsdnDevice&) = delete;
-
-    CapiFarEnd& Party() { return party_; }
-    SimulatedDevice& Device() { return device_; }
-    // Once the data channel is up: the device speaks on it until the call ends.
-    void Connected() {
-        relay_ = std::thread([this] {
-            party_.Relay(line_);
-            ::shutdown(line_, SHUT_RDWR);
-        });
-        run_ = std::thread([this] { device_.Run(deviceEnd_); });
-    }
-
-private:
-    CapiFarEnd party_;
-    SimulatedDevice device_{devsim::DeviceOptions{}};
-    int line_ = -1;
-    int deviceEnd_ = -1;
-    std::thread relay_;
-    std::thread run_;
-};
 
 class IsdnSession : public ServerLoopback {
 protected:
@@ -101,16 +56,13 @@ protected:
 
 TEST_F(IsdnSession, DialledDeviceIdentifiesAndRunsItsJobs) {
     WorkingDirectory::Write("K0000e600.Kmd", "Kmd=2\n");
-    IsdnDevice line;
-    line.Party().Listen("5678");
-    std::this_thread::sleep_for(20ms);
+    IsdnLine line({});
+    ASSERT_TRUE(line.Connect(gCapiSimulator.FarEndPort()));
+    std::thread answer([&] { EXPECT_TRUE(line.AnswerCall("5678", 5000)); });
+    std::this_thread::sleep_for(50ms);
     Peer client = Control();
     client.Send("ATDT5678&U&J\r\n");
-    CapiFarEndFrame frame;
-    ASSERT_TRUE(line.Party().WaitFor(FarOffered, frame, 3000));
-    line.Party().Answer();
-    ASSERT_TRUE(line.Party().WaitFor(FarAnswer, frame, 3000));
-    line.Connected();
+    answer.join();
     EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s),
               Z("OK\r\n") + Z("CONNECT ''\r\n") + "SERIAL '12345678' '$0000e600'\r\n" +
                   Z("DISCONNECT '12345678'\r\n"));
@@ -121,15 +73,13 @@ TEST_F(IsdnSession, DialledDeviceIdentifiesAndRunsItsJobs) {
 
 TEST_F(IsdnSession, DeviceCallingInIsAnnouncedFromStartToEnd) {
     Peer watcher = Watcher();
-    IsdnDevice line;
+    IsdnLine line({});
+    ASSERT_TRUE(line.Connect(gCapiSimulator.FarEndPort()));
     CapiCallDetails details;
     details.Called = "5678";
     details.Calling = "0301234";
     details.Cip = 2;
-    line.Party().PlaceCall(details);
-    CapiFarEndFrame frame;
-    ASSERT_TRUE(line.Party().WaitFor(FarAnswer, frame, 3000));
-    line.Connected();
+    ASSERT_TRUE(line.CallServer(details, 5000));
     const std::string start = "CALL_START '12345678' '0301234' '0053' '0000' '0000' '0000'\r\n";
     const std::string end = "CALL_END '12345678' '0301234'\r\n";
     EXPECT_EQ(watcher.ReadUntil(end, 10s), start + end);

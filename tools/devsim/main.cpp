@@ -2,9 +2,13 @@
 //   devsim call HOST PORT [SERIAL]        one device calls the server's device port
 //   devsim listen PORT [SERIAL]           one device waits for the server's dial
 //   devsim load HOST PORT DEVICES CALLS   many devices call at once
+//   devsim isdn PORT NUMBER [SERIAL]       one device answers a call to NUMBER on the simulated
+//                                          ISDN exchange at PORT (a server with WINURDO_CAPI=sim)
+//   devsim isdn-call PORT CALLED CALLING [SERIAL]   one device calls the server over it
 
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceLoad.h"
+#include "tools/devsim/IsdnLine.h"
 #include "tools/devsim/SimulatedDevice.h"
 
 #include <cstdio>
@@ -16,7 +20,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS\n");
+    std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS |\n"
+                         "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL]\n");
     return 2;
 }
 
@@ -55,6 +60,28 @@ int Listen(const devsim::DeviceOptions& options, std::uint16_t port) {
     return RunOne(options, socket);
 }
 
+constexpr int IsdnWaitMs = 60'000;
+
+// One call over the simulated ISDN: answered (`details` null) or placed.
+int RunIsdn(const devsim::DeviceOptions& options, std::uint16_t port, const std::string& number,
+            const CapiCallDetails* details) {
+    devsim::IsdnLine line(options);
+    if (!line.Connect(port)) {
+        std::fprintf(stderr, "devsim: no exchange on port %u\n", unsigned(port));
+        return 1;
+    }
+    const bool connected =
+        details != nullptr ? line.CallServer(*details, IsdnWaitMs) : line.AnswerCall(number, IsdnWaitMs);
+    if (!connected) {
+        std::fprintf(stderr, "devsim: no call\n");
+        return 1;
+    }
+    line.Wait();
+    std::printf("frames %zu, logins %d accepted %d refused\n", line.Device().Received().size(),
+                line.Device().LoginsAccepted(), line.Device().LoginsRefused());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +102,16 @@ int main(int argc, char** argv) {
         std::printf("completed %d, refused %d%s\n", result.Completed, result.Refused,
                     result.DeadlineMissed ? ", deadline missed" : "");
         return result.DeadlineMissed ? 1 : 0;
+    }
+    if (mode == "isdn" && argc >= 4) {
+        return RunIsdn(Device(argc, argv, 4), std::uint16_t(std::atoi(argv[2])), argv[3], nullptr);
+    }
+    if (mode == "isdn-call" && argc >= 5) {
+        CapiCallDetails details;
+        details.Called = argv[3];
+        details.Calling = argv[4];
+        details.Cip = 2;
+        return RunIsdn(Device(argc, argv, 5), std::uint16_t(std::atoi(argv[2])), "", &details);
     }
     return Usage();
 }
