@@ -565,8 +565,9 @@ std::uint16_t CapiRejectCall(int connectionId) {
 
 void CapiReceiveThread() {
     while (!gReceiveEnd) {
-        CapiWaitForSignal(gApplId, WaitMs);
-        Handle_CAPI_Msg();
+        if (CapiWaitForSignal(gApplId, WaitMs) != CapiQueueEmpty) {
+            Handle_CAPI_Msg();
+        }
     }
 }
 

@@ -34,7 +34,7 @@ std::uint16_t CapiRelease(std::uint16_t applId);
 std::uint16_t CapiPutMessage(std::uint16_t applId, const std::vector<std::uint8_t>& message);
 // The next message; it stays valid until the next call. CapiQueueEmpty when none waits.
 std::uint16_t CapiGetMessage(std::uint16_t applId, const std::uint8_t*& message);
-// Waits at most `milliseconds` for a message.
+// Waits at most `milliseconds` for a message: 0 when one waits, CapiQueueEmpty when none came.
 std::uint16_t CapiWaitForSignal(std::uint16_t applId, int milliseconds);
 std::uint16_t CapiGetProfile(std::uint32_t controller, CapiProfile& profile);
 std::string CapiGetManufacturer(std::uint32_t controller);

@@ -175,8 +175,9 @@ std::uint16_t CapiSimulator::WaitForMessage(std::uint16_t applId, int millisecon
     if (applId != applId_ || applId == 0) {
         return CapiIllegalApplId;
     }
-    queued_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return !queue_.empty() || stop_; });
-    return 0;
+    const bool ready =
+        queued_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return !queue_.empty() || stop_; });
+    return ready && !queue_.empty() ? 0 : CapiQueueEmpty;
 }
 
 std::uint16_t CapiSimulator::PutMessage(std::uint16_t applId, const std::vector<std::uint8_t>& bytes) {
