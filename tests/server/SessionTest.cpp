@@ -423,6 +423,94 @@ TEST_F(Session, AddressPathTypeNamesTheDirectoryAfterTheTcpAddress) {
     EXPECT_TRUE(std::filesystem::exists("127_000_000_001/User.dat"));
 }
 
+struct JobCase {
+    const char* Name;
+    const char* Control; // control file
+    const char* Job;
+    const char* Frames;
+    Bytes Payload; // of the last frame
+};
+
+TEST_F(Session, SessionJobsSendTheirFrames) {
+    const JobCase cases[] = {
+        {"F job", "Kmd=2\n", "&F 1234", "1A 2F ", Bytes{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"history value", "Kmd=2\n", "&H1A2B", "1A 0% 2H ", Bytes{0x2B, 0x1A, 0, 0}},
+        {"history value big-endian", "Kmd=2\nEndian=BIG\n", "&H1A2B", "1A 0% 2H ", Bytes{0, 0, 0x1A, 0x2B}},
+        {"help call", "Kmd=2\n", "&h32.1A2B", "1A 0% 2O ", Bytes{0x2B, 0x1A, 0, 0}},
+    };
+    for (const JobCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        WorkingDirectory::Write(ControlFile, row.Control);
+        Start("/p");
+        std::string dial;
+        DeviceOptions options;
+        options.HistoryLines = {"abc", "de"};
+        SimulatedDevice& device = AwaitDial(options, dial);
+        Peer client = Control();
+        client.Send("ATDT" + dial + row.Job + "\r\n");
+        ASSERT_TRUE(WaitFor([&] { return Commands(device.Received()) == row.Frames; }, 5000ms))
+            << Commands(device.Received());
+        EXPECT_EQ(device.Received().back().Payload, row.Payload);
+        if (std::string(row.Job).starts_with("&h")) {
+            EXPECT_EQ(client.ReadFor(300ms).find("DISCONNECT"), std::string::npos) << "help calls hold the line";
+            client.Take();
+            client.Send("ATH\r\n");
+            EXPECT_EQ(client.ReadUntil(Z("OK\r\n")), Z("OK\r\n"));
+        } else {
+            EXPECT_NE(client.ReadUntil("DISCONNECT").find(Z("DISCONNECT '12345678'\r\n")), std::string::npos);
+        }
+        ShutdownServer();
+        started_ = false;
+        FlushDeviceTypes();
+        if (std::string(row.Job).starts_with("&H")) {
+            EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "\x02" "abc\x03\x02" "de\x03");
+        }
+        std::filesystem::remove_all("12345678");
+    }
+}
+
+TEST_F(Session, HistoryDumpOfANewLevelDeviceIsWrittenInLines) {
+    WorkingDirectory::Write(ControlFile, "Kmd=3\n");
+    Start("/p");
+    std::string dial;
+    DeviceOptions options;
+    options.HistoryLines = {"abc", "de"};
+    AwaitDial(options, dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&H0\r\n");
+    client.ReadUntil("DISCONNECT");
+    EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "abc\r\nde\r\n");
+}
+
+TEST_F(Session, PasswordFileServesWhenTheJobGivesNone) {
+    std::filesystem::create_directory("12345678");
+    WorkingDirectory::Write("12345678/Passwd.dat", std::string("geheim12\0rest", 13));
+    Start("/p");
+    std::string dial;
+    SimulatedDevice& device = AwaitDial(LoginDevice(2, false), dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&J\r\n");
+    client.ReadUntil("DISCONNECT");
+    EXPECT_EQ(Commands(device.Received()), "1A 0% 1B 2J ");
+    EXPECT_EQ(device.LoginsAccepted(), 1);
+}
+
+TEST_F(Session, TerminalCallTypeOpensACallTerminalPort) {
+    Start("/p");
+    Peer watcher = Watcher();
+    DeviceOptions options;
+    options.Identity.CallType = 'T';
+    CallIn(options);
+    const std::string got = watcher.ReadUntil("CALL_END '12345678' '127.0.0.1'\r\n");
+    EXPECT_TRUE(got.starts_with("CALL_START '12345678' '127.0.0.1' '0084' '0000' '0000' '0000'\r\n"
+                                "CALL_TERM '12345678' '127.0.0.1' '"))
+        << got;
+    EXPECT_TRUE(got.ends_with("CALL_END '12345678' '127.0.0.1'\r\n")) << got;
+    EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
+              "04.03.2026 05:06:07 [12345678] [127.0.0.1] RUF_TERMINAL [54] [00] [00] [00]\n");
+}
+
+
 // An incoming ISDN call driven as its line would: states and received blocks by the line's entry
 // points; what the session sends goes nowhere.
 class IsdnCall : public Session {

@@ -54,6 +54,7 @@ struct DeviceOptions {
     // does whose call was never taken.
     std::chrono::milliseconds FirstByteWait{0};
     std::string ServiceEndAnswer{"\x01\x02\x03\x04", 4}; // the payload of '1' 'j' (bytes)
+    std::vector<std::string> HistoryLines; // the '2' 'g' answers to '2' 'H', before the empty one
 };
 
 class SimulatedDevice {
