@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <semaphore>
@@ -482,6 +483,23 @@ TEST_F(Session, HistoryDumpOfANewLevelDeviceIsWrittenInLines) {
     EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "abc\r\nde\r\n");
 }
 
+TEST_F(Session, ShiftModeDeviceGetsShiftedFrames) {
+    Start("/p");
+    std::string dial;
+    DeviceOptions options;
+    options.ShiftMode = true;
+    SimulatedDevice& device = AwaitDial(options, dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&U\r\n");
+    client.ReadUntil("DISCONNECT");
+    const std::vector<ReceivedFrame> frames = device.Received();
+    ASSERT_EQ(Commands(frames), "1A 0% 1D ");
+    EXPECT_EQ(frames[2].Payload, (Bytes{26, 3, 4, 5, 6, 7}));
+    const std::string raw = device.Raw();
+    // The clock frame's control values are shifted in once (SI), not escaped one by one.
+    EXPECT_NE(raw.find("1D\x0f\x3a\x23\x24\x25\x26\x27"), std::string::npos);
+}
+
 TEST_F(Session, PasswordFileServesWhenTheJobGivesNone) {
     std::filesystem::create_directory("12345678");
     WorkingDirectory::Write("12345678/Passwd.dat", std::string("geheim12\0rest", 13));
@@ -606,6 +624,32 @@ TEST_F(IsdnCall, LineDroppedBeforeTheIdentificationIsACallFail) {
     ASSERT_TRUE(AwaitIdentifyRequest());
     LineDrops();
     EXPECT_EQ(watcher_->ReadUntil("CALL_FAIL '0301234'\r\n"), "CALL_FAIL '0301234'\r\n");
+}
+
+TEST_F(IsdnCall, TerminalCallIsAnsweredByItsKindAndOffersACallTerminalPort) {
+    Start("/p");
+    watcher_ = std::make_unique<Peer>(Watcher());
+    id_ = gLineConnectionTable.AllocateConnectionId(LineIsdn, false);
+    std::binary_semaphore registered{0};
+    std::atomic<int> answered{0};
+    IncomingCallParameters parameters;
+    parameters.ConnectionId = id_;
+    parameters.CallingNumber = "0301234";
+    parameters.ConnectionKindText = "C4";
+    parameters.Registered = &registered;
+    parameters.Answer = [&answered](std::int32_t id, int b1, int b2, int b3) {
+        answered = b1 * 100 + b2 * 10 + b3;
+        gLineConnectionTable.ChangeConnectionState(id, Connected, 0);
+    };
+    thread_ = std::thread([parameters] { IncomingTerminalCall(parameters); });
+    registered.acquire();
+    const std::string head = "TRANSP_CONNECT '" + std::to_string(id_) + "' '0301234' 'T' '";
+    EXPECT_TRUE(watcher_->ReadUntil("'\r\n").starts_with(head));
+    EXPECT_EQ(answered.load(), 777) << "a kind 4 call is answered with the modem protocols";
+    EXPECT_EQ(TerminalCallProtocols(11).B1, 2);
+    EXPECT_EQ(TerminalCallProtocols(12).B2, 0);
+    EXPECT_EQ(TerminalCallProtocols(2).B2, 1);
+    LineDrops();
 }
 
 } // namespace
