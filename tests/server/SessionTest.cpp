@@ -562,15 +562,9 @@ protected:
     }
     // The device's acknowledgement of the identification request and its answer.
     void Identify(const devsim::DeviceIdentity& identity) {
-        auto link = std::make_unique<LinkState>();
-        const std::vector<std::uint8_t> record = devsim::IdentificationRecord(identity);
-        std::vector<std::uint8_t> bytes(EncodedFrameMax(int(record.size())) + 1);
-        bytes[0] = 0x06;
-        int length = 0;
-        ASSERT_TRUE(EncodeFrame(link.get(), '1', 'a', record.data(), int(record.size()), bytes.data() + 1,
-                                int(bytes.size()) - 1, &length));
+        const std::string bytes = "\x06" + DeviceFrame('1', 'a', devsim::IdentificationRecord(identity));
         ASSERT_TRUE(AwaitIdentifyRequest());
-        RouteReceivedData(id_, bytes.data(), length + 1, 0);
+        RouteReceivedData(id_, reinterpret_cast<const std::uint8_t*>(bytes.data()), int(bytes.size()), 0);
     }
     // The line's end, once the session has hung up.
     void LineDrops() {
