@@ -57,6 +57,17 @@ protected:
         ResetEngineClock();
     }
 
+    // The server stops and forgets its device types (a row of a table test ends).
+    void StopServer() {
+        ShutdownServer();
+        started_ = false;
+        FlushDeviceTypes();
+    }
+    // StopServer, and the device's directory goes.
+    void EndRow() {
+        StopServer();
+        std::filesystem::remove_all("12345678");
+    }
     // A device that calls the server's device port.
     SimulatedDevice& CallIn(DeviceOptions options) {
         return RunOn(std::move(options), [] { return Connect(gBoundPorts.Device); });
@@ -155,9 +166,7 @@ TEST_F(Session, IncomingCallStartsAndEndsWithItsFilesAndReports) {
         EXPECT_EQ(WorkingDirectory::Read("12345678/Nummeri.dat"), row.Number);
         EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
                   "04.03.2026 05:06:07 [12345678] [127.0.0.1] RUF_ROUTINE [35] [00] [00] [00]\n");
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
+        EndRow();
     }
 }
 
@@ -191,10 +200,7 @@ TEST_F(Session, DialledCallReportsItsSerialAndRunsClockAndCommandJ) {
         EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
                   "04.03.2026 05:06:07 [12345678] [" + dial + "] OUT_GOING_CALL\n");
         EXPECT_EQ(WorkingDirectory::Read("12345678/Nummero.dat"), dial);
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
     }
 }
 
@@ -246,10 +252,7 @@ TEST_F(Session, LoginFormFollowsTheLevel) {
         if (row.Device.Level == 5) {
             EXPECT_EQ(user.substr(60, 12), std::string(12, '\0')) << "the login words are not stored";
         }
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
     }
 }
 
@@ -390,9 +393,7 @@ TEST_F(Session, BadIdentificationsEndTheCallWithoutAName) {
         }
         EXPECT_TRUE(WaitFor([&] { return device.Ended(); }));
         EXPECT_EQ(Commands(device.Received()), "1A ");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
         std::filesystem::remove(ControlFile);
     }
     EXPECT_FALSE(std::filesystem::exists("x/User.dat"));
@@ -460,9 +461,7 @@ TEST_F(Session, SessionJobsSendTheirFrames) {
         } else {
             EXPECT_NE(client.ReadUntil("DISCONNECT").find(Z("DISCONNECT '12345678'\r\n")), std::string::npos);
         }
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        StopServer();
         if (std::string(row.Job).starts_with("&H")) {
             EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "\x02" "abc\x03\x02" "de\x03");
         }
