@@ -123,7 +123,8 @@ struct DeviceConnection {
     std::array<std::uint8_t, 16> LoginData{};
     std::int32_t PasswordLength = 0;
     int CallbackSocket = -1;
-    std::uint8_t RelayMode = 0; // 0x01 terminal call-back, 0x02 transparent relay
+    // 0x01 terminal call-back, 0x02 transparent relay; the poll thread clears it on a refused byte.
+    std::atomic<std::uint8_t> RelayMode{0};
     std::atomic<std::int32_t> SessionState{1};
     std::FILE* OpenFile = nullptr;
     std::FILE* SecondFile = nullptr;

@@ -84,8 +84,13 @@ void DeviceCallSession(int id, const std::string& peer, std::binary_semaphore* s
     gDeviceConnectionList.Add(record);
     started->release();
 
-    while (!gServerOptions.StopFlag && RunSession(*record, true, peer) == 0) {
+    int result = SessionGoOn;
+    while (!gServerOptions.StopFlag && (result = RunSession(*record, true, peer)) == SessionGoOn) {
         Sleep(1);
+    }
+    if (result == SessionTakenByClient) {
+        record->LowerUseCount(); // the call belongs to the client that attached to it
+        return;
     }
     const std::string name = record->GetDeviceName();
     std::string text;

@@ -54,7 +54,10 @@ int RunSession(DeviceConnection& record, bool broadcast, const std::string& numb
         if (record.GetWasConnected()) {
             return SessionOver;
         }
-        return record.GetCommandText() != "ATDT" ? SessionDialGivenUp : SessionGoOn;
+        // The server thread clears "ATDT" before it stores the id: only a dial that ended
+        // Disconnected is given up.
+        const bool givenUp = record.GetCommandText() != "ATDT" && record.GetConnectionState() == Disconnected;
+        return givenUp ? SessionDialGivenUp : SessionGoOn;
     }
     if (record.GetConnectionState() != Connected) {
         return SessionGoOn;

@@ -8,6 +8,7 @@
 #include "server/ServerSockets.h"
 #include "server/TerminalRelay.h"
 #include "tests/server/LoopbackSupport.h"
+#include "tools/devsim/IdentificationRecord.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <arpa/inet.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -212,58 +214,52 @@ TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
     EXPECT_TRUE(refused.Closed());
 }
 
-// A device call taken by the device listener, a watching control client and a call terminal port
-// opened for the call on a thread of its own.
+// A device call whose identification asks for a terminal, a watching control client, and the
+// call terminal port that the call's session opens for it.
 class CallTerminalPort : public ServerLoopback {
 protected:
     void Open(std::chrono::milliseconds wait) {
         Start("/p");
         gServerOptions.CallTerminalWait = wait;
-        device_ = std::make_unique<Peer>(Connect(gBoundPorts.Device));
         watcher_ = std::make_unique<Peer>(Connect(gBoundPorts.Configurator));
         watcher_->Send("AT&A\r\n");
         ASSERT_EQ(watcher_->ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
         watcher_->Take();
-        record_ = WaitForCall();
-        ASSERT_NE(record_, nullptr);
+        device_ = std::make_unique<Peer>(Connect(gBoundPorts.Device));
         ASSERT_EQ(device_->ReadUntil(IdentifyFrame), IdentifyFrame);
         device_->Take();
-        port_ = std::thread([this] {
-            const auto start = std::chrono::steady_clock::now();
-            result_ = OpenCallTerminalPort(*record_, "0815");
-            took_ = std::chrono::steady_clock::now() - start;
-        });
+        devsim::DeviceIdentity identity;
+        identity.CallType = 'T';
+        device_->Send("\x06" + DeviceFrame('1', 'a', devsim::IdentificationRecord(identity)));
+        ASSERT_EQ(device_->ReadUntil("\x06"), "\x06") << "the server acknowledges the identification";
+        device_->Take();
     }
-    // The port of the announcement "TRANSP_CONNECT '<id>' '0815' 'T' '<port>'".
+    // The port of the announcement "CALL_TERM '12345678' '127.0.0.1' '<port>' '000'".
     std::uint16_t AnnouncedPort() {
-        const std::string head =
-            "TRANSP_CONNECT '" + std::to_string(record_->GetConnectionId()) + "' '0815' 'T' '";
-        const std::string got = watcher_->ReadUntil("'\r\n");
-        EXPECT_TRUE(got.starts_with(head) && got.ends_with("'\r\n")) << got;
-        return got.starts_with(head) ? std::uint16_t(std::stoi(got.substr(head.size()))) : 0;
+        const std::string head = "CALL_TERM '12345678' '127.0.0.1' '";
+        const std::string got = watcher_->ReadUntil("' '000'\r\n");
+        announced_ = std::chrono::steady_clock::now();
+        const std::size_t at = got.find(head);
+        EXPECT_NE(at, std::string::npos) << got;
+        return at != std::string::npos ? std::uint16_t(std::stoi(got.substr(at + head.size()))) : 0;
     }
-    int Result() {
-        port_.join();
-        return result_;
+    // The time from the announcement until the call ended by itself (CALL_END), or none.
+    std::optional<std::chrono::steady_clock::duration> UntilCallEnd() {
+        const std::string end = "CALL_END '12345678' '127.0.0.1'\r\n";
+        if (watcher_->ReadUntil(end).find(end) == std::string::npos) {
+            return std::nullopt;
+        }
+        return std::chrono::steady_clock::now() - announced_;
     }
     void TearDown() override {
-        if (port_.joinable()) {
-            port_.join();
-        }
         watcher_.reset();
         device_.reset();
-        if (record_ != nullptr) {
-            record_->LowerUseCount();
-        }
         ServerLoopback::TearDown();
     }
 
     std::unique_ptr<Peer> device_;
     std::unique_ptr<Peer> watcher_;
-    DeviceConnection* record_ = nullptr;
-    std::thread port_;
-    int result_ = 1;
-    std::chrono::steady_clock::duration took_{};
+    std::chrono::steady_clock::time_point announced_;
 };
 
 TEST_F(CallTerminalPort, AnnouncedPortRelaysItsClientWithoutAbortCheck) {
@@ -280,26 +276,29 @@ TEST_F(CallTerminalPort, AnnouncedPortRelaysItsClientWithoutAbortCheck) {
     EXPECT_TRUE(LogHas(TakeLogLines(), "Accepted Terminal Connection to <127.0.0.1> via port <" +
                                            std::to_string(port) + ">"));
     client.reset();
-    EXPECT_EQ(Result(), 0);
-    EXPECT_LT(took_, 3000ms);
+    const auto took = UntilCallEnd();
+    ASSERT_TRUE(took.has_value()) << "the client's close ends the relay and the call goes on to its end";
+    EXPECT_LT(*took, 3000ms);
 }
 
 TEST_F(CallTerminalPort, AttachByAtcEndsTheWait) {
     Open(3000ms);
     ASSERT_NE(AnnouncedPort(), 0);
     watcher_->Take();
-    watcher_->Send("ATC\r\n");
-    EXPECT_EQ(watcher_->ReadUntil("CONNECT ''\r\n"), "CONNECT ''\r\n");
-    EXPECT_EQ(Result(), -2);
-    EXPECT_LT(took_, 2000ms);
+    watcher_->Send("ATC12345678\r\n");
+    EXPECT_EQ(watcher_->ReadUntil("CONNECT '12345678'\r\n"), "CONNECT '12345678'\r\n");
+    EXPECT_EQ(watcher_->ReadFor(300ms).find("CALL_END"), std::string::npos) << "the call now belongs to the client";
+    device_->ReadFor(10ms);
+    EXPECT_FALSE(device_->Closed());
 }
 
 TEST_F(CallTerminalPort, WaitWithoutClientEndsAfterItsTime) {
     Open(300ms);
     const std::uint16_t port = AnnouncedPort();
     ASSERT_NE(port, 0);
-    EXPECT_EQ(Result(), 0);
-    EXPECT_GE(took_, 300ms);
+    const auto took = UntilCallEnd();
+    ASSERT_TRUE(took.has_value());
+    EXPECT_GE(*took, 300ms);
     EXPECT_EQ(Connect(port), -1);
 }
 

@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <malloc.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,18 +27,9 @@ int ThreadCount() {
     return count;
 }
 
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(256, '\n');
-    }
-    return 0;
+// Heap bytes in use (0 where a sanitizer's allocator stands in for malloc's bookkeeping).
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
 }
 
 // Calls that hold a line now (records still waiting for their removal do not count).
@@ -70,7 +61,7 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     ASSERT_EQ(watcher.ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
     watcher.Take();
     const int idleThreads = ThreadCount();
-    const long idleMemory = ResidentKilobytes();
+    const std::size_t idleHeap = HeapInUse();
 
     std::atomic<bool> sampling{true};
     std::atomic<int> mostCalls{0};
@@ -105,7 +96,8 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     watcher.Send("AT&S\r\n");
     EXPECT_NE(watcher.ReadUntil("g=0\r\n").find("g=0\r\n"), std::string::npos);
     EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= idleThreads; }, 10s)) << ThreadCount() << " > " << idleThreads;
-    EXPECT_LT(ResidentKilobytes() - idleMemory, 32 * 1024) << "memory back near idle";
+    // The calls' records (more than 40 KB each) would add megabytes if they stayed.
+    EXPECT_LT(HeapInUse(), idleHeap + 1024 * 1024) << "heap back near idle: " << HeapInUse() << " vs " << idleHeap;
 }
 
 } // namespace

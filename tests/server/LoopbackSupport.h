@@ -4,6 +4,7 @@
 // server itself started on free ports.
 
 #include "server/DeviceConnectionList.h"
+#include "server/Layer2.h"
 #include "server/ServerMainThread.h"
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace loopback {
 
@@ -119,6 +122,17 @@ private:
 
 // '1' 'A': the session's first frame to every device.
 const std::string IdentifyFrame = "\x02\x31\x41\x72\x03";
+
+// A frame as a device codes it: not numbered, not shifted.
+inline std::string DeviceFrame(std::uint8_t group, std::uint8_t command, const std::vector<std::uint8_t>& payload) {
+    auto link = std::make_unique<LinkState>();
+    std::string bytes(static_cast<std::size_t>(EncodedFrameMax(static_cast<int>(payload.size()))), '\0');
+    int length = 0;
+    EncodeFrame(link.get(), group, command, payload.data(), static_cast<int>(payload.size()),
+                reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), &length);
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
+}
 
 inline std::string Z(const std::string& text) {
     return text + std::string(1, '\0');

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <semaphore>
@@ -56,6 +57,17 @@ protected:
         ResetEngineClock();
     }
 
+    // The server stops and forgets its device types (a row of a table test ends).
+    void StopServer() {
+        ShutdownServer();
+        started_ = false;
+        FlushDeviceTypes();
+    }
+    // StopServer, and the device's directory goes.
+    void EndRow() {
+        StopServer();
+        std::filesystem::remove_all("12345678");
+    }
     // A device that calls the server's device port.
     SimulatedDevice& CallIn(DeviceOptions options) {
         return RunOn(std::move(options), [] { return Connect(gBoundPorts.Device); });
@@ -154,9 +166,7 @@ TEST_F(Session, IncomingCallStartsAndEndsWithItsFilesAndReports) {
         EXPECT_EQ(WorkingDirectory::Read("12345678/Nummeri.dat"), row.Number);
         EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
                   "04.03.2026 05:06:07 [12345678] [127.0.0.1] RUF_ROUTINE [35] [00] [00] [00]\n");
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
+        EndRow();
     }
 }
 
@@ -190,10 +200,7 @@ TEST_F(Session, DialledCallReportsItsSerialAndRunsClockAndCommandJ) {
         EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
                   "04.03.2026 05:06:07 [12345678] [" + dial + "] OUT_GOING_CALL\n");
         EXPECT_EQ(WorkingDirectory::Read("12345678/Nummero.dat"), dial);
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
     }
 }
 
@@ -245,10 +252,7 @@ TEST_F(Session, LoginFormFollowsTheLevel) {
         if (row.Device.Level == 5) {
             EXPECT_EQ(user.substr(60, 12), std::string(12, '\0')) << "the login words are not stored";
         }
-        std::filesystem::remove_all("12345678");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
     }
 }
 
@@ -389,9 +393,7 @@ TEST_F(Session, BadIdentificationsEndTheCallWithoutAName) {
         }
         EXPECT_TRUE(WaitFor([&] { return device.Ended(); }));
         EXPECT_EQ(Commands(device.Received()), "1A ");
-        ShutdownServer();
-        started_ = false;
-        FlushDeviceTypes();
+        EndRow();
         std::filesystem::remove(ControlFile);
     }
     EXPECT_FALSE(std::filesystem::exists("x/User.dat"));
@@ -422,6 +424,109 @@ TEST_F(Session, AddressPathTypeNamesTheDirectoryAfterTheTcpAddress) {
     watcher.ReadUntil("CALL_END");
     EXPECT_TRUE(std::filesystem::exists("127_000_000_001/User.dat"));
 }
+
+struct JobCase {
+    const char* Name;
+    const char* Control; // control file
+    const char* Job;
+    const char* Frames;
+    Bytes Payload; // of the last frame
+};
+
+TEST_F(Session, SessionJobsSendTheirFrames) {
+    const JobCase cases[] = {
+        {"F job", "Kmd=2\n", "&F 1234", "1A 2F ", Bytes{1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"history value", "Kmd=2\n", "&H1A2B", "1A 0% 2H ", Bytes{0x2B, 0x1A, 0, 0}},
+        {"history value big-endian", "Kmd=2\nEndian=BIG\n", "&H1A2B", "1A 0% 2H ", Bytes{0, 0, 0x1A, 0x2B}},
+        {"help call", "Kmd=2\n", "&h32.1A2B", "1A 0% 2O ", Bytes{0x2B, 0x1A, 0, 0}},
+    };
+    for (const JobCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        WorkingDirectory::Write(ControlFile, row.Control);
+        Start("/p");
+        std::string dial;
+        DeviceOptions options;
+        options.HistoryLines = {"abc", "de"};
+        SimulatedDevice& device = AwaitDial(options, dial);
+        Peer client = Control();
+        client.Send("ATDT" + dial + row.Job + "\r\n");
+        ASSERT_TRUE(WaitFor([&] { return Commands(device.Received()) == row.Frames; }, 5000ms))
+            << Commands(device.Received());
+        EXPECT_EQ(device.Received().back().Payload, row.Payload);
+        if (std::string(row.Job).starts_with("&h")) {
+            EXPECT_EQ(client.ReadFor(300ms).find("DISCONNECT"), std::string::npos) << "help calls hold the line";
+            client.Take();
+            client.Send("ATH\r\n");
+            EXPECT_EQ(client.ReadUntil(Z("OK\r\n")), Z("OK\r\n"));
+        } else {
+            EXPECT_NE(client.ReadUntil("DISCONNECT").find(Z("DISCONNECT '12345678'\r\n")), std::string::npos);
+        }
+        StopServer();
+        if (std::string(row.Job).starts_with("&H")) {
+            EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "\x02" "abc\x03\x02" "de\x03");
+        }
+        std::filesystem::remove_all("12345678");
+    }
+}
+
+TEST_F(Session, HistoryDumpOfANewLevelDeviceIsWrittenInLines) {
+    WorkingDirectory::Write(ControlFile, "Kmd=3\n");
+    Start("/p");
+    std::string dial;
+    DeviceOptions options;
+    options.HistoryLines = {"abc", "de"};
+    AwaitDial(options, dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&H0\r\n");
+    client.ReadUntil("DISCONNECT");
+    EXPECT_EQ(WorkingDirectory::Read("12345678/HistDump.dat"), "abc\r\nde\r\n");
+}
+
+TEST_F(Session, ShiftModeDeviceGetsShiftedFrames) {
+    Start("/p");
+    std::string dial;
+    DeviceOptions options;
+    options.ShiftMode = true;
+    SimulatedDevice& device = AwaitDial(options, dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&U\r\n");
+    client.ReadUntil("DISCONNECT");
+    const std::vector<ReceivedFrame> frames = device.Received();
+    ASSERT_EQ(Commands(frames), "1A 0% 1D ");
+    EXPECT_EQ(frames[2].Payload, (Bytes{26, 3, 4, 5, 6, 7}));
+    const std::string raw = device.Raw();
+    // The clock frame's control values are shifted in once (SI), not escaped one by one.
+    EXPECT_NE(raw.find("1D\x0f\x3a\x23\x24\x25\x26\x27"), std::string::npos);
+}
+
+TEST_F(Session, PasswordFileServesWhenTheJobGivesNone) {
+    std::filesystem::create_directory("12345678");
+    WorkingDirectory::Write("12345678/Passwd.dat", std::string("geheim12\0rest", 13));
+    Start("/p");
+    std::string dial;
+    SimulatedDevice& device = AwaitDial(LoginDevice(2, false), dial);
+    Peer client = Control();
+    client.Send("ATDT" + dial + "&J\r\n");
+    client.ReadUntil("DISCONNECT");
+    EXPECT_EQ(Commands(device.Received()), "1A 0% 1B 2J ");
+    EXPECT_EQ(device.LoginsAccepted(), 1);
+}
+
+TEST_F(Session, TerminalCallTypeOpensACallTerminalPort) {
+    Start("/p");
+    Peer watcher = Watcher();
+    DeviceOptions options;
+    options.Identity.CallType = 'T';
+    CallIn(options);
+    const std::string got = watcher.ReadUntil("CALL_END '12345678' '127.0.0.1'\r\n");
+    EXPECT_TRUE(got.starts_with("CALL_START '12345678' '127.0.0.1' '0084' '0000' '0000' '0000'\r\n"
+                                "CALL_TERM '12345678' '127.0.0.1' '"))
+        << got;
+    EXPECT_TRUE(got.ends_with("CALL_END '12345678' '127.0.0.1'\r\n")) << got;
+    EXPECT_EQ(WorkingDirectory::Read("12345678/Logfile.txt"),
+              "04.03.2026 05:06:07 [12345678] [127.0.0.1] RUF_TERMINAL [54] [00] [00] [00]\n");
+}
+
 
 // An incoming ISDN call driven as its line would: states and received blocks by the line's entry
 // points; what the session sends goes nowhere.
@@ -456,15 +561,9 @@ protected:
     }
     // The device's acknowledgement of the identification request and its answer.
     void Identify(const devsim::DeviceIdentity& identity) {
-        auto link = std::make_unique<LinkState>();
-        const std::vector<std::uint8_t> record = devsim::IdentificationRecord(identity);
-        std::vector<std::uint8_t> bytes(EncodedFrameMax(int(record.size())) + 1);
-        bytes[0] = 0x06;
-        int length = 0;
-        ASSERT_TRUE(EncodeFrame(link.get(), '1', 'a', record.data(), int(record.size()), bytes.data() + 1,
-                                int(bytes.size()) - 1, &length));
+        const std::string bytes = "\x06" + DeviceFrame('1', 'a', devsim::IdentificationRecord(identity));
         ASSERT_TRUE(AwaitIdentifyRequest());
-        RouteReceivedData(id_, bytes.data(), length + 1, 0);
+        RouteReceivedData(id_, reinterpret_cast<const std::uint8_t*>(bytes.data()), int(bytes.size()), 0);
     }
     // The line's end, once the session has hung up.
     void LineDrops() {
@@ -518,6 +617,32 @@ TEST_F(IsdnCall, LineDroppedBeforeTheIdentificationIsACallFail) {
     ASSERT_TRUE(AwaitIdentifyRequest());
     LineDrops();
     EXPECT_EQ(watcher_->ReadUntil("CALL_FAIL '0301234'\r\n"), "CALL_FAIL '0301234'\r\n");
+}
+
+TEST_F(IsdnCall, TerminalCallIsAnsweredByItsKindAndOffersACallTerminalPort) {
+    Start("/p");
+    watcher_ = std::make_unique<Peer>(Watcher());
+    id_ = gLineConnectionTable.AllocateConnectionId(LineIsdn, false);
+    std::binary_semaphore registered{0};
+    std::atomic<int> answered{0};
+    IncomingCallParameters parameters;
+    parameters.ConnectionId = id_;
+    parameters.CallingNumber = "0301234";
+    parameters.ConnectionKindText = "C4";
+    parameters.Registered = &registered;
+    parameters.Answer = [&answered](std::int32_t id, int b1, int b2, int b3) {
+        answered = b1 * 100 + b2 * 10 + b3;
+        gLineConnectionTable.ChangeConnectionState(id, Connected, 0);
+    };
+    thread_ = std::thread([parameters] { IncomingTerminalCall(parameters); });
+    registered.acquire();
+    const std::string head = "TRANSP_CONNECT '" + std::to_string(id_) + "' '0301234' 'T' '";
+    EXPECT_TRUE(watcher_->ReadUntil("'\r\n").starts_with(head));
+    EXPECT_EQ(answered.load(), 777) << "a kind 4 call is answered with the modem protocols";
+    EXPECT_EQ(TerminalCallProtocols(11).B1, 2);
+    EXPECT_EQ(TerminalCallProtocols(12).B2, 0);
+    EXPECT_EQ(TerminalCallProtocols(2).B2, 1);
+    LineDrops();
 }
 
 } // namespace

@@ -51,9 +51,17 @@ void AnswerServiceEnd(SimulatedDevice& device, const ReceivedFrame&) {
     device.Send('1', 'j', std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
+void AnswerHistoryDump(SimulatedDevice& device, const ReceivedFrame&) {
+    for (const std::string& line : device.Options().HistoryLines) {
+        device.Send('2', 'g', std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    }
+    device.Send('2', 'g', {});
+}
+
 constexpr Answer Answers[] = {
     {'0', '%', AnswerProtocol},  {'1', 'A', AnswerIdentify},   {'1', 'B', AnswerLogin},
     {'1', 'E', AnswerLogin},     {'1', 'I', AnswerForwarding}, {'1', 'J', AnswerServiceEnd},
+    {'2', 'H', AnswerHistoryDump},
 };
 
 } // namespace

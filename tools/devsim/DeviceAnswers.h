@@ -18,7 +18,7 @@ struct Answer {
     void (*Handler)(SimulatedDevice& device, const ReceivedFrame& frame);
 };
 
-// Identification, protocol, login, forwarding and end of service.
+// Identification, protocol, login, forwarding, end of service and the history dump.
 std::span<const Answer> ControlAnswers();
 // Configuration, statistics, history, firmware and file transfers.
 std::span<const Answer> TransferAnswers();

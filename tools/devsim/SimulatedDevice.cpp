@@ -49,6 +49,10 @@ void SimulatedDevice::Run(int socket) {
             break;
         }
         heard = true;
+        {
+            std::lock_guard guard(receivedLock_);
+            raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
+        }
         ReceiveBytes(link_.get(), block, static_cast<int>(count));
         DrainFrames();
     }
@@ -126,6 +130,11 @@ int SimulatedDevice::Count(std::uint8_t group, std::uint8_t command) const {
     std::lock_guard guard(receivedLock_);
     return static_cast<int>(std::ranges::count_if(
         received_, [&](const ReceivedFrame& frame) { return frame.Group == group && frame.Command == command; }));
+}
+
+std::string SimulatedDevice::Raw() const {
+    std::lock_guard guard(receivedLock_);
+    return raw_;
 }
 
 int ConnectToServer(const std::string& host, std::uint16_t port) {

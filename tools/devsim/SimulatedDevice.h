@@ -54,6 +54,7 @@ struct DeviceOptions {
     // does whose call was never taken.
     std::chrono::milliseconds FirstByteWait{0};
     std::string ServiceEndAnswer{"\x01\x02\x03\x04", 4}; // the payload of '1' 'j' (bytes)
+    std::vector<std::string> HistoryLines; // the '2' 'g' answers to '2' 'H', before the empty one
 };
 
 class SimulatedDevice {
@@ -78,6 +79,8 @@ public:
     // For the tests, from any thread.
     std::vector<ReceivedFrame> Received() const;
     int Count(std::uint8_t group, std::uint8_t command) const;
+    // Every byte the device received, as it came over the line.
+    std::string Raw() const;
     int LoginsAccepted() const { return loginsAccepted_; }
     int LoginsRefused() const { return loginsRefused_; }
     bool Ended() const { return ended_; }
@@ -96,6 +99,7 @@ private:
     std::atomic<int> loginsRefused_{0};
     mutable std::mutex receivedLock_;
     std::vector<ReceivedFrame> received_;
+    std::string raw_;
 };
 
 // Connects to the server's device port; -1 on failure.
