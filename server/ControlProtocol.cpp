@@ -1,6 +1,7 @@
 #include "server/ControlProtocol.h"
 
 #include "common/Cp1252.h"
+#include "server/CapiLine.h"
 #include "server/ConfiguratorList.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
@@ -13,6 +14,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/SessionEngine.h"
+#include "server/SessionTimers.h"
 #include "server/TerminalRelay.h"
 
 #include <algorithm>
@@ -73,16 +75,6 @@ void Reply(ClientSession& session, const std::string& text, bool zeroByte) {
     }
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[LogLineMax];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 // The text behind the first `option` in the line, or nothing.
 std::optional<std::string_view> After(std::string_view line, std::string_view option) {
     const std::size_t at = line.find(option);
@@ -95,11 +87,6 @@ std::optional<std::string_view> After(std::string_view line, std::string_view op
 void SetTask(DeviceConnection& record, std::uint32_t bits) {
     std::lock_guard task(record.bAufgInUse);
     record.Aufgaben |= bits;
-}
-
-void StartInactivityTimer(DeviceConnection& record) {
-    record.InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record.InactivityLength = gServerOptions.Timeout;
 }
 
 void HangUpCall(ClientSession& session) {
@@ -176,7 +163,7 @@ void PlaceCall(ClientSession& session, DeviceConnection* record) {
 
 void DialCommand(ClientSession& session, const std::string& line) {
     auto* record = new DeviceConnection(session.Socket);
-    StartInactivityTimer(*record);
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     const DialOptions result = ApplyDialOptions(session, *record, line);
     if (result != DialOptions::Taken) {
         delete record;
@@ -213,7 +200,7 @@ void AttachCommand(ClientSession& session, const std::string& line) {
     const std::string name = line.substr(3, DeviceNameLength);
     DeviceConnection* record = gDeviceConnectionList.FindWaitingConnection(name, session.Socket);
     if (record == nullptr) {
-        Reply(session, Format("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(NoWaitingCallError), name.c_str()), true);
+        Reply(session, FormatText("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(NoWaitingCallError), name.c_str()), true);
         return;
     }
     session.Call = record;
@@ -424,11 +411,11 @@ void ReportState(ClientSession& session) {
     const std::string name = call->GetDeviceName();
     const bool ended = state == Disconnected && session.ReportedState != 0;
     if (state == Connected) {
-        Reply(session, Format("CONNECT '%s'\r\n", name.c_str()), true);
+        Reply(session, FormatText("CONNECT '%s'\r\n", name.c_str()), true);
     } else if (ended && call->GetWasConnected()) {
-        Reply(session, Format("DISCONNECT '%s'\r\n", name.c_str()), true);
+        Reply(session, FormatText("DISCONNECT '%s'\r\n", name.c_str()), true);
     } else if (ended) {
-        Reply(session, Format("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(call->LastError), name.c_str()), true);
+        Reply(session, FormatText("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(call->LastError), name.c_str()), true);
     }
     if (ended) {
         call->LowerUseCount();
@@ -486,7 +473,7 @@ void ControlPortWork(ClientSession& session) {
         // A call that ended before it was connected reports its reason, not a disconnect.
         ReportState(session);
         if (session.Call != nullptr) {
-            Reply(session, Format("DISCONNECT '%s'\r\n", session.Call->GetDeviceName().c_str()), true);
+            Reply(session, FormatText("DISCONNECT '%s'\r\n", session.Call->GetDeviceName().c_str()), true);
             HangUpCall(session);
         }
         session.SessionEnded = false;
@@ -656,9 +643,9 @@ void SendLineToSocket(int socket, const std::string& text) {
 
 bool SendStatusLine(int socket) {
     const std::string text =
-        Format("m=%s n=%s d=%s v=%s c=%d b=%d g=%d\r\n", gServerOptions.Msn[0].Number.c_str(),
-               gServerOptions.OwnNumber[0].c_str(), gServerOptions.LogFileName.c_str(), ServerVersion, 0, 0,
-               gDeviceConnectionList.CountConnections());
+        FormatText("m=%s n=%s d=%s v=%s c=%d b=%d g=%d\r\n", gServerOptions.Msn[0].Number.c_str(),
+                   gServerOptions.OwnNumber[0].c_str(), gServerOptions.LogFileName.c_str(), ServerVersion,
+                   CapiChannelCount(), CapiChannelsInUse(), gDeviceConnectionList.CountConnections());
     std::size_t sent = 0;
     const int error = gConfiguratorList.SendToSocket(socket, text.data(), text.size(), true, sent);
     if (error != 0) {

@@ -3,7 +3,6 @@
 #include "server/ConfiguratorList.h"
 #include "server/ControlProtocol.h"
 #include "server/DeviceConnectionList.h"
-#include "server/EngineClock.h"
 #include "server/JobOptions.h"
 #include "server/LineConnectionTable.h"
 #include "server/ServerLog.h"
@@ -11,6 +10,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/SessionEngine.h"
+#include "server/SessionTimers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -71,8 +71,7 @@ void Sleep(int milliseconds) {
 
 void DeviceCallSession(int id, const std::string& peer, std::binary_semaphore* started) {
     auto* record = new DeviceConnection(-1);
-    record->InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record->InactivityLength = gServerOptions.Timeout;
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     record->SetConnectionId(id);
     ParseDialString(*record, peer);
     record->SetNumberTypeText("TCP");
@@ -85,8 +84,13 @@ void DeviceCallSession(int id, const std::string& peer, std::binary_semaphore* s
     gDeviceConnectionList.Add(record);
     started->release();
 
-    while (!gServerOptions.StopFlag && RunSession(*record, true, peer) == 0) {
+    int result = SessionGoOn;
+    while (!gServerOptions.StopFlag && (result = RunSession(*record, true, peer)) == SessionGoOn) {
         Sleep(1);
+    }
+    if (result == SessionTakenByClient) {
+        record->LowerUseCount(); // the call belongs to the client that attached to it
+        return;
     }
     const std::string name = record->GetDeviceName();
     std::string text;
@@ -124,14 +128,15 @@ void AcceptDevice(int listener) {
         ::close(socket);
         return;
     }
-    std::binary_semaphore started{0};
-    StartServerThread([id, address, &started] { DeviceCallSession(id, address, &started); });
-    started.acquire();
     MakeNonBlocking(socket);
     if (!SetNoDelay(socket)) {
         ServerLog("setsockopt-Fehler %d\n", LastSocketError());
     }
+    // The line is there before the session sends its first frame.
     SetDeviceSocket(id, socket);
+    std::binary_semaphore started{0};
+    StartServerThread([id, address, &started] { DeviceCallSession(id, address, &started); });
+    started.acquire();
 }
 
 // --- the server's own dial ---

@@ -5,6 +5,7 @@
 #include "server/ScreenLog.h"
 #include "server/ServerOptions.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,14 @@ std::string FormLogFileName() {
 
 } // namespace
 
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatLine(format, args);
+    va_end(args);
+    return text;
+}
+
 void ServerLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -76,6 +85,19 @@ void ServerLogFile(const char* format, ...) {
     const std::string line = FormatLine(format, args);
     va_end(args);
     AppendToLogFile(line);
+}
+
+std::string LogTimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u ", unsigned(local.tm_hour), unsigned(local.tm_min),
+                  unsigned(local.tm_sec), unsigned(milliseconds));
+    return text;
 }
 
 bool PrepareLogFile() {

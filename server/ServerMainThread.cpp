@@ -1,14 +1,15 @@
 #include "server/ServerMainThread.h"
 
+#include "server/CapiLine.h"
 #include "server/ControlProtocol.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
 #include "server/DeviceTypeList.h"
-#include "server/EngineClock.h"
 #include "server/LineConnectionTable.h"
 #include "server/PollThread.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/SessionTimers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,29 +84,33 @@ int DetachThreads() {
     return count;
 }
 
-std::string TimeStamp() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u ", unsigned(local.tm_hour), unsigned(local.tm_min),
-                  unsigned(local.tm_sec), unsigned(milliseconds));
-    return text;
-}
-
 void HangUpLine(DeviceConnection& record) {
     if (record.LineType == LineTcp) {
         TcpHangUp(record);
+    } else if (record.LineType == LineIsdn) {
+        CapiHangUp(record.GetConnectionId());
     }
+}
+
+// An ISDN dial: the own number of the kind's slot and the kind's CIP value.
+int DialIsdn(DeviceConnection& record) {
+    const int kind = record.ConnectionKind;
+    const bool special = kind >= 10 && kind <= 12;
+    const std::string& ownNumber = gServerOptions.OwnNumber[special ? kind - 9 : 0];
+    const std::uint16_t cip = kind == 10 ? 4 : special ? 2 : static_cast<std::uint16_t>(kind);
+    const std::string dialString = record.GetDialString();
+    return CapiDial(record.GetConnectionId(), dialString.c_str(), ownNumber.c_str(), cip,
+                    static_cast<std::uint16_t>(record.B1Protocol), static_cast<std::uint16_t>(record.B2Protocol),
+                    static_cast<std::uint16_t>(record.B3Protocol), CapiStruct{0});
 }
 
 // The driver's error, or 0x0101 when no driver takes the line type.
 int DialLine(DeviceConnection& record) {
     if (record.LineType == LineTcp && gServerOptions.DeviceListener) {
         return TcpDial(record);
+    }
+    if (record.LineType == LineIsdn && CapiPresent()) {
+        return DialIsdn(record);
     }
     return DialErrorLineType;
 }
@@ -124,18 +129,24 @@ void CarryOutHangUp(DeviceConnection& record) {
     }
 }
 
+// The id is stored before the order is cleared, and the error before the state: a session that
+// polls the record never sees a dial that is neither ordered nor placed.
 void CarryOutDial(DeviceConnection& record) {
     if (record.GetCommandText() != "ATDT" || record.GetConnectionId() != -1) {
         return;
     }
-    record.SetCommandText("");
-    const int id = gLineConnectionTable.AllocateConnectionId(record.LineType, record.ConnectionKind == 10);
+    int id = gLineConnectionTable.AllocateConnectionId(record.LineType, record.ConnectionKind == 10);
     int error = DialErrorNoConnectionId;
     if (id == -1) {
         ServerLog("Error: no available connection identifiers\n");
+        record.SetCommandText("");
     } else {
         record.SetConnectionId(id);
+        record.SetCommandText("");
         error = DialLine(record);
+        if (error != 0 && error != DialErrorLineType && record.LineType == LineIsdn) {
+            id = -1; // the CAPI driver freed it
+        }
     }
     if (gServerOptions.DebugMask != 0) {
         ServerLog("ConnectReq ret = $%x\n", unsigned(error));
@@ -144,9 +155,9 @@ void CarryOutDial(DeviceConnection& record) {
         if (id != -1) {
             gLineConnectionTable.FreeConnectionId(id);
         }
+        record.LastError = static_cast<std::uint16_t>(error);
         record.SetConnectionState(Disconnected);
         record.SetConnectionId(-1);
-        record.LastError = static_cast<std::uint16_t>(error);
     } else if (record.CallbackSocket >= 0) {
         WatchTerminalSocket(id);
     }
@@ -266,6 +277,18 @@ void AppendToRelay(DeviceConnection& record, std::unique_lock<std::mutex>& lock,
     ServerLog("***** received datablock ID '%d' handle '%d' size '%d' lost!! *****\n", id, handle, size);
 }
 
+// Drains what the clearing left in the queue and deregisters.
+void ReleaseIsdn() {
+    if (!CapiPresent()) {
+        return;
+    }
+    StopCapiReceiveThread();
+    for (int i = 0; i < 100; ++i) {
+        Handle_CAPI_Msg();
+    }
+    ReleaseCAPI();
+}
+
 } // namespace
 
 void StartServerThread(std::function<void()> body) {
@@ -286,11 +309,16 @@ void StartServerThread(std::function<void()> body) {
 void ServerMainThread() {
     gServerOptions.StopFlag = false;
     gLineConnectionTable.MarkAllFree();
+    RegisterCAPI();
     StartPollThread();
     StartServerThread(TerminalListener);
     StartServerThread(ConfiguratorListener);
     if (gServerOptions.DeviceListener) {
         StartServerThread(DeviceListener);
+    }
+    if (CapiPresent()) {
+        StartCapiReceiveThread();
+        CapiListen(CapiListenCipMask);
     }
     ServiceLoop();
     StopPollThread();
@@ -309,6 +337,9 @@ int SendDataBuffer(DeviceConnection& record) {
     if (state != Connected) {
         ServerLog("SendDataBuffer: ID '%d' is not connected: '%s'\r\n", id, ConnectionStateName(state));
         return -1;
+    }
+    if (record.LineType == LineIsdn) {
+        return CapiSend(id, record.Link.TxBuffer, record.Link.TxLength, record.BlocksSent);
     }
     if (record.LineType != LineTcp) {
         return 0;
@@ -332,8 +363,7 @@ void RouteReceivedData(int connectionId, const std::uint8_t* data, int size, int
         ServerLog("***** received datablock for unknown ID '%d' handle '%d' lost!! *****\n", connectionId, handle);
         return;
     }
-    record->InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record->InactivityLength = gServerOptions.Timeout;
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     if ((gServerOptions.DebugMask & 0x01) != 0) {
         ServerLog("R%d ", connectionId);
     }
@@ -385,7 +415,7 @@ void ConnectionStateChanged(int connectionId, std::int32_t state, std::uint32_t 
     }
     std::string text = "***** ";
     if ((gServerOptions.DebugMask & 0x1000) != 0) {
-        text += TimeStamp();
+        text += LogTimeStamp();
     }
     char part[64];
     std::snprintf(part, sizeof part, "state change ID '%d'", connectionId);
@@ -427,4 +457,5 @@ void ShutdownServer() {
     if (gMainThread.joinable()) {
         gMainThread.join();
     }
+    ReleaseIsdn();
 }

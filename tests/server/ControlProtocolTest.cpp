@@ -7,6 +7,8 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/TerminalRelay.h"
+#include "tests/server/LoopbackSupport.h"
+#include "tools/devsim/IdentificationRecord.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <arpa/inet.h>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -25,136 +28,9 @@
 
 namespace {
 
+using namespace loopback;
+
 using namespace std::chrono_literals;
-
-int Connect(std::uint16_t port, const char* address = "127.0.0.1") {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &target.sin_addr);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-        ::close(socket);
-        return -1;
-    }
-    return socket;
-}
-
-// A loopback peer: a client of the server or the device/configurator end of a connection.
-class Peer {
-public:
-    explicit Peer(int socket) : socket_(socket) {}
-    ~Peer() {
-        if (socket_ >= 0) {
-            ::close(socket_);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    void Send(const std::string& bytes) const { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Reads until `text` has arrived (or the peer closed, or the time ran out); all bytes so far.
-    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = 3000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (!ReadSome(20)) {
-                break;
-            }
-        }
-        return received_;
-    }
-    // Everything that arrives within `time`.
-    std::string ReadFor(std::chrono::milliseconds time) {
-        const auto deadline = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < deadline && ReadSome(10)) {
-        }
-        return received_;
-    }
-    std::string Take() { return std::exchange(received_, std::string()); }
-    bool Closed() const { return closed_; }
-    int Socket() const { return socket_; }
-
-private:
-    bool ReadSome(int timeoutMs) {
-        pollfd ready{socket_, POLLIN, 0};
-        if (::poll(&ready, 1, timeoutMs) <= 0) {
-            return true;
-        }
-        char buffer[4096];
-        const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-        if (got <= 0) {
-            closed_ = true;
-            return false;
-        }
-        received_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int socket_;
-    std::string received_;
-    bool closed_ = false;
-};
-
-// A listening socket on a free loopback port.
-class PeerListener {
-public:
-    PeerListener() {
-        std::uint16_t bound = 0;
-        int error = 0;
-        const char* step = "";
-        socket_ = OpenListener(0x7F000001, 0, 5, bound, error, step);
-        port_ = bound;
-    }
-    ~PeerListener() { ::close(socket_); }
-    PeerListener(const PeerListener&) = delete;
-    PeerListener& operator=(const PeerListener&) = delete;
-    std::uint16_t Port() const { return port_; }
-    int Accept(int timeoutMs = 3000) const {
-        return WaitReadable(socket_, timeoutMs) ? ::accept(socket_, nullptr, nullptr) : -1;
-    }
-
-private:
-    int socket_ = -1;
-    std::uint16_t port_ = 0;
-};
-
-std::string Z(const std::string& text) {
-    return text + std::string(1, '\0');
-}
-
-class ServerLoopback : public ::testing::Test {
-protected:
-    void Start(const std::string& options = "") {
-        ResetServerOptions(gServerOptions);
-        ParseOptions(options, gServerOptions);
-        gServerOptions.ConfiguratorPort = 0;
-        gServerOptions.TerminalPort = 0;
-        gServerOptions.DevicePort = 0;
-        gServerOptions.CallTerminalWait = 400ms;
-        gServerOptions.ShutdownPause = 10ms;
-        gServerOptions.HangUpPause = 10ms;
-        gServerOptions.ShutdownLimit = 5000ms;
-        StartServerMainThread();
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while ((gBoundPorts.Configurator == 0 || gBoundPorts.Terminal == 0 ||
-                (gServerOptions.DeviceListener && gBoundPorts.Device == 0)) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
-        started_ = true;
-    }
-    void TearDown() override {
-        if (started_) {
-            ShutdownServer();
-        }
-        EXPECT_EQ(gDeviceConnectionList.CountConnections(), 0);
-    }
-    Peer Control() { return Peer(Connect(gBoundPorts.Configurator)); }
-    Peer Terminal() { return Peer(Connect(gBoundPorts.Terminal)); }
-
-    WorkingDirectory directory_;
-    bool started_ = false;
-};
 
 struct ReplyCase {
     bool Terminal;
@@ -259,6 +135,8 @@ TEST_F(ServerLoopback, TerminalCallBackRefusesControlBytes) {
     Peer callBack(configurator.Accept());
     Peer deviceEnd(device.Accept());
     client.ReadUntil("CONNECT ''\r\n");
+    EXPECT_EQ(deviceEnd.ReadUntil(IdentifyFrame), IdentifyFrame) << "the session asks who the device is";
+    deviceEnd.Take();
     callBack.Send("\x04\x1b");
     EXPECT_EQ(deviceEnd.ReadUntil("\x04\x1b"), "\x04\x1b");
     callBack.Send("\x03");
@@ -336,75 +214,52 @@ TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
     EXPECT_TRUE(refused.Closed());
 }
 
-// Waits until `done` holds, at most `limit`; its last result.
-template <typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit = 3000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
-
-// The one record of the registry, held; null when none came within the time.
-DeviceConnection* WaitForCall() {
-    DeviceConnection* record = nullptr;
-    WaitFor([&] {
-        record = gDeviceConnectionList.First();
-        return record != nullptr;
-    });
-    return record;
-}
-
-// A device call taken by the device listener, a watching control client and a call terminal port
-// opened for the call on a thread of its own.
+// A device call whose identification asks for a terminal, a watching control client, and the
+// call terminal port that the call's session opens for it.
 class CallTerminalPort : public ServerLoopback {
 protected:
     void Open(std::chrono::milliseconds wait) {
         Start("/p");
         gServerOptions.CallTerminalWait = wait;
-        device_ = std::make_unique<Peer>(Connect(gBoundPorts.Device));
         watcher_ = std::make_unique<Peer>(Connect(gBoundPorts.Configurator));
         watcher_->Send("AT&A\r\n");
         ASSERT_EQ(watcher_->ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
         watcher_->Take();
-        record_ = WaitForCall();
-        ASSERT_NE(record_, nullptr);
-        port_ = std::thread([this] {
-            const auto start = std::chrono::steady_clock::now();
-            result_ = OpenCallTerminalPort(*record_, "0815");
-            took_ = std::chrono::steady_clock::now() - start;
-        });
+        device_ = std::make_unique<Peer>(Connect(gBoundPorts.Device));
+        ASSERT_EQ(device_->ReadUntil(IdentifyFrame), IdentifyFrame);
+        device_->Take();
+        devsim::DeviceIdentity identity;
+        identity.CallType = 'T';
+        device_->Send("\x06" + DeviceFrame('1', 'a', devsim::IdentificationRecord(identity)));
+        ASSERT_EQ(device_->ReadUntil("\x06"), "\x06") << "the server acknowledges the identification";
+        device_->Take();
     }
-    // The port of the announcement "TRANSP_CONNECT '<id>' '0815' 'T' '<port>'".
+    // The port of the announcement "CALL_TERM '12345678' '127.0.0.1' '<port>' '000'".
     std::uint16_t AnnouncedPort() {
-        const std::string head =
-            "TRANSP_CONNECT '" + std::to_string(record_->GetConnectionId()) + "' '0815' 'T' '";
-        const std::string got = watcher_->ReadUntil("'\r\n");
-        EXPECT_TRUE(got.starts_with(head) && got.ends_with("'\r\n")) << got;
-        return got.starts_with(head) ? std::uint16_t(std::stoi(got.substr(head.size()))) : 0;
+        const std::string head = "CALL_TERM '12345678' '127.0.0.1' '";
+        const std::string got = watcher_->ReadUntil("' '000'\r\n");
+        announced_ = std::chrono::steady_clock::now();
+        const std::size_t at = got.find(head);
+        EXPECT_NE(at, std::string::npos) << got;
+        return at != std::string::npos ? std::uint16_t(std::stoi(got.substr(at + head.size()))) : 0;
     }
-    int Result() {
-        port_.join();
-        return result_;
+    // The time from the announcement until the call ended by itself (CALL_END), or none.
+    std::optional<std::chrono::steady_clock::duration> UntilCallEnd() {
+        const std::string end = "CALL_END '12345678' '127.0.0.1'\r\n";
+        if (watcher_->ReadUntil(end).find(end) == std::string::npos) {
+            return std::nullopt;
+        }
+        return std::chrono::steady_clock::now() - announced_;
     }
     void TearDown() override {
-        if (port_.joinable()) {
-            port_.join();
-        }
         watcher_.reset();
         device_.reset();
-        if (record_ != nullptr) {
-            record_->LowerUseCount();
-        }
         ServerLoopback::TearDown();
     }
 
     std::unique_ptr<Peer> device_;
     std::unique_ptr<Peer> watcher_;
-    DeviceConnection* record_ = nullptr;
-    std::thread port_;
-    int result_ = 1;
-    std::chrono::steady_clock::duration took_{};
+    std::chrono::steady_clock::time_point announced_;
 };
 
 TEST_F(CallTerminalPort, AnnouncedPortRelaysItsClientWithoutAbortCheck) {
@@ -421,26 +276,29 @@ TEST_F(CallTerminalPort, AnnouncedPortRelaysItsClientWithoutAbortCheck) {
     EXPECT_TRUE(LogHas(TakeLogLines(), "Accepted Terminal Connection to <127.0.0.1> via port <" +
                                            std::to_string(port) + ">"));
     client.reset();
-    EXPECT_EQ(Result(), 0);
-    EXPECT_LT(took_, 3000ms);
+    const auto took = UntilCallEnd();
+    ASSERT_TRUE(took.has_value()) << "the client's close ends the relay and the call goes on to its end";
+    EXPECT_LT(*took, 3000ms);
 }
 
 TEST_F(CallTerminalPort, AttachByAtcEndsTheWait) {
     Open(3000ms);
     ASSERT_NE(AnnouncedPort(), 0);
     watcher_->Take();
-    watcher_->Send("ATC\r\n");
-    EXPECT_EQ(watcher_->ReadUntil("CONNECT ''\r\n"), "CONNECT ''\r\n");
-    EXPECT_EQ(Result(), -2);
-    EXPECT_LT(took_, 2000ms);
+    watcher_->Send("ATC12345678\r\n");
+    EXPECT_EQ(watcher_->ReadUntil("CONNECT '12345678'\r\n"), "CONNECT '12345678'\r\n");
+    EXPECT_EQ(watcher_->ReadFor(300ms).find("CALL_END"), std::string::npos) << "the call now belongs to the client";
+    device_->ReadFor(10ms);
+    EXPECT_FALSE(device_->Closed());
 }
 
 TEST_F(CallTerminalPort, WaitWithoutClientEndsAfterItsTime) {
     Open(300ms);
     const std::uint16_t port = AnnouncedPort();
     ASSERT_NE(port, 0);
-    EXPECT_EQ(Result(), 0);
-    EXPECT_GE(took_, 300ms);
+    const auto took = UntilCallEnd();
+    ASSERT_TRUE(took.has_value());
+    EXPECT_GE(*took, 300ms);
     EXPECT_EQ(Connect(port), -1);
 }
 

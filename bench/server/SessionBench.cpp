@@ -1,0 +1,152 @@
+// Calls through the whole server: simulated devices call the device port at once; reported are
+// the calls per second and the 50th and 99th percentile from connect to the CALL_END report.
+
+#include "server/ConfiguratorList.h"
+#include "server/DeviceConnectionList.h"
+#include "server/ServerMainThread.h"
+#include "server/ServerOptions.h"
+#include "tools/devsim/DeviceLoad.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A control client that notes when each device's CALL_END came.
+class EndWatcher {
+public:
+    explicit EndWatcher(std::uint16_t port) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+        ::connect(socket_, reinterpret_cast<sockaddr*>(&target), sizeof target);
+        const char ask[] = "AT&A\r\n";
+        ::send(socket_, ask, sizeof ask - 1, MSG_NOSIGNAL);
+        reader_ = std::thread([this] { Read(); });
+        while (!registered_) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~EndWatcher() {
+        stop_ = true;
+        reader_.join();
+        ::close(socket_);
+    }
+    std::map<std::string, Clock::time_point> Ends() {
+        std::lock_guard guard(lock_);
+        return ends_;
+    }
+
+private:
+    void Read() {
+        std::string text;
+        while (!stop_) {
+            pollfd ready{socket_, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return;
+            }
+            text.append(buffer, static_cast<std::size_t>(got));
+            registered_ = registered_ || text.find("AKTIV") != std::string::npos;
+            for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n')) {
+                const std::string line = text.substr(0, end);
+                text.erase(0, end + 1);
+                if (line.starts_with("CALL_END '")) {
+                    std::lock_guard guard(lock_);
+                    ends_[line.substr(10, 8)] = Clock::now();
+                }
+            }
+        }
+    }
+
+    int socket_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> registered_{false};
+    std::mutex lock_;
+    std::map<std::string, Clock::time_point> ends_;
+};
+
+void StartServer() {
+    ResetServerOptions(gServerOptions);
+    ParseOptions("/p", gServerOptions);
+    gServerOptions.ConfiguratorPort = 0;
+    gServerOptions.TerminalPort = 0;
+    gServerOptions.DevicePort = 0;
+    gServerOptions.ShutdownPause = 10ms;
+    gServerOptions.HangUpPause = 1ms;
+    StartServerMainThread();
+    while (gBoundPorts.Configurator == 0 || gBoundPorts.Device == 0) {
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::ranges::sort(values);
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+void BM_DeviceCalls(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("bench_server_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    StartServer();
+    devsim::LoadOptions options;
+    options.Port = gBoundPorts.Device;
+    options.Devices = static_cast<int>(state.range(0));
+    options.Calls = static_cast<int>(state.range(1));
+    std::vector<double> latencies;
+    double seconds = 0;
+    for (auto _ : state) {
+        EndWatcher watcher(gBoundPorts.Configurator);
+        const auto start = Clock::now();
+        const devsim::LoadResult result = devsim::RunLoad(options);
+        while (watcher.Ends().size() < result.Calls.size() && Clock::now() - start < 120s) {
+            std::this_thread::sleep_for(5ms);
+        }
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto ends = watcher.Ends();
+        for (const devsim::CallRecord& call : result.Calls) {
+            if (const auto end = ends.find(call.Serial); end != ends.end()) {
+                latencies.push_back(std::chrono::duration<double, std::milli>(end->second - call.Connected).count());
+            }
+        }
+        state.counters["refused"] = result.Refused;
+    }
+    state.counters["calls_per_s"] = static_cast<double>(latencies.size()) / seconds;
+    state.counters["p50_ms"] = Percentile(latencies, 0.50);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    ShutdownServer();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BM_DeviceCalls)->Args({100, 300})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace

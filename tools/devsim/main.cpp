@@ -1,0 +1,117 @@
+// devsim: simulated alarm transmission devices for the communication server.
+//   devsim call HOST PORT [SERIAL]        one device calls the server's device port
+//   devsim listen PORT [SERIAL]           one device waits for the server's dial
+//   devsim load HOST PORT DEVICES CALLS   many devices call at once
+//   devsim isdn PORT NUMBER [SERIAL]       one device answers a call to NUMBER on the simulated
+//                                          ISDN exchange at PORT (a server with WINURDO_CAPI=sim)
+//   devsim isdn-call PORT CALLED CALLING [SERIAL]   one device calls the server over it
+
+#include "server/ServerSockets.h"
+#include "tools/devsim/DeviceLoad.h"
+#include "tools/devsim/IsdnLine.h"
+#include "tools/devsim/SimulatedDevice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS |\n"
+                         "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL]\n");
+    return 2;
+}
+
+devsim::DeviceOptions Device(int argc, char** argv, int serialArgument) {
+    devsim::DeviceOptions options;
+    if (argc > serialArgument) {
+        options.Identity.Serial = argv[serialArgument];
+    }
+    return options;
+}
+
+int RunOne(const devsim::DeviceOptions& options, int socket) {
+    if (socket < 0) {
+        std::fprintf(stderr, "devsim: no connection\n");
+        return 1;
+    }
+    devsim::SimulatedDevice device(options);
+    device.Run(socket);
+    std::printf("frames %zu, logins %d accepted %d refused\n", device.Received().size(), device.LoginsAccepted(),
+                device.LoginsRefused());
+    return 0;
+}
+
+int Listen(const devsim::DeviceOptions& options, std::uint16_t port) {
+    std::uint16_t bound = 0;
+    int error = 0;
+    const char* step = "";
+    const int listener = OpenListener(INADDR_ANY, port, 1, bound, error, step);
+    if (listener < 0) {
+        std::fprintf(stderr, "devsim: %s failed (%d)\n", step, error);
+        return 1;
+    }
+    std::printf("listening on %u\n", unsigned(bound));
+    std::fflush(stdout);
+    const int socket = ::accept(listener, nullptr, nullptr);
+    return RunOne(options, socket);
+}
+
+constexpr int IsdnWaitMs = 60'000;
+
+// One call over the simulated ISDN: answered (`details` null) or placed.
+int RunIsdn(const devsim::DeviceOptions& options, std::uint16_t port, const std::string& number,
+            const CapiCallDetails* details) {
+    devsim::IsdnLine line(options);
+    if (!line.Connect(port)) {
+        std::fprintf(stderr, "devsim: no exchange on port %u\n", unsigned(port));
+        return 1;
+    }
+    const bool connected =
+        details != nullptr ? line.CallServer(*details, IsdnWaitMs) : line.AnswerCall(number, IsdnWaitMs);
+    if (!connected) {
+        std::fprintf(stderr, "devsim: no call\n");
+        return 1;
+    }
+    line.Wait();
+    std::printf("frames %zu, logins %d accepted %d refused\n", line.Device().Received().size(),
+                line.Device().LoginsAccepted(), line.Device().LoginsRefused());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "call" && argc >= 4) {
+        return RunOne(Device(argc, argv, 4), devsim::ConnectToServer(argv[2], std::uint16_t(std::atoi(argv[3]))));
+    }
+    if (mode == "listen" && argc >= 3) {
+        return Listen(Device(argc, argv, 3), std::uint16_t(std::atoi(argv[2])));
+    }
+    if (mode == "load" && argc >= 6) {
+        devsim::LoadOptions options;
+        options.Host = argv[2];
+        options.Port = std::uint16_t(std::atoi(argv[3]));
+        options.Devices = std::atoi(argv[4]);
+        options.Calls = std::atoi(argv[5]);
+        const devsim::LoadResult result = devsim::RunLoad(options);
+        std::printf("completed %d, refused %d%s\n", result.Completed, result.Refused,
+                    result.DeadlineMissed ? ", deadline missed" : "");
+        return result.DeadlineMissed ? 1 : 0;
+    }
+    if (mode == "isdn" && argc >= 4) {
+        return RunIsdn(Device(argc, argv, 4), std::uint16_t(std::atoi(argv[2])), argv[3], nullptr);
+    }
+    if (mode == "isdn-call" && argc >= 5) {
+        CapiCallDetails details;
+        details.Called = argv[3];
+        details.Calling = argv[4];
+        details.Cip = 2;
+        return RunIsdn(Device(argc, argv, 5), std::uint16_t(std::atoi(argv[2])), "", &details);
+    }
+    return Usage();
+}
