@@ -13,6 +13,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/SessionEngine.h"
+#include "server/SessionTimers.h"
 #include "server/TerminalRelay.h"
 
 #include <algorithm>
@@ -97,11 +98,6 @@ void SetTask(DeviceConnection& record, std::uint32_t bits) {
     record.Aufgaben |= bits;
 }
 
-void StartInactivityTimer(DeviceConnection& record) {
-    record.InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record.InactivityLength = gServerOptions.Timeout;
-}
-
 void HangUpCall(ClientSession& session) {
     DeviceConnection* call = session.Call;
     call->SetCommandText("ATH");
@@ -176,7 +172,7 @@ void PlaceCall(ClientSession& session, DeviceConnection* record) {
 
 void DialCommand(ClientSession& session, const std::string& line) {
     auto* record = new DeviceConnection(session.Socket);
-    StartInactivityTimer(*record);
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     const DialOptions result = ApplyDialOptions(session, *record, line);
     if (result != DialOptions::Taken) {
         delete record;

@@ -158,8 +158,8 @@ struct DeviceConnection {
     std::vector<std::uint8_t> WorkBuffer;
     std::array<std::uint8_t, 80> Identification{};
     std::int32_t RepeatsLeft = 0;
-    std::int32_t RepeatInterval = 0;
-    std::int32_t SendTime = 0;
+    std::int32_t RepeatInterval = 0; // seconds, 0 = no time-out
+    std::int64_t SendTime = 0;       // engine monotonic seconds
     std::array<std::uint8_t, LINK_TX_BUFFER_SIZE> SavedFrame{};
     char ExpectedSerialNumber[12] = {};
     std::uint32_t SavedFrameLength = 0;
@@ -169,9 +169,11 @@ struct DeviceConnection {
     std::array<char, 16> Password{};
     std::int32_t LastConnectionId = -1;
     std::uint8_t Idle = 0;
-    std::int32_t InactivityStart = 0; // seconds since 1970, 0 = off
-    std::int32_t InactivityLength = 0;
-    std::int32_t StateTimerStart = 0;
+    // Engine monotonic seconds; a length of 0 is off. The line's receive thread restarts the
+    // inactivity timer while the session thread reads it.
+    std::atomic<std::int64_t> InactivityStart{0};
+    std::atomic<std::int32_t> InactivityLength{0};
+    std::int64_t StateTimerStart = 0;
     std::int32_t StateTimerLength = 0;
     std::array<std::uint8_t, 43> Forwarding{};
     std::string OpenFilePath;

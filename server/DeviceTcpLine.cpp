@@ -3,7 +3,6 @@
 #include "server/ConfiguratorList.h"
 #include "server/ControlProtocol.h"
 #include "server/DeviceConnectionList.h"
-#include "server/EngineClock.h"
 #include "server/JobOptions.h"
 #include "server/LineConnectionTable.h"
 #include "server/ServerLog.h"
@@ -11,6 +10,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "server/SessionEngine.h"
+#include "server/SessionTimers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -71,8 +71,7 @@ void Sleep(int milliseconds) {
 
 void DeviceCallSession(int id, const std::string& peer, std::binary_semaphore* started) {
     auto* record = new DeviceConnection(-1);
-    record->InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record->InactivityLength = gServerOptions.Timeout;
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     record->SetConnectionId(id);
     ParseDialString(*record, peer);
     record->SetNumberTypeText("TCP");

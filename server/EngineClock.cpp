@@ -6,6 +6,7 @@ namespace {
 
 std::mutex gClockLock;
 ServerClock gClock = [] { return std::chrono::system_clock::now(); };
+MonotonicClock gMonotonic = SteadyClockSeconds;
 ClockSetter gSetter = [](const timespec& time) { return ::clock_settime(CLOCK_REALTIME, &time); };
 
 } // namespace
@@ -29,6 +30,21 @@ std::time_t EngineSeconds() {
 void SetEngineClock(ServerClock clock) {
     std::lock_guard guard(gClockLock);
     gClock = std::move(clock);
+}
+
+std::int64_t SteadyClockSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t EngineMonotonicSeconds() {
+    std::lock_guard guard(gClockLock);
+    return gMonotonic();
+}
+
+void SetMonotonicClock(MonotonicClock clock) {
+    std::lock_guard guard(gClockLock);
+    gMonotonic = std::move(clock);
 }
 
 int SetSystemClock(const timespec& time) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 
@@ -17,6 +18,15 @@ std::tm EngineLocalTime();
 std::time_t EngineSeconds();
 // Test seam: replaces the clock (default: the system clock).
 void SetEngineClock(ServerClock clock);
+
+// The engine's monotonic clock in whole seconds (time-outs and repeats of the sessions).
+using MonotonicClock = std::function<std::int64_t()>;
+
+std::int64_t EngineMonotonicSeconds();
+// The steady clock in whole seconds: the default of the monotonic clock.
+std::int64_t SteadyClockSeconds();
+// Test seam: replaces the monotonic clock.
+void SetMonotonicClock(MonotonicClock clock);
 
 // Sets CLOCK_REALTIME through the setter (default: clock_settime).
 int SetSystemClock(const timespec& time);

@@ -4,11 +4,11 @@
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
 #include "server/DeviceTypeList.h"
-#include "server/EngineClock.h"
 #include "server/LineConnectionTable.h"
 #include "server/PollThread.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/SessionTimers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -332,8 +332,7 @@ void RouteReceivedData(int connectionId, const std::uint8_t* data, int size, int
         ServerLog("***** received datablock for unknown ID '%d' handle '%d' lost!! *****\n", connectionId, handle);
         return;
     }
-    record->InactivityStart = static_cast<std::int32_t>(EngineSeconds());
-    record->InactivityLength = gServerOptions.Timeout;
+    StartInactivityTimer(*record, gServerOptions.Timeout);
     if ((gServerOptions.DebugMask & 0x01) != 0) {
         ServerLog("R%d ", connectionId);
     }

@@ -7,7 +7,9 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <poll.h>
@@ -58,6 +60,23 @@ inline void SetLocalClock(int year, int month, int day, int hour, int minute, in
 inline void ResetEngineClock() {
     SetEngineClock([] { return std::chrono::system_clock::now(); });
 }
+
+// The engine's monotonic clock for one test: frozen, or running with the steady clock; either
+// way moved forward by hand.
+class TestMonotonicClock {
+public:
+    explicit TestMonotonicClock(bool running = false) : running_(running) {
+        SetMonotonicClock([this] { return (running_ ? SteadyClockSeconds() : 1000) + offset_.load(); });
+    }
+    ~TestMonotonicClock() { SetMonotonicClock(SteadyClockSeconds); }
+    TestMonotonicClock(const TestMonotonicClock&) = delete;
+    TestMonotonicClock& operator=(const TestMonotonicClock&) = delete;
+    void Advance(std::int64_t seconds) { offset_ += seconds; }
+
+private:
+    const bool running_;
+    std::atomic<std::int64_t> offset_{0};
+};
 
 // The screen log lines written since the last call, oldest first.
 inline std::vector<std::string> TakeLogLines() {
