@@ -105,3 +105,7 @@ bool FileSearch::NextPlain(FoundFile& found) {
     }
     return false;
 }
+
+bool FileSearch::HasPlain() const {
+    return std::any_of(matches_.begin() + static_cast<std::ptrdiff_t>(next_), matches_.end(), IsPlainFile);
+}

@@ -36,6 +36,8 @@ public:
     bool Next(FoundFile& found);
     // The next plain match; false at the end.
     bool NextPlain(FoundFile& found);
+    // True when a plain match is still to come.
+    bool HasPlain() const;
 
 private:
     std::vector<FoundFile> matches_;

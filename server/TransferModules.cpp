@@ -1,8 +1,12 @@
 #include "server/TransferModules.h"
 
+#include "server/ConfiguratorList.h"
+#include "server/ControlProtocol.h"
 #include "server/DeviceBytes.h"
+#include "server/ServerLog.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -110,4 +114,34 @@ std::string KeptDeviceText(std::span<const std::uint8_t> payload) {
     std::string text(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(std::min(payload.size(), KeptTextMax)));
     std::ranges::replace_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\0' || c == '\''; }, '.');
     return text;
+}
+
+std::string FormatLine(const char* format, ...) {
+    char text[LogLineMax];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+void BroadcastAndLog(const std::string& line) {
+    gConfiguratorList.BroadcastToConfigurators(line);
+    ServerLog("%s", line.c_str());
+}
+
+void ReportByDirection(const DeviceConnection& record, const std::string& line) {
+    if (record.Incoming != 0) {
+        BroadcastAndLog(line);
+    } else {
+        ReportToConfigurator(record, "%s", line.c_str());
+    }
+}
+
+void CountProgress(DeviceConnection& record, std::int32_t bytes) {
+    record.ProgressCount += bytes;
+    if (record.ProgressCount >= record.ProgressStep) {
+        ReportToConfigurator(record, "BLOCK_DATA '%s' '%d'\r\n", record.GetDeviceName().c_str(), record.ProgressCount);
+        record.ProgressCount = 0;
+    }
 }

@@ -60,3 +60,12 @@ std::uint8_t StatisticsRequestByte(int n);
 // At most 63 bytes of device text, with CR, LF, NUL and apostrophes turned into '.', so the
 // text cannot break the report line it is quoted in.
 std::string KeptDeviceText(std::span<const std::uint8_t> payload);
+
+// printf into a string of at most LogLineMax characters.
+std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// To every configurator, and logged.
+void BroadcastAndLog(const std::string& line);
+// For a call the device placed to every configurator and logged, else to the ordering one.
+void ReportByDirection(const DeviceConnection& record, const std::string& line);
+// Adds bytes to the progress count and sends "BLOCK_DATA" each time it reaches the step.
+void CountProgress(DeviceConnection& record, std::int32_t bytes);
