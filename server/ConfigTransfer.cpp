@@ -18,13 +18,10 @@ namespace {
 
 constexpr std::int32_t StateEnd = 13;
 constexpr std::int32_t StateNextJob = 15;
-constexpr std::int32_t StateConfigRequest = 34;
 constexpr std::int32_t StateConfigReceive = 35;
 constexpr std::int32_t StateModuleStart = 36;
 constexpr std::int32_t StateModuleStartSent = 37;
-constexpr std::int32_t StateModuleData = 38;
 constexpr std::int32_t StateModuleEnd = 39;
-constexpr std::uint8_t StatusGroup = '2';
 
 constexpr const char* WrongVersion = "Falsche Bg, Produkt oder Version";
 constexpr const char* ConfigurationError = "error in configuration";
@@ -159,12 +156,11 @@ void SendFinalLine(DeviceConnection& record, bool lastHadPayload) {
     record.SessionState = StateNextJob;
 }
 
-// The module failed while it was read: reported, the file closed, the session ends.
-int FailReceivedModule(DeviceConnection& record) {
-    CloseDeviceFile(record);
+// The module failed while it was read: reported, the session ends.
+bool FailReceivedModule(DeviceConnection& record) {
     ReportToConfigurator(record, "FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), record.OpenFilePath.c_str());
     record.SessionState = StateEnd;
-    return -1;
+    return false;
 }
 
 } // namespace
@@ -313,14 +309,14 @@ int RequestConfigRead(DeviceConnection& record) {
     return SendAndEnter(record, StateConfigReceive, record.CurrentBlockGroup, 'C') ? 1 : -1;
 }
 
-int ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length) {
+bool ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length) {
     const bool oldLevel = IsOldLevel(record);
     const int offsetSize = oldLevel ? 2 : 4;
     if (command != 'e') {
-        return -1;
+        return FailReceivedModule(record);
     }
     if (length <= offsetSize) {
-        return 0;
+        return false;
     }
     const bool big = IsBigEndian(record);
     const std::uint32_t offset = oldLevel ? GetDevice16(payload, big) : GetDevice32(payload, big);
@@ -333,68 +329,13 @@ int ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std
             ServerLog("Adresserror in received konfig. %d Ad:$%x Pos: $%x\r\n", record.LastConnectionId, offset,
                       static_cast<unsigned>(record.ModulePosition));
         }
-        return -1;
+        return FailReceivedModule(record);
     }
     const std::size_t size = static_cast<std::size_t>(length - offsetSize);
     if (std::fwrite(payload + offsetSize, 1, size, record.OpenFile) != size) {
-        return -1;
+        return FailReceivedModule(record);
     }
     record.ModulePosition += static_cast<std::int32_t>(size);
     StartStateTimer(record, 18);
-    return 1;
-}
-
-int HandleConfigReadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                          const std::uint8_t* payload, int length) {
-    if (group != record.CurrentBlockGroup) {
-        return 0;
-    }
-    const int result = ReceiveConfigBlock(record, command, payload, length);
-    if (result < 0) {
-        return FailReceivedModule(record);
-    }
-    if (result == 0) {
-        CloseDeviceFile(record);
-        ++record.ModuleIndex;
-        record.SessionState = StateConfigRequest;
-    }
-    return 0;
-}
-
-int HandleModuleStartAnswer(DeviceConnection& record, std::uint8_t group, std::uint8_t command) {
-    if (group == record.CurrentBlockGroup && command == 'a') {
-        StartStateTimer(record, 20);
-        record.ModuleAccepted = 1;
-        record.SessionState = StateModuleData;
-        return 0;
-    }
-    if (group == record.CurrentBlockGroup) {
-        ReportToConfigurator(record,
-                             "BLOCK_NAK '%s' 'Modul $%x no rights or config for other board, product oder version'\r\n",
-                             Name(record).c_str(), group);
-    } else {
-        ReportToConfigurator(record, "'BLOCKTRANS' invalid control received\r\n");
-    }
-    record.SessionState = StateEnd;
-    return -1;
-}
-
-int HandleConfigDataFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command) {
-    if (group != StatusGroup || command != 'd') {
-        return 0;
-    }
-    ReportByDirection(record, FormatLine("BLOCK_NAK '%s' suppose config-size not ok\r\n", Name(record).c_str()));
-    record.SessionState = StateNextJob;
-    return -1;
-}
-
-int HandleModuleEndAnswer(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                          const std::uint8_t* payload, int length) {
-    if (group == record.CurrentBlockGroup) {
-        return NextConfigModule(record, command, payload, length) < 0 ? -1 : 0;
-    }
-    ReportToConfigurator(record, "'BLOCKTRANS' '%s' %d: invalid control $%x $%x at konfigrequest received\r\n",
-                         Name(record).c_str(), 121, group, command);
-    record.SessionState = StateEnd;
-    return -1;
+    return true;
 }

@@ -24,14 +24,7 @@ void ReportConfigNak(DeviceConnection& record, const char* text);
 
 // State 34: opens the file of the next module and sends 'C', or finishes the job.
 int RequestConfigRead(DeviceConnection& record);
-// State 35, a frame of the current group: 1 the block was written, 0 the module is complete,
-// -1 the module failed (reported, the job stays due).
-int ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length);
-
-// Frames of the states 35, 37, 38 and 39.
-int HandleConfigReadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                          const std::uint8_t* payload, int length);
-int HandleModuleStartAnswer(DeviceConnection& record, std::uint8_t group, std::uint8_t command);
-int HandleConfigDataFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command);
-int HandleModuleEndAnswer(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                          const std::uint8_t* payload, int length);
+// State 35, a frame of the current group: true when the block was written. False ends the
+// module: complete at an empty block; failed at any other frame, which is reported, ends the
+// session (state 13) and leaves the job due.
+bool ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length);

@@ -37,8 +37,6 @@ constexpr std::int32_t StateFileEndSent = 59;
 constexpr std::int32_t StateDownload = 61;
 constexpr std::int32_t ReaderQuality = 2;
 constexpr std::int32_t ReaderRate = 8000;
-constexpr std::uint8_t AnswerGoOn = 0;
-constexpr std::uint8_t AnswerPresent = 5;
 constexpr std::uint8_t ModeAnnounce = 1;
 constexpr std::uint8_t ModeSend = 2;
 constexpr std::uint8_t ModeByType = 3;
@@ -292,16 +290,6 @@ void FinishSendJob(DeviceConnection& record) {
     if (record.Incoming != 0) {
         MarkJobDone(record, 'D');
     }
-}
-
-bool IsUploadGroup(const DeviceConnection& record, std::uint8_t group) {
-    return group != 0 && (group == record.DeviceType->UnnamedFileGroup || group == record.DeviceType->NamedFileGroup);
-}
-
-int RefuseUpload(DeviceConnection& record, std::uint8_t status) {
-    ReportToConfigurator(record, "BLOCK_NAK '%s' bei Dateiupload wegen %d\r\n", Name(record).c_str(), status);
-    record.SessionState = StateEnd;
-    return -1;
 }
 
 // ----- from the device
@@ -601,43 +589,6 @@ int SkipUnchangedFile(DeviceConnection& record) {
     return SendNextFile(record, 'L');
 }
 
-int HandleUploadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                      const std::uint8_t* payload, int length) {
-    if (!IsUploadGroup(record, group)) {
-        return 0;
-    }
-    const std::int32_t state = record.SessionState;
-    if (command == 'j' && (state == StateFileData || state == StateWindowFull)) {
-        record.SendWindow += FileWindowStep;
-        record.SessionState = StateFileData;
-        return 0;
-    }
-    if (command != 'i') {
-        return 0;
-    }
-    const std::uint8_t status = length > 0 ? payload[0] : 0;
-    if (state == StateHeaderSent) {
-        if (status == AnswerGoOn) {
-            record.SessionState = StateFileData;
-            return 0;
-        }
-        return status == AnswerPresent ? (SkipUnchangedFile(record) < 0 ? -1 : 0) : RefuseUpload(record, status);
-    }
-    if (state == StateFileEndSent) {
-        if (status == AnswerGoOn) {
-            return SendNextFile(record, 'L') < 0 ? -1 : 0;
-        }
-        CloseDeviceFile(record);
-        record.SessionState = StateEnd;
-        ReportToConfigurator(record, "BLOCK_NAK '%s' wegen %d\r\n", Name(record).c_str(), status);
-        return -1;
-    }
-    if (status != AnswerGoOn) {
-        ReportToConfigurator(record, "BLOCK_NAK '%s' bei Dateiupload wegen %d\r\n", Name(record).c_str(), status);
-    }
-    return 0;
-}
-
 int RequestFiles(DeviceConnection& record, bool first) {
     FileReceiveJob& job = ReceiveJob(record);
     if (first) {
@@ -745,24 +696,6 @@ int ReceiveFileData(DeviceConnection& record, const std::uint8_t* payload, int l
         CountProgress(record, static_cast<std::int32_t>(size));
     }
     return CheckErrors(record, job);
-}
-
-int HandleDownloadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                        const std::uint8_t* payload, int length) {
-    if (group == record.CurrentBlockGroup) {
-        switch (command) {
-        case 'm':
-            return ReceiveFileSize(record, payload, length);
-        case 'k':
-            return ReceiveFileHeader(record, payload, length);
-        case 'l':
-            return ReceiveFileData(record, payload, length);
-        default:
-            break;
-        }
-    }
-    ReportToConfigurator(record, "BLOCK_NAK '%s' invalid control at file download\r\n", Name(record).c_str());
-    return 0;
 }
 
 int ReceiveErrorCount(const DeviceConnection& record) {

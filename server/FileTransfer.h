@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // Files to the device (task bit D, states 53-59) and from the device (task bits d and e,
-// states 60-61). Every operation returns below 0 when the session is to end.
+// states 60-61); the session engine hands over the answers. Every operation returns below 0
+// when the session is to end.
 
 inline constexpr std::int32_t FileWindow = 4096;
-inline constexpr std::int32_t FileWindowStep = 2048;
 inline constexpr int ReceiveErrorsMax = 10;
 inline constexpr std::size_t ReceivedNameMax = 260;
 
@@ -23,9 +23,6 @@ int SendNextNamedFile(DeviceConnection& record, std::uint8_t command);
 int SendFileData(DeviceConnection& record);
 // Answer 5: the device has the file already; it counts as sent.
 int SkipUnchangedFile(DeviceConnection& record);
-// Frames on a file group ('i' answers, 'j' window steps).
-int HandleUploadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                      const std::uint8_t* payload, int length);
 
 // State 60 (first) and after each size answer: asks the device for files of the receive list.
 int RequestFiles(DeviceConnection& record, bool first);
@@ -34,8 +31,5 @@ int ReceiveFileHeader(DeviceConnection& record, const std::uint8_t* payload, int
 int ReceiveFileData(DeviceConnection& record, const std::uint8_t* payload, int length);
 // Closes a channel's file or writer; true when the channel had an error.
 bool CloseReceiveChannel(DeviceConnection& record, int channel);
-// State 61: the device's 'm', 'k' and 'l' frames.
-int HandleDownloadFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                        const std::uint8_t* payload, int length);
 // Errors counted on the receive channels of the current job.
 int ReceiveErrorCount(const DeviceConnection& record);

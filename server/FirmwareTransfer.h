@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // A firmware file into the device's boot mode (task bit P, states 24-31): the device asks for
-// 4,096 bytes at a time with '!'. Every operation returns below 0 when the session is to end.
+// 4,096 bytes at a time with '!'; the session engine handles the answers. Every operation returns
+// below 0 when the session is to end.
 
 inline constexpr std::int32_t FirmwareRequestSize = 4096;
 
@@ -13,9 +14,3 @@ inline constexpr std::int32_t FirmwareRequestSize = 4096;
 int StartFirmwareTransfer(DeviceConnection& record);
 // State 26: the next chunk of the current request, or the end of the file.
 int SendFirmwareChunk(DeviceConnection& record);
-// State 27: the firmware group's ' ' puts the device into boot mode.
-int EnterBootMode(DeviceConnection& record);
-
-// Frames of the states 24-31 (the device's '$' aborts in any of them).
-int HandleFirmwareFrame(DeviceConnection& record, std::uint8_t group, std::uint8_t command,
-                        const std::uint8_t* payload, int length);

@@ -4,6 +4,7 @@
 #include "tests/server/TransferHarness.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
             if (state == 36) {
                 EXPECT_GE(SendConfigModule(*h->record), 0);
             } else if (state == 37) {
-                EXPECT_EQ(HandleModuleStartAnswer(*h->record, h->record->CurrentBlockGroup, 'a'), 0);
+                h->record->SessionState = 38; // the device's 'a'
             } else {
                 EXPECT_GE(SendConfigData(*h->record), 0);
             }
@@ -192,7 +193,7 @@ TEST_F(ConfigTransferTest, ReceivedBlocksAreCheckedAgainstTheFullOffset) {
                 block[big ? 3 - i : i] = static_cast<std::uint8_t>(position >> (8 * i));
             }
             block.insert(block.end(), data.begin() + position, data.begin() + position + size);
-            ASSERT_EQ(HandleConfigReadFrame(*h->record, '2', 'e', block.data(), static_cast<int>(block.size())), 0);
+            ASSERT_TRUE(ReceiveConfigBlock(*h->record, 'e', block.data(), static_cast<int>(block.size())));
             position += size;
         }
         // The same offset again: its low 16 bits match 200, the full offset does not.
@@ -200,11 +201,12 @@ TEST_F(ConfigTransferTest, ReceivedBlocksAreCheckedAgainstTheFullOffset) {
         if (big) {
             stale = {0, 0, 0, 200, 1};
         }
-        EXPECT_EQ(HandleConfigReadFrame(*h->record, '2', 'e', stale.data(), 5), -1);
+        EXPECT_FALSE(ReceiveConfigBlock(*h->record, 'e', stale.data(), 5));
         EXPECT_EQ(h->record->SessionState, 13);
         const std::string lines = h->peer.Receive();
         EXPECT_EQ(lines, "FILE_ERROR '12345678' '12345678/KonfigL.bin'\r\n");
-        EXPECT_EQ(WorkingDirectory::Read(TransferHarness::Path("KonfigL.bin")), AsText(data));
+        std::fclose(std::exchange(h->record->OpenFile, nullptr));
+        EXPECT_TRUE(WorkingDirectory::Read(TransferHarness::Path("KonfigL.bin")) == AsText(data));
     }
 }
 
@@ -216,10 +218,11 @@ TEST_F(ConfigTransferTest, AReceivedModuleEndsWithAnEmptyBlockAndFinishesTheJob)
     h->Take();
     const std::uint8_t block[] = {0, 0, 'x', 'y'};
     const std::uint8_t end[] = {2, 0};
-    ASSERT_EQ(HandleConfigReadFrame(*h->record, '2', 'e', block, 4), 0);
-    ASSERT_EQ(HandleConfigReadFrame(*h->record, '2', 'e', end, 2), 0);
-    EXPECT_EQ(h->record->SessionState, 34);
-    EXPECT_EQ(h->record->ModuleIndex, 1);
+    ASSERT_TRUE(ReceiveConfigBlock(*h->record, 'e', block, 4));
+    ASSERT_FALSE(ReceiveConfigBlock(*h->record, 'e', end, 2));
+    EXPECT_EQ(h->record->SessionState, 35);
+    std::fclose(std::exchange(h->record->OpenFile, nullptr));
+    h->record->ModuleIndex = 1;
     ASSERT_EQ(RequestConfigRead(*h->record), 1);
     EXPECT_EQ(h->record->SessionState, 15);
     EXPECT_EQ(h->peer.Receive(), "TRANSFER_FINISHED '12345678'\r\n");
@@ -232,7 +235,7 @@ TEST_F(ConfigTransferTest, AnotherFrameThanABlockFailsTheModule) {
     h->record->SessionState = 34;
     ASSERT_EQ(RequestConfigRead(*h->record), 1);
     h->Take();
-    EXPECT_EQ(HandleConfigReadFrame(*h->record, '2', 'b', nullptr, 0), -1);
+    EXPECT_FALSE(ReceiveConfigBlock(*h->record, 'b', nullptr, 0));
     EXPECT_EQ(h->record->SessionState, 13);
     EXPECT_EQ(h->peer.Receive().find("TRANSFER_FINISHED"), std::string::npos);
 }

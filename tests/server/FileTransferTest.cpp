@@ -76,8 +76,21 @@ protected:
             }
         }
     }
-    void Answer(std::uint8_t group, std::uint8_t command, std::vector<std::uint8_t> payload) {
-        EXPECT_GE(HandleUploadFrame(*h.record, group, command, payload.data(), static_cast<int>(payload.size())), 0);
+    // The device's answers as the session engine hands them over.
+    void Answer(std::uint8_t, std::uint8_t command, std::vector<std::uint8_t> payload) {
+        DeviceConnection& record = *h.record;
+        if (command == 'j') {
+            record.SendWindow += 2048;
+            record.SessionState = 57;
+        } else if (record.SessionState == 56) {
+            if (payload[0] == 5) {
+                EXPECT_GE(SkipUnchangedFile(record), 0);
+            } else {
+                record.SessionState = 57;
+            }
+        } else {
+            EXPECT_GE(SendNextFile(record, 'L'), 0);
+        }
     }
 
     TransferHarness h{3, false};
@@ -170,15 +183,15 @@ protected:
                                              channel};
         payload.insert(payload.end(), name.begin(), name.end());
         payload.push_back(0);
-        return HandleDownloadFrame(*h.record, '2', 'k', payload.data(), static_cast<int>(payload.size()));
+        return ReceiveFileHeader(*h.record, payload.data(), static_cast<int>(payload.size()));
     }
     int Data(std::uint32_t offset, std::uint8_t channel, const std::string& data) {
         std::vector<std::uint8_t> payload = {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
                                              0, 0, channel};
         payload.insert(payload.end(), data.begin(), data.end());
-        return HandleDownloadFrame(*h.record, '2', 'l', payload.data(), static_cast<int>(payload.size()));
+        return ReceiveFileData(*h.record, payload.data(), static_cast<int>(payload.size()));
     }
-    int End() { return HandleDownloadFrame(*h.record, '2', 'l', nullptr, 0); }
+    int End() { return ReceiveFileData(*h.record, nullptr, 0); }
 };
 
 TEST_F(FileDownloadTest, FilesOfOneTypeArriveOnTheirChannels) {
@@ -189,7 +202,7 @@ TEST_F(FileDownloadTest, FilesOfOneTypeArriveOnTheirChannels) {
     EXPECT_EQ(request->Command, 'M');
     EXPECT_TRUE(request->Payload.empty());
     const std::uint8_t size[] = {10, 0, 0, 0};
-    EXPECT_EQ(HandleDownloadFrame(*h.record, '2', 'm', size, 4), 0);
+    EXPECT_EQ(ReceiveFileSize(*h.record, size, 4), 0);
     std::filesystem::create_directory(TransferHarness::Path("Empfang"));
     EXPECT_EQ(Header(6, 9, 0, "eins"), 0);
     EXPECT_EQ(Header(4, 9, 31, "zwei"), 0);
@@ -249,10 +262,10 @@ TEST_F(FileDownloadTest, NamedEntriesAreAnnouncedThenRequestedOneByOne) {
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(AsText(request->Payload), std::string("\x07\x00\x01info\0", 8));
     const std::uint8_t size[] = {3, 0, 0, 0};
-    EXPECT_EQ(HandleDownloadFrame(*h.record, '2', 'm', size, 4), 0);
+    EXPECT_EQ(ReceiveFileSize(*h.record, size, 4), 0);
     request = h.Take();
     EXPECT_EQ(AsText(request->Payload), std::string("\xFE\xFF\x01liste\0", 9));
-    EXPECT_EQ(HandleDownloadFrame(*h.record, '2', 'm', size, 4), 0);
+    EXPECT_EQ(ReceiveFileSize(*h.record, size, 4), 0);
     request = h.Take();
     EXPECT_EQ(AsText(request->Payload), std::string("\x07\x00\x02info\0", 8));
     EXPECT_NE(h.peer.Receive().find("BLOCK_START '12345678' '6'\r\n"), std::string::npos);
