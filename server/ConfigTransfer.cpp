@@ -2,12 +2,14 @@
 
 #include "server/ConfiguratorList.h"
 #include "server/ControlProtocol.h"
-#include "server/DeviceBytes.h"
-#include "server/DeviceFile.h"
+#include "server/ByteOrder.h"
+#include "server/DeviceFiles.h"
 #include "server/DeviceTypeRecord.h"
 #include "server/JobList.h"
 #include "server/LinkLayer.h"
 #include "server/ServerLog.h"
+#include "server/SessionEngine.h"
+#include "server/SessionStates.h"
 #include "server/SessionTimers.h"
 #include "server/TransferModules.h"
 
@@ -16,12 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t StateEnd = 13;
-constexpr std::int32_t StateNextJob = 15;
-constexpr std::int32_t StateConfigReceive = 35;
-constexpr std::int32_t StateModuleStart = 36;
-constexpr std::int32_t StateModuleStartSent = 37;
-constexpr std::int32_t StateModuleEnd = 39;
 
 constexpr const char* WrongVersion = "Falsche Bg, Produkt oder Version";
 constexpr const char* ConfigurationError = "error in configuration";
@@ -41,16 +37,16 @@ std::size_t FileMarkSize(const DeviceConnection& record) {
 
 // A scan that finds a file missing; true when the scan goes on.
 bool ScanMissingFile(DeviceConnection& record, const std::string& path) {
-    const std::string line = FormatLine("FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), path.c_str());
+    const std::string line = FormatText("FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), path.c_str());
     if (record.ModuleAccepted == 0) {
         if (record.Incoming != 0) {
-            BroadcastAndLog(FormatLine("FILE_ERROR_TIMEOUT '%s' '%s'\r\n", Name(record).c_str(), path.c_str()));
+            ReportSessionLine(record, true, FormatText("FILE_ERROR_TIMEOUT '%s' '%s'\r\n", Name(record).c_str(), path.c_str()));
         } else {
             ServerLog("%s", line.c_str());
         }
         return false;
     }
-    ReportByDirection(record, line);
+    ReportSessionLine(record, record.Incoming != 0, line);
     return record.Incoming != 0;
 }
 
@@ -91,17 +87,17 @@ int ScanModules(DeviceConnection& record) {
                 (got < mark + ModuleHeadSize ||
                  !VersionMatches(std::span(head + mark, ModuleHeadSize), std::span(record.Identification).subspan(32, 4),
                                  record.DeviceType->VersionMask))) {
-                CloseDeviceFile(record);
+                CloseOpenFile(record);
                 ReportConfigNak(record, WrongVersion);
                 record.SessionState = StateEnd;
                 return -1;
             }
         }
-        CloseDeviceFile(record);
+        CloseOpenFile(record);
     }
     record.ModuleAccepted = 0;
     if (start < 0) {
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
     }
     return start;
 }
@@ -111,7 +107,7 @@ bool LoadModule(DeviceConnection& record) {
     std::string path;
     std::FILE* file = OpenModuleFile(record, record.ModuleIndex, path);
     if (file == nullptr) {
-        ReportByDirection(record, FormatLine("FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), path.c_str()));
+        ReportSessionLine(record, record.Incoming != 0, FormatText("FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), path.c_str()));
         if (record.Incoming == 0) {
             ServerLog("FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), path.c_str());
         }
@@ -122,7 +118,7 @@ bool LoadModule(DeviceConnection& record) {
     for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    CloseDeviceFile(record);
+    CloseOpenFile(record);
     const std::size_t mark = std::min(FileMarkSize(record), bytes.size());
     record.WorkBuffer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end());
     const std::size_t length = record.WorkBuffer.size();
@@ -140,11 +136,11 @@ bool LoadModule(DeviceConnection& record) {
 void SendFinalLine(DeviceConnection& record, bool lastHadPayload) {
     std::string line;
     if (record.DownloadResult == 'b') {
-        line = FormatLine("BLOCK_ACK '%s'\r\n", Name(record).c_str());
+        line = FormatText("BLOCK_ACK '%s'\r\n", Name(record).c_str());
     } else if (!lastHadPayload) {
-        line = FormatLine("BLOCK_NAK '%s' suppose config incomplet\r\n", Name(record).c_str());
+        line = FormatText("BLOCK_NAK '%s' suppose config incomplet\r\n", Name(record).c_str());
     } else {
-        line = FormatLine("BLOCK_NAK '%s' '%s'\r\n", Name(record).c_str(), record.RefusalText.c_str());
+        line = FormatText("BLOCK_NAK '%s' '%s'\r\n", Name(record).c_str(), record.RefusalText.c_str());
     }
     if (record.Incoming != 0) {
         MarkJobDone(record, 'K');
@@ -153,7 +149,7 @@ void SendFinalLine(DeviceConnection& record, bool lastHadPayload) {
         SendToConfigurator(record, line);
     }
     ServerLog("%s", line.c_str());
-    record.SessionState = StateNextJob;
+    record.SessionState = StateDispatch;
 }
 
 // The module failed while it was read: reported, the session ends.
@@ -196,11 +192,11 @@ int SendConfigModule(DeviceConnection& record) {
         record.SessionState = StateEnd;
         return -1;
     }
-    if (!SendAndEnter(record, StateModuleStartSent, record.CurrentBlockGroup, 'A', record.WorkBuffer.data(),
+    if (!SendAndEnter(record, StateConfigModuleAnswer, record.CurrentBlockGroup, 'A', record.WorkBuffer.data(),
                       static_cast<int>(ModuleHeadSize))) {
         return -1;
     }
-    if (starting && record.SessionState == StateModuleStartSent) {
+    if (starting && record.SessionState == StateConfigModuleAnswer) {
         ReportToConfigurator(record, "BLOCK_START '%s' '%d'\r\n", Name(record).c_str(), record.TotalLength);
     }
     return 1;
@@ -210,7 +206,7 @@ int SendConfigBlock(DeviceConnection& record) {
     const bool oldLevel = IsOldLevel(record);
     const std::size_t position = static_cast<std::size_t>(record.ModulePosition);
     const std::size_t size = ConfigBlockSize(record.WorkBuffer.size(), position, record.MaxPayload, oldLevel);
-    const auto block = BuildConfigBlock(record.WorkBuffer, position, size, oldLevel, IsBigEndian(record));
+    const auto block = BuildConfigBlock(record.WorkBuffer, position, size, oldLevel, DeviceIsBigEndian(record));
     const int sent = SendCommand(record, record.CurrentBlockGroup, 'B', block.data(), static_cast<int>(block.size()));
     if (sent == SEND_FAILED) {
         ServerLog("SendingBLOCKTRANS_FKMD_KOFDOR Layer2 error\r\n");
@@ -221,7 +217,7 @@ int SendConfigBlock(DeviceConnection& record) {
         record.ModulePosition += static_cast<std::int32_t>(size);
         record.BytesSent += static_cast<std::int32_t>(size);
         const std::string name = Name(record);
-        std::string line = FormatLine("BLOCK_%s '%s' '%d'\r\n", record.BytesSent < record.TotalLength ? "DATA" : "END",
+        std::string line = FormatText("BLOCK_%s '%s' '%d'\r\n", record.BytesSent < record.TotalLength ? "DATA" : "END",
                                       name.c_str(), static_cast<int>(size));
         if (record.BytesSent >= record.TotalLength) {
             line += "TRANSFER_FINISHED '" + name + "'\r\n";
@@ -240,11 +236,11 @@ int SendConfigData(DeviceConnection& record) {
         if (GetTxState(record) != TX_IDLE) {
             return 1;
         }
-        record.SessionState = StateModuleEnd;
-    } else if (!SendAndEnter(record, StateModuleEnd, record.CurrentBlockGroup, 'B')) {
+        record.SessionState = StateConfigEndAnswer;
+    } else if (!SendAndEnter(record, StateConfigEndAnswer, record.CurrentBlockGroup, 'B')) {
         return -1;
     }
-    if (record.SessionState == StateModuleEnd) {
+    if (record.SessionState == StateConfigEndAnswer) {
         record.WorkBuffer.clear();
         StartStateTimer(record, 40);
     }
@@ -252,9 +248,9 @@ int SendConfigData(DeviceConnection& record) {
 }
 
 void ReportConfigNak(DeviceConnection& record, const char* text) {
-    AppendCallLog(record, FormatLine("%s [%s] [%s] [%x] RUF_KONFNAK\n", CallLogTime().c_str(), Name(record).c_str(),
+    AppendCallLog(record, FormatText("%s [%s] [%s] [%x] RUF_KONFNAK\n", CallLogTime().c_str(), Name(record).c_str(),
                                      record.GetDialString().c_str(), record.CurrentBlockGroup));
-    BroadcastAndLog(FormatLine("BLOCK_NAK '%s' %s\r\n", Name(record).c_str(), text));
+    ReportSessionLine(record, true, FormatText("BLOCK_NAK '%s' %s\r\n", Name(record).c_str(), text));
 }
 
 int NextConfigModule(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length) {
@@ -276,7 +272,7 @@ int NextConfigModule(DeviceConnection& record, std::uint8_t command, const std::
     const int next = NextModule(record, record.ModuleIndex + 1, ConfigToDeviceTasks);
     if (next >= 0) {
         MakeCurrent(record, next);
-        record.SessionState = StateModuleStart;
+        record.SessionState = StateConfigModule;
         return 1;
     }
     SendFinalLine(record, !text.empty());
@@ -294,7 +290,7 @@ int RequestConfigRead(DeviceConnection& record) {
     if (index < 0) {
         MarkJobDone(record, 'k');
         ReportToConfigurator(record, "TRANSFER_FINISHED '%s'\r\n", Name(record).c_str());
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
         return 1;
     }
     MakeCurrent(record, index);
@@ -306,7 +302,7 @@ int RequestConfigRead(DeviceConnection& record) {
     if (IsOldLevel(record)) {
         std::fwrite(OldLevelFileMark, 1, sizeof OldLevelFileMark, record.OpenFile);
     }
-    return SendAndEnter(record, StateConfigReceive, record.CurrentBlockGroup, 'C') ? 1 : -1;
+    return SendAndEnter(record, StateConfigReadAnswer, record.CurrentBlockGroup, 'C') ? 1 : -1;
 }
 
 bool ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const std::uint8_t* payload, int length) {
@@ -318,8 +314,8 @@ bool ReceiveConfigBlock(DeviceConnection& record, std::uint8_t command, const st
     if (length <= offsetSize) {
         return false;
     }
-    const bool big = IsBigEndian(record);
-    const std::uint32_t offset = oldLevel ? GetDevice16(payload, big) : GetDevice32(payload, big);
+    const bool big = DeviceIsBigEndian(record);
+    const std::uint32_t offset = oldLevel ? GetOrdered(payload, 2, big) : GetOrdered(payload, 4, big);
     const std::uint32_t expected = oldLevel ? static_cast<std::uint16_t>(record.ModulePosition)
                                             : static_cast<std::uint32_t>(record.ModulePosition);
     if (offset != expected) {

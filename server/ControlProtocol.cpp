@@ -74,16 +74,6 @@ void Reply(ClientSession& session, const std::string& text, bool zeroByte) {
     }
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[LogLineMax];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 // The text behind the first `option` in the line, or nothing.
 std::optional<std::string_view> After(std::string_view line, std::string_view option) {
     const std::size_t at = line.find(option);
@@ -209,7 +199,7 @@ void AttachCommand(ClientSession& session, const std::string& line) {
     const std::string name = line.substr(3, DeviceNameLength);
     DeviceConnection* record = gDeviceConnectionList.FindWaitingConnection(name, session.Socket);
     if (record == nullptr) {
-        Reply(session, Format("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(NoWaitingCallError), name.c_str()), true);
+        Reply(session, FormatText("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(NoWaitingCallError), name.c_str()), true);
         return;
     }
     session.Call = record;
@@ -420,11 +410,11 @@ void ReportState(ClientSession& session) {
     const std::string name = call->GetDeviceName();
     const bool ended = state == Disconnected && session.ReportedState != 0;
     if (state == Connected) {
-        Reply(session, Format("CONNECT '%s'\r\n", name.c_str()), true);
+        Reply(session, FormatText("CONNECT '%s'\r\n", name.c_str()), true);
     } else if (ended && call->GetWasConnected()) {
-        Reply(session, Format("DISCONNECT '%s'\r\n", name.c_str()), true);
+        Reply(session, FormatText("DISCONNECT '%s'\r\n", name.c_str()), true);
     } else if (ended) {
-        Reply(session, Format("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(call->LastError), name.c_str()), true);
+        Reply(session, FormatText("CONNECT_FAIL '%04x' '%s'\r\n", unsigned(call->LastError), name.c_str()), true);
     }
     if (ended) {
         call->LowerUseCount();
@@ -482,7 +472,7 @@ void ControlPortWork(ClientSession& session) {
         // A call that ended before it was connected reports its reason, not a disconnect.
         ReportState(session);
         if (session.Call != nullptr) {
-            Reply(session, Format("DISCONNECT '%s'\r\n", session.Call->GetDeviceName().c_str()), true);
+            Reply(session, FormatText("DISCONNECT '%s'\r\n", session.Call->GetDeviceName().c_str()), true);
             HangUpCall(session);
         }
         session.SessionEnded = false;
@@ -652,7 +642,7 @@ void SendLineToSocket(int socket, const std::string& text) {
 
 bool SendStatusLine(int socket) {
     const std::string text =
-        Format("m=%s n=%s d=%s v=%s c=%d b=%d g=%d\r\n", gServerOptions.Msn[0].Number.c_str(),
+        FormatText("m=%s n=%s d=%s v=%s c=%d b=%d g=%d\r\n", gServerOptions.Msn[0].Number.c_str(),
                gServerOptions.OwnNumber[0].c_str(), gServerOptions.LogFileName.c_str(), ServerVersion, 0, 0,
                gDeviceConnectionList.CountConnections());
     std::size_t sent = 0;

@@ -123,14 +123,15 @@ void AcceptDevice(int listener) {
         ::close(socket);
         return;
     }
-    std::binary_semaphore started{0};
-    StartServerThread([id, address, &started] { DeviceCallSession(id, address, &started); });
-    started.acquire();
     MakeNonBlocking(socket);
     if (!SetNoDelay(socket)) {
         ServerLog("setsockopt-Fehler %d\n", LastSocketError());
     }
+    // The line is there before the session sends its first frame.
     SetDeviceSocket(id, socket);
+    std::binary_semaphore started{0};
+    StartServerThread([id, address, &started] { DeviceCallSession(id, address, &started); });
+    started.acquire();
 }
 
 // --- the server's own dial ---

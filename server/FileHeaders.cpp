@@ -1,6 +1,6 @@
 #include "server/FileHeaders.h"
 
-#include "server/DeviceBytes.h"
+#include "server/ByteOrder.h"
 #include "server/FileSearch.h"
 #include "server/LocalPath.h"
 
@@ -40,8 +40,8 @@ std::string WithoutExtension(const std::string& name) {
 std::vector<std::uint8_t> BuildUnnamedHeader(std::uint32_t length, std::uint16_t type, const std::string& foundName,
                                              const FileDigest& digest, bool withOption, bool bigEndian) {
     std::vector<std::uint8_t> header(UnnamedHeaderSize, 0);
-    PutDevice32(header.data(), length, bigEndian);
-    PutDevice16(header.data() + 4, type, bigEndian);
+    PutOrdered32(header.data(), length, bigEndian);
+    PutOrdered16(header.data() + 4, type, bigEndian);
     CopyText(header, 6, WithoutExtension(foundName), HeaderNameMax);
     std::ranges::copy(digest, header.begin() + 22);
     header.resize(withOption ? UnnamedHeaderSize : UnnamedHeaderShortSize);
@@ -80,7 +80,7 @@ DeviceFileNameResult BuildDeviceFileName(const UploadEntry& entry, const std::st
         path = (entry.RelativeToDevice != 0 ? DeviceFolderPrefix : "") + folder + (folder.empty() ? "" : "/") +
                foundName;
         path = ToLocalSeparators(path);
-        if (path.size() > DevicePathMax) {
+        if (path.size() > NamedDevicePathMax) {
             return DeviceNameTooLong;
         }
     }
@@ -91,8 +91,8 @@ DeviceFileNameResult BuildDeviceFileName(const UploadEntry& entry, const std::st
 std::vector<std::uint8_t> BuildNamedHeader(std::uint32_t length, std::uint16_t type, bool withOption,
                                            const DeviceFileName& name, const FileDigest& digest, bool bigEndian) {
     std::vector<std::uint8_t> header(NamedHeaderFixedSize, 0);
-    PutDevice32(header.data(), length, bigEndian);
-    PutDevice16(header.data() + 4, type, bigEndian);
+    PutOrdered32(header.data(), length, bigEndian);
+    PutOrdered16(header.data() + 4, type, bigEndian);
     header[6] = withOption ? 1 : 0;
     header[7] = name.Attributes;
     std::ranges::copy(digest, header.begin() + 8);

@@ -15,7 +15,7 @@ inline constexpr std::size_t UnnamedHeaderShortSize = 24; // without the file-he
 inline constexpr std::size_t NamedHeaderFixedSize = 36;    // the device path follows
 inline constexpr std::size_t HeaderNameMax = 15;
 inline constexpr std::size_t ShortNameSize = 12;
-inline constexpr std::size_t DevicePathMax = 122;
+inline constexpr std::size_t NamedDevicePathMax = 122;
 
 using FileDigest = std::array<std::uint8_t, 16>;
 

@@ -3,8 +3,8 @@
 #include "common/wav/Wavdateilesek.h"
 #include "server/ConfiguratorList.h"
 #include "server/ControlProtocol.h"
-#include "server/DeviceBytes.h"
-#include "server/DeviceFile.h"
+#include "server/ByteOrder.h"
+#include "server/DeviceFiles.h"
 #include "server/DeviceTypeRecord.h"
 #include "server/FileHeaders.h"
 #include "server/FileSearch.h"
@@ -14,6 +14,8 @@
 #include "server/LocalPath.h"
 #include "server/ReceiveChannel.h"
 #include "server/ServerLog.h"
+#include "server/SessionEngine.h"
+#include "server/SessionStates.h"
 #include "server/ServerOptions.h"
 #include "server/SessionTimers.h"
 #include "server/TransferModules.h"
@@ -26,15 +28,6 @@
 
 namespace {
 
-constexpr std::int32_t StateEnd = 13;
-constexpr std::int32_t StateNextJob = 15;
-constexpr std::int32_t StateNextEntry = 54;
-constexpr std::int32_t StateNextFile = 55;
-constexpr std::int32_t StateHeaderSent = 56;
-constexpr std::int32_t StateFileData = 57;
-constexpr std::int32_t StateWindowFull = 58;
-constexpr std::int32_t StateFileEndSent = 59;
-constexpr std::int32_t StateDownload = 61;
 constexpr std::int32_t ReaderQuality = 2;
 constexpr std::int32_t ReaderRate = 8000;
 constexpr std::uint8_t ModeAnnounce = 1;
@@ -185,7 +178,7 @@ void DropReader(DeviceConnection& record, SendFile& file) {
 
 std::vector<std::uint8_t> FileHeader(const DeviceConnection& record, const UploadEntry& entry, const SendFile& file) {
     const std::uint32_t length = file.Reader->Available();
-    const bool big = IsBigEndian(record);
+    const bool big = DeviceIsBigEndian(record);
     if (entry.Named != 0) {
         return BuildNamedHeader(length, entry.FileType, WithHeaderOption(record), file.DeviceName,
                                 file.Reader->Digest(), big);
@@ -196,7 +189,7 @@ std::vector<std::uint8_t> FileHeader(const DeviceConnection& record, const Uploa
 
 // The header of an entry that finds no file.
 std::vector<std::uint8_t> MissingFileHeader(const DeviceConnection& record, const UploadEntry& entry) {
-    const bool big = IsBigEndian(record);
+    const bool big = DeviceIsBigEndian(record);
     if (entry.Named == 0) {
         return BuildUnnamedHeader(0, entry.FileType, "", {}, true, big);
     }
@@ -216,16 +209,16 @@ int SendHeader(DeviceConnection& record, FileSendJob& job, const UploadEntry& en
     }
     if (sent == SEND_QUEUED) {
         job.PendingHeader.clear();
-        record.SessionState = StateHeaderSent;
+        record.SessionState = StateFileHeaderAnswer;
     } else {
-        record.SessionState = StateNextFile;
+        record.SessionState = StateSendNextFile;
     }
     return 1;
 }
 
 void NextEntry(DeviceConnection& record, FileSendJob& job) {
     ++job.Index;
-    record.SessionState = StateNextEntry;
+    record.SessionState = StateSendEntry;
 }
 
 int SendNext(DeviceConnection& record, std::uint8_t command) {
@@ -260,7 +253,7 @@ int SendNext(DeviceConnection& record, std::uint8_t command) {
         }
         ReportToConfigurator(record, "FILE_ERROR '%s' '%s'\r\n", Name(record).c_str(), job.Current.Path.c_str());
         DropReader(record, job.Current);
-        record.SessionState = StateNextFile;
+        record.SessionState = StateSendNextFile;
         return 1;
     }
     job.Position = 0;
@@ -286,7 +279,7 @@ void SendFinalLines(DeviceConnection& record) {
 }
 
 void FinishSendJob(DeviceConnection& record) {
-    record.SessionState = StateNextJob;
+    record.SessionState = StateDispatch;
     if (record.Incoming != 0) {
         MarkJobDone(record, 'D');
     }
@@ -337,13 +330,13 @@ int FinishReceiving(DeviceConnection& record) {
     }
     ReportToConfigurator(record, "TRANSFER_FINISHED '%s'\r\n", Name(record).c_str());
     record.Transfer[1].reset();
-    record.SessionState = StateNextJob;
+    record.SessionState = StateDispatch;
     return 1;
 }
 
 int SendRequest(DeviceConnection& record, const std::vector<std::uint8_t>& payload) {
     StartStateTimer(record, 25);
-    return SendAndEnter(record, StateDownload, record.CurrentBlockGroup, 'M', payload.data(),
+    return SendAndEnter(record, StateReceiveFiles, record.CurrentBlockGroup, 'M', payload.data(),
                         static_cast<int>(payload.size()))
                ? 1
                : -1;
@@ -367,7 +360,7 @@ int RequestEntry(DeviceConnection& record, FileReceiveJob& job) {
     const std::uint8_t mode = record.RequestedFileType >= 0 ? ModeByType : job.ListAnnounced ? ModeSend : ModeAnnounce;
     const std::string name = entry.FileType < NoFileType ? WithoutExtension(entry.DeviceSideName) : entry.DeviceSideName;
     std::vector<std::uint8_t> payload(3);
-    PutDevice16(payload.data(), entry.FileType, IsBigEndian(record));
+    PutOrdered16(payload.data(), entry.FileType, DeviceIsBigEndian(record));
     payload[2] = mode;
     payload.insert(payload.end(), name.begin(), name.end());
     payload.push_back(0);
@@ -428,7 +421,7 @@ int EndOfDownload(DeviceConnection& record, FileReceiveJob& job) {
     } else {
         ReportToConfigurator(record, "BLOCK_ACK '%s'\r\n", Name(record).c_str());
     }
-    record.SessionState = StateNextJob;
+    record.SessionState = StateDispatch;
     return 0;
 }
 
@@ -438,7 +431,7 @@ int StartSendFiles(DeviceConnection& record) {
     const DeviceTypeRecord& type = *record.DeviceType;
     const int first = std::max<int>(record.SendListIndex, 0);
     if ((type.UnnamedFileGroup == 0 && type.NamedFileGroup == 0) || first >= static_cast<int>(type.SendList.size())) {
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
         return 1;
     }
     record.Transfer[0] = std::make_unique<FileSendJob>();
@@ -531,22 +524,22 @@ int SendNextNamedFile(DeviceConnection& record, std::uint8_t command) {
 int SendFileData(DeviceConnection& record) {
     FileSendJob& job = SendJob(record);
     if (job.Current.Reader == nullptr) {
-        record.SessionState = StateNextFile;
+        record.SessionState = StateSendNextFile;
         return 1;
     }
     StartStateTimer(record, 20);
     const UploadEntry& entry = SendList(record)[static_cast<std::size_t>(job.Index)];
     const std::uint8_t group = EntryGroup(record, entry);
-    const bool big = IsBigEndian(record);
+    const bool big = DeviceIsBigEndian(record);
     const std::uint32_t length = job.Current.Reader->Available();
     if (job.Position >= length) {
         std::uint8_t end[8];
-        PutDevice32(end, job.Position, big);
-        PutDevice32(end + 4, job.ByteSum, big);
-        if (!SendAndEnter(record, StateFileEndSent, group, 'N', end, sizeof end)) {
+        PutOrdered32(end, job.Position, big);
+        PutOrdered32(end + 4, job.ByteSum, big);
+        if (!SendAndEnter(record, StateFileEndAnswer, group, 'N', end, sizeof end)) {
             return -1;
         }
-        if (record.SessionState == StateFileEndSent) {
+        if (record.SessionState == StateFileEndAnswer) {
             DropReader(record, job.Current);
         }
         return 1;
@@ -556,7 +549,7 @@ int SendFileData(DeviceConnection& record) {
     }
     const std::uint32_t size = std::min<std::uint32_t>(length - job.Position, static_cast<std::uint32_t>(record.MaxPayload - 4));
     std::vector<std::uint8_t> frame(4 + size);
-    PutDevice32(frame.data(), job.Position, big);
+    PutOrdered32(frame.data(), job.Position, big);
     const auto got = static_cast<std::uint32_t>(job.Current.Reader->Read(frame.data() + 4, static_cast<std::int32_t>(size)));
     if (got < size) {
         ServerLog("***** %d unbekannter Dateifehler in %s****\r\n", record.LastConnectionId, job.Current.Path.c_str());
@@ -564,7 +557,7 @@ int SendFileData(DeviceConnection& record) {
         job.Position = length;
         return 1;
     }
-    const std::int32_t next = record.SendWindow - static_cast<std::int32_t>(size) <= 0 ? StateWindowFull : StateFileData;
+    const std::int32_t next = record.SendWindow - static_cast<std::int32_t>(size) <= 0 ? StateFileWindow : StateFileData;
     if (!SendAndEnter(record, next, group, 'N', frame.data(), static_cast<int>(frame.size()))) {
         return -1;
     }
@@ -608,7 +601,7 @@ int RequestFiles(DeviceConnection& record, bool first) {
     std::vector<std::uint8_t> payload;
     if (record.RequestedFileType >= 0) {
         payload.resize(2);
-        PutDevice16(payload.data(), static_cast<std::uint16_t>(record.RequestedFileType), IsBigEndian(record));
+        PutOrdered16(payload.data(), static_cast<std::uint16_t>(record.RequestedFileType), DeviceIsBigEndian(record));
     }
     return SendRequest(record, payload);
 }
@@ -618,7 +611,7 @@ int ReceiveFileSize(DeviceConnection& record, const std::uint8_t* payload, int l
         return 0;
     }
     FileReceiveJob& job = ReceiveJob(record);
-    const auto size = static_cast<std::int32_t>(GetDevice32(payload, IsBigEndian(record)));
+    const auto size = static_cast<std::int32_t>(GetOrdered(payload, 4, DeviceIsBigEndian(record)));
     if (job.ModuleKind == TaskFilesOfType) {
         record.TotalLength = size;
         StartProgress(record, job, size);
@@ -636,9 +629,9 @@ int ReceiveFileHeader(DeviceConnection& record, const std::uint8_t* payload, int
         ++job.Errors;
         return CheckErrors(record, job);
     }
-    const bool big = IsBigEndian(record);
-    const std::uint32_t size = GetDevice32(payload, big);
-    const std::uint16_t type = GetDevice16(payload + 4, big);
+    const bool big = DeviceIsBigEndian(record);
+    const std::uint32_t size = GetOrdered(payload, 4, big);
+    const std::uint16_t type = GetOrdered(payload + 4, 2, big);
     const int channel = payload[6];
     const auto* text = reinterpret_cast<const char*>(payload + Fixed);
     const std::string name(text, std::find(text, text + (length - Fixed), '\0'));
@@ -676,7 +669,7 @@ int ReceiveFileData(DeviceConnection& record, const std::uint8_t* payload, int l
     if (length < Fixed) {
         return EndOfDownload(record, job);
     }
-    const std::uint32_t offset = GetDevice32(payload, IsBigEndian(record));
+    const std::uint32_t offset = GetOrdered(payload, 4, DeviceIsBigEndian(record));
     const int channel = payload[4];
     if (channel >= ReceiveChannelCount) {
         ++job.Errors;

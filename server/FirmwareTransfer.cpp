@@ -1,10 +1,12 @@
 #include "server/FirmwareTransfer.h"
 
 #include "server/ControlProtocol.h"
-#include "server/DeviceFile.h"
+#include "server/DeviceFiles.h"
 #include "server/JobList.h"
 #include "server/LinkLayer.h"
 #include "server/ServerLog.h"
+#include "server/SessionEngine.h"
+#include "server/SessionStates.h"
 #include "server/SessionTimers.h"
 #include "server/TransferModules.h"
 
@@ -14,11 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t StateEnd = 13;
-constexpr std::int32_t StateFirmwareAnswer = 25;
-constexpr std::int32_t StateFirmwareData = 26;
-constexpr std::int32_t StateFirmwareEnd = 30;
-constexpr std::int32_t StateFirmwareRequest = 31;
 constexpr std::uint8_t ControlGroup = '1';
 constexpr std::uint8_t DataCommand = 0x22;
 constexpr std::int32_t BudgetAtEnd = 10;
@@ -50,7 +47,7 @@ int StartFirmwareTransfer(DeviceConnection& record) {
         return 1;
     }
     if (record.OpenFile == nullptr) {
-        ReportByDirection(record, FormatLine("FILE_ERROR '%s'\r\n", Name(record).c_str()));
+        ReportSessionLine(record, record.Incoming != 0, FormatText("FILE_ERROR '%s'\r\n", Name(record).c_str()));
         if (record.Incoming == 0) {
             ServerLog("FILE_ERROR '%s'\r\n", Name(record).c_str());
         }
@@ -63,7 +60,7 @@ int StartFirmwareTransfer(DeviceConnection& record) {
     ReportToConfigurator(record, "BLOCK_START '%s' '%ld'\r\n", Name(record).c_str(), length);
     ServerLog("BLOCK_START '%s' '%d' nach tcps $%x senden\r\n", Name(record).c_str(), static_cast<int>(length),
               static_cast<unsigned>(record.ConfiguratorSocket));
-    record.SessionState = StateFirmwareAnswer;
+    record.SessionState = StateFirmwareStartAnswer;
     return 1;
 }
 
@@ -89,7 +86,7 @@ int SendFirmwareChunk(DeviceConnection& record) {
     }
     if (got > 0) {
         CountProgress(record, static_cast<std::int32_t>(got));
-        return SendAndEnter(record, StateFirmwareData, FirmwareGroup(record), DataCommand, chunk.data(),
+        return SendAndEnter(record, StateFirmwareChunk, FirmwareGroup(record), DataCommand, chunk.data(),
                             static_cast<int>(got))
                    ? 1
                    : -1;
@@ -97,6 +94,6 @@ int SendFirmwareChunk(DeviceConnection& record) {
     MarkJobDone(record, 'P');
     ReportToConfigurator(record, "BLOCK_END '%s'\r\nTRANSFER_FINISHED '%s'\r\n", Name(record).c_str(),
                          Name(record).c_str());
-    CloseDeviceFile(record);
+    CloseOpenFile(record);
     return SendAndEnter(record, StateFirmwareEnd, FirmwareGroup(record), '#') ? 1 : -1;
 }

@@ -4,15 +4,13 @@
 #include "server/EngineClock.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "server/SessionStates.h"
 
 #include <cstring>
 #include <mutex>
 
 namespace {
 
-constexpr std::int32_t SessionIdentifying = 22;
-constexpr std::int32_t SessionAwaitingIdentification = 23;
-constexpr std::int32_t SessionEnd = 13;
 constexpr std::int16_t DefaultMaxPayload = 250;
 constexpr std::uint8_t FirstGroup = 32;
 constexpr std::uint8_t LastGroup = 127;
@@ -28,7 +26,7 @@ struct RepeatRule {
 // The first rule that holds is taken.
 constexpr RepeatRule RepeatRules[] = {
     {LineTcp, -1, 40, 1},
-    {0, SessionIdentifying, 1, 5},
+    {0, StateIdentify, 1, 5},
     {0, -1, 5, 3},
 };
 
@@ -78,7 +76,7 @@ int CheckRepeat(DeviceConnection& record) {
     if ((gServerOptions.DebugMask & 0x04) != 0) {
         ServerLog("TxWh%d\n", record.GetConnectionId());
     }
-    if (record.SessionState != SessionAwaitingIdentification) {
+    if (record.SessionState != StateIdentifyAnswer) {
         ++link.Counters.TxRep;
         record.MaxPayload = DefaultMaxPayload;
     }
@@ -149,7 +147,7 @@ bool SendAndEnter(DeviceConnection& record, std::int32_t nextState, std::uint8_t
         return true;
     default:
         ServerLog("Sending $%x $%x Layer2 error\r\n", unsigned(group), unsigned(command));
-        record.SessionState = SessionEnd;
+        record.SessionState = StateEnd;
         return false;
     }
 }

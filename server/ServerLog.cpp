@@ -61,6 +61,14 @@ std::string FormLogFileName() {
 
 } // namespace
 
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatLine(format, args);
+    va_end(args);
+    return text;
+}
+
 void ServerLog(const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -12,6 +12,9 @@ inline constexpr std::size_t LogLineMax = 2048;
 inline constexpr std::size_t PendingTextMax = 239;
 inline constexpr std::uintmax_t LogFileSizeLimit = 5'242'880;
 
+// printf into a string of at most LogLineMax - 1 characters.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Formats a line, shows it in the screen log and appends it to the log file.
 void ServerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Appends a line to the log file only.

@@ -1,12 +1,14 @@
 #include "server/StatisticsTransfer.h"
 
 #include "server/ControlProtocol.h"
-#include "server/DeviceFile.h"
+#include "server/DeviceFiles.h"
 #include "server/DeviceTypeRecord.h"
 #include "server/EngineClock.h"
 #include "server/JobList.h"
 #include "server/LinkLayer.h"
 #include "server/ServerLog.h"
+#include "server/SessionEngine.h"
+#include "server/SessionStates.h"
 #include "server/SessionTimers.h"
 #include "server/TransferModules.h"
 
@@ -14,11 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t StateEnd = 13;
-constexpr std::int32_t StateNextJob = 15;
-constexpr std::int32_t StateStatRequest = 32;
-constexpr std::int32_t StateStatReceive = 33;
-constexpr std::int32_t StatePhoneHistoryReceive = 52;
 constexpr std::uint8_t StatusGroup = '2';
 constexpr std::uint8_t OldLevelStatisticsHead[] = {0x01, 0x00, 0x00, 0x00};
 
@@ -39,7 +36,7 @@ bool IsOldLevelSequence(const DeviceConnection& record) {
 int SendOldLevelRequest(DeviceConnection& record) {
     StartStateTimer(record, 18);
     const std::uint8_t request = StatisticsRequestByte(record.BlockCount);
-    return SendAndEnter(record, StateStatReceive, StatusGroup, 'G', &request, 1) ? 1 : -1;
+    return SendAndEnter(record, StateStatDumpAnswer, StatusGroup, 'G', &request, 1) ? 1 : -1;
 }
 
 } // namespace
@@ -53,7 +50,7 @@ int RequestStatDump(DeviceConnection& record) {
     }
     const int index = NextModule(record, record.ModuleIndex, TaskStatistics);
     if (index < 0) {
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
         return 1;
     }
     MakeCurrent(record, index);
@@ -66,19 +63,19 @@ int RequestStatDump(DeviceConnection& record) {
         return SendOldLevelRequest(record);
     }
     StartStateTimer(record, record.LineType == LineTcp ? 30 : 18);
-    return SendAndEnter(record, StateStatReceive, record.CurrentBlockGroup, 'G') ? 1 : -1;
+    return SendAndEnter(record, StateStatDumpAnswer, record.CurrentBlockGroup, 'G') ? 1 : -1;
 }
 
 int NextStatDumpModule(DeviceConnection& record) {
-    CloseDeviceFile(record);
+    CloseOpenFile(record);
     record.BlockCount = 0;
     const int next = NextModule(record, record.ModuleIndex + 1, TaskStatistics);
     if (next < 0) {
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
         return 1;
     }
     record.ModuleIndex = next;
-    record.SessionState = StateStatRequest;
+    record.SessionState = StateStatDump;
     return 1;
 }
 
@@ -92,7 +89,7 @@ int RequestHistory(DeviceConnection& record) {
     if (index < 0) {
         MarkJobDone(record, 'T');
         ReportToConfigurator(record, "TRANSFER_FINISHED '%s'\r\n", Name(record).c_str());
-        record.SessionState = StateNextJob;
+        record.SessionState = StateDispatch;
         return 1;
     }
     MakeCurrent(record, index);
@@ -100,7 +97,7 @@ int RequestHistory(DeviceConnection& record) {
         return -1;
     }
     StartStateTimer(record, 40);
-    return SendAndEnter(record, StatePhoneHistoryReceive, record.CurrentBlockGroup, 'I') ? 1 : -1;
+    return SendAndEnter(record, StateHistoryAnswer, record.CurrentBlockGroup, 'I') ? 1 : -1;
 }
 
 int SendQueuedSwitchRequest(DeviceConnection& record) {
@@ -108,7 +105,7 @@ int SendQueuedSwitchRequest(DeviceConnection& record) {
     {
         std::lock_guard guard(record.bAufgInUse);
         if (record.ServiceRequests.empty()) {
-            record.SessionState = StateNextJob;
+            record.SessionState = StateDispatch;
             return 1;
         }
         request = record.ServiceRequests.front();

@@ -1,12 +1,13 @@
 #include "server/TransferModules.h"
 
-#include "server/ConfiguratorList.h"
+#include "server/ByteOrder.h"
 #include "server/ControlProtocol.h"
-#include "server/DeviceBytes.h"
+#include "server/DeviceFiles.h"
+#include "server/EngineClock.h"
+#include "server/ReportText.h"
 #include "server/ServerLog.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -23,10 +24,6 @@ std::string ModuleFileName(const DeviceTypeRecord& type, int index, const char* 
 
 bool IsOldLevel(const DeviceConnection& record) {
     return record.DeviceType->Level <= OldLevelMax;
-}
-
-bool IsBigEndian(const DeviceConnection& record) {
-    return record.DeviceType != nullptr && record.DeviceType->BigEndian != 0;
 }
 
 std::uint32_t ModuleTasks(const DeviceConnection& record, int index) {
@@ -98,9 +95,9 @@ std::vector<std::uint8_t> BuildConfigBlock(std::span<const std::uint8_t> data, s
     const std::size_t offsetSize = oldLevel ? 2 : 4;
     std::vector<std::uint8_t> block(offsetSize + size);
     if (oldLevel) {
-        PutDevice16(block.data(), static_cast<std::uint16_t>(position), bigEndian);
+        PutOrdered16(block.data(), static_cast<std::uint16_t>(position), bigEndian);
     } else {
-        PutDevice32(block.data(), static_cast<std::uint32_t>(position), bigEndian);
+        PutOrdered32(block.data(), static_cast<std::uint32_t>(position), bigEndian);
     }
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), size, block.begin() + static_cast<std::ptrdiff_t>(offsetSize));
     return block;
@@ -111,30 +108,20 @@ std::uint8_t StatisticsRequestByte(int n) {
 }
 
 std::string KeptDeviceText(std::span<const std::uint8_t> payload) {
-    std::string text(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(std::min(payload.size(), KeptTextMax)));
-    std::ranges::replace_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\0' || c == '\''; }, '.');
-    return text;
+    const auto* text = reinterpret_cast<const char*>(payload.data());
+    return ReportSafeText(std::string_view(text, std::min(payload.size(), KeptTextMax)));
 }
 
-std::string FormatLine(const char* format, ...) {
-    char text[LogLineMax];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+std::string CallLogTime() {
+    const std::tm now = EngineLocalTime();
+    return FormatText("%02d.%02d.%04d %02d:%02d:%02d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900, now.tm_hour,
+                      now.tm_min, now.tm_sec);
 }
 
-void BroadcastAndLog(const std::string& line) {
-    gConfiguratorList.BroadcastToConfigurators(line);
-    ServerLog("%s", line.c_str());
-}
-
-void ReportByDirection(const DeviceConnection& record, const std::string& line) {
-    if (record.Incoming != 0) {
-        BroadcastAndLog(line);
-    } else {
-        ReportToConfigurator(record, "%s", line.c_str());
+void AppendCallLog(const DeviceConnection& record, const std::string& line) {
+    if (std::FILE* log = std::fopen(DeviceFilePath(record, "Logfile.txt").c_str(), "a")) {
+        std::fputs(line.c_str(), log);
+        std::fclose(log);
     }
 }
 

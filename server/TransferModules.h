@@ -23,7 +23,6 @@ inline constexpr int StatisticsRequests = 40;
 inline constexpr std::uint32_t ConfigToDeviceTasks = TaskConfigToDevice | TaskConfigXml;
 
 bool IsOldLevel(const DeviceConnection& record);
-bool IsBigEndian(const DeviceConnection& record);
 
 // The module's task word for the call's direction.
 std::uint32_t ModuleTasks(const DeviceConnection& record, int index);
@@ -61,11 +60,10 @@ std::uint8_t StatisticsRequestByte(int n);
 // text cannot break the report line it is quoted in.
 std::string KeptDeviceText(std::span<const std::uint8_t> payload);
 
-// printf into a string of at most LogLineMax characters.
-std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// To every configurator, and logged.
-void BroadcastAndLog(const std::string& line);
-// For a call the device placed to every configurator and logged, else to the ordering one.
-void ReportByDirection(const DeviceConnection& record, const std::string& line);
 // Adds bytes to the progress count and sends "BLOCK_DATA" each time it reaches the step.
 void CountProgress(DeviceConnection& record, std::int32_t bytes);
+
+// "DD.MM.YYYY hh:mm:ss" of the engine's local time, as the call log writes it.
+std::string CallLogTime();
+// Appends a line to the call log "Logfile.txt" of the device directory.
+void AppendCallLog(const DeviceConnection& record, const std::string& line);

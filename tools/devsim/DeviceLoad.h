@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/devsim/SimulatedDevice.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Many simulated devices calling the server's device port at once.
+namespace devsim {
+
+struct LoadOptions {
+    std::string Host = "127.0.0.1";
+    std::uint16_t Port = 7023;
+    int Devices = 100; // connections at once
+    int Calls = 300;   // calls in all
+    std::chrono::milliseconds Deadline{120000};
+    std::chrono::milliseconds RetryPause{20};
+    DeviceOptions Device; // each call gets a serial number of its own
+    // A connection that brought nothing within this time was not taken (its last handshake
+    // step can be lost while the listener's queue is full): it is tried again.
+    std::chrono::milliseconds FirstByteWait{3000};
+};
+
+struct CallRecord {
+    std::string Serial;
+    std::chrono::steady_clock::time_point Connected;
+    std::chrono::steady_clock::time_point Ended;
+};
+
+struct LoadResult {
+    int Completed = 0; // calls the server took and ended
+    int Refused = 0;   // connections closed before any frame came (retried)
+    bool DeadlineMissed = false;
+    std::vector<CallRecord> Calls;
+};
+
+// The serial number of call `index` (eight digits).
+std::string LoadSerial(int index);
+
+// Runs `Devices` threads that place `Calls` calls between them; a refused call is tried again.
+LoadResult RunLoad(const LoadOptions& options);
+
+} // namespace devsim

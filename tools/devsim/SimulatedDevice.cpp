@@ -1,0 +1,194 @@
+#include "tools/devsim/SimulatedDevice.h"
+
+#include "link/proto/FrameCodes.h"
+#include "server/ServerSockets.h"
+#include "tools/devsim/DeviceAnswers.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace devsim {
+
+namespace {
+
+constexpr int PollMs = 5;
+constexpr int SendWaitMs = 2000;
+constexpr int AcknowledgedSends = 3;
+constexpr auto AcknowledgeWait = std::chrono::seconds(10);
+
+} // namespace
+
+SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {}
+
+void SimulatedDevice::Run(int socket) {
+    socket_ = socket;
+    if (options_.ShiftMode) {
+        link_->ShiftFlag = 1;
+        const std::uint8_t so = FrameCodes::SO;
+        SendWhole(socket_, &so, 1, SendWaitMs);
+    }
+    std::uint8_t block[1024];
+    const auto giveUp = std::chrono::steady_clock::now() + options_.FirstByteWait;
+    bool heard = false;
+    while (!stop_) {
+        pollfd ready{socket_, POLLIN, 0};
+        const int got = ::poll(&ready, 1, PollMs);
+        if (got < 0) {
+            break;
+        }
+        if (got == 0) {
+            if (!heard && options_.FirstByteWait.count() > 0 && std::chrono::steady_clock::now() > giveUp) {
+                break;
+            }
+            continue;
+        }
+        const ssize_t count = ::recv(socket_, block, sizeof block, 0);
+        if (count <= 0) {
+            break;
+        }
+        heard = true;
+        ReceiveBytes(link_.get(), block, static_cast<int>(count));
+        DrainFrames();
+    }
+    ::close(socket_);
+    socket_ = -1;
+    ended_ = true;
+}
+
+void SimulatedDevice::DrainFrames() {
+    while (link_->ReceiverState == RX_COMPLETE) {
+        std::uint8_t bytes[LINK_DECODE_OUT_MAX];
+        int length = 0;
+        const int result = DecodeFrame(link_.get(), bytes, sizeof bytes, &length);
+        FlushAcknowledgements();
+        if (result != DECODE_FRAME) {
+            continue;
+        }
+        ReceivedFrame frame{bytes[0], bytes[1], {bytes + 2, bytes + length}};
+        {
+            std::lock_guard guard(receivedLock_);
+            received_.push_back(frame);
+        }
+        Answer(frame);
+    }
+}
+
+void SimulatedDevice::FlushAcknowledgements() {
+    std::uint8_t bytes[LINK_TX_BUFFER_SIZE];
+    int length = 0;
+    {
+        std::lock_guard send(link_->SendLock);
+        length = link_->TxLength;
+        std::copy_n(link_->TxBuffer, length, bytes);
+        link_->TxLength = 0;
+    }
+    if (length > 0 && options_.Acknowledges) {
+        SendWhole(socket_, bytes, static_cast<std::size_t>(length), SendWaitMs);
+    }
+}
+
+void SimulatedDevice::Answer(const ReceivedFrame& frame) {
+    if (const struct Answer* answer = FindAnswer(frame.Group, frame.Command)) {
+        answer->Handler(*this, frame);
+    }
+}
+
+std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8_t command,
+                                                  std::span<const std::uint8_t> payload) {
+    std::vector<std::uint8_t> coded(static_cast<std::size_t>(EncodedFrameMax(static_cast<int>(payload.size()))));
+    int length = 0;
+    std::lock_guard send(link_->SendLock);
+    if (!EncodeFrame(link_.get(), group, command, payload.data(), static_cast<int>(payload.size()), coded.data(),
+                     static_cast<int>(coded.size()), &length)) {
+        return {};
+    }
+    coded.resize(static_cast<std::size_t>(length));
+    return coded;
+}
+
+void SimulatedDevice::Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload) {
+    const std::vector<std::uint8_t> coded = Encode(group, command, payload);
+    if (!coded.empty()) {
+        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+    }
+}
+
+void SimulatedDevice::SendAcknowledged(std::uint8_t group, std::uint8_t command,
+                                       std::span<const std::uint8_t> payload) {
+    const std::vector<std::uint8_t> coded = Encode(group, command, payload);
+    for (int sends = 0; sends < AcknowledgedSends && !coded.empty() && !stop_; ++sends) {
+        {
+            std::lock_guard send(link_->SendLock);
+            link_->TxState = TX_OUTSTANDING;
+        }
+        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+        if (WaitForAcknowledgement()) {
+            return;
+        }
+    }
+}
+
+bool SimulatedDevice::WaitForAcknowledgement() {
+    const auto deadline = std::chrono::steady_clock::now() + AcknowledgeWait;
+    std::uint8_t block[1024];
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard send(link_->SendLock);
+            if (link_->TxState != TX_OUTSTANDING) {
+                return link_->TxState == TX_IDLE;
+            }
+        }
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, PollMs) > 0) {
+            const ssize_t count = ::recv(socket_, block, sizeof block, 0);
+            if (count <= 0) {
+                stop_ = true;
+                return false;
+            }
+            ReceiveBytes(link_.get(), block, static_cast<int>(count));
+        }
+    }
+    return false;
+}
+
+void SimulatedDevice::NumberFrames(std::uint8_t capability) {
+    std::lock_guard send(link_->SendLock);
+    link_->CapabilityByte = capability;
+}
+
+void SimulatedDevice::NoteLogin(bool accepted) {
+    ++(accepted ? loginsAccepted_ : loginsRefused_);
+}
+
+std::vector<ReceivedFrame> SimulatedDevice::Received() const {
+    std::lock_guard guard(receivedLock_);
+    return received_;
+}
+
+int SimulatedDevice::Count(std::uint8_t group, std::uint8_t command) const {
+    std::lock_guard guard(receivedLock_);
+    return static_cast<int>(std::ranges::count_if(
+        received_, [&](const ReceivedFrame& frame) { return frame.Group == group && frame.Command == command; }));
+}
+
+int ConnectToServer(const std::string& host, std::uint16_t port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    if (socket < 0 || ::inet_pton(AF_INET, host.c_str(), &target.sin_addr) != 1 ||
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        if (socket >= 0) {
+            ::close(socket);
+        }
+        return -1;
+    }
+    SetNoDelay(socket);
+    return socket;
+}
+
+} // namespace devsim

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "server/Layer2.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// A simulated alarm transmission device: it speaks the device's side of the frame protocol
+// (numbered frames, shift mode) on a connected socket and answers the server's requests from the
+// answer tables (DeviceAnswers.h).
+namespace devsim {
+
+struct ReceivedFrame {
+    std::uint8_t Group = 0;
+    std::uint8_t Command = 0;
+    std::vector<std::uint8_t> Payload;
+};
+
+// What the device's identification record says.
+struct DeviceIdentity {
+    std::string Serial = "12345678";                           // bytes 0-7
+    std::uint32_t TypeId = 0x0000E600;                          // bytes 32-35 big-endian, byte 34 the board
+    std::uint8_t CallType = 0x35;                               // byte 38
+    std::array<std::uint8_t, 3> CallData{};                     // bytes 39-41, byte 40 the status
+    int Length = 80;                                            // payload bytes of the record
+    std::uint8_t LevelCheck = 5;                                // byte 72
+    std::array<std::uint8_t, 12> LoginWords{};                  // bytes 60-71
+    std::uint8_t DirectoryByte = 0;                             // byte 73
+    std::uint16_t DirectoryWord = 0;                            // bytes 74-75
+    std::uint32_t DirectoryLong = 0;                            // bytes 76-79
+};
+
+struct DeviceOptions {
+    DeviceIdentity Identity;
+    // The device a forwarding with reason 0 reaches; it answers the next identification.
+    std::optional<DeviceIdentity> ForwardedTo;
+    std::uint16_t ForwardingReason = 0;
+    std::uint8_t Capability = 0x40; // the answer to '0' '%'; 0x40 and above: numbered frames
+    bool ShiftMode = false;         // announces SO and codes its frames shifted
+    int Level = 2;                  // the login form the device checks
+    std::string Password;           // empty: every login is taken
+    bool BigEndian = false;
+    int IdentifyRequestsIgnored = 0; // -1: '1' 'A' is never answered
+    bool Acknowledges = true;        // false: a dead line, no frame is acknowledged
+    // Gives a connection up when nothing came within this time (0: waits for ever), as a device
+    // does whose call was never taken.
+    std::chrono::milliseconds FirstByteWait{0};
+    std::string ServiceEndAnswer{"\x01\x02\x03\x04", 4}; // the payload of '1' 'j' (bytes)
+    // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
+    // transfer requests are only acknowledged.
+    std::shared_ptr<struct TransferStore> Transfers;
+};
+
+class SimulatedDevice {
+public:
+    explicit SimulatedDevice(DeviceOptions options);
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    // Speaks on the connected socket until the peer closes it or Stop is called; closes it.
+    void Run(int socket);
+    void Stop() { stop_ = true; }
+
+    // For the answers (the Run thread only).
+    void Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    // Sends and waits until the server acknowledged the frame (a NAK sends it again), as a
+    // device does between the frames of a stream; frames that arrive meanwhile wait for Run.
+    void SendAcknowledged(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    DeviceOptions& Options() { return options_; }
+    // From now on the device's frames carry message numbers.
+    void NumberFrames(std::uint8_t capability);
+    // The next '1' 'A' requests not to answer; counted down by the identification answer.
+    int& IdentifyRequestsIgnored() { return options_.IdentifyRequestsIgnored; }
+    void NoteLogin(bool accepted);
+
+    // For the tests, from any thread.
+    std::vector<ReceivedFrame> Received() const;
+    int Count(std::uint8_t group, std::uint8_t command) const;
+    int LoginsAccepted() const { return loginsAccepted_; }
+    int LoginsRefused() const { return loginsRefused_; }
+    bool Ended() const { return ended_; }
+
+private:
+    void FlushAcknowledgements();
+    void Answer(const ReceivedFrame& frame);
+    void DrainFrames();
+    std::vector<std::uint8_t> Encode(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    bool WaitForAcknowledgement();
+
+    DeviceOptions options_;
+    std::unique_ptr<LinkState> link_ = std::make_unique<LinkState>();
+    int socket_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<int> loginsAccepted_{0};
+    std::atomic<int> loginsRefused_{0};
+    mutable std::mutex receivedLock_;
+    std::vector<ReceivedFrame> received_;
+};
+
+// Connects to the server's device port; -1 on failure.
+int ConnectToServer(const std::string& host, std::uint16_t port);
+
+} // namespace devsim
