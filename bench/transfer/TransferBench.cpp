@@ -187,14 +187,20 @@ void Report(benchmark::State& state, double seconds) {
     state.counters["round_trip_us"] = benchmark::Counter(roundTrip * 1e6);
 }
 
-void ConfigToDevice(benchmark::State& state) {
+// Times one call per iteration.
+void MeasureCalls(benchmark::State& state, const std::string& jobs, const std::vector<std::uint8_t>& deviceModule,
+                  const std::string& done) {
     TheServer();
     for (auto _ : state) {
+        auto store = std::make_shared<devsim::TransferStore>();
+        if (!deviceModule.empty()) {
+            store->Modules['2'] = deviceModule;
+        }
         const auto start = std::chrono::steady_clock::now();
-        const bool done = RunCall("&K", std::make_shared<devsim::TransferStore>(), "BLOCK_ACK");
+        const bool arrived = RunCall(jobs, store, done);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        if (!done) {
+        if (!arrived) {
             state.SkipWithError("the module did not arrive");
             return;
         }
@@ -202,21 +208,12 @@ void ConfigToDevice(benchmark::State& state) {
     }
 }
 
+void ConfigToDevice(benchmark::State& state) {
+    MeasureCalls(state, "&K", {}, "BLOCK_ACK");
+}
+
 void ConfigFromDevice(benchmark::State& state) {
-    TheServer();
-    for (auto _ : state) {
-        auto store = std::make_shared<devsim::TransferStore>();
-        store->Modules['2'] = Module();
-        const auto start = std::chrono::steady_clock::now();
-        const bool done = RunCall("&k", store, "TRANSFER_FINISHED");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (!done) {
-            state.SkipWithError("the module did not arrive");
-            return;
-        }
-        Report(state, seconds);
-    }
+    MeasureCalls(state, "&k", Module(), "TRANSFER_FINISHED");
 }
 
 } // namespace
