@@ -20,3 +20,8 @@ inline void PutOrdered32(std::uint8_t* at, std::uint32_t value, bool bigEndian) 
         at[bigEndian ? 3 - i : i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
+
+inline void PutOrdered16(std::uint8_t* at, std::uint16_t value, bool bigEndian) {
+    at[bigEndian ? 0 : 1] = static_cast<std::uint8_t>(value >> 8);
+    at[bigEndian ? 1 : 0] = static_cast<std::uint8_t>(value);
+}

@@ -89,12 +89,6 @@ unsigned long ReadCNumber(std::string_view text, std::size_t& used) {
     return value;
 }
 
-std::string LowerCase(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
 std::uint32_t LetterBit(char c) {
     for (const TaskLetter& letter : TaskLetters) {
         if (letter.Letter == c) {

@@ -1,6 +1,7 @@
 #include "server/LocalPath.h"
 
 #include <algorithm>
+#include <cctype>
 
 std::string ToLocalSeparators(std::string_view path) {
     std::string local(path);
@@ -25,4 +26,15 @@ bool StaysInsideTree(std::string_view path) {
 bool ToLocalPath(std::string_view path, std::string& local) {
     local = ToLocalSeparators(path);
     return StaysInsideTree(local);
+}
+
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
 }

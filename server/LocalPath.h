@@ -15,3 +15,10 @@ bool StaysInsideTree(std::string_view path);
 
 // ToLocalSeparators when the result stays inside the tree; false otherwise.
 bool ToLocalPath(std::string_view path, std::string& local);
+
+// True for a plain file name from outside: not empty, no separator of either kind, no ".." and
+// no drive prefix, so it names a file right inside the folder it is put in.
+bool IsPlainName(std::string_view name);
+
+// The text with every letter lower-cased.
+std::string LowerCase(std::string_view text);

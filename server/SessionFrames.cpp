@@ -8,13 +8,16 @@
 #include "server/DeviceFiles.h"
 #include "server/DeviceTypeRecord.h"
 #include "server/FileTransfer.h"
+#include "server/FirmwareTransfer.h"
 #include "server/Forwarding.h"
+#include "server/HelpdeskRelay.h"
 #include "server/JobList.h"
 #include "server/ServerLog.h"
 #include "server/SessionEngine.h"
 #include "server/SessionStates.h"
 #include "server/SessionSteps.h"
 #include "server/SessionTimers.h"
+#include "server/StatisticsTransfer.h"
 
 #include <cstdio>
 #include <mutex>
@@ -200,6 +203,7 @@ StepResult StatDumpAnswer(DeviceConnection& record, const Frame& frame) {
     if (Level(record) <= 2 && record.ModuleIndex == 0) {
         if (++record.BlockCount >= OldLevelStatRequests) {
             CloseOpenFile(record);
+            record.BlockCount = 0; // the next job (the history dump of an H job) waits for 0
             record.SessionState = StateDispatch;
         } else {
             record.SessionState = StateStatDump;

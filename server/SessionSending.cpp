@@ -7,6 +7,7 @@
 #include "server/DeviceTypeRecord.h"
 #include "server/EngineClock.h"
 #include "server/FileTransfer.h"
+#include "server/FirmwareTransfer.h"
 #include "server/Forwarding.h"
 #include "server/JobList.h"
 #include "server/LinkLayer.h"
@@ -15,6 +16,7 @@
 #include "server/SessionStates.h"
 #include "server/SessionSteps.h"
 #include "server/SessionTimers.h"
+#include "server/StatisticsTransfer.h"
 
 #include <chrono>
 #include <thread>

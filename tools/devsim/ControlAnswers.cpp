@@ -1,8 +1,11 @@
 #include "tools/devsim/DeviceAnswers.h"
 
 #include "tools/devsim/IdentificationRecord.h"
+#include "tools/devsim/TransferHandlers.h"
+#include "tools/devsim/TransferStore.h"
 
 #include <array>
+#include <mutex>
 
 namespace devsim {
 
@@ -51,7 +54,13 @@ void AnswerServiceEnd(SimulatedDevice& device, const ReceivedFrame&) {
     device.Send('1', 'j', std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size()));
 }
 
-void AnswerHistoryDump(SimulatedDevice& device, const ReceivedFrame&) {
+// With a transfer store the dump comes from the store, else from the options' lines.
+void AnswerHistoryDump(SimulatedDevice& device, const ReceivedFrame& frame) {
+    if (TransferStore* store = device.Options().Transfers.get()) {
+        std::lock_guard guard(store->Lock);
+        AnswerHistoryDump(device, *store, frame);
+        return;
+    }
     for (const std::string& line : device.Options().HistoryLines) {
         device.Send('2', 'g', std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     }

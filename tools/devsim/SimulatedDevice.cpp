@@ -17,6 +17,8 @@ namespace {
 
 constexpr int PollMs = 5;
 constexpr int SendWaitMs = 2000;
+constexpr int AcknowledgedSends = 3;
+constexpr auto AcknowledgeWait = std::chrono::seconds(10);
 
 } // namespace
 
@@ -99,17 +101,62 @@ void SimulatedDevice::Answer(const ReceivedFrame& frame) {
     }
 }
 
-void SimulatedDevice::Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload) {
+std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8_t command,
+                                                  std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> coded(static_cast<std::size_t>(EncodedFrameMax(static_cast<int>(payload.size()))));
     int length = 0;
-    {
-        std::lock_guard send(link_->SendLock);
-        if (!EncodeFrame(link_.get(), group, command, payload.data(), static_cast<int>(payload.size()), coded.data(),
-                         static_cast<int>(coded.size()), &length)) {
+    std::lock_guard send(link_->SendLock);
+    if (!EncodeFrame(link_.get(), group, command, payload.data(), static_cast<int>(payload.size()), coded.data(),
+                     static_cast<int>(coded.size()), &length)) {
+        return {};
+    }
+    coded.resize(static_cast<std::size_t>(length));
+    return coded;
+}
+
+void SimulatedDevice::Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload) {
+    const std::vector<std::uint8_t> coded = Encode(group, command, payload);
+    if (!coded.empty()) {
+        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+    }
+}
+
+void SimulatedDevice::SendAcknowledged(std::uint8_t group, std::uint8_t command,
+                                       std::span<const std::uint8_t> payload) {
+    const std::vector<std::uint8_t> coded = Encode(group, command, payload);
+    for (int sends = 0; sends < AcknowledgedSends && !coded.empty() && !stop_; ++sends) {
+        {
+            std::lock_guard send(link_->SendLock);
+            link_->TxState = TX_OUTSTANDING;
+        }
+        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+        if (WaitForAcknowledgement()) {
             return;
         }
     }
-    SendWhole(socket_, coded.data(), static_cast<std::size_t>(length), SendWaitMs);
+}
+
+bool SimulatedDevice::WaitForAcknowledgement() {
+    const auto deadline = std::chrono::steady_clock::now() + AcknowledgeWait;
+    std::uint8_t block[1024];
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard send(link_->SendLock);
+            if (link_->TxState != TX_OUTSTANDING) {
+                return link_->TxState == TX_IDLE;
+            }
+        }
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, PollMs) > 0) {
+            const ssize_t count = ::recv(socket_, block, sizeof block, 0);
+            if (count <= 0) {
+                stop_ = true;
+                return false;
+            }
+            ReceiveBytes(link_.get(), block, static_cast<int>(count));
+        }
+    }
+    return false;
 }
 
 void SimulatedDevice::NumberFrames(std::uint8_t capability) {

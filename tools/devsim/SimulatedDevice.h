@@ -55,6 +55,9 @@ struct DeviceOptions {
     std::chrono::milliseconds FirstByteWait{0};
     std::string ServiceEndAnswer{"\x01\x02\x03\x04", 4}; // the payload of '1' 'j' (bytes)
     std::vector<std::string> HistoryLines; // the '2' 'g' answers to '2' 'H', before the empty one
+    // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
+    // transfer requests are only acknowledged.
+    std::shared_ptr<struct TransferStore> Transfers;
 };
 
 class SimulatedDevice {
@@ -69,6 +72,9 @@ public:
 
     // For the answers (the Run thread only).
     void Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    // Sends and waits until the server acknowledged the frame (a NAK sends it again), as a
+    // device does between the frames of a stream; frames that arrive meanwhile wait for Run.
+    void SendAcknowledged(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
     DeviceOptions& Options() { return options_; }
     // From now on the device's frames carry message numbers.
     void NumberFrames(std::uint8_t capability);
@@ -89,6 +95,8 @@ private:
     void FlushAcknowledgements();
     void Answer(const ReceivedFrame& frame);
     void DrainFrames();
+    std::vector<std::uint8_t> Encode(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    bool WaitForAcknowledgement();
 
     DeviceOptions options_;
     std::unique_ptr<LinkState> link_ = std::make_unique<LinkState>();
