@@ -3,6 +3,7 @@
 #include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
+#include "model/TransmissionPaths.h"
 #include "report/writer/DateTimeFormat.h"
 
 #include <array>
@@ -292,6 +293,8 @@ private:
     static std::string TenthsText(std::int32_t value);
     // The first "%1" and "%2" replaced by the names of the configuration type's paths.
     std::string InsertPathNames(const std::string& text) const;
+    // The names of the transmission paths from [MainForm].
+    TransmissionPathNames PathNames() const;
     std::string SabotageMessageName() const;
     void ReportSystemChannels();
     void ReportSystemPorts();

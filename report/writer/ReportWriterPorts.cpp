@@ -232,11 +232,7 @@ std::string ReportWriter::SummaryFaultLabel(std::size_t source) const {
             if (!twoWans) {
                 return label;
             }
-            TransmissionPathNames paths;
-            for (std::size_t i = 0; i < paths.size(); ++i) {
-                paths[i] = Text("MainForm", TransmissionPathKeys[i]);
-            }
-            return InsertIpPathNumber(label, source == PathOneSource ? 1 : 2, paths);
+            return InsertIpPathNumber(label, source == PathOneSource ? 1 : 2, PathNames());
         }
         break;
     case PathTwoSource:

@@ -2,6 +2,7 @@
 
 #include "common/Conversions.h"
 #include "common/LanguageTexts.h"
+#include "model/TransmissionPaths.h"
 
 #include <algorithm>
 
@@ -63,34 +64,6 @@ constexpr std::array<const char*, 4> PowerFaultKeys{"SpgStoerGesperrt", "SpgStoe
 constexpr std::array<const char*, 2> TransmissionKeys{"UeberTrgGeraete", "UeberTrgfortl"};
 constexpr std::array<const char*, 2> AcknowledgeKeys{"QuittPNegativ", "QuittPPositiv"};
 constexpr std::array<const char*, 4> ExternalLedKeys{"ExtLedOff", "ExtLedOn", "ExtLedOnTAT", "ExtLedAuto"};
-
-// Path-name keys of [MainForm] for the first and second path of each configuration type.
-struct TypePathKeys {
-    const char* First;
-    const char* Second; // null: the type has one path
-};
-constexpr std::array<TypePathKeys, 12> PathKeysByType{{
-    {"QXTYP_ISDN", "QXTYP_X31"},
-    {"QXTYP_ISDN", "QXTYP_GSM"},
-    {"QXTYP_ISDN", "QXTYP_IP"},
-    {"QXTYP_IP", "QXTYP_GSM"},
-    {"QXTYP_PSTN", "QXTYP_GSM"},
-    {"QXTYP_PSTN", "QXTYP_IP"},
-    {"QXTYP_PSTN", nullptr},
-    {"QXTYP_IP", "QXTYP_GPRS"},
-    {"QXTYP_ISDN", "QXTYP_GPRS"},
-    {"QXTYP_IP", nullptr},
-    {"QXTYP_GSM", nullptr},
-    {"QXTYP_UMTS", "QXTYP_GSM"},
-}};
-
-std::string ReplaceFirst(std::string text, std::string_view placeholder, const std::string& replacement) {
-    const std::size_t at = text.find(placeholder);
-    if (at != std::string::npos) {
-        text.replace(at, placeholder.size(), replacement);
-    }
-    return text;
-}
 
 // When each summary-fault line is written.
 struct SummaryContext {
@@ -170,14 +143,16 @@ std::string ReportWriter::TenthsText(std::int32_t value) {
     return number < 0 ? "-" + digits : digits;
 }
 
-std::string ReportWriter::InsertPathNames(const std::string& text) const {
-    const std::int32_t type = image_->SystemTypeWords.ConfigType;
-    if (type < 0 || static_cast<std::size_t>(type) >= PathKeysByType.size()) {
-        return text;
+TransmissionPathNames ReportWriter::PathNames() const {
+    TransmissionPathNames names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = Text("MainForm", TransmissionPathKeys[i]);
     }
-    const TypePathKeys& keys = PathKeysByType[static_cast<std::size_t>(type)];
-    const std::string second = keys.Second != nullptr ? Text("MainForm", keys.Second) : std::string("----");
-    return ReplaceFirst(ReplaceFirst(text, "%1", Text("MainForm", keys.First)), "%2", second);
+    return names;
+}
+
+std::string ReportWriter::InsertPathNames(const std::string& text) const {
+    return ::InsertPathNames(text, image_->SystemTypeWords.ConfigType, PathNames());
 }
 
 std::string ReportWriter::SabotageMessageName() const {
