@@ -7,6 +7,7 @@
 #include "common/ini/IniCache.h"
 #include "model/BoardCapacity.h"
 #include "model/FieldText.h"
+#include "platform/desktop/DesktopSetup.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/ConfigReaders.h"
 #include "shell/Formkundeneu.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
@@ -140,7 +140,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
     : QMainWindow(owner), traceLog_(programDirectory.toStdString()) {
     MainForm = this;
     setObjectName("MainForm");
-    setFont(QFont("Tahoma", 8));
+    setFont(DesktopSetup::WindowFont());
     resize(1015, 755);
     ProgramDirectory = QDir(programDirectory).absolutePath() + "/";
     HelpFile = ProgramDirectory + "Korvel.HLP";

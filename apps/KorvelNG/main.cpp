@@ -1,4 +1,5 @@
 #include "common/ProgramDirectory.h"
+#include "platform/desktop/DesktopSetup.h"
 #include "report/Formreport.h"
 #include "shell/Main.h"
 #include "shell/ProgramEntry.h"
@@ -20,6 +21,7 @@ QString ShippedDirectory() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KorvelNG");
+    DesktopSetup::Prepare();
     const auto directory = ResolveProgramDirectory("KORVEL_DIR", "korvelng");
     if (directory.empty()) {
         return 1;

@@ -1,3 +1,4 @@
+#include "platform/desktop/DesktopSetup.h"
 #include "platform/instance/InstanceServer.h"
 #include "server/ServerMainThread.h"
 #include "server/ServerStartup.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    DesktopSetup::Prepare();
     std::unique_ptr<ServerWindow> window;
     InstanceServer instance(ServerLockName);
     // A "close" from outside closes the window, as the user would.

@@ -3,10 +3,13 @@
 #include "common/LanguageTexts.h"
 #include "shell/Main.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -131,6 +134,25 @@ TEST_F(NavigationTreeTest, NodesOfEveryConfigurationType) {
         }
         EXPECT_EQ(Nodes(), expected);
         EXPECT_FALSE(form->TreeView->isHidden());
+    }
+}
+
+// The tree is laid out in pixels for the window font; no node text may be cut short.
+TEST_F(NavigationTreeTest, NodeTextsFitTheTreeForEveryConfigurationType) {
+    gui::ShowActive(form.get());
+    QTreeWidget* tree = form->TreeView;
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const QFontMetrics metrics(tree->font());
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE(type);
+        form->WorkingImage.SystemTypeWords.ConfigType = type;
+        form->GlobalFkt->BuildNavigationTree();
+        QApplication::processEvents();
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            const QString text = (*it)->text(0);
+            EXPECT_LE(metrics.horizontalAdvance(text) + 2 * margin, tree->visualItemRect(*it).width())
+                << text.toStdString();
+        }
     }
 }
 
