@@ -1,9 +1,12 @@
 // Starting and stopping the communication server.
 #include "shell/Main.h"
 
+#include "common/LanguageTexts.h"
 #include "common/ini/IniCache.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/ServerInstance.h"
+#include "shell/LanguageText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,8 +48,9 @@ void TMainForm::StartServer() {
         return;
     }
     LogLine("Urdo Parameter einstellen: Starten");
+    const QString program = ServerProgram.isEmpty() ? DefaultServerProgram() : ServerProgram;
     QProcess process;
-    process.setProgram(ServerProgram.isEmpty() ? DefaultServerProgram() : ServerProgram);
+    process.setProgram(program);
     process.setArguments(ServerArguments(msn, para));
     process.setWorkingDirectory(QDir(ProgramDirectory).absolutePath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -55,7 +59,12 @@ void TMainForm::StartServer() {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     }
     process.setProcessEnvironment(environment);
-    process.startDetached();
+    if (!process.startDetached()) {
+        LogLine("Urdo Start fehlgeschlagen: " + program + " (" + process.errorString() + ")");
+        const QString message = LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgUrdoStartError");
+        Dialogs::ShowMessage(message + " " + program);
+        return;
+    }
     ServerStartedByUs = true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/instance/ServerInstance.h"
 #include "tests/shell/ShellFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -123,4 +124,26 @@ TEST_F(ServerControlTest, ServerThatEndedBeforeGetsNothing) {
     form->ServerStartedByUs = true;
     form->StopServer();
     EXPECT_FALSE(form->ServerStartedByUs);
+}
+
+TEST_F(ServerControlTest, AFailedStartIsShownAndLoggedAndLeavesTheServerNotOurs) {
+    const std::string notExecutable = (dir / "WinUrdo.txt").string();
+    TempDir::WriteFile(notExecutable, "kein Programm\n");
+    QFile(QString::fromStdString(notExecutable)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString programs[] = {Directory() + "/fehlt/WinUrdo", QString::fromStdString(notExecutable)};
+    form->Trace().SetLevel(1);
+    for (const QString& program : programs) {
+        dialogs.Clear();
+        form->ServerProgram = program;
+        form->StartServer();
+        EXPECT_FALSE(form->ServerStartedByUs) << program.toStdString();
+        EXPECT_EQ(dialogs.MessageTexts(),
+                  QStringList{"Der Kommunikationsserver konnte nicht gestartet werden: " + program});
+    }
+    form->Trace().Close();
+    const std::string log = TempDir::ReadFile(form->Trace().LogPath());
+    for (const QString& program : programs) {
+        EXPECT_NE(log.find("Urdo Start fehlgeschlagen: " + program.toStdString()), std::string::npos) << log;
+    }
+    EXPECT_FALSE(isInstanceLockHeld(ServerLockName));
 }
