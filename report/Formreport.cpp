@@ -54,7 +54,25 @@ ReportTime Now() {
     const QDateTime now = QDateTime::currentDateTime();
     return {now.date().year(), now.date().month(), now.date().day(),
             now.time().hour(), now.time().minute(), now.time().second(),
-            now.timeZoneAbbreviation().toStdString()};
+            now.timeZoneAbbreviation().toStdString(), now.time().msec()};
+}
+
+// A job prints on a printer of its own with the choices of the kept one: Qt leaves a printer whose
+// job could not begin active for good, and the kept printer must serve the whole program run.
+void TakePrinterChoices(const QPrinter& kept, QPrinter& job) {
+    job.setOutputFormat(kept.outputFormat());
+    if (kept.outputFormat() == QPrinter::NativeFormat) {
+        job.setPrinterName(kept.printerName());
+    }
+    job.setOutputFileName(kept.outputFileName());
+    job.setResolution(kept.resolution());
+    job.setPageLayout(kept.pageLayout());
+    job.setCopyCount(kept.copyCount());
+    job.setCollateCopies(kept.collateCopies());
+    job.setDuplex(kept.duplex());
+    job.setColorMode(kept.colorMode());
+    job.setPageOrder(kept.pageOrder());
+    job.setFullPage(kept.fullPage());
 }
 
 template <typename T>
@@ -136,9 +154,11 @@ TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
         input.ShortDateFormat = clock->ShortDateFormat;
         input.LongTimeFormat = clock->LongTimeFormat;
     } else {
+        const QLocale locale = QLocale::system();
         input.Clock = Now;
-        input.ShortDateFormat = QLocale::system().dateFormat(QLocale::ShortFormat).toStdString();
-        input.LongTimeFormat = QLocale::system().timeFormat(QLocale::LongFormat).toStdString();
+        input.ShortDateFormat = Bytes(locale.dateFormat(QLocale::ShortFormat));
+        input.LongTimeFormat = Bytes(locale.timeFormat(QLocale::LongFormat));
+        input.LocaleNames = LocaleDateNames(locale);
     }
     result_ = WriteReport(input);
 
@@ -193,6 +213,24 @@ QPrinter& TFormReport::Printer() {
 
 void TFormReport::SetPrinter(std::unique_ptr<QPrinter> printer) { PrinterSlot() = std::move(printer); }
 
+DateNames TFormReport::LocaleDateNames(const QLocale& locale) {
+    DateNames names;
+    for (int month = 1; month <= 12; ++month) {
+        names.ShortMonths[month - 1] = Bytes(locale.monthName(month, QLocale::ShortFormat));
+        names.LongMonths[month - 1] = Bytes(locale.monthName(month, QLocale::LongFormat));
+    }
+    for (int day = 1; day <= 7; ++day) {
+        names.ShortDays[day - 1] = Bytes(locale.dayName(day, QLocale::ShortFormat));
+        names.LongDays[day - 1] = Bytes(locale.dayName(day, QLocale::LongFormat));
+    }
+    const QString halves[] = {locale.amText(), locale.pmText()};
+    for (std::size_t half = 0; half < 2; ++half) {
+        names.HalfDaysUpper[half] = Bytes(halves[half].toUpper());
+        names.HalfDaysLower[half] = Bytes(halves[half].toLower());
+    }
+    return names;
+}
+
 void TFormReport::SetTitleClock(std::optional<TitleClock> clock) { TitleClockSlot() = std::move(clock); }
 
 QString TFormReport::PlainFileName(const QString& systemName) {
@@ -214,8 +252,9 @@ QString TFormReport::PlainFileName(const QString& systemName) {
 }
 
 void TFormReport::ButtonPrntClick() {
-    QPrinter& printer = Printer();
-    if (!printer.isValid() || !PrintText(printer)) {
+    QPrinter job;
+    TakePrinterChoices(Printer(), job);
+    if (!job.isValid() || !PrintText(job)) {
         Dialogs::ShowMessage(ReportText("Report", "MsgPrintError"));
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class QLocale;
 class QPrinter;
 class QPushButton;
 class QTextEdit;
@@ -51,6 +52,8 @@ public:
         std::string LongTimeFormat;
     };
     static void SetTitleClock(std::optional<TitleClock> clock);
+    // The month, weekday and AM/PM names of a locale, for its date and time formats.
+    static DateNames LocaleDateNames(const QLocale& locale);
 
     // The save dialog's preset: the system name reduced to a plain file name.
     static QString PlainFileName(const QString& systemName);

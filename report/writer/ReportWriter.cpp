@@ -298,8 +298,9 @@ void ReportWriter::EndBlock() {
 
 std::string ReportWriter::TitleLine() const {
     const ReportTime now = input_.Clock ? input_.Clock() : ReportTime{};
-    return Text("Report", "CfgAnsicht") + " : " + FormatDateTime(input_.ShortDateFormat, now) + " / " +
-           FormatDateTime(input_.LongTimeFormat, now);
+    const DateNames& names = input_.LocaleNames;
+    return Text("Report", "CfgAnsicht") + " : " + FormatDateTime(input_.ShortDateFormat, now, names) + " / " +
+           FormatDateTime(input_.LongTimeFormat, now, names);
 }
 
 void ReportWriter::ReportGeneral() {

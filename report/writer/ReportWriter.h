@@ -55,6 +55,7 @@ struct ReportInput {
     std::function<ReportTime()> Clock;
     std::string ShortDateFormat;
     std::string LongTimeFormat;
+    DateNames LocaleNames; // the names the two formats write
 };
 
 // The report's lines, or the selection key whose value is not a whole number (no lines then).

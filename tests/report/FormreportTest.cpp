@@ -1,3 +1,4 @@
+#include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "model/FieldText.h"
 #include "report/Formreport.h"
@@ -6,8 +7,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimeZone>
 #include <QLabel>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,6 +46,63 @@ protected:
             }
         }
         return lines;
+    }
+
+    // The lines pdftotext reads from a printed report, its page count and its title.
+    struct PrintedPdf {
+        QStringList Lines;
+        int Pages = 0;
+        QString Title;
+    };
+    static QString Run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    static PrintedPdf ReadPdf(const QString& path) {
+        PrintedPdf pdf;
+        pdf.Lines = Words(Run("pdftotext", {"-layout", path, "-"}));
+        for (const QString& line : Run("pdfinfo", {path}).split('\n')) {
+            if (line.startsWith("Pages:")) {
+                pdf.Pages = line.mid(6).trimmed().toInt();
+            } else if (line.startsWith("Title:")) {
+                pdf.Title = line.mid(6).trimmed();
+            }
+        }
+        return pdf;
+    }
+    // The report's text with a line wider than a page and with enough lines for several pages.
+    static QString WideLongText(const TFormReport& report) {
+        QString text = report.RichEdit1->toPlainText();
+        for (int i = 0; i < 80; ++i) {
+            text += QString("\nZeile %1").arg(i);
+        }
+        return text + "\n" + QString(120, 'X') + "Ende";
+    }
+    // In the open printer setup dialog: Qt's PDF entry (its last printer) with the file, then OK.
+    static bool ChoosePdfInPrinterSetup(const QString& pdf) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        auto* printers = modal ? modal->findChild<QComboBox*>("printers") : nullptr;
+        auto* file = modal ? modal->findChild<QLineEdit*>("filename") : nullptr;
+        if (!dialog || dialog->objectName() != "PrinterSetupDialog" || !printers || !file) {
+            if (modal) {
+                modal->close();
+            }
+            return false;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        file->setText(pdf);
+        dialog->accept();
+        return true;
+    }
+    void ExpectPrinted(const QString& path, const TFormReport& report) {
+        const PrintedPdf pdf = ReadPdf(path);
+        EXPECT_EQ(pdf.Lines, Words(report.RichEdit1->toPlainText()));
+        EXPECT_GT(pdf.Pages, 1);
+        EXPECT_EQ(pdf.Title, report.windowTitle());
     }
 
     std::unique_ptr<TMainForm> form;
@@ -123,26 +187,37 @@ TEST_F(FormReportTest, PrintPrintsTheEditedTextWholeAndInOrder) {
     printer->setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = Directory() + "/bericht.pdf";
     printer->setOutputFileName(pdf);
-    QPrinter* used = printer.get();
     TFormReport::SetPrinter(std::move(printer));
     TFormReport report(form.get());
-    QString text = report.RichEdit1->toPlainText();
-    text.insert(0, "Von Hand ergänzt: Prüfung am Montag\n");
-    text += "\n" + QString(120, 'X') + "Ende";
-    report.RichEdit1->setPlainText(text);
+    report.RichEdit1->setPlainText("Von Hand ergänzt: Prüfung am Montag\n" + WideLongText(report));
     report.findChild<QPushButton*>("ButtonPrnt")->click();
     EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
-    EXPECT_EQ(used->docName(), report.windowTitle());
+    ExpectPrinted(pdf, report);
+}
 
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    ASSERT_EQ(pdftotext.exitCode(), 0);
-    const QStringList printed = Words(QString::fromUtf8(pdftotext.readAllStandardOutput()));
-    const QStringList expected = Words(text);
-    ASSERT_EQ(printed.size(), expected.size()) << printed.join('|').toStdString();
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(printed[i], expected[i]);
+// A first-time user: Print on a machine without a printer queue fails; the printer setup then
+// chooses a PDF file, twice, and each print lands in the chosen file.
+TEST_F(FormReportTest, TheKeptPrinterPrintsAfterAFailedJobAndAfterEverySetup) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        GTEST_SKIP() << "this machine has a printer queue; the test would print on it";
+    }
+    TFormReport report(form.get());
+    report.RichEdit1->setPlainText(WideLongText(report));
+    report.findChild<QPushButton*>("ButtonPrnt")->click();
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::ElementsAre("Der Bericht konnte nicht gedruckt werden."));
+
+    for (const QString name : {"erster.pdf", "zweiter.pdf"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString pdf = Directory() + "/" + name;
+        dialogs.Clear();
+        bool chosen = false;
+        QTimer::singleShot(0, [&] { chosen = ChoosePdfInPrinterSetup(pdf); });
+        report.findChild<QPushButton*>("ButtonPrntSetup")->click();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(TFormReport::Printer().outputFileName(), pdf);
+        report.findChild<QPushButton*>("ButtonPrnt")->click();
+        EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+        ExpectPrinted(pdf, report);
     }
 }
 
@@ -178,6 +253,55 @@ TEST_F(FormReportTest, NonNumericSelectionValueOpensNoReport) {
     form->LabelGofTyp->setVisible(false);
     TFormReport report(form.get());
     EXPECT_TRUE(report.Complete());
+}
+
+TEST_F(FormReportTest, TitleLineWritesTheDateAndTimeInTheSystemsFormats) {
+    const QLocale locale = QLocale::system();
+    const auto title = [&locale](const QDateTime& moment) {
+        const QString date = locale.toString(moment, locale.dateFormat(QLocale::ShortFormat));
+        return "Konfigurationsbericht vom : " + date + " / " +
+               locale.toString(moment, locale.timeFormat(QLocale::LongFormat));
+    };
+    const QDateTime before = QDateTime::currentDateTime();
+    TFormReport report(form.get());
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString line = report.RichEdit1->toPlainText().section('\n', 0, 0);
+    EXPECT_TRUE(line == title(before) || line == title(after)) << line.toStdString();
+}
+
+// Qt's own formatting is the reference: every token of a locale's formats, with its names.
+TEST(ReportTitleDate, FormatsEveryTokenAsQtDoes) {
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime moments[] = {
+        {QDate(2026, 12, 17), QTime(5, 7, 9, 40), berlin},
+        {QDate(2024, 3, 4), QTime(0, 0, 0, 0), berlin},
+        {QDate(2025, 6, 1), QTime(12, 30, 5, 100), berlin},
+        {QDate(2023, 10, 29), QTime(23, 59, 59, 999), berlin},
+        {QDate(2027, 2, 6), QTime(13, 1, 2, 7), QTimeZone::utc()},
+    };
+    const QString tokens[] = {
+        "d dd ddd dddd ddddd", "M MM MMM MMMM MMMMM", "y yy yyy yyyy yyyyy", "h hh H HH m mm s ss hhh",
+        "z zz zzz zzzz",       "A a AP ap Ap aP",     "h:mm t tt",           "'it''s' '' 'Uhr' h 'offen",
+        "x/q-%.,;",
+    };
+    for (const char* name : {"C", "de_DE", "en_US"}) {
+        const QLocale locale(name);
+        const DateNames names = TFormReport::LocaleDateNames(locale);
+        QStringList patterns{locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                             locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat)};
+        patterns.append(QStringList(std::begin(tokens), std::end(tokens)));
+        for (const QDateTime& moment : moments) {
+            const ReportTime time{moment.date().year(),   moment.date().month(),  moment.date().day(),
+                                  moment.time().hour(),   moment.time().minute(), moment.time().second(),
+                                  moment.timeZoneAbbreviation().toStdString(), moment.time().msec()};
+            for (const QString& pattern : patterns) {
+                EXPECT_EQ(FormatDateTime(Utf8ToCp1252(pattern.toStdString()), time, names),
+                          Utf8ToCp1252(locale.toString(moment, pattern).toStdString()))
+                    << name << " " << pattern.toStdString() << " "
+                    << moment.toString(Qt::ISODateWithMs).toStdString();
+            }
+        }
+    }
 }
 
 TEST(FormReportNames, PresetNameIsAPlainFileName) {
