@@ -11,6 +11,15 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+// The server's log lines are rarely longer than this.
+constexpr int LogLineColumns = 120;
+
+} // namespace
 
 ServerWindow::ServerWindow(QWidget* parent) : QMainWindow(parent), logView_(new QPlainTextEdit(this)) {
     setObjectName("WinUrdo");
@@ -25,10 +34,21 @@ ServerWindow::ServerWindow(QWidget* parent) : QMainWindow(parent), logView_(new 
     gScreenLog.SetRepaintRequest(
         [this] { QMetaObject::invokeMethod(this, &ServerWindow::RefreshLog, Qt::QueuedConnection); });
     RefreshLog();
+    resize(DefaultSize());
 }
 
 ServerWindow::~ServerWindow() {
     gScreenLog.SetRepaintRequest(nullptr);
+}
+
+QSize ServerWindow::DefaultSize() const {
+    const QFontMetrics metrics(logView_->font());
+    const int frame = 2 * (logView_->frameWidth() + static_cast<int>(logView_->document()->documentMargin()));
+    const int scrollBar = logView_->verticalScrollBar()->sizeHint().width();
+    const int width = metrics.averageCharWidth() * LogLineColumns + frame + scrollBar;
+    const int height = metrics.lineSpacing() * ScreenLog::LineCount + frame + menuBar()->sizeHint().height();
+    // Room is left for the window's frame.
+    return QSize(width, height).boundedTo(screen()->availableGeometry().size() * 0.9);
 }
 
 void ServerWindow::BuildMenu() {

@@ -26,6 +26,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Room for the log lines whole and all of them, as far as the screen allows.
+    QSize DefaultSize() const;
     void BuildMenu();
     void RunCommand(int id);
     // A check mark on every debug item whose bit is set.

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -118,6 +120,25 @@ TEST_F(ServerWindowTest, ViewShowsTheLastFiftyLinesNewestOnTop) {
     const QString top = window_->findChild<QPlainTextEdit*>("LogView")->toPlainText().section('\n', 0, 1);
     EXPECT_EQ(top, "Timeout: <60> Logfile: <> Debug <$2> Number-Type <Yes>\n"
                    "MSN 0 (kommend): <4711> Cip: 2 Typ $0 ATln gehend: <0301> ");
+}
+
+TEST_F(ServerWindowTest, OpensAtASizeThatShowsTheLogLinesWhole) {
+    Item(40016)->trigger();
+    ServerLog("Id12 Errors:Rx.dup.stx:%u Etx solo:%u len.:%u struct.:%u Crc:%u MsgNr:%u Nak:%u "
+              "RxWeit:%u TxWeit:%u\r\n",
+              0u, 3u, 0u, 1u, 27u, 4u, 0u, 118u, 96u);
+    ServerLog("######################### Connection aborted by '+++ath'! #######################\r\n");
+    QApplication::processEvents();
+    auto* view = window_->findChild<QPlainTextEdit*>("LogView");
+    const QFontMetrics metrics(view->font());
+    const int room = view->viewport()->width() - 2 * static_cast<int>(view->document()->documentMargin());
+    for (const QString& line : view->toPlainText().split('\n')) {
+        EXPECT_LE(metrics.horizontalAdvance(line), room) << line.toStdString();
+    }
+    const QSize screen = window_->screen()->availableGeometry().size();
+    EXPECT_LE(window_->width(), screen.width());
+    EXPECT_LE(window_->height(), screen.height());
+    EXPECT_GE(view->viewport()->height(), std::min(25 * metrics.lineSpacing(), screen.height() / 2));
 }
 
 TEST_F(ServerWindowTest, ClosingShutsTheServerDown) {
