@@ -742,7 +742,7 @@ TEST_F(ImportV430, BoardSlotsWithTheirLinesAndPorts) {
     EXPECT_EQ(image.BoardSlotTable[0].BoardType, 1);
     EXPECT_EQ(image.BoardSlotTable[0].OptionBit, 1);
     EXPECT_EQ(image.BoardSlotTable[1].BoardType, 0);
-    EXPECT_EQ(image.LineTable[0].Address, 3);
+    EXPECT_EQ(image.LineTable[0].Address, 0); // without an NSL record: the line number
     EXPECT_EQ(image.LineTable[0].FlagA, 1);
     EXPECT_EQ(image.LineTable[0].FlagC, 1);
     EXPECT_EQ(image.LineTable[0].BoardType, 1);
