@@ -108,8 +108,9 @@ constexpr int IpLanFamily = 2;
 // TCP mode of the LAN (image) and the device mode of the record: 0 -> 0, 1 -> 2, 2 -> 3, 3 -> 5.
 constexpr std::array<std::uint32_t, 4> DeviceModes{0, 2, 3, 5};
 constexpr std::int32_t Mode1 = 1;
-constexpr std::int32_t Mode2 = 2;
-constexpr std::int32_t VpnMode = 3;
+// Device modes whose fields the record carries: the IP router's pass-through flag, the VPN's tunnels.
+constexpr std::uint32_t RouterDeviceMode = 2;
+constexpr std::uint32_t VpnDeviceMode = 3;
 
 std::uint32_t DeviceMode(const ConfigImage& image) {
     const std::int32_t mode = image.IpLanBlock.TcpActiv;
@@ -181,6 +182,7 @@ std::string MacText(std::span<const std::uint8_t> bytes) {
 constexpr std::size_t VpnRecordSize = 88;
 constexpr std::size_t VpnNetworksRecordSize = 48;
 constexpr std::size_t VpnNetworkEntrySize = 12;
+constexpr std::size_t VpnNetworkCount = 3; // the rest of the record stays 0
 
 struct FixedWord {
     std::size_t Offset;
@@ -382,7 +384,7 @@ std::uint16_t EncodeIpLan(EncodeContext& context) {
     context.Flags.IpLanFlag = mode != 0;
     PutU8(record, 0,
           mode | Bit(lan.FireWall, 4) | Bit(lan.Ping, 5) | Bit(lan.LanNameOn, 6) |
-              Bit(lan.TcpActiv == Mode2 ? lan.Mode2Flag : 0, 7));
+              Bit(mode == RouterDeviceMode ? lan.Mode2Flag : 0, 7));
     PutU8(record, 1, static_cast<std::uint32_t>(lan.LanMode) & 0xF);
     if (lan.LanNameOn == 1) {
         PutU16(record, 2, context.Records.AddString2(TextOf(lan.LanName)));
@@ -399,7 +401,7 @@ std::uint16_t EncodeIpLan(EncodeContext& context) {
     PutU16(record, DhcpServerSlot, EncodeDhcpServer(context));
     if (lan.TcpActiv == Mode1) {
         PutU8(record, Mode1ValueOffset, static_cast<std::uint32_t>(lan.Mode1Value));
-    } else if (lan.TcpActiv == VpnMode) {
+    } else if (mode == VpnDeviceMode) {
         for (std::size_t i = 0; i < VpnEntryCount; ++i) {
             PutU16(record, VpnSlots[i], EncodeVpn(context, image.VpnTable[i]));
         }
@@ -415,11 +417,12 @@ void DecodeIpLan(DecodeContext& context, std::uint16_t offset) {
     ConfigImage& image = context.Image;
     IpLanBlock& lan = image.IpLanBlock;
     const std::uint8_t flags = GetU8(record, 0);
-    lan.TcpActiv = TcpActivOf(image, flags & 0xFu);
+    const std::uint32_t mode = flags & 0xFu;
+    lan.TcpActiv = TcpActivOf(image, mode);
     lan.FireWall = BitOf(flags, 4);
     lan.Ping = BitOf(flags, 5);
     lan.LanNameOn = BitOf(flags, 6);
-    if (lan.TcpActiv == Mode2) {
+    if (mode == RouterDeviceMode) {
         lan.Mode2Flag = BitOf(flags, 7);
     }
     lan.LanMode = GetU8(record, 1) & 0xF;
@@ -435,7 +438,7 @@ void DecodeIpLan(DecodeContext& context, std::uint16_t offset) {
     DecodeDhcpServer(context, GetU16(record, DhcpServerSlot));
     if (lan.TcpActiv == Mode1) {
         lan.Mode1Value = GetU8(record, Mode1ValueOffset);
-    } else if (lan.TcpActiv == VpnMode) {
+    } else if (mode == VpnDeviceMode) {
         for (std::size_t i = 0; i < VpnEntryCount; ++i) {
             DecodeVpn(context, image.VpnTable[i], GetU16(record, VpnSlots[i]));
         }
@@ -529,8 +532,8 @@ void DecodeVpn(DecodeContext& context, VpnEntry& entry, std::uint16_t offset) {
 
 std::uint16_t EncodeVpnNetworks(EncodeContext& context) {
     std::array<std::uint8_t, VpnNetworksRecordSize> record{};
-    for (std::size_t at = 0; at < record.size(); at += VpnNetworkEntrySize) {
-        record[at] = 1;
+    for (std::size_t entry = 0; entry < VpnNetworkCount; ++entry) {
+        record[entry * VpnNetworkEntrySize] = 1;
     }
     return context.Records.AppendRecord(record);
 }

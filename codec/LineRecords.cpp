@@ -27,7 +27,7 @@ constexpr int ZajBoardType = 5;
 constexpr int KindWithKey = 9;
 
 // Fields of the line record.
-constexpr std::size_t LineAddressAt = 0;
+constexpr std::size_t LineNumberAt = 0;
 constexpr std::size_t LineReferenceAt = 1;
 constexpr std::size_t LineValueAt = 2;
 constexpr std::size_t LineTextAt = 4;
@@ -414,7 +414,7 @@ std::uint16_t EncodeLine(EncodeContext& context, int index, int mode) {
     const ConfigImage& image = context.Image;
     const LineEntry& line = image.LineTable[index];
     std::array<std::uint8_t, LineRecordSize> record{};
-    PutU8(record, LineAddressAt, static_cast<std::uint32_t>(line.Address));
+    PutU8(record, LineNumberAt, static_cast<std::uint32_t>(index));
     PutU8(record, LineReferenceAt,
           line.Reference == 0 ? NoReference : static_cast<std::uint32_t>(line.Reference - 1));
     PutU16(record, LineValueAt, static_cast<std::uint32_t>(line.Value16));
@@ -479,8 +479,9 @@ void DecodeLineRecord(DecodeContext& context, std::uint16_t offset, int mode, in
     if (record.empty()) {
         return;
     }
+    // Byte 0 is the line's own number: the address keeps the reader's default unless the NSL record
+    // (of the line or of the virtual line of that number) carries one.
     LineEntry& line = context.Image.LineTable[index];
-    line.Address = record[LineAddressAt];
     line.Reference = record[LineReferenceAt] == NoReference ? 0 : record[LineReferenceAt] + 1;
     line.Value16 = GetU16(record, LineValueAt);
     SetText(line.Text, context.Records.String2(GetU16(record, LineTextAt)));

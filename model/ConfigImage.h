@@ -382,7 +382,7 @@ struct NslTargetEntry {
     char CallNumber[CallNumberCount][257];
     char Pad[3];
     std::int32_t PathSelect;
-    std::int32_t LinkOption;
+    std::int32_t LinkOption; // also the target's KWOD flag
     std::int32_t LinkMode;
     std::int32_t LinkVariant;
     std::int32_t TargetKind;
@@ -408,7 +408,6 @@ struct NslTargetEntry {
     std::int32_t TimingValue;
     std::int32_t TimingByte1;
     std::int32_t TimingByte2;
-    std::int32_t KwodFlag; // carried by no format
 };
 
 // KindOneFlags of a kind-1 (WOPAN) target are, in bit order, path faults, voltage faults and the 16-line

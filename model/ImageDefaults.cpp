@@ -12,6 +12,8 @@ namespace {
 constexpr std::int32_t NoNslMessage = 255;
 constexpr int BoardCodeDav = 3;
 constexpr int BoardCodeWithExtras = 2;
+// The device family whose targets take no link options.
+constexpr std::int32_t VqxFamily = 3;
 
 std::int32_t Feature0Bit(const OptionBlock& options) {
     return options.FeatureBits & 0x01;
@@ -313,7 +315,7 @@ void SetTargetDefaults(ConfigImage& image, const OptionBlock& options) {
         target.IpTiming4 = 15;
         target.IpRetryMinutes = 60;
         target.Availability = 255;
-        target.KwodFlag = options.DeviceFamily == 3 ? 0 : 1;
+        target.LinkOption = options.DeviceFamily == VqxFamily ? 0 : 1;
         for (TrustCentreEntry& entry : target.TrustCentre) {
             entry.TcValue1 = 10;
             entry.TcValue2 = 15;
@@ -324,6 +326,13 @@ void SetTargetDefaults(ConfigImage& image, const OptionBlock& options) {
         target.Value10 = 0;
         target.Repeat = 30;
         target.NakOption = 1;
+    }
+}
+
+void DeriveNslTargetFlags(ConfigImage& image, const OptionBlock& options) {
+    const bool linkable = options.DeviceFamily != VqxFamily;
+    for (NslTargetEntry& target : image.NslTargetTable) {
+        target.LinkOption = linkable && target.LinkMode == 1 ? 1 : 0;
     }
 }
 

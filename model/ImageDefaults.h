@@ -43,6 +43,8 @@ void SetRoutineCallDefaults(ConfigImage& image, const OptionBlock& options);
 void SetEnableFlagDefaults(ConfigImage& image);
 void SetTargetParameterDefaults(ConfigImage& image);
 void SetTargetDefaults(ConfigImage& image, const OptionBlock& options);
+// After an import: each NSL target's link option from its link mode and the device family.
+void DeriveNslTargetFlags(ConfigImage& image, const OptionBlock& options);
 void SetVxrDefaultByType(ConfigImage& image, int configType);
 void SetPstnLineDefaults(ConfigImage& image);
 void AssignLinesToBoard(ConfigImage& image, const BoardRangeTable& boards, int slot);

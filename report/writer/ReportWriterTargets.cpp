@@ -185,7 +185,7 @@ void ReportWriter::NslTargetMainRow(std::size_t index, const NslWay& way) {
     const std::array<std::string, 8> cells{
         Numbered(index, TextOf(target.Name)),
         way.Text,
-        ReportYesNo(target.KwodFlag),
+        ReportYesNo(target.LinkOption),
         KeyText("Report", TargetTypeKeys, target.TargetKind),
         wopan ? ReportYesNo(target.KindOneFlags[VoltageDisplayFlag]) : std::string(),
         wopan ? ReportYesNo(target.KindOneFlags[WayDisplayFlag]) : std::string(),

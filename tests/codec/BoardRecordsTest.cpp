@@ -3,6 +3,8 @@
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/FullConfiguration.h"
 #include "tests/codec/ImageRecords.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/RegionReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,6 @@ namespace {
 constexpr int IpType = 9;
 constexpr std::size_t SlotsAt = 300;
 
-template <typename T> bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 unsigned SlotOffset(const ImageRecords& records, int slot) {
     return records.Slot(SlotsAt + 20 * static_cast<std::size_t>(slot) + 2);
 }
@@ -32,6 +30,7 @@ void FillEverything(CodecFixture& f, int configType, const BoardSetup& setup, st
     f.SetAnnouncements(FullAnnouncementTable());
     f.Context.Settings.MiwThresholds = {21, 22, 23};
     FillFullConfiguration(*f.Image, *f.Options, configType);
+    f.Options->DeviceFamily = 2; // the LAN, DHCP and VPN records travel
     FillFullPathBlocks(*f.Image);
     FillSmsFormatTexts(*f.Image);
     FillMessagesAndCalls(*f.Image);
@@ -146,6 +145,65 @@ void ExpectBoardsReadBack(const ConfigImage& w, const ConfigImage& r) {
     }
 }
 
+// What the file gives back of a written image outside the boards: the time stamp of the writing, the
+// text of the entry without password, the panel option only with a panel interface, and without any
+// panel neither the right nor the remote-access flags that only a panel carries. The link mode and variant of the targets are
+// results of the file.
+std::unique_ptr<ConfigImage> AsReadBack(const ConfigImage& w, const ConfigImage& r) {
+    auto e = std::make_unique<ConfigImage>(w);
+    e->SystemTypeWords.TimeStamp = r.SystemTypeWords.TimeStamp;
+    std::memcpy(e->PasswordTable[0].Password, r.PasswordTable[0].Password, sizeof(r.PasswordTable[0].Password));
+    const bool panel = w.SystemFlagsTail.PanelInterface != 0 || w.SystemTypeWords.PanelVariant != 0 ||
+                       w.SystemTypeWords.GmaVariant != 0;
+    if (w.SystemFlagsTail.PanelInterface == 0) { // carried by the panel-interface records
+        e->SystemFlagsTail.PanelOption = 0;
+    }
+    if (!panel) {
+        for (PasswordEntry& entry : e->PasswordTable) {
+            entry.Right[10] = 0;
+        }
+        for (std::size_t i = 0; i < RemoteAccessEntryCount; ++i) {
+            e->IsdnRemoteTable[i].FlagD = 0;
+            e->GsmRemoteTable[i].FlagD = 0;
+            e->PstnRemoteTable[i].FlagD = 0;
+            e->IpRemoteTable[i].FlagB = 0;
+        }
+    }
+    for (std::size_t i = 0; i < NslTargetCount; ++i) {
+        e->NslTargetTable[i].LinkMode = r.NslTargetTable[i].LinkMode;
+        e->NslTargetTable[i].LinkVariant = r.NslTargetTable[i].LinkVariant;
+    }
+    return e;
+}
+
+// Every region outside the boards, field for field; the paths those of the type.
+void ExpectRegionsReadBack(const ConfigImage& written, const ConfigImage& r) {
+    const std::unique_ptr<ConfigImage> expected = AsReadBack(written, r);
+    const ConfigImage& e = *expected;
+    EXPECT_EQ(TextOf(r.SystemName), TextOf(e.SystemName));
+    EXPECT_EQ(TextOf(r.TransferUserText), TextOf(e.TransferUserText));
+    EXPECT_SAME_REGION(r, e, SystemTypeWords);
+    EXPECT_SAME_REGION(r, e, PasswordTable);
+    EXPECT_SAME_REGION(r, e, SystemWordsB);
+    EXPECT_SAME_REGION(r, e, SystemSettings);
+    EXPECT_SAME_REGION(r, e, SystemFlagsTail);
+    ExpectPathsReadBack(e, r, e.SystemTypeWords.ConfigType, true);
+    EXPECT_SAME_REGION(r, e, NslTargetTable);
+    EXPECT_SAME_REGION(r, e, SmsTargetTable);
+    EXPECT_SAME_REGION(r, e, VoiceTargetTable);
+    EXPECT_SAME_REGION(r, e, RoutineNslTable);
+    EXPECT_SAME_REGION(r, e, RoutineSmsTable);
+    EXPECT_SAME_REGION(r, e, RoutineVoiceTable);
+    EXPECT_SAME_REGION(r, e, RoutineTwoWayRecord);
+    EXPECT_SAME_REGION(r, e, FaultCallTable);
+    EXPECT_SAME_REGION(r, e, SysMsgNslTable);
+    EXPECT_SAME_REGION(r, e, SysMsgSmsTable);
+    EXPECT_SAME_REGION(r, e, SysMsgVoiceTable);
+    EXPECT_SAME_REGION(r, e, PppTargetTable);
+    EXPECT_SAME_REGION(r, e, SingleDetectorBlock);
+    EXPECT_SAME_REGION(r, e, VxrTargetTable);
+}
+
 // The file offset of the first byte after the checksum where the two differ; the size of `b` when none.
 std::size_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t at = 2;
@@ -165,6 +223,7 @@ void ExpectRoundTrip(CodecFixture& f, bool checkFields) {
     EXPECT_TRUE(f.Messages.empty());
     if (checkFields) {
         ExpectBoardsReadBack(*written, *f.Image);
+        ExpectRegionsReadBack(*written, *f.Image);
     }
     f.Image->SystemSettings.CompactLineFormat = compact; // a program setting, not in the file
     const auto readOnce = std::make_unique<ConfigImage>(*f.Image);
@@ -311,6 +370,55 @@ TEST_F(BoardBytes, LineRecordAndKindThreeChain) {
     EXPECT_EQ(f.Image->PortTable[7].Assigned, 1); // slot 5 has no board: first port 0
     EXPECT_EQ(f.Image->PortTable[7].LineKind, 3);
     EXPECT_EQ(f.Image->PortTable[7].LineCode, 4);
+}
+
+// Byte 0 of a line record is the line's number, the address travels in byte 6 of its NSL record: two
+// lines whose addresses differ from their numbers keep both.
+TEST_F(BoardBytes, LineNumberAndAddressHaveTheirOwnBytes) {
+    struct Placed {
+        int Index;
+        int Address;
+        int Target;
+    };
+    constexpr Placed placed[] = {{0, 77, 3}, {1, 42, 8}};
+    for (const Placed& p : placed) {
+        LineEntry& line = f.Image->LineTable[p.Index];
+        line.BoardType = 1;
+        line.IndexInBoard = p.Index;
+        line.Address = p.Address;
+        f.Image->LineNslTable[p.Index].Mode = 4;
+        f.Image->LineNslTable[p.Index].Value = 0x0102;
+        f.Image->LineNslTable[p.Index].Target[0] = p.Target;
+    }
+    const std::vector<std::uint8_t> file = Encode();
+    const ImageRecords records(file, IpType);
+    const auto board = records.Record(SlotOffset(records, 0), 36);
+    ASSERT_EQ(board.size(), 36u);
+    for (const Placed& p : placed) {
+        SCOPED_TRACE("line " + std::to_string(p.Index));
+        const auto record = records.Record(U16(board, 2 * static_cast<std::size_t>(p.Index)), 44);
+        ASSERT_EQ(record.size(), 44u);
+        const unsigned nslAt = U16(record, 20);
+        const std::vector<std::uint8_t> expectedLine = LayoutBytes(44)
+                                                            .U8(0, static_cast<unsigned>(p.Index))
+                                                            .U8(1, 0xFF)
+                                                            .U16(4, U16(record, 4))
+                                                            .U16(20, nslAt)
+                                                            .Bytes();
+        EXPECT_EQ(record, expectedLine);
+        LayoutBytes expectedNsl(36);
+        expectedNsl.U8(0, 4).U8(1, 0x07 | 0x10 | 0x20).U16(4, 0x0102).U8(6, static_cast<unsigned>(p.Address));
+        for (std::size_t t = 0; t < 12; ++t) {
+            expectedNsl.U8(8 + t, t == 0 ? static_cast<unsigned>(p.Target - 1) : 0xFF);
+        }
+        EXPECT_EQ(records.Record(nslAt, 36), expectedNsl.Bytes());
+    }
+
+    ASSERT_EQ(f.Read(file), 1);
+    for (const Placed& p : placed) {
+        EXPECT_EQ(f.Image->LineTable[p.Index].Address, p.Address) << p.Index;
+        EXPECT_EQ(f.Image->LineNslTable[p.Index].Target[0], p.Target) << p.Index;
+    }
 }
 
 TEST_F(BoardBytes, LinesWithoutChannelsAreWrittenByKindOrBoard) {

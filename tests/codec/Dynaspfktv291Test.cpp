@@ -239,7 +239,7 @@ TEST_F(Import291Test, RecordsOfTheirOwnLayouts) {
     EXPECT_EQ(target.IpTiming1, 33);
     EXPECT_EQ(target.IpTiming2, 44);
     EXPECT_EQ(TextOf(target.Identifier[0]), "IDENTIFIER-TO"); // cut to the field
-    EXPECT_EQ(target.LinkOption, 0);
+    EXPECT_EQ(target.LinkOption, 1); // the default, until the Open command derives it
     for (const SysMsgNsl& message : Image.SysMsgNslTable) {
         EXPECT_EQ(message.MessageCode[0], 58);
         EXPECT_EQ(message.MessageCode[1], 59);

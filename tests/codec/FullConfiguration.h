@@ -162,7 +162,7 @@ inline void FillFullPathBlocks(ConfigImage& image) {
     SetAddress(lan.LanAddress, 192, 168, 10, 1);
     SetAddress(lan.LanMask, 255, 255, 255, 0);
     SetAddress(lan.LanAddress5, 192, 168, 10, 254);
-    lan.TcpActiv = 3;
+    lan.TcpActiv = 2; // VPN: both tunnels travel
     lan.LanMode = 6;
     lan.FireWall = 0;
     lan.Ping = 1;
@@ -558,6 +558,7 @@ inline void FillTargets(ConfigImage& image, OptionBlock& options, int configType
         SetText(other.CallNumber[1], "10.9.9.9:1");
     } else {
         other.PathSelect = (ipPath == 1 || configType == 0) ? 0 : 1; // not over IP, link mode 0
+        other.LinkOption = 0; // the file carries the link option of targets over IP only
         SetText(other.CallNumber[0], "0301234");
         SetText(other.CallNumber[3], "0405678");
     }
@@ -571,6 +572,7 @@ inline void FillTargets(ConfigImage& image, OptionBlock& options, int configType
     NslTargetEntry& packed = image.NslTargetTable[2];
     SetText(packed.Name, "NSL Kennung");
     packed.TargetKind = 1;
+    packed.LinkOption = 0; // a kind-1 target has no link options
     packed.Availability = 3;
     packed.KindOneFlags[0] = 1;
     packed.KindOneFlags[2] = 1;
@@ -698,7 +700,7 @@ inline void FillLine(ConfigImage& image, int index, int kind, FillValues& v) {
     line.FlagD = v.Flag();
     line.Mode = v.Next(16);
     line.GroupKey = v.Next(16);
-    line.Address = v.Next(256);
+    line.Address = index; // the address travels in the NSL record only
     line.Reference = v.Next(256);
     line.Value16 = v.Next(65536);
     SetText(line.Text, "Linie " + std::to_string(index));
@@ -726,6 +728,7 @@ inline void FillLine(ConfigImage& image, int index, int kind, FillValues& v) {
     const int channels = kind == 0 || kind == 6 || kind > 7 ? 1 + v.Next(7) : v.Next(8);
     LineNslEntry& nsl = image.LineNslTable[index];
     if ((channels & 1) != 0) {
+        line.Address = v.Next(256);
         nsl.Mode = v.Next(256);
         nsl.Value = v.Next(65536);
         nsl.FlagB = v.Flag();

@@ -5,6 +5,7 @@
 #include "model/ImageDefaults.h"
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/OldFormatFile.h"
+#include "tests/codec/V430File.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +16,6 @@
 // Files of the formats 3.31 to 4.30 and 4.25, built from the formats' layout tables.
 
 namespace {
-
-// S1/S2 of the configuration types 0-8 (type 8 only in format 4.25).
-constexpr std::size_t SizeWordsAt[] = {1852, 2060, 2144, 1996, 2144, 2228, 1888, 1928, 1992};
-
-// The option text: 23 numbers (number n at index n - 1), then 13 customer texts.
-std::string OptionText(std::vector<std::pair<int, int>> numbers = {}) {
-    std::vector<int> values(23, 0);
-    values[1] = 1; // NSL channel
-    values[2] = 1; // voice channel
-    values[3] = 1; // SMS channel
-    for (const auto& [number, value] : numbers) {
-        values[static_cast<std::size_t>(number - 1)] = value;
-    }
-    std::string text;
-    for (const int value : values) {
-        text += std::to_string(value) + ";";
-    }
-    text += "Kunde Alt;";
-    for (int i = 1; i < 13; ++i) {
-        text += ";";
-    }
-    return text;
-}
-
-OldFormatFile File430(std::uint16_t version, int type, std::vector<std::pair<int, int>> options = {}) {
-    OldFormatFile file(version, type, SizeWordsAt[type]);
-    file.U8(20, 1); // sub-type 1 (type 2 with sub-type 0 is refused)
-    file.U16(8, file.Text2(OptionText(std::move(options))));
-    return file;
-}
 
 // A 72-byte SysMsgEventRecord with one target.
 std::vector<std::uint8_t> EventRecord() {
@@ -718,7 +689,7 @@ TEST_F(ImportV430, SmsFormatsCarryNineClasses) {
 TEST_F(ImportV430, BoardSlotsWithTheirLinesAndPorts) {
     OldFormatFile file = File430(0x0430, 6);
     auto line = OldFormatFile::Blank(32);
-    line[0] = 3;    // address
+    line[0] = 0;    // its line number
     line[7] = 0x0F; // FlagA, FlagC; FlagB and FlagD are not read
     auto port = OldFormatFile::Blank(28);
     port[0] = 1;          // port number 1
@@ -742,7 +713,7 @@ TEST_F(ImportV430, BoardSlotsWithTheirLinesAndPorts) {
     EXPECT_EQ(image.BoardSlotTable[0].BoardType, 1);
     EXPECT_EQ(image.BoardSlotTable[0].OptionBit, 1);
     EXPECT_EQ(image.BoardSlotTable[1].BoardType, 0);
-    EXPECT_EQ(image.LineTable[0].Address, 3);
+    EXPECT_EQ(image.LineTable[0].Address, 0); // without an NSL record: the line number
     EXPECT_EQ(image.LineTable[0].FlagA, 1);
     EXPECT_EQ(image.LineTable[0].FlagC, 1);
     EXPECT_EQ(image.LineTable[0].BoardType, 1);
@@ -854,10 +825,7 @@ TEST_P(ImportRoundTrip, SavingAnImportAndOpeningItGivesTheSameImage) {
         read = DynaSpFktV430(f.Context).ReadBytes(bytes, ConfigImporter::ModeDecode);
     }
     ASSERT_EQ(read, 1);
-    // The main window's step after an import: the link option from the link mode.
-    for (NslTargetEntry& target : f.Image->NslTargetTable) {
-        target.LinkOption = target.LinkMode == 1 && f.Options->DeviceFamily != 3 ? 1 : 0;
-    }
+    DeriveNslTargetFlags(*f.Image, *f.Options); // the main window's step after an import
     const auto imported = std::make_unique<ConfigImage>(*f.Image);
     const OptionBlock importedOptions = *f.Options;
 
@@ -872,6 +840,12 @@ TEST_P(ImportRoundTrip, SavingAnImportAndOpeningItGivesTheSameImage) {
     expected.SystemTypeWords.TimeStamp = f.Image->SystemTypeWords.TimeStamp;
     for (std::int32_t& day : expected.RoutineNslTable[0].Weekdays) {
         day = 1;
+    }
+    // A target without a name is not written: the reader gives it the default link option.
+    for (NslTargetEntry& target : expected.NslTargetTable) {
+        if (TextOf(target.Name).empty()) {
+            target.LinkOption = f.Options->DeviceFamily == 3 ? 0 : 1;
+        }
     }
     // Types 1, 4 and 6 have no link modes in the current format.
     if (type == 1 || type == 4 || type == 6) {

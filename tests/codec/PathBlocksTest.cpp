@@ -2,6 +2,8 @@
 
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/FullConfiguration.h"
+#include "tests/codec/LayoutBytes.h"
+#include "tests/codec/RegionReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,6 @@
 #include <vector>
 
 namespace {
-
-template <typename T> bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The full configuration with the LAN records written (device family 2).
 void FillWithLan(CodecFixture& f, int type) {
@@ -68,44 +66,6 @@ struct EncodedFile {
         return Pool1(At(record + 2, 2));
     }
 };
-
-// Each carried region of the type compared with what was written, byte for byte.
-void ExpectPathsReadBack(const ConfigImage& written, const ConfigImage& read, int type, bool withLan) {
-    if (ConfigFile::HasBlock(type, TypeBlock::Isdn)) {
-        EXPECT_TRUE(SameBytes(read.IsdnPathBlock, written.IsdnPathBlock));
-        EXPECT_TRUE(SameBytes(read.IsdnRemoteTable, written.IsdnRemoteTable));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::Pstn)) {
-        EXPECT_TRUE(SameBytes(read.PstnPathBlock, written.PstnPathBlock));
-        EXPECT_TRUE(SameBytes(read.PstnRemoteTable, written.PstnRemoteTable));
-        EXPECT_TRUE(SameBytes(read.PstnLineParams, written.PstnLineParams));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::X31)) {
-        EXPECT_TRUE(SameBytes(read.X31PathBlock, written.X31PathBlock));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::Gsm)) {
-        EXPECT_TRUE(SameBytes(read.GsmPathBlock, written.GsmPathBlock));
-        EXPECT_TRUE(SameBytes(read.GsmRemoteTable, written.GsmRemoteTable));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::Umts)) {
-        EXPECT_TRUE(SameBytes(read.UmtsPathBlock, written.UmtsPathBlock));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::Gprs)) {
-        EXPECT_TRUE(SameBytes(read.GsmPathBlock, written.GsmPathBlock));
-        EXPECT_TRUE(SameBytes(read.GprsText, written.GprsText));
-    }
-    if (ConfigFile::HasBlock(type, TypeBlock::Ip)) {
-        EXPECT_TRUE(SameBytes(read.IpPathBlock, written.IpPathBlock));
-        EXPECT_TRUE(SameBytes(read.IpRemoteTable, written.IpRemoteTable));
-        EXPECT_TRUE(SameBytes(read.PortForwardTable, written.PortForwardTable));
-        if (withLan) {
-            EXPECT_TRUE(SameBytes(read.IpLanBlock, written.IpLanBlock));
-            EXPECT_TRUE(SameBytes(read.VpnTable, written.VpnTable));
-            EXPECT_TRUE(SameBytes(read.DhcpServerBlock, written.DhcpServerBlock));
-        }
-    }
-    EXPECT_TRUE(SameBytes(read.SmsFormatTable, written.SmsFormatTable));
-}
 
 class PathBlocksRoundTrip : public ::testing::TestWithParam<int> {};
 
@@ -239,7 +199,7 @@ TEST(PathBlocks, PstnAndIpBlocksOfTypeFiveAtTheirOffsets) {
 
     const std::size_t lan = file.RecordAt(ip + 0);
     const Field lanFields[] = {
-        {lan + 0, 1, 0x65}, // device mode 5 (VPN), ping, LAN name on
+        {lan + 0, 1, 0x63}, // device mode 3 (VPN), ping, LAN name on
         {lan + 1, 1, 6},    {lan + 20, 4, 0x010AA8C0},  {lan + 24, 4, 0x00FFFFFF},
         {lan + 28, 4, 0},   {lan + 44, 2, 3 * 60 + 45}, {lan + 46, 1, 3},
         {lan + 47, 1, 60},  {lan + 48, 4, 0xFE0AA8C0},
@@ -277,10 +237,12 @@ TEST(PathBlocks, PstnAndIpBlocksOfTypeFiveAtTheirOffsets) {
     EXPECT_EQ(file.Pool2(file.At(vpn + 66, 2)), "ident1");
     EXPECT_EQ(file.Pool2(file.At(vpn + 68, 2)), "auth1");
     EXPECT_EQ(file.Pool2(file.At(vpn + 70, 2)), "schluessel1");
+    // Three 12-byte network entries, each with byte 0 = 1.
     const std::size_t networks = file.RecordAt(vpn + 72);
-    for (std::size_t i = 0; i < 48; ++i) {
-        EXPECT_EQ(file.Bytes[networks + i], i % 12 == 0 ? 1 : 0) << i;
-    }
+    const std::vector<std::uint8_t> expectedNetworks = LayoutBytes(48).U8(0, 1).U8(12, 1).U8(24, 1).Bytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(file.Bytes.begin() + static_cast<std::ptrdiff_t>(networks),
+                                        file.Bytes.begin() + static_cast<std::ptrdiff_t>(networks + 48)),
+              expectedNetworks);
 
     const std::size_t forward = file.RecordAt(ip + 274);
     EXPECT_EQ(file.At(forward + 16 * 2, 1), 2u);
@@ -446,39 +408,57 @@ TEST(PathBlocks, RemoteAccessRecordsOffLeaveEverySlotEmpty) {
     }
 }
 
-// LAN modes other than VPN, and sub-type 5, which stores the mode as it is with two more addresses.
+// Each function item of the LAN with its device mode; sub-type 5 stores the mode as it is, with two more
+// addresses. The pass-through flag travels only with the IP router (device mode 2), the VPN records only
+// with the VPN (device mode 3).
 TEST(PathBlocks, LanModesAndTheirOwnFields) {
     struct Case {
         int TcpActiv;
         int SubType;
         unsigned DeviceMode;
     };
-    const Case cases[] = {{0, 1, 0}, {1, 1, 2}, {2, 1, 3}, {4, 5, 4}};
+    const Case cases[] = {{0, 1, 0}, {1, 1, 2}, {2, 1, 3}, {3, 1, 5}, {4, 5, 4}, {3, 5, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.TcpActiv);
+        SCOPED_TRACE(std::to_string(c.TcpActiv) + "/" + std::to_string(c.SubType));
         CodecFixture f;
         FillWithLan(f, 9);
         IpLanBlock& lan = f.Image->IpLanBlock;
         f.Image->SystemTypeWords.ConfigSubType = c.SubType;
         lan.TcpActiv = c.TcpActiv;
         lan.Mode1Value = c.TcpActiv == 1 ? 77 : 255;
-        lan.Mode2Flag = c.TcpActiv == 2 ? 1 : 0;
+        lan.Mode2Flag = 1;
         if (c.SubType == 5) {
             SetAddress(lan.LanAddress3, 10, 1, 1, 1);
             SetAddress(lan.LanAddress4, 10, 1, 1, 2);
         }
+        const bool router = c.DeviceMode == 2;
+        const bool vpn = c.DeviceMode == 3;
         const auto written = std::make_unique<ConfigImage>(*f.Image);
         Dyna_Speicher_Fkt codec(f.Context);
         codec.Encode();
         const EncodedFile file(codec.FileBytes(true).value(), 9);
         const std::size_t record = file.RecordAt(1392);
         EXPECT_EQ(file.At(record, 1) & 0x0F, c.DeviceMode);
-        EXPECT_EQ(file.At(record, 1) >> 7, c.TcpActiv == 2 ? 1u : 0u);
-        EXPECT_EQ(file.At(record + 68, 1), c.TcpActiv == 1 ? 77u : 0u);
+        EXPECT_EQ(file.At(record, 1) >> 7, router ? 1u : 0u);
         EXPECT_EQ(file.At(record + 28, 4), c.SubType == 5 ? 0x0101010Au : 0u);
+        if (vpn) {
+            EXPECT_EQ(file.At(file.RecordAt(record + 68) + 4, 4), 0x0100080Au); // own address 10.8.0.1
+            EXPECT_EQ(file.At(file.RecordAt(record + 70) + 4, 4), 0x0101080Au);
+        } else {
+            EXPECT_EQ(file.At(record + 68, 2), c.TcpActiv == 1 ? 77u : 0u);
+            EXPECT_EQ(file.At(record + 70, 2), 0u);
+        }
         EXPECT_EQ(codec.Flags().IpLanFlag, c.DeviceMode != 0);
+
         ASSERT_EQ(f.Read(file.Bytes), 1);
-        EXPECT_TRUE(SameBytes(f.Image->IpLanBlock, written->IpLanBlock));
+        const IpLanBlock& read = f.Image->IpLanBlock;
+        EXPECT_EQ(read.TcpActiv, c.TcpActiv);
+        EXPECT_EQ(read.Mode2Flag, router ? 1 : 0);
+        EXPECT_EQ(read.Mode1Value, written->IpLanBlock.Mode1Value);
+        EXPECT_EQ(SameBytes(f.Image->VpnTable, written->VpnTable), vpn);
+        if (vpn) {
+            EXPECT_EQ(f.Image->VpnTable[1].OwnIpAddress[2], 1);
+        }
     }
 }
 

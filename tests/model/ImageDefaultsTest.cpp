@@ -180,7 +180,7 @@ TEST(ImageDefaults, TargetDefaultsFollowSubTypeAndDeviceFamily) {
         SetTargetDefaults(*image, options);
         EXPECT_EQ(image->NslTargetTable[1].TargetKind, 3);
         EXPECT_EQ(image->NslTargetTable[2].TargetKind, 0);
-        EXPECT_EQ(image->NslTargetTable[7].KwodFlag, family == 3 ? 0 : 1);
+        EXPECT_EQ(image->NslTargetTable[7].LinkOption, family == 3 ? 0 : 1);
         EXPECT_EQ(image->NslTargetTable[7].IpTiming3, 64800);
         EXPECT_EQ(image->NslTargetTable[7].TrustCentre[3].TcValue2, 15);
         EXPECT_EQ(image->VoiceTargetTable[31].Repeat, 30);

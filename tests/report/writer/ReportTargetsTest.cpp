@@ -1,4 +1,10 @@
 #include "tests/report/writer/TargetReportFixture.h"
+
+#include "codec/Dynaspfktv430.h"
+#include "model/ImageDefaults.h"
+#include "model/NewConfiguration.h"
+#include "tests/codec/CodecFixture.h"
+#include "tests/codec/V430File.h"
 #include "tests/support/FixtureLanguage.h"
 
 namespace {
@@ -62,7 +68,7 @@ TEST_F(NslTargets, RowsOfAnIsdnAndAnIpTargetInTheirColumns) {
 
     NslTargetEntry& nord = Target(2);
     SetText(nord.Name, "Nord");
-    nord.KwodFlag = 1;
+    nord.LinkOption = 1;
     SetText(nord.Identifier[0], "123456");
     SetText(nord.CallNumber[0], "0301111");
     SetText(nord.Identifier[1], "654321");
@@ -146,6 +152,63 @@ TEST_F(NslTargets, WithoutANamedTargetOnlyOneEmptyLinePerTarget) {
     main.GofDeviceType = true;
     selection = "Rep_FrameZieleNsl=0\r\n";
     EXPECT_THAT(Write().Lines, ElementsAreArray(off));
+}
+
+// The KWOD column is the target's link option: "ja" for exactly 1.
+TEST_F(NslTargets, KwodColumnShowsTheLinkOption) {
+    image->SystemTypeWords.ConfigType = 2;
+    SetText(Target(1).Name, "Nord");
+    const std::pair<std::int32_t, std::string> cases[] = {{0, "nein"}, {1, "ja"}, {2, "nein"}};
+    for (const auto& [option, shown] : cases) {
+        Target(1).LinkOption = option;
+        const auto table = Table();
+        ASSERT_GE(table.size(), 3U) << option;
+        EXPECT_EQ(table[2].substr(0, 36), Pad("1:Nord", 23) + Pad("ISDN", 8) + Pad(shown, 5)) << option;
+    }
+}
+
+// A new configuration's targets take the link option of its device family: 1, and 0 for family 3.
+TEST_F(NslTargets, KwodColumnOfANewConfigurationByFamily) {
+    NewConfigurationChoice choice;
+    choice.ConfigType = 2;
+    choice.IpType = 1;
+    choice.SystemName = "Neu";
+    for (const std::int32_t family : {2, 3}) {
+        ASSERT_TRUE(BuildNewConfiguration(*image, options, choice));
+        ASSERT_EQ(options.DeviceFamily, 2);
+        if (family == 3) {
+            options.DeviceFamily = family;
+            SetTargetDefaults(*image, options);
+        }
+        SetText(Target(1).Name, "Nord");
+        Target(1).PathSelect = 0;
+        const auto table = Table();
+        ASSERT_GE(table.size(), 3U) << family;
+        EXPECT_EQ(table[2].substr(0, 36), Pad("1:Nord", 23) + Pad("ISDN", 8) + Pad(family == 3 ? "nein" : "ja", 5))
+            << family;
+    }
+}
+
+// An imported 4.30 file: the link option the Open command derives from the link mode and the family.
+TEST_F(NslTargets, KwodColumnOfAnImported430File) {
+    OldFormatFile file = File430(0x0430, 2);
+    file.U16(708, NamedNslTarget(file, "Nord", 1));
+    file.U16(708 + 2, NamedNslTarget(file, "Sued", 0));
+    for (const std::int32_t family : {1, 3}) {
+        CodecFixture f;
+        ASSERT_EQ(DynaSpFktV430(f.Context).ReadBytes(file.File(), ConfigImporter::ModeDecode), 1);
+        f.Options->DeviceFamily = family;
+        DeriveNslTargetFlags(*f.Image, *f.Options);
+        *image = *f.Image;
+        options = *f.Options;
+        options.NslChannelOn = 1;
+        const auto table = Table();
+        ASSERT_GE(table.size(), 5U) << family;
+        EXPECT_EQ(table[2].substr(0, 36), Pad("1:Nord", 23) + Pad("ISDN", 8) + Pad(family == 3 ? "nein" : "ja", 5))
+            << family;
+        EXPECT_EQ(LineStartingWith(table, "2:Sued").substr(0, 36), Pad("2:Sued", 23) + Pad("ISDN", 8) + Pad("nein", 5))
+            << family;
+    }
 }
 
 TEST_F(NslTargets, WayTextAndIpPathByConfigurationTypeAndWayChoice) {
