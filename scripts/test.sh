@@ -24,7 +24,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist
     test_server_controlprotocol test_server_linklayer test_server_session test_server_load
-    test_server_capiline test_platform_capi test_server_filetransfer)
+    test_server_capiline test_platform_capi test_server_filetransfer test_link_crypto)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON -DKORVEL_BENCH=OFF
