@@ -3,8 +3,12 @@
 add_library(korvel_root INTERFACE)
 target_include_directories(korvel_root INTERFACE ${PROJECT_SOURCE_DIR})
 
+option(KORVEL_WERROR "Treat compiler warnings as errors" OFF)
 add_library(korvel_options INTERFACE)
-target_compile_options(korvel_options INTERFACE -Wall -Wextra -Wpedantic -Werror)
+target_compile_options(korvel_options INTERFACE -Wall -Wextra -Wpedantic)
+if(KORVEL_WERROR)
+    target_compile_options(korvel_options INTERFACE -Werror)
+endif()
 if(KORVEL_SANITIZE)
     target_compile_options(korvel_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

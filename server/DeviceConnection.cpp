@@ -26,6 +26,18 @@ void DeviceConnection::SetConnectionId(std::int32_t id) {
         LastConnectionId = id;
     }
     ConnectionId.store(id, std::memory_order_release);
+    if (id == -1) {
+        // Taking the lock orders the store before a waiter's look, so no wake-up is lost.
+        { const std::lock_guard guard(idReleaseLock_); }
+        idReleased_.notify_all();
+    }
+}
+
+void DeviceConnection::WaitForIdRelease(std::chrono::milliseconds period) {
+    std::unique_lock guard(idReleaseLock_);
+    while (GetConnectionId() != -1) {
+        idReleased_.wait_for(guard, period);
+    }
 }
 
 std::string DeviceConnection::GetCommandText() const {

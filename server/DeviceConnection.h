@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -76,6 +78,8 @@ struct DeviceConnection {
     // The id in the line connection table; an id other than -1 is also kept as LastConnectionId.
     std::int32_t GetConnectionId() const { return ConnectionId.load(std::memory_order_acquire); }
     void SetConnectionId(std::int32_t id);
+    // Waits until the id is -1: its release wakes the waiter, which also looks again every period.
+    void WaitForIdRelease(std::chrono::milliseconds period);
     std::int32_t GetConnectionState() const { return ConnectionState.load(std::memory_order_acquire); }
     void SetConnectionState(std::int32_t state) { ConnectionState.store(state, std::memory_order_release); }
     bool GetWasConnected() const { return WasConnected.load(std::memory_order_acquire); }
@@ -194,6 +198,8 @@ private:
     friend class DeviceConnectionList;
 
     std::atomic<std::int32_t> ConnectionId{-1};
+    std::mutex idReleaseLock_;
+    std::condition_variable idReleased_;
     std::atomic<std::int32_t> ConnectionState{D_ConnectPending};
     std::atomic<bool> WasConnected{false};
     std::atomic<bool> DeleteFlag{false};

@@ -43,6 +43,7 @@ void DeviceConnectionList::Add(DeviceConnection* record) {
     (tail_ != nullptr ? tail_->Next : head_) = record;
     tail_ = record;
     record->linked_ = true;
+    added_.notify_all();
 }
 
 DeviceConnection* DeviceConnectionList::FindById(std::int32_t connectionId) {
@@ -126,6 +127,11 @@ int DeviceConnectionList::CountConnections() {
         ++count;
     }
     return count;
+}
+
+void DeviceConnectionList::WaitForRecords(std::chrono::milliseconds timeout) {
+    std::unique_lock guard(lock_);
+    added_.wait_for(guard, timeout, [this] { return head_ != nullptr; });
 }
 
 void DeviceConnectionList::Print() {

@@ -2,6 +2,8 @@
 
 #include "server/DeviceConnection.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -29,12 +31,15 @@ public:
     // Frees removed records that are no longer in use; the number still waiting.
     int CollectRemoved();
     int CountConnections();
+    // Waits until the list holds a record (Add wakes it), at most the timeout.
+    void WaitForRecords(std::chrono::milliseconds timeout);
     void Print();
 
 private:
     DeviceConnection* Hold(DeviceConnection* record);
 
     std::mutex lock_;
+    std::condition_variable added_;
     DeviceConnection* head_ = nullptr;
     DeviceConnection* tail_ = nullptr;
     DeviceConnection* removed_ = nullptr; // records unlinked but still in use, chained by Next

@@ -35,6 +35,7 @@ constexpr int TerminalReadMax = 256;
 constexpr std::size_t SendRestMax = 65536;
 constexpr std::uint16_t DefaultDevicePort = 23;
 constexpr int TerminalLineWaitMs = 300;
+constexpr std::chrono::milliseconds IdReleasePeriod{100};
 
 struct DeviceSocketSlot {
     int Socket = -1;
@@ -107,9 +108,7 @@ void DeviceCallSession(int id, const std::string& peer, std::binary_semaphore* s
     }
     gConfiguratorList.BroadcastToConfigurators(text);
     record->SetCommandText("ATH");
-    while (record->GetConnectionId() != -1) {
-        Sleep(100);
-    }
+    record->WaitForIdRelease(IdReleasePeriod);
     record->LowerUseCount();
     MarkForDeletion(record);
 }
@@ -293,7 +292,7 @@ void DeviceListener() {
     std::uint16_t bound = 0;
     int error = 0;
     const char* step = "";
-    const int listener = OpenListener(INADDR_ANY, gServerOptions.DevicePort, 5, bound, error, step);
+    const int listener = OpenListener(INADDR_ANY, gServerOptions.DevicePort, SOMAXCONN, bound, error, step);
     if (listener < 0) {
         ServerLog("%s(tcps) failed '%d'\r\n", step, error);
         return;
@@ -302,7 +301,6 @@ void DeviceListener() {
     while (!gServerOptions.StopFlag) {
         if (WaitReadable(listener, 100)) {
             AcceptDevice(listener);
-            Sleep(1);
         }
     }
     gBoundPorts.Device = 0;

@@ -31,6 +31,7 @@ constexpr int AssertStateChangeWithoutId = 43;
 constexpr int RelayLimit = 8192;
 constexpr int RelayKeep = 8156;
 constexpr int UnconfirmedBlocksMax = 7;
+constexpr std::chrono::milliseconds IdlePeriod{100};
 
 std::atomic<bool> gShutdownDone{false};
 std::atomic<bool> gLoopEnd{false};
@@ -211,7 +212,7 @@ void ServiceLoop() {
         if (gDeviceConnectionList.CountConnections() == 0) {
             FlushDeviceTypes();
             CheckLogFileSize();
-            Sleep(std::chrono::milliseconds(100));
+            gDeviceConnectionList.WaitForRecords(IdlePeriod);
         }
         ServicePass();
         gDeviceConnectionList.CollectRemoved();

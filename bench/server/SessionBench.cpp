@@ -1,5 +1,7 @@
 // Calls through the whole server: simulated devices call the device port at once; reported are
-// the calls per second and the 50th and 99th percentile from connect to the CALL_END report.
+// the calls per second and the 50th and 99th percentile from connect to the CALL_END report,
+// each beside its floor (30 lines, each held by the 1 s pause at the end of a call), and the
+// growth of the kernel's listen-overflow counter over the run (system-wide).
 
 #include "server/ConfiguratorList.h"
 #include "server/DeviceConnectionList.h"
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -103,6 +107,32 @@ void StartServer() {
     }
 }
 
+constexpr double FloorCallsPerSecond = 30.0;
+constexpr double FloorLatencyMs = 1000.0;
+
+// TcpExt ListenOverflows of /proc/net/netstat: handshakes the kernel dropped on a full listen
+// queue; -1 when it cannot be read.
+long ListenOverflows() {
+    std::ifstream netstat("/proc/net/netstat");
+    std::string names;
+    std::string values;
+    while (std::getline(netstat, names) && std::getline(netstat, values)) {
+        if (!names.starts_with("TcpExt:")) {
+            continue;
+        }
+        std::istringstream nameWords(names);
+        std::istringstream valueWords(values);
+        std::string name;
+        std::string value;
+        while (nameWords >> name && valueWords >> value) {
+            if (name == "ListenOverflows") {
+                return std::stol(value);
+            }
+        }
+    }
+    return -1;
+}
+
 double Percentile(std::vector<double> values, double share) {
     if (values.empty()) {
         return 0;
@@ -123,6 +153,7 @@ void BM_DeviceCalls(benchmark::State& state) {
     options.Calls = static_cast<int>(state.range(1));
     std::vector<double> latencies;
     double seconds = 0;
+    const long overflowsBefore = ListenOverflows();
     for (auto _ : state) {
         EndWatcher watcher(gBoundPorts.Configurator);
         const auto start = Clock::now();
@@ -139,9 +170,15 @@ void BM_DeviceCalls(benchmark::State& state) {
         }
         state.counters["refused"] = result.Refused;
     }
-    state.counters["calls_per_s"] = static_cast<double>(latencies.size()) / seconds;
+    const double callsPerSecond = static_cast<double>(latencies.size()) / seconds;
+    const double p99 = Percentile(latencies, 0.99);
+    state.counters["calls_per_s"] = callsPerSecond;
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
-    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["p99_ms"] = p99;
+    // Our time per call over the floor's, and our p99 over the floor's latency.
+    state.counters["rate_ratio"] = callsPerSecond > 0 ? FloorCallsPerSecond / callsPerSecond : 0;
+    state.counters["p99_ratio"] = p99 / FloorLatencyMs;
+    state.counters["listen_overflows"] = static_cast<double>(ListenOverflows() - overflowsBefore);
     ShutdownServer();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);

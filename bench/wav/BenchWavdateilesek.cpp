@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -74,8 +76,12 @@ const fs::path& Output() {
     return path;
 }
 
-// Wall time of one run of a program, or a negative value when it fails.
-double RunSeconds(const std::vector<std::string>& argv) {
+struct RunTimes {
+    double wall = -1.0; // negative when the program fails
+    double cpu = 0.0;   // user and system time of the program
+};
+
+RunTimes Run(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -84,12 +90,17 @@ double RunSeconds(const std::vector<std::string>& argv) {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-        return -1.0;
+        return {};
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {};
+    }
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return {took.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void BM_ConvertInProcess(benchmark::State& state) {
@@ -109,29 +120,36 @@ void BM_ConvertInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both programs convert the same file to 8,000 Hz mono A-law WAVE; the counters hold their whole-process
-// times and our time over sox's.
+// Both programs convert the same file to 8,000 Hz mono A-law WAVE, ours at quality 4 and sox without
+// dither (-D) with its best resampler (rate -v), one after the other; the counters hold the fastest
+// processor times (user and system, steadier than the wall time on a busy machine), ours over sox's,
+// and the same of the fastest wall times.
 void BM_WholeProcessAgainstSox(benchmark::State& state) {
     const std::string in = Source().string();
     const std::string out = Output().string();
-    double ours = 0.0;
-    double sox = 0.0;
+    // The fastest of the runs of each: the others were slowed by whatever else ran on the machine.
+    RunTimes ours{1e9, 1e9};
+    RunTimes sox{1e9, 1e9};
+    const auto keepFastest = [](RunTimes& best, const RunTimes& run) {
+        best.wall = std::min(best.wall, run.wall);
+        best.cpu = std::min(best.cpu, run.cpu);
+    };
     for (auto _ : state) {
-        const double a = RunSeconds({WAV_CONVERT_PATH, in, out});
-        const double b = RunSeconds({"sox", in, "-r", "8000", "-c", "1", "-e", "a-law", out});
-        if (a < 0.0 || b < 0.0) {
+        const RunTimes a = Run({WAV_CONVERT_PATH, in, out});
+        const RunTimes b = Run({"sox", "-D", in, "-r", "8000", "-c", "1", "-e", "a-law", out, "rate", "-v"});
+        if (a.wall < 0.0 || b.wall < 0.0) {
             state.SkipWithError("a conversion failed");
             break;
         }
-        ours += a;
-        sox += b;
+        keepFastest(ours, a);
+        keepFastest(sox, b);
     }
     std::remove(out.c_str());
-    const double runs = double(state.iterations());
-    state.counters["ours_s"] = ours / runs;
-    state.counters["sox_s"] = sox / runs;
-    state.counters["ratio"] = sox > 0.0 ? ours / sox : 0.0;
+    state.counters["ours_cpu_s"] = ours.cpu;
+    state.counters["sox_cpu_s"] = sox.cpu;
+    state.counters["ratio"] = ours.cpu / sox.cpu;
+    state.counters["wall_ratio"] = ours.wall / sox.wall;
 }
-BENCHMARK(BM_WholeProcessAgainstSox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WholeProcessAgainstSox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace

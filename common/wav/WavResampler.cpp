@@ -34,11 +34,15 @@ int WavResampler::ConvertChunk(const Setup& setup, std::uint32_t frames, FrameSo
     if (frames < method.minFrames) {
         return Silence(setup, frames);
     }
-    filter_ = setup.filter;
+    if (method.kernel == Kernel::LowPass &&
+        (!lowPass_ || &lowPass_->Filter() != setup.filter || lowPass_->SourceRate() != setup.sourceRate)) {
+        lowPass_.emplace(*setup.filter, setup.sourceRate, setup.targetRate);
+    }
     ratio_ = double(setup.sourceRate) / double(setup.targetRate);
     gain_ = method.gain;
     ulaw_ = setup.ulaw;
     buffer_.assign(method.kept + kBlockFrames, 0.0);
+    floats_.assign(method.kernel == Kernel::LowPass ? buffer_.size() + PolyphaseFilter::Lanes : 0, 0.0f);
     std::uint32_t rest = frames;
     if (method.primeKept) {
         if (!source.Fetch(buffer_.data(), method.kept)) {
@@ -67,9 +71,12 @@ int WavResampler::ConvertChunk(const Setup& setup, std::uint32_t frames, FrameSo
 // Emits every value whose kernel lies inside the buffer, then keeps the last frames for the next block.
 int WavResampler::RunBlock(const Method& method, std::uint32_t count) {
     const double end = double(method.kept + count - method.reach);
+    if (method.kernel == Kernel::LowPass) {
+        std::copy_n(buffer_.begin(), method.kept + count, floats_.begin());
+    }
     while (t_ < end) {
         const auto i = static_cast<std::uint32_t>(t_);
-        if (!Emit(Value(method, buffer_.data(), i, t_ - i))) {
+        if (!Emit(Value(method, i, t_ - i))) {
             return kWavTooLarge;
         }
         t_ += ratio_;
@@ -79,7 +86,8 @@ int WavResampler::RunBlock(const Method& method, std::uint32_t count) {
     return 0;
 }
 
-double WavResampler::Value(const Method& method, const double* b, std::uint32_t i, double f) const {
+double WavResampler::Value(const Method& method, std::uint32_t i, double f) const {
+    const double* b = buffer_.data();
     switch (method.kernel) {
     case Kernel::Nearest:
         return b[i];
@@ -88,18 +96,9 @@ double WavResampler::Value(const Method& method, const double* b, std::uint32_t 
     case Kernel::Smoothed:
         return (1.0 - f) * (b[i - 1] + 2.0 * b[i] + b[i + 1]) + f * (b[i] + 2.0 * b[i + 1] + b[i + 2]);
     case Kernel::LowPass:
-        return (1.0 - f) * LowPass(b, i) + f * LowPass(b, i + 1);
+        return lowPass_->Value(floats_.data(), i, f);
     }
     return 0.0;
-}
-
-double WavResampler::LowPass(const double* b, std::uint32_t k) const {
-    const std::span<const double> c = filter_->half;
-    double sum = c[0] * b[k];
-    for (std::uint32_t j = 1; j < c.size(); ++j) {
-        sum += c[j] * (b[k - j] + b[k + j]);
-    }
-    return sum;
 }
 
 bool WavResampler::Emit(double y) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/wav/LowPassFilters.h"
+#include "common/wav/PolyphaseFilter.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Supplies the frames of one data chunk, one value per frame.
@@ -52,8 +54,7 @@ private:
     };
 
     Method Choose(const Setup& setup) const;
-    double Value(const Method& method, const double* b, std::uint32_t i, double f) const;
-    double LowPass(const double* b, std::uint32_t k) const;
+    double Value(const Method& method, std::uint32_t i, double f) const;
     int RunBlock(const Method& method, std::uint32_t count);
     bool Emit(double y);
     int Silence(const Setup& setup, std::uint32_t frames);
@@ -62,7 +63,9 @@ private:
     std::uint32_t size_;
     std::uint32_t used_ = 0;
     std::vector<double> buffer_;
-    const LowPassFilter* filter_ = nullptr;
+    // The low-pass kernel works on a float copy of the buffer.
+    std::optional<PolyphaseFilter> lowPass_;
+    std::vector<float> floats_;
     double t_ = 0.0;
     double ratio_ = 1.0;
     double gain_ = 1.0;

@@ -25,6 +25,7 @@ constexpr std::uint16_t kTagUlaw = 7;
 constexpr std::uint32_t kFormatMinimum = 16;
 constexpr std::uint32_t kFormatBytes = 18;
 constexpr std::uint32_t kFilteredTarget = 8000;
+constexpr std::size_t kReadBufferSize = 1 << 16;
 constexpr std::array<std::uint32_t, 3> kFilteredSources = {11025, 22050, 44100};
 constexpr std::uint32_t kStreamScratch = 4096;
 constexpr std::size_t kDigestBlock = 65536;
@@ -91,6 +92,9 @@ WavDateiLeseK::WavDateiLeseK(const std::filesystem::path& path, std::int32_t mod
         done_.release();
         return;
     }
+    // Whole chunks are read in long runs; a larger buffer saves most of the system calls.
+    fileBuffer_ = std::make_unique<char[]>(kReadBufferSize);
+    std::setvbuf(file_.get(), fileBuffer_.get(), _IOFBF, kReadBufferSize);
     // A given length never reaches past the bytes the file holds.
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

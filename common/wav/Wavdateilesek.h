@@ -99,6 +99,7 @@ private:
     std::int32_t mode_;
     std::int32_t kind_ = 0;
     std::uint32_t fileLength_ = 0;
+    std::unique_ptr<char[]> fileBuffer_; // the stdio buffer of file_, which it outlives
     FilePtr file_;
     std::uint32_t position_ = 0;
     bool ready_ = false;

@@ -1,11 +1,14 @@
 #include "common/wav/Wavdateilesek.h"
 #include "common/wav/G711.h"
+#include "common/wav/LowPassFilters.h"
 #include "tests/common/wav/WavTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 
 using namespace wavtest;
 
@@ -154,6 +157,58 @@ TEST_F(WavReaderTest, KeepsTheLevelOfAToneInThePassBand) {
         }
         const double expected = 8000.0 * 28.0 / 256.0 * c.gain;
         EXPECT_NEAR(peak, expected, expected * 0.08) << c.rate << " Hz, quality " << c.quality;
+    }
+}
+
+// Quality 2-4 by the definition, in double: F(k) = c0·x[k] + sum of cj·(x[k-j] + x[k+j]) and
+// y = (1 - f)·F(i) + f·F(i + 1) at t = h + n·source/8,000, times 28/256, truncated. Every byte away
+// from the ends is the A-law of that value, give or take rounding near a step.
+TEST_F(WavReaderTest, FilteredConversionFollowsTheInterpolatedLowPassAtEveryPosition) {
+    const struct {
+        std::uint32_t rate;
+        std::int32_t quality;
+    } cases[] = {{44100, 4}, {44100, 2}, {22050, 4}, {22050, 3}, {11025, 4}, {11025, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, quality " + std::to_string(c.quality));
+        const std::uint32_t frames = c.rate / 3;
+        std::mt19937 random(c.rate);
+        std::uniform_int_distribution<int> noise(-4000, 4000);
+        std::vector<std::int16_t> samples(frames);
+        for (std::uint32_t n = 0; n < frames; ++n) {
+            const double tone = 9000.0 * std::sin(2.0 * 3.141592653589793 * 1234.5 * n / c.rate);
+            samples[n] = static_cast<std::int16_t>(tone + noise(random));
+        }
+        const auto path = dir_.Write("filtered.wav", WavFile({.rate = c.rate}, Pcm16(samples)));
+        const Reading r = ReadAll(path, {.quality = c.quality});
+        ASSERT_EQ(r.error, 0);
+
+        const LowPassFilter* filter = FindLowPassFilter(c.rate, c.quality);
+        ASSERT_NE(filter, nullptr);
+        const auto h = static_cast<std::int64_t>(filter->half.size());
+        const auto F = [&](std::int64_t k) {
+            double sum = filter->half[0] * samples[k];
+            for (std::int64_t j = 1; j < h; ++j) {
+                sum += filter->half[j] * (samples[k - j] + samples[k + j]);
+            }
+            return sum;
+        };
+        const double step = double(c.rate) / 8000.0;
+        std::size_t compared = 0;
+        for (std::size_t n = 0; n < r.bytes.size(); ++n) {
+            const double t = double(h) + double(n) * step;
+            const auto i = static_cast<std::int64_t>(t);
+            if (i + h + 1 >= static_cast<std::int64_t>(frames)) {
+                break;
+            }
+            const double f = t - double(i);
+            const double v = ((1.0 - f) * F(i) + f * F(i + 1)) * 28.0 / 256.0;
+            const auto ours = static_cast<std::uint8_t>(r.bytes[n]);
+            const bool near = ours == AlawEncode(static_cast<std::int32_t>(v - 0.05)) ||
+                              ours == AlawEncode(static_cast<std::int32_t>(v + 0.05));
+            ASSERT_TRUE(near) << "output " << n << ": " << int(ours) << " for " << v;
+            ++compared;
+        }
+        EXPECT_GT(compared, r.bytes.size() * 9 / 10);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "link/crypto/Schluesselfkt.h"
 #include "link/crypto/KeyFileCipher.h"
 
+#include "common/TraceLog.h"
+#include "tests/link/crypto/SecretTraces.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -272,6 +275,49 @@ TEST_F(KeyFileTest, CancelledKeyNumberDialogFailsWithoutErrorBox) {
     EXPECT_EQ(owner.asked.size(), 1u);
     EXPECT_EQ(owner.errorsShown, 0);
     EXPECT_TRUE(std::all_of(owner.area.begin() + 4, owner.area.end(), [](auto byte) { return byte == 0; }));
+}
+
+// With the trace at the level that dumps every byte, decoding leaves the password, its digest,
+// the default key and the key words (masked or not) out of the trace log.
+TEST_F(KeyFileTest, SecretsStayOutOfTheTraceLog) {
+    const fs::path traceDir = dir_ / "trace";
+    fs::create_directory(traceDir);
+    const std::string password = "Geheim-Passwort-7";
+    const Bytes withPassword = MakeKeyFile(password, 4711);
+    const Bytes withDefaultKey = MakeKeyFile("", 815);
+    ASSERT_TRUE(SearchFindsDumpedBytes(traceDir, FromHex(SampleKey)));
+
+    TraceLog log(traceDir);
+    log.SetLevel(ByteDumpLevel);
+    log.LogLine("Schluesseldatei");
+    TestOwner owner;
+    Bytes output;
+    ASSERT_TRUE(Decode(withPassword, password, owner, &output));
+    const Schluessel_Fkt::KeyArea stored = owner.area;
+    ASSERT_TRUE(Decode(withDefaultKey, "", owner));
+    TestOwner refused;
+    EXPECT_FALSE(Decode(withPassword, password + "x", refused));
+    log.Close();
+
+    const auto digest = Schluessel_Fkt::Ripemd160(password);
+    ASSERT_TRUE(digest.has_value());
+    const std::string defaultKey(KeyFileCipher::DefaultKey);
+    const struct {
+        const char* what;
+        Bytes secret;
+    } secrets[] = {
+        {"password", Bytes(password.begin(), password.end())},
+        {"password digest", Bytes(digest->begin(), digest->end())},
+        {"default key", Bytes(defaultKey.begin(), defaultKey.end())},
+        {"key words as given", FromHex(SampleKey)},
+        {"key words as stored", Bytes(stored.begin() + 4, stored.end())},
+        {"deciphered record", Bytes(output.begin(), output.begin() + 22)},
+    };
+    const std::string text = TraceFolderText(traceDir);
+    ASSERT_NE(text.find("Schluesseldatei"), std::string::npos);
+    for (const auto& secret : secrets) {
+        EXPECT_EQ(FoundSecretForm(text, secret.secret), "") << secret.what;
+    }
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "link/crypto/Vxraesfkt.h"
 
 #include "common/TraceLog.h"
+#include "tests/link/crypto/SecretTraces.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -225,21 +228,114 @@ TEST(VXRAESFktTest, AgreesWithOpensslEnc) {
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(result), {}), ours);
 }
 
-TEST(VXRAESFktTest, DestructionIsTraced) {
+// At the level that dumps every byte, the key reaches the trace in none of its forms.
+TEST(VXRAESFktTest, DestructionIsTracedAndTheKeyIsNot) {
     TempDir dir;
-    const Key key = KeyFromHex("000102030405060708090a0b0c0d0e0f");
+    const Key key = KeyFromHex("2b7e151628aed2a6abf7158809cf4f3c");
+    ASSERT_TRUE(SearchFindsDumpedBytes(dir.path(), key));
     TraceLog log(dir.path());
-    log.SetLevel(1);
+    log.SetLevel(ByteDumpLevel);
     {
         VXRAESFkt cipher(&log);
         ASSERT_TRUE(VXRAESFkt::SetKey(key));
-        Encrypt(cipher, RandomBytes(20, 10));
+        cipher.SetFirstBlock();
+        Decrypt(cipher, Encrypt(cipher, RandomBytes(40, 10)));
     }
     log.Close();
-    std::ifstream file(log.LogPath());
-    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const std::string text = TraceFolderText(dir.path());
     EXPECT_NE(text.find("Destruktor VXRAESFkt"), std::string::npos);
-    EXPECT_EQ(text.find("0001020304050607"), std::string::npos);
+    EXPECT_EQ(FoundSecretForm(text, key), "");
+}
+
+// Two sessions on two threads while the key is set again and again, alternating between two
+// keys: every message is enciphered and deciphered whole under one of them.
+TEST(VXRAESFktTest, SessionsOnTwoThreadsUseOneWholeScheduleEach) {
+    const Key keys[] = {KeyFromHex("000102030405060708090a0b0c0d0e0f"),
+                        KeyFromHex("8f14e45fceea167a5a36dedd4bea2543")};
+    const Bytes plain = RandomBytes(96, 11);
+    Bytes enciphered[2];
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(VXRAESFkt::SetKey(keys[k]));
+        VXRAESFkt sender(nullptr);
+        enciphered[k] = Encrypt(sender, plain);
+    }
+    // What the other key makes of the ciphertext of key 0.
+    VXRAESFkt otherReceiver(nullptr);
+    const Bytes wrongPlain = Decrypt(otherReceiver, enciphered[0]);
+
+    std::atomic<int> running{2};
+    std::atomic<int> torn{0};
+    auto session = [&] {
+        for (int n = 0; n < 2000; ++n) {
+            VXRAESFkt cipher(nullptr);
+            Bytes output(plain.size());
+            std::size_t length = 0;
+            if (!cipher.EncryptCbc(plain, output, length) ||
+                (output != enciphered[0] && output != enciphered[1])) {
+                ++torn;
+            }
+            VXRAESFkt receiver(nullptr);
+            if (!receiver.DecryptCbc(enciphered[0], output) || (output != plain && output != wrongPlain)) {
+                ++torn;
+            }
+        }
+        --running;
+    };
+    std::thread first(session);
+    std::thread second(session);
+    for (int n = 0; running > 0; ++n) {
+        VXRAESFkt::SetKey(keys[n % 2]);
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(torn, 0);
+}
+
+// Setting the same key again while two sessions run keeps each session's chains going.
+TEST(VXRAESFktTest, SettingTheKeyAgainKeepsTheChainsOfRunningSessions) {
+    const Key key = KeyFromHex("000102030405060708090a0b0c0d0e0f");
+    ASSERT_TRUE(VXRAESFkt::SetKey(key));
+    std::vector<Bytes> messages;
+    for (unsigned n = 0; n < 200; ++n) {
+        messages.push_back(RandomBytes(1 + n * 7 % VXRAESFkt::MaxLength, 100 + n));
+    }
+    Bytes stream;
+    VXRAESFkt reference(nullptr);
+    for (const auto& message : messages) {
+        stream = Concat(stream, Encrypt(reference, message));
+    }
+
+    std::atomic<int> running{2};
+    std::atomic<int> wrong{0};
+    auto session = [&] {
+        VXRAESFkt sender(nullptr);
+        VXRAESFkt receiver(nullptr);
+        Bytes sent;
+        for (const auto& message : messages) {
+            Bytes output(message.size() + VXRAESFkt::BlockSize);
+            std::size_t length = 0;
+            if (!sender.EncryptCbc(message, output, length)) {
+                ++wrong;
+            }
+            output.resize(length);
+            sent = Concat(sent, output);
+            if (!receiver.DecryptCbc(output, output) || output != ZeroPadded(message)) {
+                ++wrong;
+            }
+        }
+        if (sent != stream) {
+            ++wrong;
+        }
+        --running;
+    };
+    std::thread first(session);
+    std::thread second(session);
+    while (running > 0) {
+        VXRAESFkt::SetKey(key);
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
