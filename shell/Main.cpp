@@ -180,6 +180,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
 }
 
 TMainForm::~TMainForm() {
+    delete activeFrame_.data(); // its destructor reaches the main window
     ShutDown();
     if (MainForm == this) {
         MainForm = nullptr;
@@ -797,7 +798,9 @@ void TMainForm::RevertToSaved() {
     Reverting = true;
     WorkingImage = ReferenceImage;
     WorkingOptionBlock = ReferenceOptionBlock;
-    ReloadActiveFrame();
+    if (activeFrame_) {
+        activeFrame_->ReloadAfterBack();
+    }
     Reverting = false;
     GlobalFkt->ClearBackFlag();
     StoreError = false;
@@ -1164,7 +1167,7 @@ bool TMainForm::StoreActiveFrame() {
 
 void TMainForm::ReloadActiveFrame() {
     if (activeFrame_) {
-        activeFrame_->TransferData(0);
+        activeFrame_->ReloadPage();
     }
 }
 
@@ -1198,7 +1201,7 @@ void TMainForm::ShowActiveFrame(bool show) {
 
 void TMainForm::SetActiveFrameEnabled(bool enable) {
     if (activeFrame_) {
-        activeFrame_->setEnabled(enable);
+        activeFrame_->SetPageEnabled(enable);
     }
 }
 

@@ -97,6 +97,7 @@ public:
     bool IpWanFlag = false;           // set by the encoders while saving
     bool IpLanFlag = false;           // set by the encoders while saving
     bool ConfigurationReceived = false; // a configuration image has come from a device
+    int HelpContext = 1;                // set by the pages while they exist; F1 keeps its own command
 
     // Program state.
     QString ProgramDirectory; // with a trailing '/'

@@ -14,11 +14,16 @@ ChangeTrackingPause::~ChangeTrackingPause() {
 }
 
 PageFrame::PageFrame(QWidget* owner, const std::string& section)
-    : QWidget(owner), texts_(MainForm->LanguageFilePath()), section_(section) {
+    : QWidget(owner), texts_(MainForm->LanguageFilePath()), section_(section),
+      trackingBefore_(MainForm->ChangeTracking) {
     MainForm->ChangeTracking = false;
     if (CustomerLocked()) {
         setEnabled(false);
     }
+}
+
+PageFrame::~PageFrame() {
+    MainForm->HelpContext = 1;
 }
 
 bool PageFrame::CustomerLocked() {
@@ -40,7 +45,7 @@ void PageFrame::TransferData(int mode) {
 
 void PageFrame::LoadPage() {
     TransferData(0);
-    MainForm->ChangeTracking = true;
+    MainForm->ChangeTracking = trackingBefore_;
 }
 
 QString PageFrame::Text(const std::string& key) const {

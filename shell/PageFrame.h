@@ -24,10 +24,12 @@ private:
 // LoadPage. Change tracking is off from the start of construction until LoadPage has loaded the
 // page, so loading never marks the configuration modified. A customer-locked configuration
 // (lock word 1) shows the page disabled, and TransferData(1) stores nothing while the lock word is
-// not 0. The destructor of a page clears the main window's pointer to it.
+// not 0. The destructor of a page clears the main window's pointer to it; the base's destructor
+// sets the main window's help context back to 1.
 class PageFrame : public QWidget {
 public:
     PageFrame(QWidget* owner, const std::string& section);
+    ~PageFrame() override;
 
     // 0: the image to the controls, with change tracking off; 1: clears StoreError, then checks the
     // controls and stores them into the image; a refused input leaves StoreError set.
@@ -35,6 +37,12 @@ public:
 
     // The page's exit validators, run by the main window before it leaves or saves the page.
     virtual void RunExitValidators() {}
+
+    // The page steps the main window runs: enabling for the lock state, the reload after a
+    // configuration came in, and the reload after Back (run with Reverting on).
+    virtual void SetPageEnabled(bool enable) { setEnabled(enable); }
+    virtual void ReloadPage() { TransferData(0); }
+    virtual void ReloadAfterBack() { TransferData(0); }
 
     // The configuration is customer-locked (lock word 1).
     static bool CustomerLocked();
@@ -44,7 +52,8 @@ protected:
     // Checks and stores; a refusal goes through Refuse.
     virtual void StoreData() = 0;
 
-    // The last step of a page's constructor: TransferData(0), then change tracking on.
+    // The last step of a page's constructor: TransferData(0), then change tracking back to the state
+    // the constructor found (on for a page, off for a sub-frame built inside a page's constructor).
     void LoadPage();
 
     // Texts of the page's own section and of other sections ("**" for a missing key).
@@ -62,4 +71,5 @@ protected:
 private:
     LanguageTexts texts_;
     std::string section_;
+    bool trackingBefore_;
 };

@@ -1,12 +1,19 @@
 #include "shell/PageHosting.h"
 
 #include <array>
+#include <map>
+#include <utility>
 
 namespace {
 
 constexpr NodeAction Image{PageKind::None, true, false};
 constexpr NodeAction NoImage{PageKind::None, false, false};
 constexpr NodeAction Board{PageKind::None, false, true};
+
+std::map<PageKind, PageCreator>& PageCreators() {
+    static std::map<PageKind, PageCreator> creators;
+    return creators;
+}
 
 constexpr NodeAction Page(PageKind kind) {
     return {kind, false, false};
@@ -80,6 +87,11 @@ PageRequest PageRequestOf(int keyIndex, const NodeAction& action, int group, int
     return request;
 }
 
-PageFrame* CreateConfigurationPage(TMainForm&, const PageRequest&) {
-    return nullptr;
+void RegisterConfigurationPage(PageKind kind, PageCreator creator) {
+    PageCreators()[kind] = std::move(creator);
+}
+
+PageFrame* CreateConfigurationPage(TMainForm& owner, const PageRequest& request) {
+    const auto found = PageCreators().find(request.Kind);
+    return found == PageCreators().end() || !found->second ? nullptr : found->second(owner, request);
 }

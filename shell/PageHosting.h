@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 class PageFrame;
@@ -56,5 +57,15 @@ std::optional<NodeAction> NodeActionOf(int keyIndex);
 // The page request of a node; `group` is the key index of the group node last seen above a board node.
 PageRequest PageRequestOf(int keyIndex, const NodeAction& action, int group, int boardNumber);
 
-// Creates the page of the classes that exist; null for the others.
+// Builds the page of a request, owned by the main window.
+using PageCreator = std::function<PageFrame*(TMainForm& owner, const PageRequest& request)>;
+
+// The shell cannot link the page libraries, so each pages folder registers its page classes here
+// with one registration function of its own (pages/system: RegisterSystemPages, pages/paths:
+// RegisterPathPages, ...), declared in the folder's header and called by RegisterConfigurationPages
+// (pages/Pages.cpp), which the program and the page screenshot tool run before any page is created.
+// A page test calls its folder's function. A later registration of a kind replaces the earlier one.
+void RegisterConfigurationPage(PageKind kind, PageCreator creator);
+
+// Creates the registered page of the request's kind; null for a kind without one.
 PageFrame* CreateConfigurationPage(TMainForm& owner, const PageRequest& request);

@@ -92,10 +92,15 @@ bool ControlEvents::FocusIn(const QEvent* event) {
 
 bool ControlEvents::FocusOut(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    if (entered_ && MovesInsideWindow(control_, reason)) {
-        entered_ = false;
-        Fire(OnExit);
+    if (!entered_ || !MovesInsideWindow(control_, reason)) {
+        return false;
     }
+    if (ExitCheck && !ExitCheck()) {
+        control_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    entered_ = false;
+    Fire(OnExit);
     return false;
 }
 

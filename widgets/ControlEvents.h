@@ -17,6 +17,7 @@ class QWidget;
 //   their control codes (Ctrl+C 3, Ctrl+V 22); keys without a character do not arrive.
 // - OnKeyDown and OnKeyUp receive the key code (KeyCodes.h) by reference; 0 drops the key.
 // - OnClick fires on a left-button click inside the control.
+// - ExitCheck (set by the control itself) runs before OnExit and can refuse the exit.
 class ControlEvents : public QObject {
 public:
     using Handler = std::function<void(QWidget* sender)>;
@@ -34,6 +35,8 @@ public:
     KeyPressHandler OnKeyPress;
     KeyDownHandler OnKeyDown;
     KeyDownHandler OnKeyUp;
+    // The control's own check before OnExit: false keeps the focus on the control and skips OnExit.
+    std::function<bool()> ExitCheck;
 
     // The control holds the focus in the sense of OnEnter/OnExit.
     bool Entered() const { return entered_; }

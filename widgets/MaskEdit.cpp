@@ -1,5 +1,7 @@
 #include "widgets/MaskEdit.h"
 
+#include "platform/dialogs/Dialogs.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 namespace {
 
 const QString InputKinds = "09#LlAaCc";
+const QString RequiredKinds = "0LAC";
 
 // The mask and its two optional fields; a ';' after '\' belongs to the mask.
 QStringList SplitFields(const QString& mask) {
@@ -34,6 +37,7 @@ bool IsBlankPosition(QChar value) {
 MaskEdit::MaskEdit(QWidget* parent) : Edit(parent) {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
+    ControlEvents::Of(this).ExitCheck = [this] { return ValidateEdit(); };
 }
 
 void MaskEdit::SetEditMask(const QString& mask) {
@@ -80,6 +84,27 @@ bool MaskEdit::Accepts(const Slot& slot, QChar c) const {
     default:
         return c.isPrint();
     }
+}
+
+bool MaskEdit::RequiredPositionsFilled() const {
+    bool anyFilled = false;
+    bool requiredBlank = false;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].literal.isNull()) {
+            const bool blank = IsBlankPosition(values_[i]);
+            anyFilled = anyFilled || !blank;
+            requiredBlank = requiredBlank || (blank && RequiredKinds.contains(slots_[i].kind));
+        }
+    }
+    return !anyFilled || !requiredBlank;
+}
+
+bool MaskEdit::ValidateEdit() {
+    if (isReadOnly() || RequiredPositionsFilled()) {
+        return true;
+    }
+    Dialogs::ShowMessage(QString::fromUtf8(MsgInvalidInput));
+    return false;
 }
 
 QChar MaskEdit::Cased(const Slot& slot, QChar c) const {

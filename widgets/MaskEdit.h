@@ -13,7 +13,8 @@
 // - blank: the character shown in positions not filled (default "_").
 // Typing overwrites position by position and steps over literals. Text has the positions not
 // filled as blanks, trailing blanks removed (re-padded to the mask's length when the literals are
-// kept). Without a mask it is a plain edit.
+// kept). Leaving an edit that holds input with a required position (0, L, A, C) blank shows
+// MsgInvalidInput and keeps the focus. Without a mask it is a plain edit.
 class MaskEdit : public Edit {
 public:
     explicit MaskEdit(QWidget* parent = nullptr);
@@ -27,6 +28,10 @@ public:
     void SetText(const QString& text);
     // What the edit shows, with the blank character in the positions not filled.
     QString EditText() const { return text(); }
+
+    // True when no input position is filled or every required one is.
+    bool RequiredPositionsFilled() const;
+    static constexpr const char* MsgInvalidInput = "Ungültiger Eingabewert: bitte alle Stellen ausfüllen.";
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,6 +49,7 @@ private:
     };
 
     bool Accepts(const Slot& slot, QChar c) const;
+    bool ValidateEdit();
     QChar Cased(const Slot& slot, QChar c) const;
     int NextInput(int position) const;
     int PreviousInput(int position) const;

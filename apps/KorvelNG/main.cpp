@@ -1,5 +1,6 @@
 #include "common/ProgramDirectory.h"
 #include "platform/desktop/DesktopSetup.h"
+#include "pages/Pages.h"
 #include "report/Formreport.h"
 #include "shell/Main.h"
 #include "shell/ProgramEntry.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     const QString programDirectory = QString::fromStdString(directory.string());
     SeedProgramDirectory(programDirectory, ShippedDirectory());
     TMainForm::ShowReportWindow = ShowConfigurationReport;
+    RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
 }

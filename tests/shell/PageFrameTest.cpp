@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <cstring>
 
@@ -201,6 +202,105 @@ TEST_F(PageFrameTest, KeyFilterOfThePageDropsWhatItRefuses) {
     page->EditPlz->clear();
     gui::TypeInto(page->EditPlz, "1a2.3");
     EXPECT_EQ(page->EditPlz->text(), "123");
+}
+
+// A page that logs the steps the main window runs on it, over the base's own steps.
+class StepPage : public PageFrame {
+public:
+    explicit StepPage(QWidget* owner, bool withSubFrame = false) : PageFrame(owner, "MainForm") {
+        setObjectName("StepPage");
+        MainForm->HelpContext = 3;
+        if (withSubFrame) {
+            SubFrame = new StepPage(this);
+            TrackingAfterSubFrame = MainForm->ChangeTracking;
+        }
+        LoadPage();
+    }
+    void SetPageEnabled(bool enable) override {
+        Steps << QString("enable %1").arg(enable);
+        PageFrame::SetPageEnabled(enable);
+    }
+    void ReloadPage() override {
+        Steps << "reload";
+        PageFrame::ReloadPage();
+    }
+    void ReloadAfterBack() override {
+        Steps << QString("back reverting=%1").arg(MainForm->Reverting);
+        PageFrame::ReloadAfterBack();
+    }
+
+    QStringList Steps;
+    StepPage* SubFrame = nullptr;
+    bool TrackingAfterSubFrame = true;
+    int Loads = 0;
+    int LoadedTime = 0;
+
+protected:
+    void LoadData() override {
+        ++Loads;
+        LoadedTime = MainForm->WorkingImage.SystemSettings.ZeitBisStoe;
+    }
+    void StoreData() override {}
+};
+
+class PageHostingTest : public PageHarness {
+protected:
+    void SetUp() override {
+        PageHarness::SetUp();
+        RegisterConfigurationPage(PageKind::Kunde,
+                                  [](TMainForm& owner, const PageRequest&) { return new StepPage(&owner); });
+        form->TreeView->clear();
+        auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
+        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});  // 17_Knd
+        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[19]});  // 19_Routine
+        form->TreeView->expandAll();
+        form->TreeView->setVisible(true);
+    }
+    void TearDown() override {
+        RegisterConfigurationPage(PageKind::Kunde, nullptr);
+        PageHarness::TearDown();
+    }
+    StepPage* Shown() const { return dynamic_cast<StepPage*>(form->ActiveFrame()); }
+};
+
+TEST_F(PageHostingTest, TreeNodeCreatesTheRegisteredPageOnly) {
+    form->SelectTreeNode(1);
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->parentWidget(), form->centralWidget());
+    EXPECT_EQ(form->HelpContext, 3);
+
+    form->SelectTreeNode(2);
+    EXPECT_EQ(form->ActiveFrame(), nullptr) << "no page is registered for the routine calls";
+    EXPECT_EQ(form->HelpContext, 1) << "the page set it back when it was destroyed";
+    EXPECT_EQ(CreateConfigurationPage(*form, PageRequest{PageKind::Routine}), nullptr);
+}
+
+TEST_F(PageHostingTest, LockReloadAndBackRunThePageSteps) {
+    form->SelectTreeNode(1);
+    StepPage* page = Shown();
+    ASSERT_NE(page, nullptr);
+    form->MenuDateiSperrenClick();
+    EXPECT_FALSE(page->isEnabled());
+    form->MenuDateiEntSperrenClick();
+    EXPECT_TRUE(page->isEnabled());
+
+    form->WorkingImage.SystemSettings.ZeitBisStoe = 77;
+    form->ReloadActiveFrame();
+    EXPECT_EQ(page->LoadedTime, 77);
+
+    form->ReferenceImage.SystemSettings.ZeitBisStoe = 240;
+    form->RevertToSaved();
+    EXPECT_EQ(page->LoadedTime, 240);
+    EXPECT_EQ(page->Steps, (QStringList{"enable 0", "enable 1", "reload", "back reverting=1"}));
+    EXPECT_FALSE(form->Reverting);
+    EXPECT_FALSE(form->Modified);
+}
+
+TEST_F(PageHostingTest, SubFrameBuiltInsideAPageLeavesTrackingOffUntilThePageHasLoaded) {
+    auto page = std::make_unique<StepPage>(form.get(), true);
+    EXPECT_FALSE(page->TrackingAfterSubFrame);
+    EXPECT_EQ(page->SubFrame->Loads, 1);
+    EXPECT_TRUE(form->ChangeTracking);
 }
 
 TEST(FixtureLanguageTest, EveryTextBecomesItsSectionAndKey) {

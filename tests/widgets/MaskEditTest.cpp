@@ -2,6 +2,8 @@
 #include "tests/support/GuiActions.h"
 #include "widgets/Controls.h"
 
+#include "platform/dialogs/Dialogs.h"
+
 #include <QClipboard>
 
 namespace {
@@ -125,6 +127,47 @@ TEST_F(MaskEditTest, KeyFilterRunsBeforeTheMaskAndChangeRunsForEveryChange) {
     edit->SetEditMask(MacMask);
     EXPECT_EQ(edit->Text(), "  -  -  -  -  -  ") << "setting the mask again empties the edit";
     EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+// Leaving with a required position blank keeps the focus and skips OnExit; an empty edit or one
+// whose blanks are all optional may be left.
+TEST_F(MaskEditTest, LeavingWithARequiredPositionBlankKeepsTheFocus) {
+    auto* next = NewControl<Edit>(&window, "EditNext");
+    next->setGeometry(10, 40, 100, 22);
+    next->show();
+    struct Case {
+        QString mask;
+        QString typed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {DelayMask, "5", true},   {DelayMask, "12", true},  {DelayMask, "", false},
+        {DelayMask, "123", false}, {DaysHoursMask, "1", false}, {"LL-ll;1;_", "a", true},
+        {"LL-ll;1;_", "ab", false}, {"", "x", false},
+    };
+    ScriptedDialogs dialogs;
+    int exits = 0;
+    Events(edit).OnExit = [&](QWidget*) { ++exits; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask.toStdString() + " <- " + c.typed.toStdString());
+        edit->SetEditMask(c.mask);
+        gui::MoveFocus(edit);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, c.typed);
+        dialogs.Clear();
+        exits = 0;
+        gui::MoveFocus(next);
+        EXPECT_EQ(dialogs.MessageTexts(),
+                  c.refused ? QStringList{"Ungültiger Eingabewert: bitte alle Stellen ausfüllen."} : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), c.refused ? static_cast<QWidget*>(edit) : next);
+        EXPECT_EQ(exits, c.refused ? 0 : 1);
+        EXPECT_EQ(edit->RequiredPositionsFilled(), !c.refused);
+        if (c.refused) {
+            edit->SetText(QString());
+            gui::MoveFocus(next);
+            EXPECT_EQ(QApplication::focusWidget(), next) << "emptied, it may be left";
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "pages/Pages.h"
+
+#include "pages/system/SystemPages.h"
+
+void RegisterConfigurationPages() {
+    RegisterSystemPages();
+}

@@ -1,0 +1,5 @@
+#include "pages/system/SystemPages.h"
+
+#include "shell/PageHosting.h"
+
+void RegisterSystemPages() {}
