@@ -435,36 +435,38 @@ struct VoiceTargetEntry {
     std::int32_t NakOption;
 };
 
+// A port that a line's security function switches.
 struct OutputGroup {
-    std::int32_t On;
+    std::int32_t On;   // the assignment is in use
     std::int32_t Slot; // board slot of the port
-    std::int32_t Port; // port number within that board
-    std::int32_t Time;
+    std::int32_t Port; // port number within that board, from 0
+    std::int32_t Time; // switching time: seconds, minutes for the hold-up function (Kind 5)
 };
 
+// One line input. BoardSlot, IndexInBoard and BoardType are kept only while the line is in use.
 struct LineEntry {
-    std::int32_t FlagA;
-    std::int32_t FlagB;
-    std::int32_t Mode;
-    std::int32_t GroupKey;
-    std::int32_t Address;
-    std::int32_t Reference; // 0 = none
-    std::int32_t Value16;
+    std::int32_t FlagA;     // switchable: the line can be switched off
+    std::int32_t FlagB;     // the line input is negated
+    std::int32_t Mode;      // resistor type (line termination) 0-6
+    std::int32_t GroupKey;  // area 0-15
+    std::int32_t Address;   // line number the device reports, less 1
+    std::int32_t Reference; // virtual line 1-32 the line reports through; 0 = none
+    std::int32_t Value16;   // delay in seconds, 0-999
     char Text[60];
     std::int32_t BoardSlot;
-    std::int32_t IndexInBoard;
-    std::int32_t BoardType;
-    std::int32_t FlagC;
-    std::int32_t Kind; // security-function kind 0-11
-    std::int32_t KindMask[AreaCount];
-    std::int32_t FlagD;
-    OutputGroup Out1;
-    OutputGroup Out2;
-    OutputGroup Out3;
-    std::int32_t Kind1Value;
-    std::int32_t Kind4Flag;
-    std::int32_t Kind7Value;
-    std::int32_t Kind5Flag;
+    std::int32_t IndexInBoard;        // position on the board, from 0
+    std::int32_t BoardType;           // device-side type code of the board
+    std::int32_t FlagC;               // releases arming and disarming
+    std::int32_t Kind;                // line function 0-11 (0 = none)
+    std::int32_t KindMask[AreaCount]; // areas the arming and block-lock functions act on
+    std::int32_t FlagD;               // triggers the local alarm
+    OutputGroup Out1;                 // first port: acknowledge, or the first switched port
+    OutputGroup Out2;                 // second port: release of the block lock, or the second switched port
+    OutputGroup Out3;                 // third port: arming, or the third switched port
+    std::int32_t Kind1Value;          // release minutes of the security function
+    std::int32_t Kind4Flag;           // block-lock flag
+    std::int32_t Kind7Value;          // sabotage reset, 0-30
+    std::int32_t Kind5Flag;           // hold-up without camera
     std::int32_t ZajA;
     std::int32_t ZajB;
     std::int32_t ZajMode; // 0, 3 or 16
@@ -481,8 +483,8 @@ struct LineEntry {
 
 // Target[] entries hold the 1-based target number of the channel, 0 = none.
 struct LineNslEntry {
-    std::int32_t Mode; // 255 = the line sends no NSL message
-    std::int32_t Value;
+    std::int32_t Mode;  // VdS message code; 255 = the line sends no NSL message
+    std::int32_t Value; // message code as a decimal number (GOF device type)
     std::int32_t FlagA;
     std::int32_t NakFlag;
     std::int32_t FlagB;
@@ -492,7 +494,7 @@ struct LineNslEntry {
 };
 
 struct LineSmsEntry {
-    std::int32_t Mode;
+    std::int32_t Mode; // trigger: 0 never, 1 on alarm, 2 on restore, 3 on both
     std::int32_t FlagA;
     std::int32_t FlagB;
     std::int32_t Target[TargetSlotCount];
@@ -501,7 +503,7 @@ struct LineSmsEntry {
 };
 
 struct LineVoiceEntry {
-    std::int32_t Mode;
+    std::int32_t Mode; // trigger, as for SMS
     std::int32_t FlagA;
     std::int32_t FlagB;
     std::int32_t FlagC;
@@ -517,12 +519,12 @@ struct PortEntry {
     std::int32_t BoardSlot;
     std::int32_t IndexInBoard;
     std::int32_t BoardType;
-    std::int32_t Nibble;
-    std::int32_t FlagA;
-    std::int32_t Function;
-    std::int32_t LineKind;
+    std::int32_t Nibble;   // area 0-15
+    std::int32_t FlagA;    // inverted
+    std::int32_t Function; // port function; 1 = switched by a line's security function
+    std::int32_t LineKind; // line function of the line that switches the port, 0 = none
     std::int32_t Assigned;
-    std::int32_t LineCode;
+    std::int32_t LineCode; // role for that line: 1-5, 7, 8
     std::int32_t Opt1;
     std::int32_t Opt2;
     std::int32_t Opt3;

@@ -157,19 +157,6 @@ std::string WithoutTimeStamp(std::string bytes) {
     return bytes;
 }
 
-// Runs `act` on the modal dialog as soon as it is shown.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start(5);
-}
-
 class DocumentTest : public ShellFixture {
 protected:
     void SetUp() override {
@@ -201,7 +188,7 @@ protected:
 
     // New through the button and the dialog, with the type (and IP type index) chosen by the user.
     void NewConfiguration(int type, int ipIndex = 0) {
-        WhenModal([type, ipIndex](QWidget* dialog) {
+        gui::WhenModal([type, ipIndex](QWidget* dialog) {
             gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(type);
             gui::Find<QComboBox>(dialog, "CBoxIpTyp")->setCurrentIndex(ipIndex);
             gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
@@ -608,7 +595,7 @@ TEST_F(DocumentTest, NewAfterCancelStillTakesTheSnapshot) {
     TypeIntoPage("77");
     ASSERT_NE(form->ReferenceImage.SystemSettings.ZeitBisStoe, 77);
     dialogs.AnswerMessage(MsgResult::No);
-    WhenModal([](QWidget* dialog) { gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndAbb")); });
+    gui::WhenModal([](QWidget* dialog) { gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndAbb")); });
     gui::Click(form->BitBtnNeu);
     EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 77);
     EXPECT_EQ(form->ReferenceImage.SystemSettings.ZeitBisStoe, 77);
