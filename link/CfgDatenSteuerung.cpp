@@ -93,7 +93,7 @@ void Cfg_Daten_Fkt::HandleIdentification(std::span<const std::uint8_t> record) {
     }
     const bool identifyOnly = state_ == StateIdentifyOnly;
     timers_.UserRequest.Disable();
-    identity_ = DeviceIdentification::Parse(record);
+    StoreIdentification(record);
     const QString name = QString::fromLatin1(identity_.Name);
     host_.SetDeviceSerialText(name.left(DeviceNameShown));
 
@@ -135,6 +135,10 @@ void Cfg_Daten_Fkt::HandleIdentification(std::span<const std::uint8_t> record) {
     } else {
         AwaitCallBack();
     }
+}
+
+void Cfg_Daten_Fkt::StoreIdentification(std::span<const std::uint8_t> record) {
+    identity_ = DeviceIdentification::Parse(record);
 }
 
 // False when the job ended: a format above 6.10, or the user refused another device's serial number.

@@ -93,7 +93,9 @@ public:
     void Receive(const QByteArray& bytes);
     bool ReceiveByte(std::uint8_t byte) { return frameLayer_.ReceiveByte(byte); }
 
-    // The identification check; 1 the job may go on, 0 it was refused (and reported).
+    // Takes the fields of an identification record; then the identification check: 1 the job
+    // may go on, 0 it was refused (and reported).
+    void StoreIdentification(std::span<const std::uint8_t> record);
     int CheckDeviceIdentity();
 
     // CfgFrameLayer::Owner

@@ -33,6 +33,8 @@ public:
     // The address text split at its last ":"; a port that is not a number is DefaultPort.
     static void SplitAddress(const QString& address, QString& host, quint16& port);
     bool Listening() const { return listening_; }
+    // The client's port.
+    quint16 Port() const { return port_; }
 
 private:
     void ClSocketTCPTermStateChanged(QAbstractSocket::SocketState state);
