@@ -79,8 +79,9 @@ std::span<const Answer> ControlAnswers() {
     return Answers;
 }
 
-const Answer* FindAnswer(std::uint8_t group, std::uint8_t command) {
-    for (const std::span<const Answer> table : {ControlAnswers(), TransferAnswers()}) {
+const Answer* FindAnswer(std::uint8_t group, std::uint8_t command, bool direct) {
+    const std::span<const Answer> first = direct ? DirectAnswers() : std::span<const Answer>();
+    for (const std::span<const Answer> table : {first, ControlAnswers(), TransferAnswers()}) {
         for (const Answer& answer : table) {
             const bool groupMatches = answer.Group == group || (answer.Group == AnyModuleGroup && group > '1');
             if (groupMatches && answer.Command == command) {

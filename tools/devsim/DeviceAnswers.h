@@ -22,8 +22,10 @@ struct Answer {
 std::span<const Answer> ControlAnswers();
 // Configuration, statistics, history, firmware and file transfers.
 std::span<const Answer> TransferAnswers();
+// The configuration program's requests in direct mode, searched before the others.
+std::span<const Answer> DirectAnswers();
 
 // The handler of the frame, or null.
-const Answer* FindAnswer(std::uint8_t group, std::uint8_t command);
+const Answer* FindAnswer(std::uint8_t group, std::uint8_t command, bool direct = false);
 
 } // namespace devsim

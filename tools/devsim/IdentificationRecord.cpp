@@ -3,16 +3,13 @@
 #include "server/LoginData.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace devsim {
 
 namespace {
 
 constexpr std::size_t RecordSize = 80;
-constexpr std::uint8_t VersionMajor = 5;
-constexpr std::uint8_t VersionMinor = 54;
-constexpr char VersionText[] = "QX V5.54";
+constexpr std::size_t VersionTextMax = 19;
 
 void PutLittle(std::vector<std::uint8_t>& record, std::size_t at, std::uint32_t value, int width) {
     for (int i = 0; i < width; ++i) {
@@ -42,14 +39,26 @@ std::uint32_t Word(const std::uint8_t* at, bool bigEndian) {
 std::vector<std::uint8_t> IdentificationRecord(const DeviceIdentity& identity) {
     std::vector<std::uint8_t> record(RecordSize, 0);
     std::copy_n(identity.Serial.begin(), std::min<std::size_t>(identity.Serial.size(), 8), record.begin());
-    record[14] = VersionMajor;
-    record[15] = VersionMinor;
+    record[8] = static_cast<std::uint8_t>(identity.Word8 >> 8);
+    record[9] = static_cast<std::uint8_t>(identity.Word8);
+    record[10] = static_cast<std::uint8_t>(identity.SubType);
+    record[11] = identity.RadioClass;
+    std::ranges::copy(identity.Bytes12, record.begin() + 12);
+    record[14] = identity.VersionMajor;
+    record[15] = identity.VersionMinor;
+    record[16] = identity.StructureOverride;
+    record[17] = identity.NoConfigFlag;
+    PutLittle(record, 18, identity.FormatVersion, 2);
+    PutLittle(record, 20, identity.Variant, 2);
+    PutLittle(record, 22, identity.Features, 2);
     for (std::size_t i = 0; i < 4; ++i) {
         record[32 + i] = static_cast<std::uint8_t>(identity.TypeId >> (24 - 8 * i));
     }
+    record[36] = identity.Structure;
     record[38] = identity.CallType;
     std::ranges::copy(identity.CallData, record.begin() + 39);
-    std::memcpy(record.data() + 42, VersionText, sizeof VersionText);
+    std::copy_n(identity.VersionText.begin(), std::min(identity.VersionText.size(), VersionTextMax),
+                record.begin() + 42);
     std::ranges::copy(identity.LoginWords, record.begin() + 60);
     record[72] = identity.LevelCheck;
     record[73] = identity.DirectoryByte;

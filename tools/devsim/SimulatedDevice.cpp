@@ -73,11 +73,18 @@ void SimulatedDevice::DrainFrames() {
             continue;
         }
         ReceivedFrame frame{bytes[0], bytes[1], {bytes + 2, bytes + length}};
+        std::size_t count = 0;
         {
             std::lock_guard guard(receivedLock_);
             received_.push_back(frame);
+            count = received_.size();
         }
-        Answer(frame);
+        if (!options_.Mute && !options_.NakAll) {
+            Answer(frame);
+        }
+        if (options_.CloseAfterFrames > 0 && count >= static_cast<std::size_t>(options_.CloseAfterFrames)) {
+            stop_ = true;
+        }
     }
 }
 
@@ -90,13 +97,16 @@ void SimulatedDevice::FlushAcknowledgements() {
         std::copy_n(link_->TxBuffer, length, bytes);
         link_->TxLength = 0;
     }
-    if (length > 0 && options_.Acknowledges) {
+    if (options_.NakAll) {
+        std::replace(bytes, bytes + length, FrameCodes::ACK, FrameCodes::NAK);
+    }
+    if (length > 0 && options_.Acknowledges && !options_.Mute) {
         SendWhole(socket_, bytes, static_cast<std::size_t>(length), SendWaitMs);
     }
 }
 
 void SimulatedDevice::Answer(const ReceivedFrame& frame) {
-    if (const struct Answer* answer = FindAnswer(frame.Group, frame.Command)) {
+    if (const struct Answer* answer = FindAnswer(frame.Group, frame.Command, options_.Direct)) {
         answer->Handler(*this, frame);
     }
 }

@@ -27,9 +27,22 @@ struct ReceivedFrame {
 // What the device's identification record says.
 struct DeviceIdentity {
     std::string Serial = "12345678";                           // bytes 0-7
+    std::uint16_t Word8 = 0;                                    // bytes 8-9 big-endian
+    std::int8_t SubType = 0;                                    // byte 10
+    std::uint8_t RadioClass = 0;                                // byte 11
+    std::array<std::uint8_t, 2> Bytes12{};                      // bytes 12-13
+    std::uint8_t VersionMajor = 5;                              // byte 14
+    std::uint8_t VersionMinor = 54;                             // byte 15
+    std::uint8_t StructureOverride = 0;                         // byte 16, replaces byte 36 when set
+    std::uint8_t NoConfigFlag = 0;                              // byte 17
+    std::uint16_t FormatVersion = 0;                            // bytes 18-19
+    std::uint16_t Variant = 0;                                  // bytes 20-21
+    std::uint16_t Features = 0;                                 // bytes 22-23, bit 0 F-RAM
     std::uint32_t TypeId = 0x0000E600;                          // bytes 32-35 big-endian, byte 34 the board
+    std::uint8_t Structure = 0;                                 // byte 36
     std::uint8_t CallType = 0x35;                               // byte 38
     std::array<std::uint8_t, 3> CallData{};                     // bytes 39-41, byte 40 the status
+    std::string VersionText = "QX V5.54";                       // bytes 42-61, at most 19 characters
     int Length = 80;                                            // payload bytes of the record
     std::uint8_t LevelCheck = 5;                                // byte 72
     std::array<std::uint8_t, 12> LoginWords{};                  // bytes 60-71
@@ -55,6 +68,14 @@ struct DeviceOptions {
     std::chrono::milliseconds FirstByteWait{0};
     std::string ServiceEndAnswer{"\x01\x02\x03\x04", 4}; // the payload of '1' 'j' (bytes)
     std::vector<std::string> HistoryLines; // the '2' 'g' answers to '2' 'H', before the empty one
+    // Direct mode: the peer is the configuration program, whose requests are answered first from
+    // their own table ('1' 'B' holds the password as is, '1' 'i' asks to be identified).
+    bool Direct = false;
+    std::uint8_t LoginAnswer = 'b';  // direct: 'b' BSTAT_ACK, 'c' BSTAT_NAK, 'd' BSTAT_NAK_PWD
+    bool AsksIdentification = false; // direct: '1' 'i' follows the answer to '0' '%'
+    bool Mute = false;               // neither acknowledges nor answers
+    bool NakAll = false;             // every frame is refused with NAK and not answered
+    int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
     // transfer requests are only acknowledged.
     std::shared_ptr<struct TransferStore> Transfers;

@@ -5,6 +5,8 @@
 //   devsim isdn PORT NUMBER [SERIAL]       one device answers a call to NUMBER on the simulated
 //                                          ISDN exchange at PORT (a server with WINURDO_CAPI=sim)
 //   devsim isdn-call PORT CALLED CALLING [SERIAL]   one device calls the server over it
+//   devsim direct-listen PORT [SERIAL]    one device waits for the configuration program's TCP link
+//   devsim direct-call HOST PORT [SERIAL] one device connects to the configuration program
 
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceLoad.h"
@@ -21,12 +23,14 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS |\n"
-                         "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL]\n");
+                         "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL] |\n"
+                         "       direct-listen PORT [SERIAL] | direct-call HOST PORT [SERIAL]\n");
     return 2;
 }
 
-devsim::DeviceOptions Device(int argc, char** argv, int serialArgument) {
+devsim::DeviceOptions Device(int argc, char** argv, int serialArgument, bool direct = false) {
     devsim::DeviceOptions options;
+    options.Direct = direct;
     if (argc > serialArgument) {
         options.Identity.Serial = argv[serialArgument];
     }
@@ -91,6 +95,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "listen" && argc >= 3) {
         return Listen(Device(argc, argv, 3), std::uint16_t(std::atoi(argv[2])));
+    }
+    if (mode == "direct-call" && argc >= 4) {
+        return RunOne(Device(argc, argv, 4, true),
+                      devsim::ConnectToServer(argv[2], std::uint16_t(std::atoi(argv[3]))));
+    }
+    if (mode == "direct-listen" && argc >= 3) {
+        return Listen(Device(argc, argv, 3, true), std::uint16_t(std::atoi(argv[2])));
     }
     if (mode == "load" && argc >= 6) {
         devsim::LoadOptions options;

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "link/DeviceIdentification.h"
+#include "link/proto/CfgFrameLayer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class LinkTransport;
+class QFile;
+class SessionClock;
+class SessionHost;
+class SessionOwner;
+class SessionTimer;
+
+// One session of the configuration program with one device over one transport. The owner window
+// creates it with its timers, feeds it the received bytes, reports the connection, ticks its
+// CfgData timer through CfgDataTick and deletes it after WM_PORTEND.
+class Cfg_Daten_Fkt : public CfgFrameLayer::Owner {
+public:
+    // Transfer ways.
+    enum Way { WayIsdnServer = 0, WayModemServer = 1, WaySerial = 2, WayTcp = 3, WayUsb = 4, WayRelay = 5 };
+
+    // State codes: the last request sent.
+    enum State {
+        StateNone = 0,
+        StateMeasurement = 12,
+        StateClock = 14,
+        StateHelpCall = 15,
+        StateIdentifyOnly = 21,
+        StateKeepAlive = 22,
+        StateLogout = 36,
+        StateProtocol = 37,
+        StateIdentify = 65,
+        StateLogin = 66,
+        StateAnnouncementHeader = 68,
+    };
+
+    enum class CfgDataTickResult { Resent, NotResent, GiveUp };
+
+    struct Timers {
+        SessionTimer& CfgData;
+        SessionTimer& Ctrl;
+        SessionTimer& UserRequest;
+    };
+
+    struct Arguments {
+        int Way = WayTcp;
+        QString Address;
+        QString FileName;
+        int JobKind = 0;
+        QByteArray Password; // as the device expects it
+        int HistorySelector = 0;
+        QString RelayKey;
+    };
+
+    static constexpr int PayloadBufferSize = 1024;
+    static constexpr int ConnectWaitMs = 200;
+    static constexpr int SupervisionMs = 6000;
+    static constexpr int DeleteSupervisionMs = 30000;
+
+    Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionClock& clock, Timers timers,
+                  const Arguments& arguments);
+    ~Cfg_Daten_Fkt() override;
+    Cfg_Daten_Fkt(const Cfg_Daten_Fkt&) = delete;
+    Cfg_Daten_Fkt& operator=(const Cfg_Daten_Fkt&) = delete;
+
+    // Connect sequence: 200 ms later the protocol or identification request.
+    void OnConnected();
+    void SendProtocolRequest();
+    // Codes the command with `length` bytes of the payload buffer and sends it.
+    void SendCommand(std::uint8_t group, std::uint8_t command, std::size_t length, int flag = 0);
+    void WritePort(std::span<const std::uint8_t> bytes);
+    void SendRawByte(std::uint8_t byte);
+    void SendKeepAlive();
+    void SendLogout();
+    void Disconnect();
+    bool CheckPendingError();
+    void HandleBannerText(std::uint8_t byte, int blockSize);
+    // The owner's CfgData timer fired.
+    CfgDataTickResult CfgDataTick();
+    // The owner's CfgData and Ctrl handling is skipped now.
+    bool TimersExempt() const;
+
+    // Bytes from the transport; while a wait of the connect sequence runs they are held and passed
+    // on in order afterwards. Device text goes to the owner.
+    void Receive(const QByteArray& bytes);
+    bool ReceiveByte(std::uint8_t byte) { return frameLayer_.ReceiveByte(byte); }
+
+    // Takes the fields of an identification record; then the identification check: 1 the job
+    // may go on, 0 it was refused (and reported).
+    void StoreIdentification(std::span<const std::uint8_t> record);
+    int CheckDeviceIdentity();
+
+    // CfgFrameLayer::Owner
+    void HandleBootFrame(std::uint8_t command, std::span<const std::uint8_t> payload) override;
+    void HandleControlFrame(std::span<const std::uint8_t> commandAndPayload) override;
+    void HandleDataFrame(std::uint8_t command, std::span<const std::uint8_t> payload) override;
+    void HandleAckNak(std::uint8_t byte) override;
+    void RestartControlTimer() override;
+    void WriteControlByte(std::uint8_t byte) override;
+
+    // Session facts.
+    int Way() const { return way_; }
+    int JobKind() const { return jobKind_; }
+    void SetJobKind(int jobKind) { jobKind_ = jobKind; }
+    int StateCode() const { return state_; }
+    void SetStateCode(int state) { state_ = state; }
+    int Repetitions() const { return repetitions_; }
+    int Outstanding() const { return outstanding_; }
+    bool LinkAlive() const { return linkAlive_; }
+    void SetLinkAlive(bool alive) { linkAlive_ = alive; }
+    bool Closing() const { return closing_; }
+    int ServiceMarker() const { return serviceMarker_; }
+    void SetServiceMarker(int marker) { serviceMarker_ = marker; }
+    int FirmwareCounter() const { return firmwareCounter_; }
+    void SetFirmwareCounter(int counter) { firmwareCounter_ = counter; }
+    bool ProtocolKnown() const { return protocolKnown_; }
+    const DeviceIdentification& Identity() const { return identity_; }
+    // The device name a call-back must come from.
+    void ExpectCallBackFrom(const QByteArray& name) { expectedName_ = name; }
+    QString CurrentText() const { return currentText_; }
+    LinkTransport* Transport() const { return transport_.get(); }
+    std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
+
+    // A text of section "CfgDatenFkt", or of the board names ("NoBg", "QXI", ... "VQX").
+    QString Text(const QString& key) const;
+
+private:
+    // Requests of the jobs.
+    void SendDataFunction(std::uint8_t dataType, std::uint8_t subCode, std::uint32_t value = 0,
+                          std::uint32_t length = 0);
+    void SendKeyRequest(std::uint8_t function, std::uint8_t keyForm);
+    void SendIdentificationRequest();
+    void SendLogin();
+    void SendPlain(std::uint8_t group, std::uint8_t command);
+
+    // Control group, by answer.
+    void HandleIdentification(std::span<const std::uint8_t> record);
+    void HandleStatusAck();
+    void HandleStatusNak();
+    void HandleStatusNakPassword();
+    void HandleRefusal(bool password);
+    void ReturnFromUpload();
+    // The job's continuation after a link ACK.
+    void ContinueAfterAck();
+    // Config and announcement jobs' identification steps.
+    bool CheckFormatAndSerial();
+    void StartLogin();
+    void AwaitCallBack();
+
+    // Named steps whose bodies belong to the transfers, boot mode, service requests and relay.
+    bool TransferFile(const QString& path, const QString& errorKey, const QString& infoKey);
+    void CloseTransferFile();
+    void EnterBootMode();
+    void SendSoftwareRequest();
+    void ContinueBootAfterAck();
+    void ContinueAnnouncementWrite();
+    void WriteAnnouncementHeader();
+    void SendHelpdeskRequest(int type, int argument, int flag);
+    void SendPendingHistoryRequest();
+    void SendRelayDisconnect();
+    void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
+
+    // Ends: 1428, the text in the panes and a box, 1425 with the result.
+    void EndWith(const QString& text, int result = 0);
+    void Finish(int result = 0);
+    void Refuse(const QString& text, bool toPanes);
+    void Post(int code, int wParam, const QByteArray& data = {});
+    void Show(const QString& text);
+    void LogLine(const QString& text);
+    void OpenTransport();
+    void ReleaseHeldBytes();
+    void DeliverBytes(const QByteArray& bytes);
+    int VersionFromText() const;
+    bool CheckFirmwareFile();
+    QString CompatibilityMessage();
+    QString VersionText(int version) const;
+    QString FamilyName(std::uint8_t hardwareId) const;
+    QString TypeText(int type) const;
+
+    SessionOwner& owner_;
+    SessionHost& host_;
+    SessionClock& clock_;
+    Timers timers_;
+    int way_;
+    QString address_;
+    QString fileName_;
+    int jobKind_;
+    QByteArray password_;
+    int historySelector_;
+    QString relayKey_;
+    QHash<QString, QString> texts_;
+    QString currentText_;
+
+    CfgFrameLayer frameLayer_;
+    int state_ = StateNone;
+    std::array<std::uint8_t, PayloadBufferSize> payload_{};
+    std::array<std::uint8_t, CfgFrameLayer::SendBufferSize> sendBuffer_{};
+    QByteArray lastFrame_;
+    int repetitions_ = 3;
+    int outstanding_ = 0;
+    std::uint8_t storedGroup_ = 0;
+    std::uint8_t storedCommand_ = 0;
+    int storedState_ = 0;
+    bool linkAlive_ = false;
+    bool closing_ = false;
+    int serviceMarker_ = 0;
+    int firmwareCounter_ = 0;
+    bool bootFlag_ = false;
+    bool protocolKnown_ = false;
+    bool numberedFrames_ = false;
+    bool largeChunks_ = false;
+    DeviceIdentification identity_;
+    QByteArray expectedName_;
+
+    std::array<std::uint8_t, 256> banner_{};
+    int bannerPosition_ = 0;
+    int bannerCount_ = 0;
+    bool bannerOpen_ = false;
+
+    std::unique_ptr<QFile> transferFile_;
+    std::int64_t bytesToSend_ = 0;
+    std::uint32_t offset_ = 0;
+
+    std::unique_ptr<LinkTransport> transport_;
+    bool holding_ = false;
+    QByteArray held_;
+    // Deferred steps run only while the session lives.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+class TraceLog;
+
+// What a device session and its transports need of the main window: trace log, settings,
+// the configuration's facts, the connection panes, message boxes and the session dispatcher.
+// TMainForm implements it; tests implement it over plain fields.
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+
+    // Trace log: the level of [Log] Aktiv and the bytes per write of [Log] AnzSend.
+    virtual TraceLog& Trace() = 0;
+    virtual int TraceLevel() const = 0;
+    virtual int TraceSendCount() const = 0;
+
+    // The program folder with its trailing separator; its language file and settings file.
+    virtual QString ProgramDirectory() const = 0;
+    virtual QString LanguageFilePath() const = 0;
+    virtual QString SettingsFilePath() const = 0;
+
+    // Modes of the main window.
+    virtual bool ServiceCentreMode() const = 0;
+    virtual bool ServiceCentreReadMode() const = 0;
+    virtual bool GofDeviceType() const = 0;
+    virtual bool CallBackAnnounced() const = 0;
+    virtual void SetCallBackAnnounced(bool announced) = 0;
+    // A call-back connection is the current link.
+    virtual bool CallBackConnection() const = 0;
+    virtual bool MeasurementDialogOpen() const = 0;
+
+    // The configuration held by the main window.
+    struct ConfigurationFacts {
+        int ConfigType = 0;
+        int SubType = 0;
+        int FamilyOption = 0; // 3 the VQX family, other values QXL
+        bool UsesPanelInterface = false;
+        bool VoiceOverGsm = false;
+        bool FirstLan = false;
+        bool SecondLan = false;
+        bool GsmModuleNeeded = false;
+        QString StoredSerialNumber; // "----" when none is stored
+    };
+    virtual ConfigurationFacts Configuration() const = 0;
+    // The name of a configuration type 0..12, and of a sub-type 1..5.
+    virtual QString ConfigTypeText(int type) const = 0;
+    virtual QString SubTypeText(int subType) const = 0;
+    // The main window's texts for a device of another family and for a job the device lacks.
+    virtual QString FamilyMismatchText() const = 0;
+    virtual QString UnsupportedJobText() const = 0;
+    virtual void SetMinimumVersion(int version) = 0;
+    // The pending error text of the transfer-file opener or the announcement conversion.
+    virtual QString PendingError() const = 0;
+    virtual void ClearPendingError() = 0;
+    // The keys for the key requests: the 24-byte transmission key and the 18-byte key.
+    virtual std::span<const std::uint8_t> TransmissionKey() const = 0;
+    virtual std::span<const std::uint8_t> ShortKey() const = 0;
+
+    // The shared helpers: "%1"-style placeholders, the shown form of a serial number, the password
+    // scrambler.
+    virtual QString ReplacePlaceholder(const QString& text, const QString& placeholder,
+                                       const QString& replacement) const = 0;
+    virtual QString FormatSerialNumber(const QString& serial) const = 0;
+    virtual QByteArray ScrambleText(const QByteArray& text) const = 0;
+    virtual bool UmtsPageOpen() const = 0;
+
+    // Display.
+    virtual void SetDeviceSerialText(const QString& text) = 0;
+    virtual void AppendConnectionInfo(const QString& text) = 0;
+    virtual void ShowMessageBox(const QString& text, bool error) = 0;
+    virtual bool AskYesNo(const QString& text) = 0;
+    // The progress bar reset and shown or hidden, the data panel, the announcement panel.
+    virtual void ResetProgress(bool visible) = 0;
+    virtual void AdvanceProgress(int count) = 0;
+    virtual void ShowDataPanel() = 0;
+    virtual void HideAnnouncementPanel() = 0;
+    virtual void SetStatusPanelText(int panel, const QString& text) = 0;
+    virtual QString StatusPanelText(int panel) const = 0;
+
+    // The session dispatcher's actions, and the clock sent to the connected device.
+    virtual void SessionCommand(int action, int argument) = 0;
+    virtual void SendDeviceClock() = 0;
+};

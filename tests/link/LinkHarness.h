@@ -1,0 +1,183 @@
+#pragma once
+
+// A headless host and owner window for device sessions, on a program folder with the fixture
+// language file (every text is "Section.Key") and a settings file.
+
+#include "common/TraceLog.h"
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "link/SessionHost.h"
+#include "link/SessionMessages.h"
+#include "tests/support/FixtureLanguage.h"
+#include "tests/support/GuiActions.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace linktest {
+
+inline QString Key(const char* section, const char* key) {
+    return QString(section) + "." + key;
+}
+inline QString Msg(const char* key) {
+    return Key("CfgDatenFkt", key);
+}
+
+// The main window's side: every display call is recorded in one list of events, in order.
+class TestHost : public SessionHost {
+public:
+    explicit TestHost(const TempDir& dir, const std::string& settings = "[Log]\r\nAktiv=0\r\n")
+        : directory_(QString::fromStdString(dir.Path().string()) + "/"), trace_(dir.Path()) {
+        WriteFixtureLanguageFile(dir / "KorvelNG.txt");
+        TempDir::WriteFile(dir / "KorvelNG.ini", settings);
+    }
+
+    ConfigurationFacts Facts;
+    bool ServiceCentre = false;
+    bool ServiceCentreRead = false;
+    bool Gof = false;
+    bool CallBack = false;
+    bool CallBackLink = false;
+    bool UmtsOpen = false;
+    bool Answer = true;
+    int MinimumVersion = 0;
+    QString Pending;
+    QString DeviceSerial;
+    QStringList Events; // "pane:", "box:", "ask:", "command:", "clock", and the owner's "msg:"
+    std::array<std::uint8_t, 24> Key24{};
+    std::array<std::uint8_t, 18> Key18{};
+
+    QStringList Panes() const { return Events.filter(QRegularExpression("^pane:")).replaceInStrings("pane:", ""); }
+    QStringList Boxes() const { return Events.filter(QRegularExpression("^box:")).replaceInStrings("box:", ""); }
+
+    TraceLog& Trace() override { return trace_; }
+    int TraceLevel() const override { return trace_.Level(); }
+    int TraceSendCount() const override { return 5; }
+    QString ProgramDirectory() const override { return directory_; }
+    QString LanguageFilePath() const override { return directory_ + "KorvelNG.txt"; }
+    QString SettingsFilePath() const override { return directory_ + "KorvelNG.ini"; }
+    bool ServiceCentreMode() const override { return ServiceCentre; }
+    bool ServiceCentreReadMode() const override { return ServiceCentreRead; }
+    bool GofDeviceType() const override { return Gof; }
+    bool CallBackAnnounced() const override { return CallBack; }
+    void SetCallBackAnnounced(bool announced) override { CallBack = announced; }
+    bool CallBackConnection() const override { return CallBackLink; }
+    bool MeasurementDialogOpen() const override { return false; }
+    ConfigurationFacts Configuration() const override { return Facts; }
+    QString ConfigTypeText(int type) const override { return "Typ" + QString::number(type); }
+    QString SubTypeText(int subType) const override { return "Sub" + QString::number(subType); }
+    QString FamilyMismatchText() const override { return "Familie"; }
+    QString UnsupportedJobText() const override { return "Auftrag"; }
+    void SetMinimumVersion(int version) override { MinimumVersion = version; }
+    QString PendingError() const override { return Pending; }
+    void ClearPendingError() override { Pending.clear(); }
+    std::span<const std::uint8_t> TransmissionKey() const override { return Key24; }
+    std::span<const std::uint8_t> ShortKey() const override { return Key18; }
+    QString ReplacePlaceholder(const QString& text, const QString& placeholder,
+                               const QString& replacement) const override {
+        const qsizetype at = text.indexOf(placeholder);
+        return at < 0 ? text : text.left(at) + replacement + text.mid(at + 2);
+    }
+    QString FormatSerialNumber(const QString& serial) const override { return "S/N " + serial; }
+    QByteArray ScrambleText(const QByteArray& text) const override {
+        QByteArray out = text;
+        for (char& c : out) {
+            c = static_cast<char>(c ^ 0x1F);
+        }
+        return out;
+    }
+    bool UmtsPageOpen() const override { return UmtsOpen; }
+    void SetDeviceSerialText(const QString& text) override { DeviceSerial = text; }
+    void AppendConnectionInfo(const QString& text) override { Events << "pane:" + text; }
+    void ShowMessageBox(const QString& text, bool) override { Events << "box:" + text; }
+    bool AskYesNo(const QString& text) override {
+        Events << "ask:" + text;
+        return Answer;
+    }
+    void ResetProgress(bool) override {}
+    void AdvanceProgress(int) override {}
+    void ShowDataPanel() override {}
+    void HideAnnouncementPanel() override {}
+    void SetStatusPanelText(int, const QString&) override {}
+    QString StatusPanelText(int) const override { return {}; }
+    void SessionCommand(int action, int argument) override {
+        Events << QString("command:%1,%2").arg(action).arg(argument);
+    }
+    void SendDeviceClock() override { Events << "clock"; }
+
+private:
+    QString directory_;
+    TraceLog trace_;
+};
+
+// The window that drives a session, as the data transfer window does: it reports the connection
+// and the bytes to the session, ticks its CfgData timer and ends the job on WM_PORTEND or when
+// the timer gives up.
+class TestOwner : public SessionOwner {
+public:
+    explicit TestOwner(TestHost& host) : host_(host) {
+        cfgData_.OnTimeout = [this] { Tick(); };
+    }
+    ~TestOwner() override { Session.reset(); }
+
+    // Declared first: the session's timers live on it.
+    ManualSessionClock Clock;
+    std::unique_ptr<Cfg_Daten_Fkt> Session;
+    bool Ended = false;
+    bool GaveUp = false;
+    QByteArray DeviceText;
+
+    void Start(const Cfg_Daten_Fkt::Arguments& arguments) {
+        Session = std::make_unique<Cfg_Daten_Fkt>(*this, host_, Clock,
+                                                  Cfg_Daten_Fkt::Timers{cfgData_, ctrl_, userRequest_}, arguments);
+    }
+    bool Connected() const { return host_.Events.contains(QString("msg:%1,0").arg(SessionMessages::WM_PORTCONNECT)); }
+    // Advances the test clock, taking in what the sockets delivered before each step.
+    void Advance(int milliseconds) {
+        Clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
+    }
+
+    void HandleSessionMessage(const SessionMessage& message) override {
+        using namespace SessionMessages;
+        if (message.Code != WM_PORTDATA) {
+            host_.Events << QString("msg:%1,%2").arg(message.Code).arg(message.WParam);
+        }
+        if (message.Code == WM_PORTCONNECT && Session) {
+            Session->OnConnected();
+        } else if (message.Code == WM_PORTDATA && Session) {
+            Session->Receive(message.Data);
+        } else if (message.Code == WM_PORTEND) {
+            Ended = true;
+        }
+    }
+    void HandleDeviceText(const QByteArray& text) override { DeviceText += text; }
+
+private:
+    void Tick() {
+        if (Session && !Ended && Session->CfgDataTick() == Cfg_Daten_Fkt::CfgDataTickResult::GiveUp) {
+            GaveUp = true;
+            Ended = true;
+            cfgData_.Disable();
+        }
+    }
+
+    TestHost& host_;
+    ManualSessionClock::Timer& cfgData_ = Clock.AddTimer(8000);
+    ManualSessionClock::Timer& ctrl_ = Clock.AddTimer(60000);
+    ManualSessionClock::Timer& userRequest_ = Clock.AddTimer(15000);
+};
+
+// Processes events until the condition holds or the deadline passes.
+inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+} // namespace linktest
