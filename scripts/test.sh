@@ -1,34 +1,84 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the full build with GCC, then the core tests and the fuzz targets under
-# AddressSanitizer and UndefinedBehaviorSanitizer with clang, then the tests of the
-# server's shared registries under ThreadSanitizer.
+# the full build with GCC; the core tests and the fuzz targets under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang; every suite with more than one thread under
+# ThreadSanitizer. Each phase prints its duration.
+# A failing test fails the run: only the suites in `retried` get a second try, each retry
+# printed as "retried: NAME". Fuzz targets and ThreadSanitizer runs are never retried.
+# JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+# Only the sanitizer builds read these.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Loopback suites that may get one more try; none at present.
+retried=()
+
+phase_start=0
+phase() {
+    phase_name=$1
+    phase_start=$SECONDS
+    echo "=== $phase_name"
+}
+phase_end() {
+    local took=$((SECONDS - phase_start))
+    printf '=== %s took %d:%02d\n' "$phase_name" $((took / 60)) $((took % 60))
+}
+
+# Runs ctest in build tree $1 with the other arguments; a failed suite of `retried` runs once more.
+run_tests() {
+    local tree=$1
+    shift
+    if ctest --test-dir "$tree" --output-on-failure -j "$jobs" "$@"; then
+        return 0
+    fi
+    local failed=()
+    mapfile -t failed < <(sed -n 's/^[0-9]*:\([^:]*\)$/\1/p' "$tree/Testing/Temporary/LastTestsFailed.log")
+    local name
+    for name in "${failed[@]}"; do
+        if [[ " ${retried[*]-} " != *" $name "* ]]; then
+            return 1
+        fi
+    done
+    for name in "${failed[@]}"; do
+        echo "retried: $name"
+        ctest --test-dir "$tree" --output-on-failure -R "^${name}\$" || return 1
+    done
+}
+
+phase "GCC build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+run_tests build
+phase_end
 
-cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+
+phase "core tests and fuzz targets under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
     -DKORVEL_GUI=OFF -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON
 cmake --build build-san -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-san --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
+run_tests build-san -LE fuzz
+phase_end
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist
     test_server_controlprotocol test_server_linklayer test_server_session test_server_load
-    test_server_capiline test_platform_capi test_server_filetransfer test_link_crypto)
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    test_server_capiline test_platform_capi test_server_filetransfer
+    test_server_isdnsession test_server_transfersession test_platform_instance test_link_crypto)
+phase "threaded suites under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
     -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
-# Loopback timing under ThreadSanitizer is slow; a test gets three tries.
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure --repeat until-pass:3 \
+ctest --test-dir build-tsan --output-on-failure \
     -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+phase_end

@@ -87,6 +87,16 @@ std::uint16_t CapiSimulator::FarEndPort() const {
     return port_;
 }
 
+int CapiSimulator::ListeningControllers() const {
+    std::lock_guard guard(lock_);
+    return static_cast<int>(std::ranges::count_if(listenMasks_, [](const auto& entry) { return entry.second != 0; }));
+}
+
+std::uint64_t CapiSimulator::FarEndFramesHandled() const {
+    std::lock_guard guard(lock_);
+    return framesHandled_;
+}
+
 std::uint16_t CapiSimulator::Register(std::uint32_t, std::uint16_t& applId) {
     std::lock_guard guard(lock_);
     if (applId_ != 0) {
@@ -580,6 +590,7 @@ void CapiSimulator::ReadParty(int socket) {
     bool broken = false;
     while (TakeFarEndFrame(parties_[socket].Received, frame, broken)) {
         HandleFrame(socket, frame);
+        ++framesHandled_;
     }
     if (broken) {
         DropParty(socket);

@@ -38,6 +38,10 @@ public:
     void Configure(const Settings& settings);
     // The far-end port while registered, else 0.
     std::uint16_t FarEndPort() const;
+    // What tests wait for: controllers with a listen request in force, and the far-end frames
+    // handled so far (a party's frames are handled in the order it sent them).
+    int ListeningControllers() const;
+    std::uint64_t FarEndFramesHandled() const;
 
     std::uint16_t Register(std::uint32_t messageBufferSize, std::uint16_t& applId);
     std::uint16_t Release(std::uint16_t applId);
@@ -126,6 +130,7 @@ private:
     std::map<std::uint8_t, std::uint16_t> nextInfo_;
     std::map<std::uint32_t, Call> calls_;
     std::map<int, Party> parties_;
+    std::uint64_t framesHandled_ = 0;
     std::multimap<Clock::time_point, PendingConfirmation> pending_;
 };
 

@@ -8,6 +8,7 @@
 #include "tests/server/LoopbackSupport.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tests/server/V21Audio.h"
+#include "tests/platform/capi/FarEndSync.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -41,12 +42,10 @@ protected:
         }
         gCapiSimulator.Configure({controllers, channels, 0});
         StartServerMainThread();
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while ((gBoundPorts.Configurator == 0 || gCapiSimulator.FarEndPort() == 0) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
-        std::this_thread::sleep_for(50ms); // the listen requests
+        WaitUntil([=] {
+            return gBoundPorts.Configurator != 0 && gCapiSimulator.FarEndPort() != 0 &&
+                   gCapiSimulator.ListeningControllers() == controllers;
+        });
         started_ = true;
     }
     void TearDown() override {
@@ -58,8 +57,7 @@ protected:
     std::unique_ptr<CapiFarEnd> Party(const std::string& number) {
         auto party = std::make_unique<CapiFarEnd>();
         EXPECT_TRUE(party->Connect(gCapiSimulator.FarEndPort()));
-        party->Listen(number);
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(HandledByExchange([&] { party->Listen(number); }));
         return party;
     }
     Peer Control() { return Peer(Connect(gBoundPorts.Configurator)); }
@@ -149,9 +147,8 @@ TEST_F(IsdnServer, OutOfPlciIsAnnouncedToEveryConfigurator) {
     const auto party = Party("5678");
     Peer other = Control();
     Peer client = Control();
-    std::this_thread::sleep_for(50ms);
-    party->SetNextInfo(CapiCmdConnect, 0x2003);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(other.Probe(), "") << "the server has taken the client in";
+    ASSERT_TRUE(HandledByExchange([&] { party->SetNextInfo(CapiCmdConnect, 0x2003); }));
     client.Send("ATDT5678\r\n");
     EXPECT_TRUE(client.ReadUntil("CONNECT_FAIL").find("CAPI_FAIL '2003'\r\n") != std::string::npos);
     EXPECT_EQ(other.ReadUntil("\r\n"), "CAPI_FAIL '2003'\r\n");
@@ -167,8 +164,7 @@ TEST_F(IsdnServer, AtMostSevenBlocksWaitForTheirConfirmation) {
     ASSERT_TRUE(party->WaitFor(FarOffered, frame, 3000));
     party->Answer();
     ASSERT_TRUE(party->WaitFor(FarAnswer, frame, 3000));
-    party->HoldData(true);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(HandledByExchange([&] { party->HoldData(true); }));
     DeviceConnection* record = gDeviceConnectionList.First();
     ASSERT_NE(record, nullptr);
     int offered = 0;
@@ -253,9 +249,10 @@ TEST_F(IsdnServer, IncomingCallsAreTakenOrRefusedByMsnKindAndSubaddress) {
         } else {
             EXPECT_EQ(frame.Value(), 2);
         }
-        std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(LogHas(TakeLogLines(), row.LogLine));
-        EXPECT_EQ(gLineConnectionTable.GetConnectionState(0), -1) << "the call's entry is free again";
+        std::vector<std::string> lines;
+        EXPECT_TRUE(WaitForLogLine(lines, row.LogLine));
+        EXPECT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; }))
+            << "the call's entry is free again";
         ShutdownServer();
         started_ = false;
     }
@@ -286,11 +283,12 @@ TEST_F(IsdnServer, FullTableRefusesAnIncomingCallAndEmptyDataDeliverNothing) {
     gServerOptions.DebugMask = 0x01; // "R<id> " for each block routed to the core
     TakeLogLines();
     party->SendData({});
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(LogHas(TakeLogLines(), "R0 ")) << "an empty block delivers nothing";
     party->SendData({0x06});
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(LogHas(TakeLogLines(), "R0 "));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(WaitForLogLine(lines, "R0 "));
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.find("R0 ") != std::string::npos; }),
+              1)
+        << "an empty block delivers nothing";
     gServerOptions.DebugMask = 0;
     party->HangUp(0x3490);
 }

@@ -142,8 +142,7 @@ TEST_F(ServerLoopback, TerminalCallBackRefusesControlBytes) {
     callBack.Send("\x03");
     EXPECT_NE(client.ReadUntil("$3\r\n").find("FEHLER '' 512: Unzulässiges Steuerzeichen $3\r\n"),
               std::string::npos);
-    callBack.ReadFor(200ms);
-    EXPECT_TRUE(callBack.Closed());
+    EXPECT_TRUE(callBack.ReadUntilClosed());
 }
 
 TEST_F(ServerLoopback, CallBackPortOutOfRangeIsRefused) {
@@ -166,8 +165,7 @@ TEST_F(ServerLoopback, TerminalRelayEndsOnAbort) {
     client.Send("hello");
     EXPECT_EQ(deviceEnd.ReadUntil("hello"), "hello");
     client.Send("+++ATH");
-    deviceEnd.ReadFor(1500ms);
-    EXPECT_TRUE(deviceEnd.Closed());
+    EXPECT_TRUE(deviceEnd.ReadUntilClosed());
     EXPECT_TRUE(client.ReadUntil("DISCONNECT ''\r\n").ends_with(Z("DISCONNECT ''\r\n")));
 }
 
@@ -177,18 +175,13 @@ TEST_F(ServerLoopback, DeviceListenerTakesThirtyCalls) {
     for (int i = 0; i < LineConnectionTable::Capacity; ++i) {
         devices.push_back(std::make_unique<Peer>(Connect(gBoundPorts.Device)));
     }
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (gDeviceConnectionList.CountConnections() < LineConnectionTable::Capacity &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == LineConnectionTable::Capacity; }));
     Peer extra(Connect(gBoundPorts.Device));
-    extra.ReadFor(500ms);
-    EXPECT_TRUE(extra.Closed());
+    EXPECT_TRUE(extra.ReadUntilClosed());
     devices.back()->ReadFor(10ms);
     EXPECT_FALSE(devices.back()->Closed());
     Peer watcher = Control();
-    watcher.ReadFor(50ms);
+    EXPECT_EQ(watcher.Probe(), "");
     devices.front().reset();
     EXPECT_NE(watcher.ReadUntil("CALL_FAIL").find("CALL_FAIL '127.0.0.1'\r\n"), std::string::npos);
 }
@@ -210,8 +203,8 @@ TEST_F(ServerLoopback, ClientsOutsideTheAllowListAreClosed) {
     ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target), 0);
     Peer refused(socket);
     refused.Send("AT&A\r\n");
-    EXPECT_EQ(refused.ReadFor(300ms), "");
-    EXPECT_TRUE(refused.Closed());
+    EXPECT_TRUE(refused.ReadUntilClosed());
+    EXPECT_EQ(refused.Take(), "");
 }
 
 // A device call whose identification asks for a terminal, a watching control client, and the
@@ -340,7 +333,7 @@ TEST_F(ServerLoopback, WaitingDeviceTextOfTerminalCallBackIsLogged) {
         std::memcpy(record->Link.DeviceText, "Ready\xe4", 6);
         record->Link.DeviceTextLength = 6;
     }
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         std::lock_guard receive(record->Link.ReceiveLock);
         return record->Link.DeviceTextLength == 0;
     }));
@@ -365,7 +358,7 @@ TEST_F(ServerLoopback, ShutdownLeavesAHangingThreadBehindWithinItsLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms + gServerOptions.ShutdownPause + 500ms);
     EXPECT_TRUE(LogHas(TakeLogLines(), "Shutdown: 1 threads still running, left behind"));
     release = true;
-    EXPECT_TRUE(WaitFor([&done] { return done.load(); }));
+    EXPECT_TRUE(WaitUntil([&done] { return done.load(); }));
 }
 
 // A terminal client that does not read: the device's bytes beyond the output buffer are noted lost.

@@ -5,6 +5,7 @@
 #include "platform/capi/CapiSimulator.h"
 #include "server/DeviceTypeList.h"
 #include "server/LineConnectionTable.h"
+#include "tests/platform/capi/FarEndSync.h"
 #include "tests/server/LoopbackSupport.h"
 #include "tests/server/ServerTestSupport.h"
 #include "tools/devsim/IsdnLine.h"
@@ -37,8 +38,7 @@ protected:
         SetLocalClock(2026, 3, 4, 5, 6, 7);
         gCapiSimulator.Configure({1, 2, 0});
         Start();
-        WaitFor([] { return gCapiSimulator.FarEndPort() != 0; });
-        std::this_thread::sleep_for(50ms); // the listen requests
+        WaitUntil([] { return gCapiSimulator.FarEndPort() != 0 && gCapiSimulator.ListeningControllers() == 1; });
     }
     void TearDown() override {
         ServerLoopback::TearDown();
@@ -58,8 +58,8 @@ TEST_F(IsdnSession, DialledDeviceIdentifiesAndRunsItsJobs) {
     WorkingDirectory::Write("K0000e600.Kmd", "Kmd=2\n");
     IsdnLine line({});
     ASSERT_TRUE(line.Connect(gCapiSimulator.FarEndPort()));
-    std::thread answer([&] { EXPECT_TRUE(line.AnswerCall("5678", 5000)); });
-    std::this_thread::sleep_for(50ms);
+    std::thread answer;
+    EXPECT_TRUE(HandledByExchange([&] { answer = std::thread([&] { EXPECT_TRUE(line.AnswerCall("5678", 5000)); }); }));
     Peer client = Control();
     client.Send("ATDT5678&U&J\r\n");
     answer.join();
@@ -85,7 +85,7 @@ TEST_F(IsdnSession, DeviceCallingInIsAnnouncedFromStartToEnd) {
     EXPECT_EQ(watcher.ReadUntil(end, 10s), start + end);
     EXPECT_EQ(Commands(line.Device().Received()), "1A ") << "no jobs: no protocol request";
     EXPECT_EQ(WorkingDirectory::Read("12345678/Nummeri.dat"), "0301234");
-    EXPECT_TRUE(WaitFor([] { return gLineConnectionTable.GetConnectionState(0) == -1; }, 5000ms))
+    EXPECT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; }, 5000ms))
         << "the session hung up and the call is cleared";
 }
 

@@ -88,14 +88,14 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     for (int i = 0; i < options.Calls; ++i) {
         expected.insert(devsim::LoadSerial(i));
     }
-    EXPECT_TRUE(WaitFor([&] { return EndedSerials(watcher.ReadFor(50ms)) == expected; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return EndedSerials(watcher.ReadFor(50ms)) == expected; }, 10s))
         << "every accepted call ends with CALL_END, once";
 
-    EXPECT_TRUE(WaitFor([] { return gDeviceConnectionList.CountConnections() == 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == 0; }, 10s));
     watcher.Take();
     watcher.Send("AT&S\r\n");
     EXPECT_NE(watcher.ReadUntil("g=0\r\n").find("g=0\r\n"), std::string::npos);
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() <= idleThreads; }, 10s)) << ThreadCount() << " > " << idleThreads;
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= idleThreads; }, 10s)) << ThreadCount() << " > " << idleThreads;
     // The calls' records (more than 40 KB each) would add megabytes if they stayed.
     EXPECT_LT(HeapInUse(), idleHeap + 1024 * 1024) << "heap back near idle: " << HeapInUse() << " vs " << idleHeap;
 }

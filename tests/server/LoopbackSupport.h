@@ -9,6 +9,7 @@
 #include "server/ServerOptions.h"
 #include "server/ServerSockets.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -72,11 +73,54 @@ public:
         }
         return received_;
     }
+    // Reads until the peer closed, at most `limit`; whether it did.
+    bool ReadUntilClosed(std::chrono::milliseconds limit = 3000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!closed_ && std::chrono::steady_clock::now() < deadline && ReadSome(20)) {
+        }
+        return closed_;
+    }
+    // What has arrived by now, without waiting.
+    std::string ReadAvailable() {
+        while (ReadSome(0) && Pending()) {
+        }
+        return received_;
+    }
     std::string Take() { return std::exchange(received_, std::string()); }
+    // Sends a status request and reads until its answer came: proof that the server has handled
+    // everything before it. Takes and returns what came before the answer (all bytes when no
+    // answer came in time).
+    std::string Probe(std::chrono::milliseconds limit = 3000ms) {
+        Send("AT&S\r\n");
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::size_t end = std::string::npos;
+        while ((end = StatusAnswerEnd()) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            if (!ReadSome(20)) {
+                break;
+            }
+        }
+        if (end == std::string::npos) {
+            return Take();
+        }
+        const std::size_t begin = received_.rfind("m=", end);
+        std::string before = received_.substr(0, begin);
+        received_.erase(0, end);
+        return before;
+    }
     bool Closed() const { return closed_; }
     int Socket() const { return socket_; }
 
 private:
+    // The end of the first status answer ("m=... g=<n>\r\n"), npos while none has come.
+    std::size_t StatusAnswerEnd() const {
+        const std::size_t field = received_.find(" g=");
+        const std::size_t end = field == std::string::npos ? field : received_.find("\r\n", field);
+        return end == std::string::npos ? end : end + 2;
+    }
+    bool Pending() const {
+        pollfd ready{socket_, POLLIN, 0};
+        return ::poll(&ready, 1, 0) > 0;
+    }
     bool ReadSome(int timeoutMs) {
         pollfd ready{socket_, POLLIN, 0};
         if (::poll(&ready, 1, timeoutMs) <= 0) {
@@ -151,12 +195,10 @@ protected:
         gServerOptions.HangUpPause = 10ms;
         gServerOptions.ShutdownLimit = 5000ms;
         StartServerMainThread();
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
-        while ((gBoundPorts.Configurator == 0 || gBoundPorts.Terminal == 0 ||
-                (gServerOptions.DeviceListener && gBoundPorts.Device == 0)) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
+        WaitUntil([] {
+            return gBoundPorts.Configurator != 0 && gBoundPorts.Terminal != 0 &&
+                   (!gServerOptions.DeviceListener || gBoundPorts.Device != 0);
+        });
         started_ = true;
     }
     void TearDown() override {
@@ -172,19 +214,10 @@ protected:
     bool started_ = false;
 };
 
-// Waits until `done` holds, at most `limit`; its last result.
-template <typename Done> bool WaitFor(Done done, std::chrono::milliseconds limit = 3000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
-
 // The one record of the registry, held; null when none came within the time.
 inline DeviceConnection* WaitForCall() {
     DeviceConnection* record = nullptr;
-    WaitFor([&] {
+    WaitUntil([&] {
         record = gDeviceConnectionList.First();
         return record != nullptr;
     });

@@ -5,6 +5,7 @@
 #include "server/ScreenLog.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,6 +93,15 @@ inline std::vector<std::string> TakeLogLines() {
 inline bool LogHas(const std::vector<std::string>& lines, const std::string& text) {
     return std::ranges::any_of(lines,
                                [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// Takes screen log lines into `lines` until one holds `text`; false when none came in time.
+inline bool WaitForLogLine(std::vector<std::string>& lines, const std::string& text) {
+    return WaitUntil([&] {
+        const std::vector<std::string> more = TakeLogLines();
+        lines.insert(lines.end(), more.begin(), more.end());
+        return LogHas(lines, text);
+    });
 }
 
 // A configurator client on a socket pair, registered with the server for the test's time.

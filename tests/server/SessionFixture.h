@@ -66,7 +66,7 @@ protected:
         return client;
     }
     static bool WaitForFrames(const SimulatedDevice& device, std::uint8_t group, std::uint8_t command, int count = 1) {
-        return WaitFor([&] { return device.Count(group, command) >= count; }, 5000ms);
+        return WaitUntil([&] { return device.Count(group, command) >= count; }, 5000ms);
     }
 
     TestMonotonicClock clock_;

@@ -72,7 +72,7 @@ TEST_F(Session, IdentificationRequestOnTcpIsSentOnceAndGivenUpAfterFortySeconds)
     EXPECT_EQ(client.ReadUntil("DISCONNECT ''\r\n"),
               Z("OK\r\n") + Z("CONNECT ''\r\n") + "BLOCK_ERROR ''\r\n" + Z("DISCONNECT ''\r\n"));
     EXPECT_EQ(dialled.Count('1', 'A'), 1);
-    EXPECT_EQ(watcher.ReadFor(100ms), "") << "reports of a dialled call go to its own client";
+    EXPECT_EQ(watcher.Probe(), "") << "reports of a dialled call go to its own client";
 }
 
 struct IncomingCase {
@@ -91,7 +91,7 @@ TEST_F(Session, IncomingCallStartsAndEndsWithItsFilesAndReports) {
         const std::string end = "CALL_END '12345678' '127.0.0.1'\r\n";
         EXPECT_EQ(first.ReadUntil(end), start + end);
         EXPECT_EQ(second.ReadUntil(end), start + end);
-        EXPECT_TRUE(WaitFor([&] { return device.Ended(); }));
+        EXPECT_TRUE(WaitUntil([&] { return device.Ended(); }));
         EXPECT_EQ(Commands(device.Received()), "1A ") << "no jobs: no protocol request";
 
         const devsim::DeviceIdentity identity;
@@ -121,7 +121,7 @@ TEST_F(Session, DialledCallReportsItsSerialAndRunsClockAndCommandJ) {
         EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n"),
                   Z("OK\r\n") + Z("CONNECT ''\r\n") + "SERIAL '12345678' '$0000e600'\r\n" +
                       Z("DISCONNECT '12345678'\r\n"));
-        EXPECT_EQ(watcher.ReadFor(100ms), "");
+        EXPECT_EQ(watcher.Probe(), "");
         const std::vector<ReceivedFrame> frames = device.Received();
         ASSERT_EQ(Commands(frames), row.Frames);
         EXPECT_EQ(frames[1].Payload, Bytes{0x40});
@@ -212,12 +212,12 @@ TEST_F(Session, HeldLineTakesJobsAddedLater) {
     client.Send("ATDT" + dial + "&s\r\n");
     client.ReadUntil("SERIAL '12345678' '$0000e600'\r\n");
     ASSERT_TRUE(WaitForFrames(device, '0', '%'));
-    EXPECT_EQ(client.ReadFor(300ms).find("DISCONNECT"), std::string::npos) << "the line is held";
     client.Send("ATK&J\r\n");
     EXPECT_TRUE(WaitForFrames(device, '2', 'J'));
+    EXPECT_EQ(client.ReadAvailable().find("DISCONNECT"), std::string::npos) << "the line is held";
     EXPECT_EQ(Commands(device.Received()), "1A 0% 2J ");
     client.Send("ATH\r\n");
-    EXPECT_TRUE(WaitFor([&] { return device.Ended(); }));
+    EXPECT_TRUE(WaitUntil([&] { return device.Ended(); }));
 }
 
 TEST_F(Session, ForwardingIdentifiesTheNextDeviceOrReportsTheRefusal) {
@@ -325,7 +325,7 @@ TEST_F(Session, BadIdentificationsEndTheCallWithoutAName) {
         if (row.Log != nullptr) {
             EXPECT_TRUE(LogHas(TakeLogLines(), row.Log));
         }
-        EXPECT_TRUE(WaitFor([&] { return device.Ended(); }));
+        EXPECT_TRUE(WaitUntil([&] { return device.Ended(); }));
         EXPECT_EQ(Commands(device.Received()), "1A ");
         EndRow();
         std::filesystem::remove(ControlFile);
@@ -384,7 +384,7 @@ TEST_F(Session, SessionJobsSendTheirFrames) {
         SimulatedDevice& device = AwaitDial(options, dial);
         Peer client = Control();
         client.Send("ATDT" + dial + row.Job + "\r\n");
-        ASSERT_TRUE(WaitFor([&] { return Commands(device.Received()) == row.Frames; }, 5000ms))
+        ASSERT_TRUE(WaitUntil([&] { return Commands(device.Received()) == row.Frames; }, 5000ms))
             << Commands(device.Received());
         EXPECT_EQ(device.Received().back().Payload, row.Payload);
         if (std::string(row.Job).starts_with("&h")) {
@@ -484,7 +484,7 @@ protected:
     }
     // True once the session waits for the device's identification.
     bool AwaitIdentifyRequest() {
-        return WaitFor([&] {
+        return WaitUntil([&] {
             DeviceConnection* call = gDeviceConnectionList.FindById(id_);
             const bool asked = call != nullptr && call->SessionState == 23;
             if (call != nullptr) {

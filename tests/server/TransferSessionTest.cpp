@@ -207,7 +207,7 @@ TEST_F(TransferSession, DevicePlacedConfigurationJobsAreMarkedDone) {
     CallIn(Options(3));
     EXPECT_NE(watcher.ReadUntil("BLOCK_ACK '12345678'\r\n", 10000ms).find("BLOCK_ACK '12345678'\r\n"),
               std::string::npos);
-    EXPECT_TRUE(WaitFor([] { return WorkingDirectory::Read(InDevice("joblist.dat")).starts_with("#04032026 050607 "); },
+    EXPECT_TRUE(WaitUntil([] { return WorkingDirectory::Read(InDevice("joblist.dat")).starts_with("#04032026 050607 "); },
                         5000ms));
 }
 
@@ -278,7 +278,7 @@ TEST_F(TransferSession, FirmwareGoesIn4096ByteRequestsAndTheJobIsMarkedDone) {
     Start("/p");
     Peer watcher = Watcher();
     SimulatedDevice& device = CallIn(Options(3));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard guard(store->Lock);
         return store->FirmwareEnded;
     }, 10000ms));
@@ -298,7 +298,7 @@ TEST_F(TransferSession, FirmwareGoesIn4096ByteRequestsAndTheJobIsMarkedDone) {
         EXPECT_TRUE(store->Firmware == image);
         EXPECT_EQ(store->FirmwareRequests, 3);
     }
-    EXPECT_TRUE(WaitFor([] { return WorkingDirectory::Read(InDevice("joblist.dat")).starts_with("#"); }, 5000ms));
+    EXPECT_TRUE(WaitUntil([] { return WorkingDirectory::Read(InDevice("joblist.dat")).starts_with("#"); }, 5000ms));
 }
 
 TEST_F(TransferSession, TheDeviceAbortsTheFirmwareWithACode) {

@@ -151,7 +151,7 @@ ConfigImage WithTimeStampOf(ConfigImage image, const ConfigImage& other) {
 
 // The file with the checksum and the time stamp of the save blanked.
 std::string WithoutTimeStamp(std::string bytes) {
-    constexpr std::size_t TimeStampAt = ConfigFile::BaseBlockOffset + 16;
+    constexpr std::size_t TimeStampAt = ConfigFile::VersionOffset + 2; // the file offset of the save time
     bytes.replace(ConfigFile::ChecksumOffset, 2, 2, '\0');
     bytes.replace(TimeStampAt, 4, 4, '\0');
     return bytes;

@@ -4,6 +4,7 @@
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/ServerInstance.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -36,13 +36,11 @@ protected:
         ini.WriteString("Urdo", "Para", para);
     }
     static bool WaitForLock(bool held) {
-        for (int i = 0; i < 100; ++i) {
-            if (isInstanceLockHeld(ServerLockName) == held) {
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        return WaitUntil([held] { return isInstanceLockHeld(ServerLockName) == held; }, 5s);
+    }
+    // The stand-in records itself after it has taken the lock.
+    bool WaitForRecord() const {
+        return WaitUntil([this] { return !StandInPids().empty(); }, 5s);
     }
     std::vector<std::string> Record(const char* kind) const {
         std::ifstream in(dir / "standin.txt");
@@ -89,8 +87,8 @@ TEST_F(ServerControlTest, StartTwiceLaunchesOnceAndStopClosesIt) {
     form->StartServer();
     EXPECT_TRUE(form->ServerStartedByUs);
     ASSERT_TRUE(WaitForLock(true));
+    ASSERT_TRUE(WaitForRecord());
     form->StartServer();
-    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(StandInPids().size(), 1u);
     EXPECT_EQ(Record("arg"), (std::vector<std::string>{"/n=123", "/p", "x", "y"}));
 
@@ -103,6 +101,7 @@ TEST_F(ServerControlTest, EmptyMsnGivesNoNumber) {
     WriteUrdo("", "");
     form->StartServer();
     ASSERT_TRUE(WaitForLock(true));
+    ASSERT_TRUE(WaitForRecord());
     EXPECT_EQ(Record("arg"), std::vector<std::string>{"/p"});
     form->StopServer();
     EXPECT_TRUE(WaitForLock(false));
@@ -111,13 +110,13 @@ TEST_F(ServerControlTest, EmptyMsnGivesNoNumber) {
 TEST_F(ServerControlTest, StopLeavesAServerItDidNotStart) {
     QProcess::startDetached(KORVEL_SERVER_STANDIN, {}, Directory());
     ASSERT_TRUE(WaitForLock(true));
+    ASSERT_TRUE(WaitForRecord());
     form->StartServer();
     EXPECT_FALSE(form->ServerStartedByUs) << "a running server is used as it is";
     form->StopServer();
-    std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(isInstanceLockHeld(ServerLockName));
     EXPECT_EQ(StandInPids().size(), 1u);
-    EXPECT_TRUE(requestServerClose(ServerLockName, 5s));
+    EXPECT_TRUE(requestServerClose(ServerLockName, 5s)) << "it still answers: it was not asked to close before";
 }
 
 TEST_F(ServerControlTest, ServerThatEndedBeforeGetsNothing) {

@@ -2,6 +2,7 @@
 #include "platform/capi/CapiLibrary.h"
 #include "platform/capi/CapiMessage.h"
 #include "platform/capi/CapiSimulator.h"
+#include "tests/platform/capi/FarEndSync.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -81,8 +82,7 @@ TEST(CapiSimulator, DialledCallCarriesDataBothWaysAndClears) {
     Application application;
     CapiFarEnd far;
     ASSERT_TRUE(far.Connect(gCapiSimulator.FarEndPort()));
-    far.Listen("5678");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(HandledByExchange([&] { far.Listen("5678"); }));
 
     CapiMessage connect = Request(CapiCmdConnect, CapiReq, 1);
     connect.Number = 4;
@@ -170,9 +170,12 @@ TEST(CapiSimulator, ChosenInfoAndTransparentPacing) {
     Application application;
     CapiFarEnd far;
     ASSERT_TRUE(far.Connect(gCapiSimulator.FarEndPort()));
-    far.Listen("");
-    far.SetNextInfo(CapiCmdConnect, 0x2003);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(HandledByExchange(
+        [&] {
+            far.Listen("");
+            far.SetNextInfo(CapiCmdConnect, 0x2003);
+        },
+        2));
     CapiMessage connect = Request(CapiCmdConnect, CapiReq, 1);
     connect.CalledPartyNumber = {3, 0x81, '1', '2'};
     application.Put(connect);
