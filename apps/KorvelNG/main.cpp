@@ -1,6 +1,6 @@
 #include "common/ProgramDirectory.h"
-#include "platform/desktop/DesktopSetup.h"
 #include "pages/Pages.h"
+#include "platform/desktop/DesktopSetup.h"
 #include "report/Formreport.h"
 #include "shell/Main.h"
 #include "shell/ProgramEntry.h"
