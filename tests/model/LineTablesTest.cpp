@@ -52,14 +52,16 @@ TEST(PageRows, MiwThreeShowsItsNineLinesOnThreePagesOfThree) {
     BoardRangeTable ranges{};
     ranges[3] = {12, 40, 48, 20, 22};
     std::vector<int> lines;
+    std::vector<int> labels;
     for (int page = 0; page < 3; ++page) {
         const int first = PageFirstLine(ranges, 3, Miw3BoardKind, page);
         for (int row = 0; row < PageRowCount(Miw3BoardKind); ++row) {
             lines.push_back(first + row + 1);
+            labels.push_back(PageOffset(Miw3BoardKind, page) + row + 1);
         }
     }
     EXPECT_EQ(lines, (std::vector<int>{40, 41, 42, 43, 44, 45, 46, 47, 48}));
-    EXPECT_EQ(PageOffset(Miw3BoardKind, 2), 6);
+    EXPECT_EQ(labels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(PageRows, OtherBoardsStepByFourFromTheirFirstLine) {
