@@ -82,7 +82,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
       password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
       frameLayer_(*this, &host.Trace()) {
-    const LanguageTexts texts(host.LanguageFilePath().toStdString());
+    const LanguageTexts texts(host.LanguageFile().toStdString());
     const auto read = [&](const char* section, const auto& keys) {
         for (const char* key : keys) {
             texts_[key] = QString::fromStdString(texts.Text(section, key));
