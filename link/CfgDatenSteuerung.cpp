@@ -227,7 +227,7 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
         } else if (state == 5) {
             timers_.CfgData.SetInterval(SupervisionMs);
             LogLine("<-- CFG_SENDEN State DKMD_DAFCT_DELETE");
-            if (!transferFile_ && !TransferFile(host_.ProgramDirectory() + "Konfig.bin", "MsgKonfBinError", "MsgKonfStart")) {
+            if (!transferFile_ && !TransferFile(host_.ProgramFolder() + "Konfig.bin", "MsgKonfBinError", "MsgKonfStart")) {
                 return;
             }
             offset_ = 0;

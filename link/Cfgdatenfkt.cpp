@@ -82,7 +82,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
       password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
       frameLayer_(*this, &host.Trace()) {
-    const LanguageTexts texts(host.LanguageFilePath().toStdString());
+    const LanguageTexts texts(host.LanguageFile().toStdString());
     const auto read = [&](const char* section, const auto& keys) {
         for (const char* key : keys) {
             texts_[key] = QString::fromStdString(texts.Text(section, key));
@@ -255,12 +255,10 @@ void Cfg_Daten_Fkt::SendCommand(std::uint8_t group, std::uint8_t command, std::s
     timers_.CfgData.Enable();
     timers_.Ctrl.Disable();
     const std::span<const std::uint8_t> frame(sendBuffer_.data(), coded);
-    if (way_ == WayRelay) {
-        // The relay carries the frame in a data message; frames on it are not repeated.
-        WritePort(frame);
-        return;
-    }
     WritePort(frame);
+    if (way_ == WayRelay) {
+        return; // frames on the relay are not repeated
+    }
     lastFrame_ = QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(coded));
     const bool identify = group == G::BCTRL_REQUSER.group && command == G::BCTRL_REQUSER.command;
     repetitions_ = identify && way_ == WayModemServer ? ModemIdentifyRepetitions : FrameRepetitions;

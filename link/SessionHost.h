@@ -20,10 +20,10 @@ public:
     virtual int TraceLevel() const = 0;
     virtual int TraceSendCount() const = 0;
 
-    // The program folder with its trailing separator; its language file and settings file.
-    virtual QString ProgramDirectory() const = 0;
-    virtual QString LanguageFilePath() const = 0;
-    virtual QString SettingsFilePath() const = 0;
+    // The program folder with its trailing separator; the language file and settings file in it.
+    virtual QString ProgramFolder() const = 0;
+    virtual QString LanguageFile() const = 0;
+    virtual QString SettingsFile() const = 0;
 
     // Modes of the main window.
     virtual bool ServiceCentreMode() const = 0;

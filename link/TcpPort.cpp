@@ -27,14 +27,14 @@ quint16 PortNumber(const QString& text, quint16 fallback) {
 TFormTCPPort::TFormTCPPort(SessionOwner& owner, SessionHost& host, const QString& address, QObject* parent)
     : QObject(parent), owner_(owner), host_(host) {
     setObjectName("FormTCPPort");
-    const LanguageTexts texts(host.LanguageFilePath().toStdString());
+    const LanguageTexts texts(host.LanguageFile().toStdString());
     const auto text = [&](const char* key) { return QString::fromStdString(texts.Text("CfgDatenFkt", key)); };
     msgTcpConnect_ = text("MsgTCPConnect");
     msgTcpDisconnect_ = text("MsgTCPDisconnect");
     msgServerSearch_ = text("MsgServerSearch");
     msgServerRecog_ = text("MsgServerRecog");
     msgTcpError_ = text("MsgTcpError");
-    const IniFile settings(host.SettingsFilePath().toStdString());
+    const IniFile settings(host.SettingsFile().toStdString());
     listenPort_ = PortNumber(QString::fromStdString(settings.ReadString("System", "TCPPort", "0")), 0);
     if (host.ServiceCentreMode() && !host.GofDeviceType()) {
         reconnectAllowed_ = 1;

@@ -2,6 +2,7 @@
 
 #include "codec/CodecContext.h"
 #include "common/TraceLog.h"
+#include "link/SessionHost.h"
 #include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
@@ -54,7 +55,7 @@ class TFrame_VXR;
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public SessionHost {
     Q_OBJECT
 
 public:
@@ -173,15 +174,15 @@ public:
     std::filesystem::path LanguageFilePath() const;
     std::filesystem::path SettingsFilePath() const;
     QAction* MenuItem(const QString& name) const;
-    QString StatusPanelText(int panel) const;
-    void SetStatusPanelText(int panel, const QString& text);
+    QString StatusPanelText(int panel) const override;
+    void SetStatusPanelText(int panel, const QString& text) override;
 
     // Trace log (any thread).
     void LogLine(const QString& text);
     void LogDataByte(std::uint8_t byte, int flush, const QString& prefix);
     void LogVxrByte(std::uint8_t byte, int mode, const QString& prefix);
     void LogTerminalText(const QString& text);
-    TraceLog& Trace() { return traceLog_; }
+    TraceLog& Trace() override { return traceLog_; }
 
     // The activation handler: settings, then texts.
     void FormActivate();
@@ -244,6 +245,51 @@ public:
     std::function<PageFrame*(TMainForm&, const PageRequest&)> PageFactory = CreateConfigurationPage;
 
     void SessionCommand(int action);
+
+    // What device sessions need of the main window.
+    bool CallBackAnnouncedFlag = false;
+    QString PendingErrorText;
+    QString DeviceSerialText; // the first 8 characters of the connected device's name
+    int MinimumDeviceVersion = 0;
+    std::array<std::uint8_t, 24> TransmissionKeyArea{};
+    std::array<std::uint8_t, 18> ShortKeyArea{};
+    int TraceLevel() const override { return Settings.LogLevel; }
+    int TraceSendCount() const override { return Settings.LogAnzSend; }
+    QString ProgramFolder() const override { return ProgramDirectory; }
+    QString LanguageFile() const override;
+    QString SettingsFile() const override;
+    bool ServiceCentreMode() const override { return ServiceCenterMode; }
+    bool ServiceCentreReadMode() const override { return false; }
+    bool GofDeviceType() const override { return false; }
+    bool CallBackAnnounced() const override { return CallBackAnnouncedFlag; }
+    void SetCallBackAnnounced(bool announced) override { CallBackAnnouncedFlag = announced; }
+    bool CallBackConnection() const override { return false; }
+    bool MeasurementDialogOpen() const override { return ZajMeasurementOpen; }
+    ConfigurationFacts Configuration() const override;
+    QString ConfigTypeText(int type) const override;
+    QString SubTypeText(int subType) const override;
+    QString FamilyMismatchText() const override { return Texts.FamilyMismatch; }
+    QString UnsupportedJobText() const override { return Texts.UnsupportedJob; }
+    void SetMinimumVersion(int version) override { MinimumDeviceVersion = version; }
+    QString PendingError() const override { return PendingErrorText; }
+    void ClearPendingError() override { PendingErrorText.clear(); }
+    std::span<const std::uint8_t> TransmissionKey() const override { return TransmissionKeyArea; }
+    std::span<const std::uint8_t> ShortKey() const override { return ShortKeyArea; }
+    QString ReplacePlaceholder(const QString& text, const QString& placeholder,
+                               const QString& replacement) const override;
+    QString FormatSerialNumber(const QString& serial) const override;
+    QByteArray ScrambleText(const QByteArray& text) const override;
+    bool UmtsPageOpen() const override { return UmtsPage != nullptr; }
+    void SetDeviceSerialText(const QString& text) override { DeviceSerialText = text; }
+    void AppendConnectionInfo(const QString&) override {}
+    void ShowMessageBox(const QString& text, bool error) override;
+    bool AskYesNo(const QString& text) override;
+    void ResetProgress(bool visible) override;
+    void AdvanceProgress(int count) override;
+    void ShowDataPanel() override;
+    void HideAnnouncementPanel() override;
+    void SessionCommand(int action, int argument) override;
+    void SendDeviceClock() override;
     // Device control command over the active session; sub-code 2 sets the clock ("hh:mm:ss dd.mm.yyyy").
     void SendDeviceControl(int value, bool flag, int subCode, const QString& text);
     // The communication server: started when none runs, closed only when this program started it.

@@ -106,6 +106,8 @@ void MainTexts::Load(const LanguageTexts& texts, int panelVariant) {
     for (int sub = 0; sub < 6; ++sub) {
         IpTypeNames[sub] = LangText(texts, "MainForm", IpTypeKeys[sub].toStdString(), "");
     }
+    FamilyMismatch = LangText(texts, "MainForm", "MsgBgFamilie");
+    UnsupportedJob = LangText(texts, "MainForm", "MsgAuftragNichtMoeglich");
     LockTexts[0] = LangText(texts, "MainForm", "KndEntSperrt");
     LockTexts[1] = LangText(texts, "MainForm", "KndGesperrt");
     LockTexts[2] = LangText(texts, "GOFTypen", "GOFTyp1");

@@ -32,6 +32,8 @@ struct MainTexts {
     QString HagerBez;
     QString DaitemBez;
     QString PanelExtensionName;
+    QString FamilyMismatch; // a device of another family than the configuration's
+    QString UnsupportedJob; // a job the connected device does not offer
     QString VdsTypes[MessageTypeCount];
     QString WopanTypes[MessageTypeCount];
     QString VdsWopanTypes[MessageTypeCount];

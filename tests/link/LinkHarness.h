@@ -61,9 +61,9 @@ public:
     TraceLog& Trace() override { return trace_; }
     int TraceLevel() const override { return trace_.Level(); }
     int TraceSendCount() const override { return 5; }
-    QString ProgramDirectory() const override { return directory_; }
-    QString LanguageFilePath() const override { return directory_ + "KorvelNG.txt"; }
-    QString SettingsFilePath() const override { return directory_ + "KorvelNG.ini"; }
+    QString ProgramFolder() const override { return directory_; }
+    QString LanguageFile() const override { return directory_ + "KorvelNG.txt"; }
+    QString SettingsFile() const override { return directory_ + "KorvelNG.ini"; }
     bool ServiceCentreMode() const override { return ServiceCentre; }
     bool ServiceCentreReadMode() const override { return ServiceCentreRead; }
     bool GofDeviceType() const override { return Gof; }

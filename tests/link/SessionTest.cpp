@@ -1,5 +1,6 @@
 // The session against the device simulator's direct mode over loopback TCP, on the test clock.
 
+#include "common/LanguageTexts.h"
 #include "tests/link/LinkHarness.h"
 #include "tests/server/LoopbackSupport.h"
 #include "tools/devsim/SimulatedDevice.h"
@@ -90,7 +91,9 @@ protected:
 
 TEST_F(SessionLoopback, ConnectSequenceWaitsThenAsksProtocolThenIdentityThenLogsIn) {
     host_.Facts.ConfigType = 1;
+    LanguageTexts::ClearMissingKeys();
     Start(DirectDevice(), 0);
+    EXPECT_EQ(LanguageTexts::MissingKeys(), std::vector<std::string>{});
     owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs - 1);
     EXPECT_TRUE(owner_->Clock.HasDeferred()); // nothing is sent before the wait is over
     owner_->Advance(1);
@@ -186,6 +189,20 @@ TEST_F(SessionLoopback, KeepAliveAndLogoutAskedForWhileAFrameIsOutstandingFollow
     EXPECT_FALSE(owner_->Session->Closing()); // only a logout sent directly closes
     EndOfJob();
     EXPECT_TRUE(host_.Panes().contains(Msg("MsgAbortUser")));
+}
+
+TEST_F(SessionLoopback, DeviceAnnouncingACallBackGetsNoLogin) {
+    DeviceOptions options = DirectDevice();
+    options.Identity.CallData[0] = 1;
+    host_.Facts.ConfigType = 1;
+    Start(options, 0);
+    owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitUntil([&] { return host_.Panes().contains(Msg("MsgCallback")); }));
+    EXPECT_TRUE(host_.CallBack);
+    EXPECT_FALSE(owner_->Session->ProtocolKnown());
+    owner_->Session.reset();
+    ASSERT_TRUE(WaitUntil([&] { return device_->Ended(); }));
+    EXPECT_EQ(Commands(device_->Received()), "0% 1A ");
 }
 
 TEST_F(SessionLoopback, MuteDeviceOnTcpGetsNoResendAndTheJobEnds) {

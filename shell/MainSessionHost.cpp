@@ -1,0 +1,95 @@
+// The main window as the host of device sessions.
+
+#include "shell/Main.h"
+
+#include "common/Cp1252.h"
+#include "common/Scrambler.h"
+#include "model/FieldText.h"
+#include "platform/dialogs/Dialogs.h"
+#include "shell/Globalfkt.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QProgressBar>
+
+namespace {
+
+constexpr const char* NoStoredSerial = "----";
+
+} // namespace
+
+QString TMainForm::LanguageFile() const {
+    return QString::fromStdString(LanguageFilePath().string());
+}
+
+QString TMainForm::SettingsFile() const {
+    return QString::fromStdString(SettingsFilePath().string());
+}
+
+SessionHost::ConfigurationFacts TMainForm::Configuration() const {
+    ConfigurationFacts facts;
+    facts.ConfigType = WorkingImage.SystemTypeWords.ConfigType;
+    facts.SubType = WorkingImage.SystemTypeWords.ConfigSubType;
+    facts.FamilyOption = WorkingOptionBlock.DeviceFamily;
+    facts.UsesPanelInterface = WorkingImage.SystemFlagsTail.PanelInterface != 0;
+    facts.VoiceOverGsm = GsmVoiceFlag;
+    const auto& serial = WorkingOptionBlock.CustomerRecord.SerialNumber;
+    const QString stored = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(serial, sizeof serial))));
+    facts.StoredSerialNumber = stored.isEmpty() ? NoStoredSerial : stored;
+    return facts;
+}
+
+QString TMainForm::ConfigTypeText(int type) const {
+    return type >= 0 && type < MainTexts::ConfigTypeCount ? Texts.ConfigTypeNames[type] : QString("**");
+}
+
+QString TMainForm::SubTypeText(int subType) const {
+    return subType >= 0 && subType < 6 ? Texts.IpTypeNames[subType] : QString("**");
+}
+
+QString TMainForm::ReplacePlaceholder(const QString& text, const QString& placeholder,
+                                      const QString& replacement) const {
+    return Global_Fkt::ReplacePlaceholder(text, placeholder, replacement);
+}
+
+QString TMainForm::FormatSerialNumber(const QString& serial) const {
+    return Global_Fkt::FormatSerialNumber(serial);
+}
+
+QByteArray TMainForm::ScrambleText(const QByteArray& text) const {
+    return QByteArray::fromStdString(ScrambleBytes(text.toStdString()));
+}
+
+void TMainForm::ShowMessageBox(const QString& text, bool error) {
+    Dialogs::Message(this, text, CaptionBase, MsgButtons::Ok, error ? MsgIcon::Error : MsgIcon::Information);
+}
+
+bool TMainForm::AskYesNo(const QString& text) {
+    return Dialogs::Message(this, text, CaptionBase, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+void TMainForm::ResetProgress(bool visible) {
+    ProgressBarAktion->setValue(0);
+    ProgressBarAktion->setVisible(visible);
+}
+
+void TMainForm::AdvanceProgress(int count) {
+    ProgressBarAktion->setValue(ProgressBarAktion->value() + count);
+}
+
+void TMainForm::ShowDataPanel() {
+    PanelDaten->setVisible(true);
+}
+
+void TMainForm::HideAnnouncementPanel() {
+    PVoiceRec->setVisible(false);
+}
+
+void TMainForm::SessionCommand(int action, int) {
+    SessionCommand(action);
+}
+
+void TMainForm::SendDeviceClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    GlobalFkt->SendDeviceDateTime(now.toString("dd.MM.yyyy"), now.toString("hh:mm:ss"));
+}
