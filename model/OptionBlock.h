@@ -58,6 +58,13 @@ struct OptionBlock {
 };
 
 static_assert(std::is_trivially_copyable_v<OptionBlock>);
+
+// The device families an imported configuration may be given, in list order, with the code of each.
+struct DeviceFamilyChoice {
+    const char* Name;
+    std::int32_t Code;
+};
+inline constexpr DeviceFamilyChoice DeviceFamilyChoices[] = {{"QXA", 1}, {"QXL", 2}, {"VQX", 3}};
 static_assert(std::is_standard_layout_v<OptionBlock>);
 static_assert(std::has_unique_object_representations_v<OptionBlock>);
 

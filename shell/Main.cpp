@@ -1,15 +1,16 @@
 #include "shell/Main.h"
 
 #include "codec/AnnouncementTable.h"
+#include "codec/ConfigReaders.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniCache.h"
 #include "model/BoardCapacity.h"
 #include "model/FieldText.h"
+#include "model/ImageDefaults.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "platform/dialogs/Dialogs.h"
-#include "shell/ConfigReaders.h"
 #include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
@@ -532,12 +533,6 @@ QString PlainFileName(QString name) {
     return name;
 }
 
-// The device families an imported configuration may be given, in list order, with the code of each.
-struct FamilyChoice {
-    const char* name;
-    std::int32_t code;
-};
-constexpr FamilyChoice FamilyChoices[] = {{"QXA", 1}, {"QXL", 2}, {"VQX", 3}};
 constexpr int PreselectedFamily = 1; // QXL, the family of a new configuration
 
 QList<QTreeWidgetItem*> TreeNodes(QTreeWidget* tree) {
@@ -718,15 +713,15 @@ bool TMainForm::AskDeviceFamily() {
     }
     const LanguageTexts texts(LanguageFilePath());
     QStringList items;
-    for (const FamilyChoice& family : FamilyChoices) {
-        items << family.name;
+    for (const DeviceFamilyChoice& family : DeviceFamilyChoices) {
+        items << family.Name;
     }
     const int chosen = Dialogs::ChooseItem(this, LangText(texts, "Allg", "MsgGeraeteFamilie"), QString(), items,
                                            PreselectedFamily);
     if (chosen < 0 || chosen >= static_cast<int>(items.size())) {
         return false;
     }
-    WorkingOptionBlock.DeviceFamily = FamilyChoices[chosen].code;
+    WorkingOptionBlock.DeviceFamily = DeviceFamilyChoices[chosen].Code;
     return true;
 }
 
@@ -747,11 +742,7 @@ void TMainForm::ApplyLoadedDefaults() {
 }
 
 void TMainForm::DeriveNslTargetFlags() {
-    constexpr std::int32_t VqxFamily = 3;
-    const bool linkable = WorkingOptionBlock.DeviceFamily != VqxFamily;
-    for (NslTargetEntry& target : WorkingImage.NslTargetTable) {
-        target.LinkOption = linkable && target.LinkMode == 1 ? 1 : 0;
-    }
+    ::DeriveNslTargetFlags(WorkingImage, WorkingOptionBlock);
 }
 
 void TMainForm::BitBtnNeuClick() {

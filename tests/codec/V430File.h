@@ -40,10 +40,10 @@ inline OldFormatFile File430(std::uint16_t version, int type, std::vector<std::p
     return file;
 }
 
-// An NSL target record of the name with link mode `linkMode` on the first path, kind 0.
-inline std::uint16_t NamedNslTarget(OldFormatFile& file, const std::string& name, int linkMode) {
+// An NSL target record of the name with link mode `linkMode` on path `pathBit`, kind 0.
+inline std::uint16_t NamedNslTarget(OldFormatFile& file, const std::string& name, int linkMode, int pathBit = 0) {
     auto target = OldFormatFile::Blank(120);
     OldFormatFile::Put(target, 0, file.Text2(name), 2);
-    target[28] = static_cast<std::uint8_t>(linkMode << 1);
+    target[28] = static_cast<std::uint8_t>(pathBit | linkMode << 1);
     return file.Record(target);
 }

@@ -2,11 +2,13 @@
 
 #include "codec/AnnouncementTable.h"
 #include "codec/ConfigFile.h"
+#include "codec/ConfigReaders.h"
 #include "codec/ConfigurationSave.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
+#include "model/ImageDefaults.h"
 #include "model/NewConfiguration.h"
 #include "tools/korvel-cfg/ToolSettings.h"
 
@@ -38,7 +40,9 @@ constexpr const char* Usage =
     "usage: korvel-cfg new --type N [--subtype S] [--family F] [--ini FILE] [--lang FILE] OUT\n"
     "       korvel-cfg read [--ini FILE] [--lang FILE] IN\n"
     "       korvel-cfg version [--lang FILE] IN\n"
-    "       korvel-cfg copy [--image] [--ini FILE] [--lang FILE] IN OUT\n";
+    "       korvel-cfg copy [--image] [--family QXA|QXL|VQX] [--ini FILE] [--lang FILE] IN OUT\n"
+    "read and copy take every format the Open command takes; copy writes the current format and needs\n"
+    "--family for an imported file without a device family.\n";
 
 struct Arguments {
     std::map<std::string, std::string, std::less<>> Values; // option name (without "--") to value
@@ -118,8 +122,8 @@ std::string VersionText(int version) {
     return text;
 }
 
-int Refused(const Dyna_Speicher_Fkt& codec) {
-    std::cout << (codec.LastMessage() ? Session::Describe(*codec.LastMessage()) : "refused") << '\n';
+int Refused(const std::optional<CodecMessage>& message) {
+    std::cout << (message ? Session::Describe(*message) : "refused") << '\n';
     return ExitRefused;
 }
 
@@ -197,14 +201,51 @@ int RunNew(const Arguments& arguments, Session& session) {
     return session.Save(arguments.Files[0], SaveForm::ByPath, names, std::nullopt) ? ExitOk : ExitRefused;
 }
 
+CodecMessage FormatError(const CodecContext& context) {
+    return {.Section = "Allg", .Key = "MsgCfgError", .Text = context.Texts->Text("Allg", "MsgCfgError")};
+}
+
+// Reads a file by the reader of its format version, as the Open command does; ExitOk when it was taken.
+// `imported` tells whether an importer of an older format took it.
+int ReadAnyFormat(const fs::path& file, CodecContext& context, bool& imported) {
+    Dyna_Speicher_Fkt probe(context);
+    const int version = probe.ReadKonfigBin(file, Dyna_Speicher_Fkt::ModeVersion);
+    if (version == 0) {
+        return Refused(probe.LastMessage() ? probe.LastMessage() : FormatError(context));
+    }
+    const ConfigReaderRow& row = ConfigReaderOf(static_cast<std::uint16_t>(version));
+    imported = row.Kind == ConfigReaderKind::Importer;
+    if (row.Kind == ConfigReaderKind::Current) {
+        Dyna_Speicher_Fkt reader(context);
+        return reader.ReadKonfigBin(file, Dyna_Speicher_Fkt::ModeDecode) != 0 ? ExitOk
+                                                                             : Refused(reader.LastMessage());
+    }
+    if (row.Make == nullptr) {
+        return Refused(FormatError(context));
+    }
+    const std::unique_ptr<ConfigImporter> importer = row.Make(context);
+    return importer->ReadFile(file, ConfigImporter::ModeDecode) != 0 ? ExitOk
+                                                                    : Refused(importer->LastMessage());
+}
+
 int RunRead(const Arguments& arguments, Session& session) {
     CodecContext context = session.Context();
-    Dyna_Speicher_Fkt codec(context);
-    if (codec.ReadKonfigBin(arguments.Files[0], Dyna_Speicher_Fkt::ModeDecode) == 0) {
-        return Refused(codec);
+    bool imported = false;
+    if (const int refused = ReadAnyFormat(arguments.Files[0], context, imported); refused != ExitOk) {
+        return refused;
     }
     std::cout << VersionText(session.Image().ImageHeader.Version) << " ok\n";
     return ExitOk;
+}
+
+// The answer to the device-family question the Open command asks after an import.
+std::optional<std::int32_t> FamilyCode(std::string_view name) {
+    for (const DeviceFamilyChoice& family : DeviceFamilyChoices) {
+        if (name == family.Name) {
+            return family.Code;
+        }
+    }
+    return std::nullopt;
 }
 
 int RunVersion(const Arguments& arguments, Session& session) {
@@ -212,26 +253,43 @@ int RunVersion(const Arguments& arguments, Session& session) {
     Dyna_Speicher_Fkt codec(context);
     const int version = codec.ReadKonfigBin(arguments.Files[0], Dyna_Speicher_Fkt::ModeVersion);
     if (version == 0) {
-        return Refused(codec);
+        return Refused(codec.LastMessage());
     }
     std::cout << VersionText(version) << '\n';
     return ExitOk;
 }
 
-// The file's own time stamp and announcement table are kept, so a file the writer wrote comes out byte
-// for byte.
+// A file of the current format keeps its own time stamp and announcement table, so a file the writer
+// wrote comes out byte for byte. An imported file is given its device family as the Open command asks
+// for it, its targets' link options as the Open command derives them, and the time of the copy.
 int RunCopy(const Arguments& arguments, Session& session) {
+    const std::optional<std::string> familyName = Value(arguments, "family");
+    const std::optional<std::int32_t> family = familyName ? FamilyCode(*familyName) : std::nullopt;
+    if (familyName && !family) {
+        return UsageError("--family must be QXA, QXL or VQX");
+    }
     std::vector<std::string> names;
     CodecContext context = session.Context();
     context.DeviceAnnouncementNames = &names;
-    Dyna_Speicher_Fkt reader(context);
-    if (reader.ReadKonfigBin(arguments.Files[0], Dyna_Speicher_Fkt::ModeDecode) == 0) {
-        return Refused(reader);
+    bool imported = false;
+    if (const int refused = ReadAnyFormat(arguments.Files[0], context, imported); refused != ExitOk) {
+        return refused;
+    }
+    std::optional<std::uint32_t> timeStamp = session.Image().SystemTypeWords.TimeStamp;
+    if (imported) {
+        OptionBlock& options = session.Options();
+        if (options.DeviceFamily == 0) {
+            if (!family) {
+                return Refused(CodecMessage{.Section = "Allg", .Key = "MsgGeraeteFamilieFehlt",
+                                            .Text = session.Texts.Text("Allg", "MsgGeraeteFamilieFehlt")});
+            }
+            options.DeviceFamily = *family;
+        }
+        DeriveNslTargetFlags(session.Image(), options);
+        timeStamp.reset();
     }
     const SaveForm form = arguments.Values.contains("image") ? SaveForm::DeviceImage : SaveForm::ByPath;
-    return session.Save(arguments.Files[1], form, names, session.Image().SystemTypeWords.TimeStamp)
-               ? ExitOk
-               : ExitRefused;
+    return session.Save(arguments.Files[1], form, names, timeStamp) ? ExitOk : ExitRefused;
 }
 
 struct Command {
@@ -245,7 +303,7 @@ const Command Commands[] = {
     {"new", 1, {"type", "subtype", "family", "ini", "lang"}, RunNew},
     {"read", 1, {"ini", "lang"}, RunRead},
     {"version", 1, {"lang"}, RunVersion},
-    {"copy", 2, {"image", "ini", "lang"}, RunCopy},
+    {"copy", 2, {"image", "family", "ini", "lang"}, RunCopy},
 };
 
 // Options that stand alone; every other option takes the next argument as its value.

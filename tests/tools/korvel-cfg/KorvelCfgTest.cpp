@@ -1,10 +1,12 @@
 #include "codec/AnnouncementTable.h"
 #include "codec/ConfigurationSave.h"
+#include "codec/Dynaspfktv430.h"
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "model/NewConfiguration.h"
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/FullConfiguration.h"
+#include "tests/codec/V430File.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,49 @@ TEST_F(KorvelCfgTest, CopyOfAWrittenFileGivesTheSameBytes) {
         TempDir::WriteFile(in, std::string(saved.begin(), saved.end()));
         ASSERT_EQ(Tool("copy " + Quoted(in) + " " + Quoted(out)).ExitCode, 0);
         EXPECT_EQ(Bytes(out), saved);
+    }
+}
+
+// An older format is read as the Open command reads it; its copy is a file of the current format, with
+// the device family the Open command asks for and the link options it derives.
+TEST_F(KorvelCfgTest, ReadAndCopyTakeTheOlderFormats) {
+    OldFormatFile old = File430(0x0430, 2);
+    old.U16(708, NamedNslTarget(old, "Nord", 1, 1)); // over IP, where the link option is kept
+    old.U16(708 + 2, NamedNslTarget(old, "Sued", 0));
+    const std::vector<std::uint8_t> bytes = old.File();
+    const auto in = dir / "alt.ISDNIP";
+    const auto out = dir / "neu.ISDNIP";
+    TempDir::WriteFile(in, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Tool("version " + Quoted(in)).Output, "4.30\n");
+    const ToolRun read = Tool("read " + Quoted(in));
+    EXPECT_EQ(read.ExitCode, 0);
+    EXPECT_EQ(read.Output, "4.30 ok\n");
+
+    const ToolRun unanswered = Tool("copy " + Quoted(in) + " " + Quoted(out));
+    EXPECT_EQ(unanswered.ExitCode, 1);
+    EXPECT_TRUE(unanswered.Output.starts_with("Allg.MsgGeraeteFamilieFehlt: ")) << unanswered.Output;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Tool("copy --family QXI " + Quoted(in) + " " + Quoted(out) + " 2>/dev/null").ExitCode, 2);
+
+    for (const auto& [family, code] : {std::pair{"QXA", 1}, std::pair{"VQX", 3}}) {
+        SCOPED_TRACE(family);
+        ASSERT_EQ(Tool("copy --family " + std::string(family) + " " + Quoted(in) + " " + Quoted(out)).ExitCode, 0);
+        EXPECT_EQ(Tool("read " + Quoted(out)).Output, "6.10 ok\n");
+
+        CodecFixture imported;
+        ASSERT_EQ(DynaSpFktV430(imported.Context).ReadBytes(bytes, ConfigImporter::ModeDecode), 1);
+        CodecFixture copied;
+        ASSERT_EQ(copied.Read(Bytes(out)), 1);
+        EXPECT_EQ(copied.Options->DeviceFamily, code);
+        const NslTargetEntry& nord = copied.Image->NslTargetTable[0];
+        EXPECT_EQ(TextOf(nord.Name), "Nord");
+        EXPECT_EQ(nord.LinkOption, code == 3 ? 0 : 1);
+        EXPECT_EQ(nord.LinkMode, nord.LinkOption);
+        EXPECT_EQ(TextOf(copied.Image->NslTargetTable[1].Name), "Sued");
+        EXPECT_EQ(copied.Image->NslTargetTable[1].LinkOption, 0);
+        EXPECT_EQ(TextOf(copied.Options->CustomerRecord.CustomerName),
+                  TextOf(imported.Options->CustomerRecord.CustomerName));
+        EXPECT_EQ(copied.Image->SystemTypeWords.ConfigType, 2);
     }
 }
 

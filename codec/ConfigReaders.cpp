@@ -1,4 +1,4 @@
-#include "shell/ConfigReaders.h"
+#include "codec/ConfigReaders.h"
 
 #include "codec/Dynaspfktv291.h"
 #include "codec/Dynaspfktv328.h"

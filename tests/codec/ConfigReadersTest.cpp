@@ -1,4 +1,4 @@
-#include "shell/ConfigReaders.h"
+#include "codec/ConfigReaders.h"
 
 #include <gtest/gtest.h>
 
