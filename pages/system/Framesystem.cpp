@@ -296,7 +296,7 @@ void TFrame_System::BuildSystemOptions() {
     EditZeitBisStoe = Add<Edit>(GroupBoxPQuitt, "EditZeitBisStoe", 166, 73, 50, 21);
     EditZeitBisStoe->setMaxLength(4);
 
-    GroupBoxPSumm = Add<QGroupBox>(panel, "GroupBoxPSumm", 4, 281, 422, 240);
+    GroupBoxPSumm = Add<QGroupBox>(panel, "GroupBoxPSumm", 4, 281, 422, 246);
     LabelPSumDelay = Add<QLabel>(GroupBoxPSumm, "LabelPSumDelay", 300, 16, 110, 16);
     struct SumRow {
         CheckBox** box;
@@ -320,15 +320,15 @@ void TFrame_System::BuildSystemOptions() {
         *row.box = Add<CheckBox>(GroupBoxPSumm, row.boxName, 8, top, 285, 20);
         *row.delay = Add<Edit>(GroupBoxPSumm, row.delayName, 300, top, 50, 20);
         (*row.delay)->setMaxLength(4);
-        top += 21;
+        top += 20;
     }
     ChBoxTfr = Add<CheckBox>(GroupBoxPSumm, "ChBoxTfr", 8, top + 4, 135, 20);
     ChBoxSumRuheLiSt = Add<CheckBox>(GroupBoxPSumm, "ChBoxSumRuheLiSt", 145, top + 4, 135, 20);
     ChBoxSabo = Add<CheckBox>(GroupBoxPSumm, "ChBoxSabo", 282, top + 4, 135, 20);
 
-    GroupBoxAutoFkt = Add<QGroupBox>(panel, "GroupBoxAutoFkt", 4, 529, 422, 50);
-    ChBoxWLokal = Add<CheckBox>(GroupBoxAutoFkt, "ChBoxWLokal", 8, 22, 140, 20);
-    ChBoxWRemote = Add<CheckBox>(GroupBoxAutoFkt, "ChBoxWRemote", 150, 22, 140, 20);
+    GroupBoxAutoFkt = Add<QGroupBox>(panel, "GroupBoxAutoFkt", 4, 533, 422, 48);
+    ChBoxWLokal = Add<CheckBox>(GroupBoxAutoFkt, "ChBoxWLokal", 8, 20, 140, 20);
+    ChBoxWRemote = Add<CheckBox>(GroupBoxAutoFkt, "ChBoxWRemote", 150, 20, 140, 20);
 }
 
 void TFrame_System::BuildVoiceAndSpecialOptions() {
