@@ -1097,13 +1097,7 @@ void TMainForm::TreeViewChange(QTreeWidgetItem* node) {
     if (!ChangeTracking) {
         return;
     }
-    QString text = node->text(0);
-    int boardNumber = 0;
-    if (text.contains('(') && text.contains(')')) {
-        const qsizetype close = text.indexOf(')');
-        boardNumber = text.mid(1, close - 1).toInt();
-        text = text.mid(close + 2);
-    }
+    const auto [text, boardNumber] = SplitTreeNodeText(node->text(0));
     const int key = static_cast<int>(std::find(std::begin(Texts.TreeTexts), std::end(Texts.TreeTexts), text) -
                                      std::begin(Texts.TreeTexts));
     const std::optional<NodeAction> action = NodeActionOf(key);

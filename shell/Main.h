@@ -88,6 +88,7 @@ public:
     int LastResult = 0;
     bool SkipSaveChecksOnce = false;
     bool PanelCheckPending = false;
+    bool SuppressPanelMessage = false; // the system page's own store shows no panel-type message
     bool PppRemoteAccessAvailable = false;
     bool ZajMeasurementOpen = false;
     bool SessionRunning = false;

@@ -66,6 +66,14 @@ constexpr std::array<NodeAction, 41> NodeActions{{
 
 } // namespace
 
+TreeNodeText SplitTreeNodeText(const QString& text) {
+    if (!text.contains('(') || !text.contains(')')) {
+        return {text, 0};
+    }
+    const qsizetype close = text.indexOf(')');
+    return {text.mid(close + 2), text.mid(1, close - 1).toInt()};
+}
+
 std::optional<NodeAction> NodeActionOf(int keyIndex) {
     if (keyIndex < 0 || keyIndex >= static_cast<int>(NodeActions.size())) {
         return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -50,6 +52,13 @@ struct NodeAction {
 inline constexpr int TreeKeyLines = 23;
 inline constexpr int TreeKeyPorts = 24;
 inline constexpr int TreeKeyVirtualLines = 34;
+
+// A node's text without its board prefix "(n) " and the board number n (0 without a prefix).
+struct TreeNodeText {
+    QString Text;
+    int BoardNumber = 0;
+};
+TreeNodeText SplitTreeNodeText(const QString& text);
 
 // Empty for a key index outside 0..40.
 std::optional<NodeAction> NodeActionOf(int keyIndex);

@@ -1,0 +1,76 @@
+#include "codec/AnnouncementTable.h"
+#include "codec/ConfigurationSave.h"
+#include "tests/codec/CodecFixture.h"
+#include "tests/codec/FullConfiguration.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* Extensions[12] = {"ISDN", "ISDNGSM", "ISDNIP", "IPGSM", "PSTNGSM", "PSTNIP",
+                                        "PSTN", "IPGPRS",  "ISDNGPRS", "IP", "GSM",     "UMTSGSM"};
+
+// The exit code and the standard output of the tool.
+std::pair<int, std::string> Pageshots(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    const std::string command = std::string(PAGESHOTS) + " '" + file.string() + "' '" + folder.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pipe == nullptr ? -1 : ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Width and height from the IHDR chunk that follows the PNG signature; zero for no PNG.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        return {0, 0};
+    }
+    const auto u32 = [&bytes](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        }
+        return value;
+    };
+    return {u32(16), u32(20)};
+}
+
+TEST(PageshotsTest, WritesTheSystemPageOfAFullConfigurationOfEveryType) {
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE(type);
+        CodecFixture f;
+        FillFullConfiguration(*f.Image, *f.Options, type);
+        AnnouncementTable announcements;
+        announcements.CollectNames(*f.Image, *f.Options);
+        f.SetAnnouncements(announcements.Names());
+        const std::filesystem::path file = f.Dir / (std::string("Kunde.") + Extensions[type]);
+        Dyna_Speicher_Fkt codec(f.Context);
+        ASSERT_TRUE(SaveConfiguration(codec, f.Context, file));
+        const std::filesystem::path folder = f.Dir / "shots";
+
+        const auto [exitCode, output] = Pageshots(file, folder);
+        ASSERT_EQ(exitCode, 0) << output;
+        EXPECT_NE(output.find(" pages"), std::string::npos) << output;
+        const auto [width, height] = PngSize(TempDir::ReadFile(folder / "13_System.png"));
+        EXPECT_GE(width, 1000u);
+        EXPECT_GE(height, 700u);
+    }
+}
+
+TEST(PageshotsTest, RefusesAMissingFile) {
+    TempDir dir;
+    EXPECT_EQ(Pageshots(dir / "fehlt.ISDN", dir / "shots").first, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots" / "13_System.png"));
+}
+
+} // namespace
