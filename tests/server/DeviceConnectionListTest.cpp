@@ -2,8 +2,12 @@
 #include "server/DeviceTypeRecord.h"
 #include "server/ScreenLog.h"
 #include "server/ServerOptions.h"
+#include "tests/server/LoopbackSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -149,4 +153,33 @@ TEST_F(DeviceConnectionListTest, PrintAndErrorStatistics) {
     EXPECT_EQ(TopScreenLines(1)[0],
               "Id4 Errors:Rx.dup.stx:1 Etx solo:2 len.:3 struct.:4 Crc:5 MsgNr:6 Nak:7   "
               "RxWeit:8 Tx.rep.:9 abort:10 Lock:0  ");
+}
+
+// With a period of an hour only the wake-up ends these waits within the test's deadline: a new
+// record wakes the idle main loop, the release of an id the thread that waits for it.
+TEST_F(DeviceConnectionListTest, WaitersAreWokenByANewRecordAndByAReleasedId) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> woken{false};
+    std::thread idle([&] {
+        waiting = true;
+        list_.WaitForRecords(1h);
+        woken = true;
+    });
+    ASSERT_TRUE(loopback::WaitFor([&] { return waiting.load(); }));
+    DeviceConnection* record = AddRecord("AAAA0001", 5);
+    EXPECT_TRUE(loopback::WaitFor([&] { return woken.load(); }));
+    idle.join();
+
+    waiting = false;
+    woken = false;
+    std::thread hangUp([&] {
+        waiting = true;
+        record->WaitForIdRelease(1h);
+        woken = true;
+    });
+    ASSERT_TRUE(loopback::WaitFor([&] { return waiting.load(); }));
+    record->SetConnectionId(-1);
+    EXPECT_TRUE(loopback::WaitFor([&] { return woken.load(); }));
+    hangUp.join();
 }
