@@ -132,7 +132,7 @@ DialOptions ApplyDialOptions(ClientSession& session, DeviceConnection& record, c
         }
     }
     if (auto rest = After(line, "&W"); rest && !ParseForwardingNumbers(record, *rest)) {
-        ServerLog("wrong forwarding number '%s'\n", std::string(*rest).c_str());
+        ServerLog("wrong forwarding number '%s'\n", MaskedCommandLine(*rest).c_str());
         return DialOptions::Refused;
     }
     ParseDialString(record, std::string_view(line).substr(4));
