@@ -39,10 +39,11 @@ std::string ReadRequest(int socket, int wake) {
     std::string line;
     char byte = 0;
     while (line.size() < RequestMax) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         pollfd ready[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
-        if (left.count() <= 0 || ::poll(ready, 2, static_cast<int>(left.count())) <= 0 || ready[1].revents != 0 ||
-            ::read(socket, &byte, 1) != 1) {
+        if (left.count() <= 0 || ::poll(ready, 2, static_cast<int>(left.count())) <= 0 ||
+            ready[1].revents != 0 || ::read(socket, &byte, 1) != 1) {
             return {};
         }
         if (byte == '\n') {

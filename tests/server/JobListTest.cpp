@@ -3,9 +3,9 @@
 
 #include "tests/server/ServerTestSupport.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <atomic>
 #include <latch>
 #include <thread>
 
