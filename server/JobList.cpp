@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::size_t JobLineChunk = 128; // at most 127 characters a read
 constexpr std::size_t FirmwareLineMin = 16;
-constexpr auto ListLockWait = std::chrono::seconds(1);
+constexpr auto ListLockWait = std::chrono::seconds(5); // rewrites sync to disk: a few may be queued
 constexpr auto ListLockRetry = std::chrono::milliseconds(2);
 
 struct JobLetter {
@@ -238,8 +238,10 @@ namespace {
 bool TakeListLock(const std::string& listPath, const std::string& lockPath) {
     const auto deadline = std::chrono::steady_clock::now() + ListLockWait;
     while (!RenameNoReplace(listPath, lockPath)) {
+        // Another rewrite moves the list to the lock and back; neither there means no list.
         std::error_code ec;
-        if (!std::filesystem::exists(lockPath, ec) || std::chrono::steady_clock::now() >= deadline) {
+        const bool somewhere = std::filesystem::exists(listPath, ec) || std::filesystem::exists(lockPath, ec);
+        if (!somewhere || std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
         std::this_thread::sleep_for(ListLockRetry);
