@@ -68,11 +68,18 @@ function(korvel_add_test)
 endfunction()
 
 # korvel_add_fuzz(NAME name SOURCES ... [DEPS ...] [CORPUS dir])
-# A libFuzzer target, run by ctest for KORVEL_FUZZ_SECONDS.
+# A libFuzzer target, run by ctest for KORVEL_FUZZ_SECONDS. Without CORPUS it starts from the
+# seeds checked in under tests/fuzz/corpus/<name>, copied into the build tree (libFuzzer adds
+# what it finds to its corpus folder).
 function(korvel_add_fuzz)
     cmake_parse_arguments(ARG "" "NAME;CORPUS" "SOURCES;DEPS" ${ARGN})
     if(NOT KORVEL_FUZZ)
         return()
+    endif()
+    set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${ARG_NAME})
+    if(NOT ARG_CORPUS AND IS_DIRECTORY ${seeds})
+        set(ARG_CORPUS ${CMAKE_CURRENT_BINARY_DIR}/corpus-${ARG_NAME})
+        file(COPY ${seeds}/ DESTINATION ${ARG_CORPUS})
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE korvel_root korvel_options ${ARG_DEPS})

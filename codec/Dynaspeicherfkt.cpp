@@ -285,7 +285,7 @@ bool Dyna_Speicher_Fkt::WriteKonfigBin(const fs::path& path, bool withAnnounceme
     }
     std::string error;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (!WriteFileAtomically(target, text, &error, fs::perms::owner_read | fs::perms::owner_write)) {
+    if (!WriteOwnerOnlyFileAtomically(target, text, &error)) {
         Log(error);
         Show("Allg", "MsgNoFile", texts_.MsgNoFile);
         return false;

@@ -33,14 +33,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error, fs::perms newFileMode) {
-    mode_t mode = static_cast<mode_t>(newFileMode);
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    }
+bool WriteWithMode(const fs::path& path, std::string_view bytes, std::string* error, mode_t mode) {
     std::string tmpName = path.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(tmpName.data());
     if (fd < 0) {
@@ -61,6 +54,21 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
         return Fail(error, "cannot replace " + path.string());
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string* error, fs::perms newFileMode) {
+    mode_t mode = static_cast<mode_t>(newFileMode);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    }
+    return WriteWithMode(path, bytes, error, mode);
+}
+
+bool WriteOwnerOnlyFileAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
+    return WriteWithMode(path, bytes, error, S_IRUSR | S_IWUSR);
 }
 
 bool ReadWholeFile(const fs::path& path, std::string& bytes) {

@@ -14,5 +14,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
                                                                std::filesystem::perms::group_read |
                                                                std::filesystem::perms::others_read);
 
+// WriteFileAtomically for files that hold passwords: the file is readable and writable by its
+// owner only (0600), also when it replaces a file with wider permissions.
+bool WriteOwnerOnlyFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                  std::string* error = nullptr);
+
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);

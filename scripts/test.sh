@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the full build with GCC; the core tests and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang; every suite with more than one thread under
-# ThreadSanitizer. Each phase prints its duration.
+# UndefinedBehaviorSanitizer with clang; the GUI tests under the same sanitizers; every suite
+# with more than one thread under ThreadSanitizer. Each phase prints its duration.
 # A failing test fails the run: only the suites in `retried` get a second try, each retry
 # printed as "retried: NAME". Fuzz targets and ThreadSanitizer runs are never retried.
 # JOBS sets the parallel jobs (default: every core).
@@ -16,9 +16,10 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-# Only the sanitizer builds read these.
+# Only the sanitizer builds read these; Qt's own leaks are suppressed in one file.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-qt.supp:print_suppressions=0"
 export TSAN_OPTIONS=halt_on_error=1
 
 # Loopback suites that may get one more try; none at present.
@@ -69,6 +70,14 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launc
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
 run_tests build-san -LE fuzz
+phase_end
+
+gui_tests=(test_shell test_widgets test_report test_report_whole test_server_ui_window)
+phase "GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-gui-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
+    -DKORVEL_SANITIZE=ON -DKORVEL_BENCH=OFF
+cmake --build build-gui-san -j "$jobs" --target "${gui_tests[@]}"
+run_tests build-gui-san -R "^($(IFS='|'; echo "${gui_tests[*]}"))\$"
 phase_end
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist

@@ -625,10 +625,11 @@ bool ParseUploadEntry(const DeviceTypeRecord& record, std::string_view text, Upl
     }
     std::string path = ToLocalSeparators(text.substr(0, blank));
     const bool toBase = TakeBaseRelative(path);
+    // Cut first: a cut can make a name like "..x" into "..".
+    path.resize(std::min(path.size(), RoomBesideBase(record)));
     if (!StaysInsideTree(path)) {
         return false;
     }
-    path.resize(std::min(path.size(), RoomBesideBase(record)));
     entry.Relative = 1;
     entry.RelativeToDevice = toBase ? 0 : 1;
     entry.Path = path;
@@ -694,13 +695,13 @@ bool ParseDownloadEntry(const DeviceTypeRecord& record, std::string_view text, D
         estimate += entry.Extension.size();
     }
     const bool toBase = TakeBaseRelative(folder);
+    folder.resize(std::min(folder.size(), RoomBesideBase(record)));
     if (!StaysInsideTree(folder)) {
         return false;
     }
     entry.Relative = 1;
     entry.RelativeToDevice = toBase ? 0 : 1;
     estimate += record.BasePath.size() + (toBase ? 0 : DeviceFolderExtra);
-    folder.resize(std::min(folder.size(), RoomBesideBase(record)));
     entry.Folder = folder;
     estimate += folder.size();
     entry.LengthEstimate = static_cast<std::int32_t>(estimate);

@@ -40,6 +40,7 @@ constexpr std::uint32_t Loopback = 0x7F000001;
 constexpr std::uint32_t TaskHoldLine = 0x80;
 constexpr std::uint32_t TasksWithoutJobList = 0x40 | 0x100 | 0x200 | 0x01;
 constexpr int DeviceTextPasses = 100;
+constexpr auto ClientPassPause = std::chrono::milliseconds(1);
 
 struct ClientSession {
     int Socket = -1;
@@ -132,7 +133,7 @@ DialOptions ApplyDialOptions(ClientSession& session, DeviceConnection& record, c
         }
     }
     if (auto rest = After(line, "&W"); rest && !ParseForwardingNumbers(record, *rest)) {
-        ServerLog("wrong forwarding number '%s'\n", std::string(*rest).c_str());
+        ServerLog("wrong forwarding number '%s'\n", MaskedCommandLine(*rest).c_str());
         return DialOptions::Refused;
     }
     ParseDialString(record, std::string_view(line).substr(4));
@@ -505,17 +506,19 @@ void ClientPass(ClientSession& session) {
     }
 }
 
-void RunClient(ClientSession session, std::binary_semaphore* started) {
+void RunClient(ClientSession session, std::binary_semaphore* started, std::chrono::milliseconds pause) {
     MakeNonBlocking(session.Socket);
     if (session.Kind == KindTerminal && !SetNoDelay(session.Socket)) {
         ServerLog("setsockopt-Fehler &d %d\n", LastSocketError());
     }
     session.Link = new ConfiguratorLink(session.Address, session.Port, session.Socket, session.Kind);
     gConfiguratorList.Add(session.Link);
-    started->release();
+    if (started != nullptr) {
+        started->release();
+    }
     while (!gServerOptions.StopFlag && !session.Leave) {
         ClientPass(session);
-        Sleep(1);
+        std::this_thread::sleep_for(pause);
     }
     if (session.Call != nullptr) {
         HangUpCall(session);
@@ -562,7 +565,7 @@ void AcceptClient(int listener, ConfiguratorKind kind, const std::vector<std::ui
                                        : "Accepted terminal connection to <%s:%u> local:%x tcps:$%x\r\n",
               address.c_str(), unsigned(session.Port), unsigned(session.Local), unsigned(socket));
     std::binary_semaphore started{0};
-    StartServerThread([session, &started] { RunClient(session, &started); });
+    StartServerThread([session, &started] { RunClient(session, &started, ClientPassPause); });
     started.acquire();
 }
 
@@ -588,6 +591,14 @@ void RunListener(ConfiguratorKind kind, std::uint16_t port, std::atomic<std::uin
 }
 
 } // namespace
+
+void ServeClient(int socket, std::uint32_t address, ConfiguratorKind kind, std::chrono::milliseconds pause) {
+    ClientSession session;
+    session.Socket = socket;
+    session.Address = address;
+    session.Kind = kind;
+    RunClient(session, nullptr, pause);
+}
 
 void ConfiguratorListener() {
     RunListener(KindConfigurator, gServerOptions.ConfiguratorPort, gBoundPorts.Configurator);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "server/ConfiguratorList.h"
 #include "server/DeviceConnection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@ inline constexpr std::size_t CommandLineMax = 126;
 
 void ConfiguratorListener();
 void TerminalListener();
+// Serves the client on `socket` on the calling thread as a port's client thread does, until
+// the client closes or the server stops; `pause` between passes (1 ms on the ports).
+void ServeClient(int socket, std::uint32_t address, ConfiguratorKind kind, std::chrono::milliseconds pause);
 
 // True when a client from this address (host order) may use the control and terminal ports.
 bool ClientAllowed(std::uint32_t address);

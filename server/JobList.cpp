@@ -11,9 +11,12 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdio.h>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +25,8 @@ namespace {
 
 constexpr std::size_t JobLineChunk = 128; // at most 127 characters a read
 constexpr std::size_t FirmwareLineMin = 16;
+constexpr auto ListLockWait = std::chrono::seconds(5); // rewrites sync to disk: a few may be queued
+constexpr auto ListLockRetry = std::chrono::milliseconds(2);
 
 struct JobLetter {
     char Letter;
@@ -226,24 +231,55 @@ bool LoadJobList(DeviceConnection& record) {
     return true;
 }
 
-void MarkJobDone(DeviceConnection& record, char letter) {
+namespace {
+
+// Renames the list to its lock; while another rewrite holds the lock, tries again within a bound.
+// False when there is no list or the lock stayed taken.
+bool TakeListLock(const std::string& listPath, const std::string& lockPath) {
+    const auto deadline = std::chrono::steady_clock::now() + ListLockWait;
+    while (!RenameNoReplace(listPath, lockPath)) {
+        // Another rewrite moves the list to the lock and back; neither there means no list.
+        std::error_code ec;
+        const bool somewhere = std::filesystem::exists(listPath, ec) || std::filesystem::exists(lockPath, ec);
+        if (!somewhere || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(ListLockRetry);
+    }
+    return true;
+}
+
+void ReportListError(const DeviceConnection& record, const std::string& listPath) {
+    char message[600];
+    std::snprintf(message, sizeof message, "PATH_ERROR '%s' '%s'\r\n", record.GetDeviceName().c_str(),
+                  listPath.c_str());
+    SendToConfigurator(record, message);
+}
+
+} // namespace
+
+bool MarkJobDone(DeviceConnection& record, char letter) {
     const std::string listPath = InFolder(record.DeviceDirectory, JobListName);
     const std::string lockPath = InFolder(record.DeviceDirectory, JobListLockName);
-    if (!RenameNoReplace(listPath, lockPath)) {
-        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(listPath, ec) && !std::filesystem::exists(lockPath, ec)) {
+        return true; // no list: nothing to mark
+    }
+    if (!TakeListLock(listPath, lockPath)) {
+        ServerLog("job list %s stays locked, job %c not marked done\r\n", listPath.c_str(), letter);
+        ReportListError(record, listPath);
+        return false;
     }
     std::vector<std::string> lines;
     std::vector<std::string> taken;
     ReadLines(InFolder(record.DeviceDirectory, TakenJobsName), taken);
     if (!ReadLines(lockPath, lines) || !WriteFileAtomically(listPath, RewriteList(lines, taken, letter))) {
-        char message[600];
-        std::snprintf(message, sizeof message, "PATH_ERROR '%s' '%s'\r\n", record.GetDeviceName().c_str(),
-                      listPath.c_str());
-        SendToConfigurator(record, message);
+        ReportListError(record, listPath);
         std::rename(lockPath.c_str(), listPath.c_str()); // the old list stays
-        return;
+        return false;
     }
     std::remove(lockPath.c_str());
+    return true;
 }
 
 bool HasDueJob(const std::string& folder) {

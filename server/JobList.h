@@ -20,8 +20,10 @@ bool IsJobDue(std::string_view line);
 // in "joblist.tmp"; false when the list cannot be read.
 bool LoadJobList(DeviceConnection& record);
 
-// Comments out the jobs with this letter that the last LoadJobList took.
-void MarkJobDone(DeviceConnection& record, char letter);
+// Comments out the jobs with this letter that the last LoadJobList took; waits a bounded time
+// for another rewrite of the list. False (reported as "PATH_ERROR") when the list could not
+// be rewritten; true also when the folder has no list.
+bool MarkJobDone(DeviceConnection& record, char letter);
 
 // True when the job list in the folder holds a due job.
 bool HasDueJob(const std::string& folder);

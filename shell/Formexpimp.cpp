@@ -82,6 +82,14 @@ void CopyFileOver(const fs::path& from, const fs::path& to) {
     }
 }
 
+// A configuration holds passwords: its copy is the owner's only, whatever the file it replaces.
+void CopyConfigurationOver(const fs::path& from, const fs::path& to) {
+    std::string bytes;
+    if (ReadWholeFile(from, bytes)) {
+        WriteOwnerOnlyFileAtomically(to, bytes);
+    }
+}
+
 } // namespace
 
 TFormExp_Imp::TFormExp_Imp(QWidget* owner)
@@ -340,7 +348,7 @@ void TFormExp_Imp::ButtonStartClick() {
         if (!MayOverwrite(target, declined)) {
             continue;
         }
-        CopyFileOver(PathOf(source), PathOf(target));
+        CopyConfigurationOver(PathOf(source), PathOf(target));
         ListAnnouncements(source);
         CopyAnnouncements(declined);
         announcementSlots_.assign(DeviceAnnouncementCount, {});

@@ -1,6 +1,7 @@
 #include "platform/instance/InstanceServer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int RequestTimeoutMs = 2000;
+constexpr auto RequestTimeout = std::chrono::milliseconds(2000);
 constexpr auto ProbeGrace = std::chrono::milliseconds(50);
 constexpr std::size_t RequestMax = 64;
 constexpr const char* CloseAnswer = "closed\n";
@@ -31,13 +32,18 @@ bool SameUser(int socket) {
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-// One line, up to its line feed, within the time-out; empty on anything else.
-std::string ReadRequest(int socket) {
+// One line, up to its line feed, within the time-out for the whole request; empty on anything
+// else and as soon as `wake` is readable (Stop).
+std::string ReadRequest(int socket, int wake) {
+    const auto deadline = std::chrono::steady_clock::now() + RequestTimeout;
     std::string line;
     char byte = 0;
     while (line.size() < RequestMax) {
-        pollfd ready{socket, POLLIN, 0};
-        if (::poll(&ready, 1, RequestTimeoutMs) <= 0 || ::read(socket, &byte, 1) != 1) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready[2] = {{socket, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (left.count() <= 0 || ::poll(ready, 2, static_cast<int>(left.count())) <= 0 ||
+            ready[1].revents != 0 || ::read(socket, &byte, 1) != 1) {
             return {};
         }
         if (byte == '\n') {
@@ -133,7 +139,7 @@ void InstanceServer::ListenLoop() {
 }
 
 void InstanceServer::Serve(int client) {
-    if (!SameUser(client) || ReadRequest(client) != "close") {
+    if (!SameUser(client) || ReadRequest(client, wakePipe_[0]) != "close") {
         ::close(client);
         return;
     }

@@ -267,9 +267,17 @@ TEST(Codec, SavedFileIsReadableByItsOwnerOnly) {
     Dyna_Speicher_Fkt codec(f.Context);
     codec.Encode();
     ASSERT_TRUE(codec.WriteKonfigBin(f.Dir / "Kunde.ISDN"));
-    const auto perms = std::filesystem::status(f.Dir / "Kunde.ISDN").permissions();
-    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-              std::filesystem::perms::none);
+    EXPECT_EQ(std::filesystem::status(f.Dir / "Kunde.ISDN").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Saved over a file that others could read.
+    std::filesystem::permissions(f.Dir / "Kunde.ISDN", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+    ASSERT_TRUE(codec.WriteKonfigBin(f.Dir / "Kunde.ISDN"));
+    EXPECT_EQ(std::filesystem::status(f.Dir / "Kunde.ISDN").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(Codec, VersionModeReturnsTheVersionEvenOfFilesTheReaderRefuses) {

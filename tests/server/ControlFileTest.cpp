@@ -353,6 +353,20 @@ TEST_F(ControlFileTest, UploadEntries) {
     EXPECT_TRUE(LogHas(TakeLogLines(), "Falsche Dateiangabe in Steuerdatei:\"kaputt\""));
 }
 
+// The path is checked as it is stored, after its cut to the room beside the base path.
+TEST_F(ControlFileTest, ACutPathIsCheckedAfterTheCut) {
+    DeviceTypeRecord record;
+    record.BasePath = std::string(PathWithBaseMax - 4, 'b');
+    UploadEntry upload;
+    EXPECT_TRUE(ParseUploadEntry(record, "a\\.x 1", upload));
+    EXPECT_EQ(upload.Path, "a/.x");
+    EXPECT_FALSE(ParseUploadEntry(record, "a\\..x 1", upload)) << "cut to \"a/..\"";
+    DownloadEntry download;
+    EXPECT_TRUE(ParseDownloadEntry(record, "a\\.x\\*.wav 1", download));
+    EXPECT_EQ(download.Folder, "a/.x");
+    EXPECT_FALSE(ParseDownloadEntry(record, "a\\..x\\*.wav 1", download)) << "cut to \"a/..\"";
+}
+
 TEST_F(ControlFileTest, DownloadEntries) {
     DeviceTypeRecord record;
     record.BasePath = "Basis";

@@ -3,8 +3,10 @@
 
 #include "tests/server/ServerTestSupport.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -177,33 +179,52 @@ TEST_F(JobListTest, AFailedRewriteKeepsTheOldList) {
 }
 
 TEST_F(JobListTest, ARewriteNeverTakesAnotherRewritesLock) {
+    ConfiguratorPeer peer;
+    record_.ConfiguratorSocket = peer.ServerSocket();
     WriteList("15032024 1000 K\n");
     WorkingDirectory::Write(Path("lock"), "the list of a rewrite under way\n");
-    MarkJobDone(record_, 'K');
+    EXPECT_FALSE(MarkJobDone(record_, 'K')) << "the lock stays taken";
+    EXPECT_EQ(peer.Receive(), "PATH_ERROR '12345678' '12345678/joblist.dat'\r\n");
     EXPECT_EQ(ReadList(), "15032024 1000 K\n");
     EXPECT_EQ(WorkingDirectory::Read(Path("lock")), "the list of a rewrite under way\n");
+    record_.ConfiguratorSocket = -1;
 }
 
-TEST_F(JobListTest, ConcurrentRewritesNeverLoseTheList) {
+TEST_F(JobListTest, AFolderWithoutListHasNothingToMark) {
+    EXPECT_TRUE(MarkJobDone(record_, 'K'));
+    EXPECT_FALSE(std::filesystem::exists(Path("joblist.dat")));
+}
+
+// Four threads mark four letters at once, round after round: every call succeeds and no mark
+// is lost.
+TEST_F(JobListTest, ConcurrentRewritesLoseNoMark) {
+    constexpr char Letters[] = {'K', 'k', 'T', 'H'};
     std::string list;
-    for (int i = 0; i < 20; ++i) {
-        list += "15032024 10" + std::to_string(10 + i) + " K\n15032024 1000 k\n";
+    for (int i = 0; i < 10; ++i) {
+        for (const char letter : Letters) {
+            list += "15032024 10" + std::to_string(10 + i) + " " + letter + "\n";
+        }
     }
-    WriteList(list);
-    ASSERT_TRUE(LoadJobList(record_));
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([this] {
-            for (int i = 0; i < 200; ++i) {
-                MarkJobDone(record_, i % 2 == 0 ? 'K' : 'k');
-            }
-        });
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        WriteList(list);
+        ASSERT_TRUE(LoadJobList(record_));
+        std::latch start(4);
+        std::atomic<int> failed{0};
+        std::vector<std::thread> threads;
+        for (const char letter : Letters) {
+            threads.emplace_back([&, letter] {
+                start.arrive_and_wait();
+                failed += MarkJobDone(record_, letter) ? 0 : 1;
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        const std::string result = ReadList();
+        EXPECT_EQ(failed, 0);
+        EXPECT_FALSE(std::filesystem::exists(Path("lock")));
+        EXPECT_EQ(std::ranges::count(result, '\n'), 40);
+        ASSERT_EQ(std::ranges::count(result, '#'), 40) << result;
     }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    const std::string result = ReadList();
-    EXPECT_FALSE(std::filesystem::exists(Path("lock")));
-    EXPECT_EQ(std::ranges::count(result, '\n'), 40);
-    EXPECT_EQ(std::ranges::count(result, '#'), 40) << result;
 }

@@ -190,6 +190,62 @@ TEST_F(Session, LoginFormFollowsTheLevel) {
     }
 }
 
+// Every way a password comes to the server, at the fullest debug mask: neither the log file
+// nor the screen log shows it.
+TEST_F(Session, NoPasswordReachesTheLog) {
+    const std::string secret = "Qz7vertraulich";
+    struct Row {
+        const char* Name;
+        std::string Control;    // the control file
+        std::string Options;    // of the dial command
+        bool Stored;            // the password is in the device's "Passwd.dat"
+        std::string OtherLine;  // a command without a call
+    };
+    const Row rows[] = {
+        {"dial option", "Kmd=2\n", "&N" + secret + "&J", false, "ATC12345678&N" + secret},
+        {"stored password", "Kmd=2\nPasswort=Lesen\n", "&J", true, "ATK&N" + secret},
+        {"beside a wrong forwarding number", "Kmd=2\n", "", false, "ATDT12345&W&N" + secret + "&J"},
+    };
+    TempDir logs;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        WorkingDirectory::Write(ControlFile, row.Control);
+        if (row.Stored) {
+            std::filesystem::create_directory("12345678");
+            WorkingDirectory::Write("12345678/Passwd.dat", secret);
+        }
+        Start("/p");
+        gServerOptions.DebugMask = 0xFFFF;
+        gServerOptions.LogFileName = (logs / "server.log").string();
+        TakeLogLines();
+        std::vector<std::string> screen;
+        if (!row.Options.empty()) {
+            DeviceOptions options = LoginDevice(2, false);
+            options.Password = secret;
+            std::string dial;
+            SimulatedDevice& device = AwaitDial(options, dial);
+            Peer client = Control();
+            client.Send("ATDT" + dial + row.Options + "\r\n");
+            EXPECT_TRUE(client.ReadUntil("DISCONNECT '12345678'\r\n").ends_with(Z("DISCONNECT '12345678'\r\n")));
+            EXPECT_EQ(device.LoginsAccepted(), 1) << "the password reached the device";
+            const std::vector<std::string> lines = TakeLogLines();
+            screen.insert(screen.end(), lines.begin(), lines.end());
+        }
+        Peer other = Control();
+        other.Send(row.OtherLine + "\r\n");
+        EXPECT_NE(other.Probe(), "") << "the line was answered";
+        const std::vector<std::string> lines = TakeLogLines();
+        screen.insert(screen.end(), lines.begin(), lines.end());
+        gServerOptions.DebugMask = 0;
+        const std::string file = TempDir::ReadFile(logs / "server.log");
+        EXPECT_NE(file.find("K-CMD"), std::string::npos) << "the log file was written";
+        EXPECT_EQ(file.find(secret), std::string::npos) << file;
+        EXPECT_FALSE(LogHas(screen, secret));
+        EndRow();
+        std::filesystem::remove(logs / "server.log");
+    }
+}
+
 TEST_F(Session, RefusedPasswordEndsTheCall) {
     DeviceOptions options = LoginDevice(2, false);
     options.Password = "anderes1";

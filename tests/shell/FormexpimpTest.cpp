@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint16_t CurrentVersion = 0x0610;
+constexpr fs::perms OwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 constexpr std::size_t ImageLength = 1400;
 
 // A customer file: the image length, type and version words, some content, then the name table.
@@ -147,6 +148,9 @@ TEST_F(FormexpimpTest, ExportThenImportBringsFilesAndAnnouncementsBackUnchanged)
     std::map<std::string, std::string> exported = customers;
     exported.insert(wavs.begin(), wavs.end());
     EXPECT_EQ(FolderContents(stick), exported);
+    for (const auto& [name, bytes] : customers) {
+        EXPECT_EQ(fs::status(stick / name).permissions(), OwnerOnly) << name << ": it holds passwords";
+    }
     EXPECT_EQ(Items(dialog->FileListBox).size(), static_cast<qsizetype>(exported.size()));
 
     fs::remove_all(Daten());
@@ -160,6 +164,9 @@ TEST_F(FormexpimpTest, ExportThenImportBringsFilesAndAnnouncementsBackUnchanged)
     gui::Click(dialog->ButtonStart);
     EXPECT_EQ(Messages(), QStringList{Text("ExpImp", "MsgCopyOk")});
     EXPECT_EQ(FolderContents(Daten()), customers);
+    for (const auto& [name, bytes] : customers) {
+        EXPECT_EQ(fs::status(Daten() / name).permissions(), OwnerOnly) << name;
+    }
     EXPECT_EQ(FolderContents(Ansagen()), wavs);
 
     form->Trace().Close();
@@ -271,6 +278,7 @@ TEST_F(FormexpimpTest, DeclinedOverwriteSkipsTheFileWithItsAnnouncementsAndTheFi
     TempDir::WriteFile(Ansagen() / "Feuer.wav", "RIFF feuer");
     TempDir::WriteFile(stick / "Eins.IP", "old one");
     TempDir::WriteFile(stick / "Zwei.IP", "old two");
+    fs::permissions(stick / "Eins.IP", OwnerOnly | fs::perms::group_read | fs::perms::others_read);
     Open();
     ChooseSources(Daten(), {"Eins.IP", "Zwei.IP"});
     ChooseStick();
@@ -286,6 +294,7 @@ TEST_F(FormexpimpTest, DeclinedOverwriteSkipsTheFileWithItsAnnouncementsAndTheFi
               (std::map<std::string, std::string>{{"Eins.IP", TempDir::ReadFile(Daten() / "Eins.IP")},
                                                   {"Alarm.wav", "RIFF alarm"},
                                                   {"Zwei.IP", "old two"}}));
+    EXPECT_EQ(fs::status(stick / "Eins.IP").permissions(), OwnerOnly) << "the copy over a readable file";
 
     // A No to an announcement keeps it; a later Yes brings the final message back.
     dialogs.Clear();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -53,6 +54,43 @@ std::string SendLine(const std::string& name, const std::string& line) {
     ::close(fd);
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
 }
+
+// A client of the control socket that sends at its own pace.
+class SlowClient {
+public:
+    explicit SlowClient(const std::string& name) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, InstanceServer::SocketPath(name).c_str());
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SlowClient() { ::close(fd_); }
+    bool Connected() const { return connected_; }
+    // Sends the bytes one by one, `gap` apart; false once the server has closed.
+    bool Dribble(const std::string& bytes, std::chrono::milliseconds gap) const {
+        for (const char byte : bytes) {
+            std::this_thread::sleep_for(gap);
+            if (::send(fd_, &byte, 1, MSG_NOSIGNAL) != 1) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The answer, "" when the server closed without one or none came within 5 s.
+    std::string Answer() const {
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) != 1) {
+            return "";
+        }
+        char buffer[64];
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
 
 } // namespace
 
@@ -116,4 +154,29 @@ TEST_F(InstanceServerTest, NoControlSocketInAFolderOthersCanReach) {
     EXPECT_EQ(server.Start([] {}), InstanceServer::StartResult::NoControlSocket);
     EXPECT_TRUE(isInstanceLockHeld("Urdo")) << "the lock still keeps a second server out";
     EXPECT_FALSE(requestServerClose("Urdo", 100ms));
+}
+
+TEST_F(InstanceServerTest, TheWholeRequestHasTwoSeconds) {
+    InstanceServer server("Urdo");
+    std::atomic<int> closes{0};
+    ASSERT_EQ(server.Start([&closes] { ++closes; }), InstanceServer::StartResult::Started);
+    SlowClient client("Urdo");
+    ASSERT_TRUE(client.Connected());
+    // Every gap is within the limit, the whole line is not.
+    client.Dribble("close\n", 600ms);
+    EXPECT_EQ(client.Answer(), "");
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(SendLine("Urdo", "hello\n"), "") << "the server serves the next client";
+}
+
+TEST_F(InstanceServerTest, ASlowClientDoesNotHoldStop) {
+    InstanceServer server("Urdo");
+    ASSERT_EQ(server.Start([] {}), InstanceServer::StartResult::Started);
+    SlowClient client("Urdo");
+    ASSERT_TRUE(client.Connected());
+    client.Dribble("cl", 100ms);
+    const auto start = std::chrono::steady_clock::now();
+    server.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(isInstanceLockHeld("Urdo"));
 }

@@ -1,0 +1,58 @@
+// Arbitrary bytes as a settings file and as a language file: every section and key is read
+// back, one value is written and the file read again.
+#include "common/LanguageTexts.h"
+#include "common/ini/IniFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path gFile;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string folder = (std::filesystem::temp_directory_path() / "korvel-fuzz-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::abort();
+    }
+    gFile = std::filesystem::path(folder) / "KorvelNG.txt";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(gFile.parent_path(), ec);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::ofstream(gFile, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    {
+        IniFile ini(gFile);
+        for (const std::string& section : ini.ReadSections()) {
+            for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+                ini.ReadInteger(section, key, 0);
+                ini.ReadBool(section, key, false);
+                ini.ValueExists(section, key);
+            }
+            ini.ReadSection(section);
+        }
+        ini.WriteString("Fuzz", "Key", "Wert");
+        ini.Reload();
+        if (ini.ReadString("Fuzz", "Key", "") != "Wert") {
+            __builtin_trap();
+        }
+    }
+    LanguageTexts texts(gFile);
+    for (const char* key : {"Titel", "MsgNoFile", "Text"}) {
+        texts.Text("Allg", key);
+        texts.TextLines("Allg", key);
+    }
+    LanguageTexts::ClearMissingKeys();
+    return 0;
+}
