@@ -1,5 +1,6 @@
 #include "tests/pages/system/PortsFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -282,4 +283,43 @@ TEST_F(PortsPage, AreaMaskWithoutTheAreasOptionIsAreaZero) {
     EXPECT_TRUE(Shown("PanelBereich1"));
     EXPECT_TRUE(Control<CheckBox>("ChBoxP1_5")->isEnabled());
     EXPECT_FALSE(Control<CheckBox>("ChBoxP1_6")->isEnabled());
+}
+
+TEST_F(PortsPage, SavedAndReopenedUsedPortsReadBack) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 6;
+    choice.SystemName = "Ports";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    configuration.Options.SmsChannelOn = 0;
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                   [](const BoardRange& range) { return range.FirstPort == 1; });
+    ASSERT_NE(base, form->BoardRangeTable.end());
+    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
+    Open(25, slot);
+    Control<QLineEdit>("EditPortBez1")->setText("Rolltor");
+    Control<CheckBox>("CBoxDTMF1")->SetChecked(true);
+    Control<QLineEdit>("EditPortZeit1")->setText("12");
+    Store();
+    ASSERT_FALSE(form->StoreError);
+    page.reset();
+    // A used port with board type 0, as a panel page stores it, stays out of the device image.
+    Port(1).Assigned = 1;
+    Port(1).BoardSlot = slot;
+    Port(1).Opt1 = 1;
+    SetName(Port(1), "Panel");
+
+    const QString path = QString::fromStdString((dir / "Ports.PSTN").string());
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path));
+    Clear(form->WorkingImage);
+    ASSERT_EQ(form->OpenConfigurationFile(path), 0);
+    EXPECT_STREQ(Port(0).Text, "Rolltor");
+    EXPECT_EQ(Port(0).Opt2, 1);
+    EXPECT_EQ(Port(0).Time, 12);
+    EXPECT_EQ(Port(0).Assigned, 1);
+    EXPECT_EQ(Port(0).BoardType, 1);
+    EXPECT_EQ(Port(1).Assigned, 0);
+    EXPECT_STREQ(Port(1).Text, "");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/Cp1252.h"
+#include "model/NewConfiguration.h"
+#include "shell/Globalfkt.h"
 #include "model/FieldText.h"
 #include "pages/system/FrameSumStoerP.h"
 #include "pages/system/Frame_Ports.h"
