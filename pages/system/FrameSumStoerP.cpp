@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <initializer_list>
 namespace {
 
 // The record's flags and delays, in field order.
@@ -18,8 +19,8 @@ constexpr const char* SourceNames[TFrameSumStoerP::SourceCount] = {
     "ChBoxWeg1", "ChBoxWeg2",        "ChBoxWeg1u2",     "ChBoxNetz", "ChBoxBatt", "ChBoxS1",
     "ChBoxTfr",  "ChBoxSumRuheLiSt", "CBoxZielRNrTest", "ChBoxSabo", "ChBoxLan2", "ChBoxKey"};
 constexpr const char* DelayNames[TFrameSumStoerP::DelayCount] = {
-    "EditSumDelayWay1", "EditSumDelayWay2", "EditSumDelayNetz", "EditSumDelayBatt", "EditSumDelayS1",
-    "EditSumDelayWay1u2", "EditZielRNrTest", "EditLan2", "EditKey"};
+    "EditSumDelayWay1",   "EditSumDelayWay2", "EditSumDelayNetz", "EditSumDelayBatt", "EditSumDelayS1",
+    "EditSumDelayWay1u2", "EditZielRNrTest",  "EditLan2",         "EditKey"};
 
 // The rows from the top, in tab order: check box, its delay edit (or none) and the caption key of
 // section FrameSystem.
@@ -80,10 +81,10 @@ struct TypeRule {
     bool NoWay2;
 };
 constexpr TypeRule TypeRules[] = {
-    {0, true, true, true, false},   {1, true, true, true, false},  {2, true, false, false, false},
-    {3, false, false, false, false}, {4, true, true, true, false},  {5, true, false, false, false},
-    {6, true, false, true, true},   {7, false, false, false, false}, {8, true, false, true, false},
-    {9, true, false, false, true},  {10, true, false, false, true}, {11, true, true, false, false},
+    {0, true, true, true, false},    {1, true, true, true, false},    {2, true, false, false, false},
+    {3, false, false, false, false}, {4, true, true, true, false},    {5, true, false, false, false},
+    {6, true, false, true, true},    {7, false, false, false, false}, {8, true, false, true, false},
+    {9, true, false, false, true},   {10, true, false, false, true},  {11, true, true, false, false},
 };
 
 } // namespace
@@ -181,9 +182,8 @@ void TFrameSumStoerP::ApplyTypeRules() {
             test->setEnabled(false);
         }
         if (rule.NoWay2) {
-            for (QWidget* control : {static_cast<QWidget*>(way2), static_cast<QWidget*>(Delay("EditSumDelayWay2")),
-                                     static_cast<QWidget*>(way12),
-                                     static_cast<QWidget*>(Delay("EditSumDelayWay1u2"))}) {
+            for (QWidget* control : std::initializer_list<QWidget*>{way2, Delay("EditSumDelayWay2"), way12,
+                                                                    Delay("EditSumDelayWay1u2")}) {
                 control->hide();
             }
         }
@@ -193,8 +193,8 @@ void TFrameSumStoerP::ApplyTypeRules() {
         test->setEnabled(false);
     }
     if (type == 10) {
-        for (QWidget* control : {static_cast<QWidget*>(lan2), static_cast<QWidget*>(Delay("EditLan2")),
-                                 static_cast<QWidget*>(key), static_cast<QWidget*>(Delay("EditKey"))}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{lan2, Delay("EditLan2"), key, Delay("EditKey")}) {
             control->hide();
         }
     }
@@ -210,9 +210,9 @@ void TFrameSumStoerP::ApplyTypeRules() {
     }
     way12->setEnabled(way1->isEnabled() && way2->isEnabled());
     if (image.SystemSettings.SpgStoer == 0) {
-        for (QWidget* control : {static_cast<QWidget*>(Source("ChBoxNetz")), static_cast<QWidget*>(Source("ChBoxBatt")),
-                                 static_cast<QWidget*>(Delay("EditSumDelayNetz")),
-                                 static_cast<QWidget*>(Delay("EditSumDelayBatt"))}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{Source("ChBoxNetz"), Source("ChBoxBatt"),
+                                             Delay("EditSumDelayNetz"), Delay("EditSumDelayBatt")}) {
             control->setEnabled(false);
         }
     }
@@ -227,7 +227,8 @@ void TFrameSumStoerP::ApplyTypeRules() {
     if (!lanActive) {
         lan2->SetChecked(false);
     }
-    const bool lanShown = (MainForm->WorkingOptionBlock.DeviceFamily == 2 && type != 10 && type != 11) || subType == 4;
+    const bool lanShown =
+        (MainForm->WorkingOptionBlock.DeviceFamily == 2 && type != 10 && type != 11) || subType == 4;
     lan2->setVisible(lanShown);
     Delay("EditLan2")->setVisible(lanShown);
     const bool keyOn = subType == 2 || subType == 3 || subType == 5 || type == 8 || type == 11;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -185,8 +186,8 @@ TFrame_Ports::TFrame_Ports(QWidget* owner, int boardKind, int boardNumber)
     const QString treeText = boardKind_ >= 0 && boardKind_ < MainTexts::TreeKeyCount
                                  ? MainForm->Texts.TreeTexts[boardKind_]
                                  : QString();
-    LabelPorts->setText(LabelPorts->text() + "   " + treeText + "   " + QString::number(range.FirstPort) + " - " +
-                        QString::number(range.LastPort));
+    LabelPorts->setText(LabelPorts->text() + "   " + treeText + "   " + QString::number(range.FirstPort) +
+                        " - " + QString::number(range.LastPort));
     const bool continuous = MainForm->WorkingImage.SystemSettings.Ubertragung != 0;
     for (PortRow& row : Rows) {
         row.LabelGerP->setText(txtGer_ + (continuous ? QString("00") : QString::number(boardNumber_)));
@@ -559,12 +560,9 @@ void TFrame_Ports::LayoutMiw() {
         PortRow& row = Rows[static_cast<std::size_t>(k)];
         QuittPanel& quitt = QuittPanels[static_cast<std::size_t>(k)];
         row.EditPortBez->setEnabled(enabled);
-        for (QWidget* control : {static_cast<QWidget*>(quitt.Panel), static_cast<QWidget*>(quitt.RButtonPos),
-                                 static_cast<QWidget*>(quitt.RButtonNeg),
-                                 static_cast<QWidget*>(quitt.EditTimeQuittPortPos),
-                                 static_cast<QWidget*>(quitt.EditTimeQuittPortNeg),
-                                 static_cast<QWidget*>(quitt.LTimeQuittPortPos),
-                                 static_cast<QWidget*>(quitt.LTimeQuittPortNeg)}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 quitt.Panel, quitt.RButtonPos, quitt.RButtonNeg, quitt.EditTimeQuittPortPos,
+                 quitt.EditTimeQuittPortNeg, quitt.LTimeQuittPortPos, quitt.LTimeQuittPortNeg}) {
             control->setEnabled(enabled);
         }
         row.LabelGerP->setEnabled(enabled);
@@ -594,9 +592,9 @@ void TFrame_Ports::LayoutMiw() {
     }
     if (boardKind_ == Miw1Kind) {
         PortRow& second = Rows[1];
-        for (QWidget* control : {static_cast<QWidget*>(second.PanelBereich), static_cast<QWidget*>(second.EditPortBez),
-                                 static_cast<QWidget*>(second.LabelAdrP), static_cast<QWidget*>(second.LabelGerP),
-                                 static_cast<QWidget*>(second.LabelNr)}) {
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{second.PanelBereich, second.EditPortBez, second.LabelAdrP,
+                                             second.LabelGerP, second.LabelNr}) {
             control->hide();
         }
     }
@@ -710,8 +708,7 @@ void TFrame_Ports::SetPort2RowTop(int y) {
     for (QLabel* label : {row.LabelNr, row.LabelGerP, row.LabelAdrP}) {
         label->move(label->x(), y + 4);
     }
-    for (QWidget* control : {static_cast<QWidget*>(row.CoBoxFkt), static_cast<QWidget*>(row.EditPortBez),
-                             static_cast<QWidget*>(row.PanelP)}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{row.CoBoxFkt, row.EditPortBez, row.PanelP}) {
         control->move(control->x(), y);
     }
     row.CBoxInvers->move(row.CBoxInvers->x(), y + 3);
@@ -955,8 +952,8 @@ void TFrame_Ports::LoadRow(int n) {
         row.CoBoxFkt->setEnabled(false);
     } else {
         const auto code = std::find(FunctionCodes.begin(), FunctionCodes.end() - 1, port.Function);
-        row.CoBoxFkt->SetItemIndex(code == FunctionCodes.end() - 1 ? -1
-                                                                     : static_cast<int>(code - FunctionCodes.begin()));
+        row.CoBoxFkt->SetItemIndex(
+            code == FunctionCodes.end() - 1 ? -1 : static_cast<int>(code - FunctionCodes.begin()));
         row.CoBoxFkt->setEnabled(!AlarmBoxMode());
     }
 
@@ -964,7 +961,8 @@ void TFrame_Ports::LoadRow(int n) {
         LoadQuittPanel(n);
     } else if (boardKind_ == ZajKind && n == 0) {
         const auto mode = std::find(std::begin(ZajCodes), std::end(ZajCodes), port.Fn7Mode);
-        CoBoxZAJ->SetItemIndex(mode == std::end(ZajCodes) ? -1 : static_cast<int>(mode - std::begin(ZajCodes)));
+        CoBoxZAJ->SetItemIndex(mode == std::end(ZajCodes) ? -1
+                                                          : static_cast<int>(mode - std::begin(ZajCodes)));
         row.EditPortZeit->setText(QString::number(port.Time));
         CoBoxZAJChange();
         if (ZajEdit) {
@@ -974,7 +972,8 @@ void TFrame_Ports::LoadRow(int n) {
         row.EditPortZeit->setText(QString::number(port.Time));
     }
 
-    const bool davWithoutRelay = boardKind_ == DavKind && n < 2 && MainForm->WorkingOptionBlock.DavRelayFunction == 0;
+    const bool davWithoutRelay =
+        boardKind_ == DavKind && n < 2 && MainForm->WorkingOptionBlock.DavRelayFunction == 0;
     row.CBoxNSL->SetChecked(!davWithoutRelay && port.Opt1 != 0);
     row.CBoxHlpDsk->SetChecked(!davWithoutRelay && port.Opt3 != 0);
     row.CBoxDTMF->SetChecked(port.Opt2 != 0);
@@ -1166,9 +1165,9 @@ void TFrame_Ports::RButtonPosClick(int panel) {
     }
     QuittPanel& quitt = QuittPanels[static_cast<std::size_t>(panel)];
     const bool negative = quitt.RButtonNeg->isChecked();
-    for (QWidget* control : {static_cast<QWidget*>(quitt.LTimeQuittPortPos), static_cast<QWidget*>(quitt.LTimeQuittPortNeg),
-                             static_cast<QWidget*>(quitt.EditTimeQuittPortPos),
-                             static_cast<QWidget*>(quitt.EditTimeQuittPortNeg)}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{quitt.LTimeQuittPortPos, quitt.LTimeQuittPortNeg,
+                                         quitt.EditTimeQuittPortPos, quitt.EditTimeQuittPortNeg}) {
         control->setVisible(negative);
     }
     if (negative) {

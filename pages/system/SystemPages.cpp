@@ -5,9 +5,10 @@
 #include "shell/PageHosting.h"
 
 void RegisterSystemPages() {
-    RegisterConfigurationPage(PageKind::Ports, [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
-        auto* page = new TFrame_Ports(&owner, request.BoardKind, request.BoardNumber);
-        owner.PortsPage = page;
-        return page;
-    });
+    RegisterConfigurationPage(
+        PageKind::Ports, [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
+            auto* page = new TFrame_Ports(&owner, request.BoardKind, request.BoardNumber);
+            owner.PortsPage = page;
+            return page;
+        });
 }

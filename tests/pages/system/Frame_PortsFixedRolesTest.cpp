@@ -82,7 +82,8 @@ TEST_F(FixedRolePorts, FirePanelModesAndTimes) {
         int StoredTime;
         bool SecondEdit;
     };
-    const Case cases[] = {{2, 0, 2, false}, {4, 0, 2, true}, {3, 0, 0, false}, {1, 7, 0, false}, {2, 9, 9, false}};
+    const Case cases[] = {
+        {2, 0, 2, false}, {4, 0, 2, true}, {3, 0, 0, false}, {1, 7, 0, false}, {2, 9, 9, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         Load(ConfigurationOfType(6));
@@ -129,7 +130,8 @@ TEST_F(FixedRolePorts, DefaultDescriptionsFillEmptyStoredOnes) {
     EXPECT_EQ(EditOf("EditPortBez1")->text(), (Ports("DefautTxtQuittung") + " (R)").left(20));
     EXPECT_EQ(EditOf("EditPortBez3")->text(), "Tor");
     Store();
-    EXPECT_EQ(QString::fromStdString(Cp1252ToUtf8(Port(21).Text)), (Ports("DefautTxtStörung") + " (ST)").left(20));
+    EXPECT_EQ(QString::fromStdString(Cp1252ToUtf8(Port(21).Text)),
+              (Ports("DefautTxtStörung") + " (ST)").left(20));
     EXPECT_FALSE(form->StoreError);
 }
 

@@ -42,10 +42,12 @@ TEST_F(SummaryOutputs, DelayLeftEmptyShowsAndStoresZeroAndLettersAreDropped) {
 TEST_F(SummaryOutputs, StoreWritesFlagsAndDelaysInFieldOrder) {
     OpenBaseUnit();
     // Field order of the record: twelve flags, then nine delays.
-    const char* flags[] = {"ChBoxWeg1", "ChBoxWeg2", "ChBoxWeg1u2", "ChBoxNetz", "ChBoxBatt", "ChBoxS1",
-                           "ChBoxTfr", "ChBoxSumRuheLiSt", "CBoxZielRNrTest", "ChBoxSabo", "ChBoxLan2", "ChBoxKey"};
-    const char* delays[] = {"EditSumDelayWay1", "EditSumDelayWay2", "EditSumDelayNetz", "EditSumDelayBatt",
-                            "EditSumDelayS1",   "EditSumDelayWay1u2", "EditZielRNrTest", "EditLan2", "EditKey"};
+    const char* flags[] = {"ChBoxWeg1",       "ChBoxWeg2", "ChBoxWeg1u2", "ChBoxNetz",
+                           "ChBoxBatt",       "ChBoxS1",   "ChBoxTfr",    "ChBoxSumRuheLiSt",
+                           "CBoxZielRNrTest", "ChBoxSabo", "ChBoxLan2",   "ChBoxKey"};
+    const char* delays[] = {"EditSumDelayWay1", "EditSumDelayWay2", "EditSumDelayNetz",
+                            "EditSumDelayBatt", "EditSumDelayS1",   "EditSumDelayWay1u2",
+                            "EditZielRNrTest",  "EditLan2",         "EditKey"};
     for (int k = 0; k < 12; ++k) {
         static_cast<CheckBox*>(InSum1(flags[k]))->SetChecked(k % 2 == 0);
     }
@@ -71,7 +73,7 @@ TEST_F(SummaryOutputs, RulesByConfigurationType) {
         bool BothEnabled;
     };
     const Case cases[] = {
-        {6, false, false, false, true, false},  // PSTN alone: no second path, PSTN off
+        {6, false, false, false, true, false}, // PSTN alone: no second path, PSTN off
         {2, true, true, true, false, false},   // ISDN + IP without WAN and LAN
         {1, true, true, true, false, false},   // ISDN + GSM, GSM off
         {3, false, true, true, true, true},    // IP + GSM: no rules

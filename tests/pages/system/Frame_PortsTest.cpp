@@ -32,10 +32,13 @@ TEST_F(PortsPage, RowsAndFunctionsByKind) {
         int Rows;
         QStringList Functions;
     };
-    const QStringList common = {Ports("StrPortFktDefault"), Ports("StrPortFktFreiRem"), Ports("StrPortFktScharf"),
-                                Ports("StrPortFktScharfbereit"), Ports("StrPortFktSabo")};
+    const QStringList common = {Ports("StrPortFktDefault"), Ports("StrPortFktFreiRem"),
+                                Ports("StrPortFktScharf"), Ports("StrPortFktScharfbereit"),
+                                Ports("StrPortFktSabo")};
     const Case cases[] = {
-        {25, 1, 2, 2, common + QStringList{Ports("StrPortFktSum"), Ports("StrPortFktSirene"), Ports("StrPortFktMdmPowerD")}},
+        {25, 1, 2, 2,
+         common +
+             QStringList{Ports("StrPortFktSum"), Ports("StrPortFktSirene"), Ports("StrPortFktMdmPowerD")}},
         {26, 6, 2, 8, common + QStringList{Ports("StrPortFktSirene")}},
         {28, 6, 3, 2, common + QStringList{Ports("StrPortFktSirene"), Ports("StrPortFkt_Nak")}},
         {35, 0, 2, 4, common + QStringList{Ports("StrPortFktSirene")}},
@@ -155,9 +158,9 @@ TEST_F(PortsPage, InUseByKind) {
         int Assigned;
     };
     const Case cases[] = {
-        {25, 2, false, 0, 0}, {25, 2, true, 1, 1},   {26, 8, true, 2, 1},   {28, 2, true, 4, 1},
-        {29, 2, true, 8, 1},  {32, 2, true, 0, 1},   {33, 2, true, 0, 1},   {35, 4, true, 9, 1},
-        {38, 8, false, 0, 0}, {38, 8, true, 10, 1},  {27, 3, false, 3, 1},  {30, 1, false, 11, 1},
+        {25, 2, false, 0, 0},  {25, 2, true, 1, 1},  {26, 8, true, 2, 1},  {28, 2, true, 4, 1},
+        {29, 2, true, 8, 1},   {32, 2, true, 0, 1},  {33, 2, true, 0, 1},  {35, 4, true, 9, 1},
+        {38, 8, false, 0, 0},  {38, 8, true, 10, 1}, {27, 3, false, 3, 1}, {30, 1, false, 11, 1},
         {31, 3, false, 12, 1}, {39, 4, false, 5, 1},
     };
     for (const Case& c : cases) {

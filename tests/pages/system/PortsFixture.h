@@ -1,20 +1,20 @@
 #pragma once
 
 #include "common/Cp1252.h"
-#include "model/NewConfiguration.h"
-#include "shell/Globalfkt.h"
 #include "model/FieldText.h"
+#include "model/NewConfiguration.h"
 #include "pages/system/FrameSumStoerP.h"
 #include "pages/system/Frame_Ports.h"
 #include "pages/system/SystemPages.h"
+#include "shell/Globalfkt.h"
 #include "shell/PageHosting.h"
-#include "widgets/CheckBox.h"
 #include "tests/support/PageHarness.h"
+#include "widgets/CheckBox.h"
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <memory>
 
