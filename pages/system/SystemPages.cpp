@@ -1,5 +1,6 @@
 #include "pages/system/SystemPages.h"
 
+#include "pages/system/Frame_Ports.h"
 #include "pages/system/Framesystem.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
@@ -7,4 +8,10 @@
 void RegisterSystemPages() {
     RegisterConfigurationPage(PageKind::System,
                               [](TMainForm& owner, const PageRequest&) { return new TFrame_System(&owner); });
+    RegisterConfigurationPage(
+        PageKind::Ports, [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
+            auto* page = new TFrame_Ports(&owner, request.BoardKind, request.BoardNumber);
+            owner.PortsPage = page;
+            return page;
+        });
 }
