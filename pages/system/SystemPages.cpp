@@ -1,5 +1,11 @@
 #include "pages/system/SystemPages.h"
 
+#include "pages/system/Framepasswort.h"
+#include "shell/Main.h"
 #include "shell/PageHosting.h"
 
-void RegisterSystemPages() {}
+void RegisterSystemPages() {
+    RegisterConfigurationPage(PageKind::Passwort, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.PasswordPage = new TFrame_Passwort(owner.centralWidget());
+    });
+}
