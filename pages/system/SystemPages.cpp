@@ -1,5 +1,6 @@
 #include "pages/system/SystemPages.h"
 
+#include "pages/system/Framekunde.h"
 #include "pages/system/Framepasswort.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
@@ -7,5 +8,8 @@
 void RegisterSystemPages() {
     RegisterConfigurationPage(PageKind::Passwort, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         return owner.PasswordPage = new TFrame_Passwort(owner.centralWidget());
+    });
+    RegisterConfigurationPage(PageKind::Kunde, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.CustomerPage = new TFrame_Kunde(owner.centralWidget());
     });
 }
