@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::size_t SmsFormatRecordSize = 68;
 constexpr std::size_t SmsFormatEntrySize = 4;
-constexpr const char* Missing = "**";
+constexpr const char* Missing = SmsFormatMissing;
 constexpr std::uint16_t FirstLearningVersion = 0x0400;
-constexpr int LearnedFormatLimit = 20;
+constexpr int LearnedFormatLimit = SmsFormatNumberLimit;
 
 constexpr std::array<const char*, 11> Sections{"LINIE",      "LINIE_SABO", "SPGSTS", "WAYSTS",
                                                "ROUTINE",    "RESET",      "SYSTEM", "REVISION",
@@ -38,7 +38,35 @@ std::string Read(const IniFile& formats, int messageClass, const std::string& ke
     return Utf8ToCp1252(formats.ReadString(Sections[static_cast<std::size_t>(messageClass)], key, Missing));
 }
 
+bool IsNumber(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+std::string SmsFormatSection(int messageClass) {
+    return Sections.at(static_cast<std::size_t>(messageClass));
+}
+
+std::string ReadSmsFormatValue(const IniFile& formats, int messageClass, const std::string& key) {
+    return Read(formats, messageClass, key);
+}
+
+int ChooserDefaultFormat(const IniFile& formats, int messageClass, bool gofDevice, bool& installationDefault) {
+    const std::string number = Read(formats, messageClass, "DEFAULT");
+    installationDefault = number > std::string("0") && IsNumber(number);
+    if (installationDefault) {
+        int value = 0;
+        return IniFile::ParseInteger(number, value) ? value : 0;
+    }
+    const std::string fallback = Read(formats, messageClass, gofDevice ? "DEFAULT_GOF" : "DEFAULT_QOR");
+    int value = 0;
+    return IniFile::ParseInteger(fallback, value) ? value : 0;
+}
+
+void WriteSmsDefaultFormat(IniFile& formats, int messageClass, int number) {
+    formats.WriteString(SmsFormatSection(messageClass), "DEFAULT", std::to_string(number));
+}
 
 std::string ReadMessageFormat(const IniFile& formats, int messageClass, int kind, bool& formatFileError) {
     if (messageClass < 0 || messageClass >= static_cast<int>(Sections.size())) {
@@ -73,6 +101,9 @@ void ReadMessageFormatOnLoad(IniFile& formats, int messageClass, std::uint16_t v
             last = n;
         }
     }
+    if (last == LearnedFormatLimit) {
+        return;
+    }
     const std::string section = Sections[static_cast<std::size_t>(messageClass)];
     const std::string number = std::to_string(last + 1);
     formats.WriteString(section, "Bsp" + number, Cp1252ToUtf8(example));
@@ -90,9 +121,10 @@ std::uint16_t EncodeSmsFormats(EncodeContext& context) {
         const std::string_view texts[] = {TextOf(entry.Example), TextOf(entry.Format)};
         for (const int kind : {SmsExampleKind, SmsFormatKind}) {
             const std::string_view text = texts[kind];
-            const std::string stored = text.empty() ? ReadMessageFormat(formats, DefaultClass[k], kind,
-                                                                        context.Flags.FormatFileError)
-                                                    : std::string(text);
+            std::string stored = text.empty() ? ReadMessageFormat(formats, DefaultClass[k], kind,
+                                                                  context.Flags.FormatFileError)
+                                              : std::string(text);
+            stored.resize(std::min(stored.size(), SmsFormatTextLimit));
             PutU16(record, SmsFormatEntrySize * k + 2 * static_cast<std::size_t>(kind),
                    context.Records.AddString2(stored));
         }

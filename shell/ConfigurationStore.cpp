@@ -1,5 +1,6 @@
 #include "codec/ConfigurationSave.h"
 #include "codec/Dynaspeicherfkt.h"
+#include "codec/SmsFormats.h"
 #include "common/LanguageTexts.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int32_t NoNslMessage = 255;
 constexpr std::int32_t NoAvailability = 255;
-constexpr const char* SmsFormatFileName = "KorvelNG.fmt";
 constexpr int NoPath = -1;
 constexpr std::int32_t WopanTargetKind = 1;
 constexpr std::size_t LineNslTargetCount = NslTargetCount; // a line's NSL slots 9-12 stay unused

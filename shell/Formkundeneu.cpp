@@ -130,6 +130,11 @@ void TFormKundeNeu::EnableOk() {
     ButtonKndOK->setEnabled(!LDateiGOF->text().isEmpty() || CBoxType->isVisibleTo(this));
 }
 
+QString TFormKundeNeu::Password2Default(const TMainForm& form) {
+    const auto ini = IniCache::Get(form.SettingsFilePath());
+    return QString::fromStdString(ini->ReadString("Pwd", Slot2PasswordKey, Slot2PasswordDefault));
+}
+
 void TFormKundeNeu::ButtonKndOKClick() {
     TMainForm& form = form_;
     Global_Fkt& global = *form.GlobalFkt;
@@ -148,7 +153,7 @@ void TFormKundeNeu::ButtonKndOKClick() {
     choice.SystemName = Utf8ToCp1252(defaultSystemName_.toStdString());
     choice.Password1 = Utf8ToCp1252(defaultPassword_.toStdString());
     const auto ini = IniCache::Get(form.SettingsFilePath());
-    choice.Password2 = Utf8ToCp1252(ini->ReadString("Pwd", Slot2PasswordKey, Slot2PasswordDefault));
+    choice.Password2 = Utf8ToCp1252(Password2Default(form).toStdString());
     if (choice.AlarmBoxMode) {
         const LanguageTexts texts(form.LanguageFilePath());
         choice.AlarmBoxPort = form.Settings.AlarmBoxPort;

@@ -15,6 +15,9 @@ class TFormKundeNeu : public QDialog {
 public:
     explicit TFormKundeNeu(TMainForm* owner);
 
+    // The default password of password 2 of a new configuration ([Pwd] NeuKonfigPasswort2).
+    static QString Password2Default(const TMainForm& form);
+
     QComboBox* CBoxType = nullptr;
     QComboBox* CBoxIpTyp = nullptr;
     QComboBox* CBoxBg = nullptr;

@@ -99,6 +99,7 @@ public:
     bool IpWanFlag = false;           // set by the encoders while saving
     bool IpLanFlag = false;           // set by the encoders while saving
     bool ConfigurationReceived = false; // a configuration image has come from a device
+    bool GofDevice = false;             // the configuration is of the GOF device kind
     int HelpContext = 1;                // set by the pages while they exist; F1 keeps its own command
 
     // Program state.
@@ -310,6 +311,9 @@ public:
     bool CheckAnnouncementFile(int lineKind);
     void MenuBearbeitenWavPcmClick();
     void MenuBearbeiten1WavPcmClick();
+
+    // The help command of the help menu; it has no help viewer yet.
+    void MenuHilfeHelpClick() {}
 
     // The report command: stores the page, settles unsaved changes, then shows the report window.
     void MenuExtraReportClick();

@@ -1,6 +1,8 @@
 #include "pages/system/SystemPages.h"
 
 #include "pages/system/Frame_Ports.h"
+#include "pages/system/Framekunde.h"
+#include "pages/system/Framepasswort.h"
 #include "pages/system/Framesystem.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
@@ -14,4 +16,10 @@ void RegisterSystemPages() {
             owner.PortsPage = page;
             return page;
         });
+    RegisterConfigurationPage(PageKind::Passwort, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.PasswordPage = new TFrame_Passwort(owner.centralWidget());
+    });
+    RegisterConfigurationPage(PageKind::Kunde, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.CustomerPage = new TFrame_Kunde(owner.centralWidget());
+    });
 }

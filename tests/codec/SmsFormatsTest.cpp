@@ -146,4 +146,29 @@ TEST(SmsFormats, LoadingTeachesTheFormatFileNewFormats) {
     }
 }
 
+TEST(SmsFormats, AFullSectionLearnsNothing) {
+    TempDir dir;
+    std::string text = "[LINIE]\r\n";
+    for (int n = 1; n <= 20; ++n) {
+        text += "Fmt" + std::to_string(n) + "=L" + std::to_string(n) + "\r\n";
+    }
+    TempDir::WriteFile(dir / "KorvelNG.fmt", text);
+    IniFile formats(dir / "KorvelNG.fmt");
+    ReadMessageFormatOnLoad(formats, 0, 0x0610, "Beispiel", "L neu");
+    EXPECT_EQ(TempDir::ReadFile(dir / "KorvelNG.fmt"), text);
+}
+
+// A default text longer than an entry holds is cut to 149 characters.
+TEST(SmsFormats, LongDefaultsAreCut) {
+    CodecFixture f;
+    const std::string longFormat(200, 'F');
+    std::string formatFile = DefaultsFile;
+    formatFile.replace(formatFile.find("Fmt2=L2"), 7, "Fmt2=" + longFormat);
+    TempDir::WriteFile(f.Dir / "KorvelNG.fmt", formatFile);
+    f.Options->SmsChannelOn = 1;
+    const std::vector<std::uint8_t> file = EncodeIp(f);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(RecordTexts(file)[1], std::string(149, 'F'));
+}
+
 } // namespace
