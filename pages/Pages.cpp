@@ -1,7 +1,9 @@
 #include "pages/Pages.h"
 
+#include "pages/paths/PathPages.h"
 #include "pages/system/SystemPages.h"
 
 void RegisterConfigurationPages() {
     RegisterSystemPages();
+    RegisterPathPages();
 }

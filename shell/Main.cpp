@@ -13,6 +13,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
 #include "shell/LanguageText.h"
 #include "shell/PageFrame.h"
 #include "widgets/ControlEvents.h"
@@ -503,14 +504,6 @@ constexpr const char* HistoryFolderName = "History";
 constexpr int FileStemLimit = 70;
 constexpr int ExtensionLimit = 10;
 constexpr const char* const FamilyNames[] = {"QXI", "QXA", "QXL", "VQX"};
-
-QString FieldText(std::span<const char> field) {
-    return QString::fromStdString(Cp1252ToUtf8(TextOf(field)));
-}
-
-void SetFieldText(std::span<char> field, const QString& text) {
-    SetText(field, Utf8ToCp1252(text.toStdString()));
-}
 
 // The name without its last extension when that is at most ten characters long, dot included.
 QString WithoutExtension(const QString& name) {
