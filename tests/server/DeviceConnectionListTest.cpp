@@ -166,9 +166,9 @@ TEST_F(DeviceConnectionListTest, WaitersAreWokenByANewRecordAndByAReleasedId) {
         list_.WaitForRecords(1h);
         woken = true;
     });
-    ASSERT_TRUE(loopback::WaitFor([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     DeviceConnection* record = AddRecord("AAAA0001", 5);
-    EXPECT_TRUE(loopback::WaitFor([&] { return woken.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return woken.load(); }));
     idle.join();
 
     waiting = false;
@@ -178,8 +178,8 @@ TEST_F(DeviceConnectionListTest, WaitersAreWokenByANewRecordAndByAReleasedId) {
         record->WaitForIdRelease(1h);
         woken = true;
     });
-    ASSERT_TRUE(loopback::WaitFor([&] { return waiting.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
     record->SetConnectionId(-1);
-    EXPECT_TRUE(loopback::WaitFor([&] { return woken.load(); }));
+    EXPECT_TRUE(WaitUntil([&] { return woken.load(); }));
     hangUp.join();
 }
