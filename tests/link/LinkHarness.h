@@ -10,6 +10,7 @@
 #include "link/SessionMessages.h"
 #include "tests/support/FixtureLanguage.h"
 #include "tests/support/GuiActions.h"
+#include "tests/support/QtWaitUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -174,10 +175,5 @@ private:
     ManualSessionClock::Timer& ctrl_ = Clock.AddTimer(60000);
     ManualSessionClock::Timer& userRequest_ = Clock.AddTimer(15000);
 };
-
-// Processes events until the condition holds or the deadline passes.
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    return QTest::qWaitFor(condition, milliseconds);
-}
 
 } // namespace linktest

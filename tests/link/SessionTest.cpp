@@ -68,17 +68,17 @@ protected:
         host_.Events.clear();
         owner_ = std::make_unique<TestOwner>(host_);
         owner_->Start(arguments);
-        ASSERT_TRUE(WaitUntil([&] { return owner_->Connected(); }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Connected(); }));
     }
     bool WaitForCommands(const std::string& commands) {
-        return WaitUntil([&] {
+        return WaitProcessingEvents([&] {
             QCoreApplication::processEvents();
             return Commands(device_->Received()) == commands;
         });
     }
     // The session ends its job: 1428 and then 1425 with the result, and the device has gone.
     QStringList EndOfJob() {
-        EXPECT_TRUE(WaitUntil([&] { return owner_->Ended; }));
+        EXPECT_TRUE(WaitProcessingEvents([&] { return owner_->Ended; }));
         return host_.Events;
     }
 
@@ -97,7 +97,7 @@ TEST_F(SessionLoopback, ConnectSequenceWaitsThenAsksProtocolThenIdentityThenLogs
     owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs - 1);
     EXPECT_TRUE(owner_->Clock.HasDeferred()); // nothing is sent before the wait is over
     owner_->Advance(1);
-    ASSERT_TRUE(WaitUntil([&] { return device_->Raw().size() >= ProtocolRequestBytes.size(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return device_->Raw().size() >= ProtocolRequestBytes.size(); }));
     EXPECT_EQ(device_->Raw().substr(0, ProtocolRequestBytes.size()), ProtocolRequestBytes);
     ASSERT_TRUE(WaitForCommands("0% 1A 1B 2D "));
     EXPECT_NE(device_->Raw().find(ProtocolRequestBytes + IdentifyRequestBytes), std::string::npos);
@@ -197,11 +197,11 @@ TEST_F(SessionLoopback, DeviceAnnouncingACallBackGetsNoLogin) {
     host_.Facts.ConfigType = 1;
     Start(options, 0);
     owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-    ASSERT_TRUE(WaitUntil([&] { return host_.Panes().contains(Msg("MsgCallback")); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().contains(Msg("MsgCallback")); }));
     EXPECT_TRUE(host_.CallBack);
     EXPECT_FALSE(owner_->Session->ProtocolKnown());
     owner_->Session.reset();
-    ASSERT_TRUE(WaitUntil([&] { return device_->Ended(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return device_->Ended(); }));
     EXPECT_EQ(Commands(device_->Received()), "0% 1A ");
 }
 
@@ -217,7 +217,7 @@ TEST_F(SessionLoopback, MuteDeviceOnTcpGetsNoResendAndTheJobEnds) {
     EXPECT_TRUE(owner_->GaveUp);
     EXPECT_EQ(owner_->Session->Repetitions(), 0);
     owner_->Session.reset();
-    ASSERT_TRUE(WaitUntil([&] { return device_->Ended(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return device_->Ended(); }));
     EXPECT_EQ(device_->Raw(), ProtocolRequestBytes);
 }
 
@@ -236,7 +236,7 @@ TEST_F(SessionLoopback, DeviceClosingTheLineReachesTheOwnerAsHangup) {
     options.CloseAfterFrames = 1;
     Start(options, 0);
     owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-    ASSERT_TRUE(WaitUntil([&] { return host_.Events.contains(QString("msg:%1,99").arg(M::WM_PORTHANGUP)); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(QString("msg:%1,99").arg(M::WM_PORTHANGUP)); }));
     EXPECT_EQ(Commands(device_->Received()), "0% ");
 }
 

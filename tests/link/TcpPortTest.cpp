@@ -48,7 +48,7 @@ protected:
         return std::make_unique<TFormTCPPort>(recorder_, host_, address);
     }
     QTcpSocket* AcceptPeer() {
-        if (!WaitUntil([&] { return peer_.hasPendingConnections(); })) {
+        if (!WaitProcessingEvents([&] { return peer_.hasPendingConnections(); })) {
             return nullptr;
         }
         return peer_.nextPendingConnection();
@@ -76,12 +76,12 @@ TEST_F(TcpPort, ConnectsToNumericAddressesAndHostNames) {
         auto port = Open(row.Host + ":" + Port());
         QTcpSocket* peer = AcceptPeer();
         ASSERT_NE(peer, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
         EXPECT_EQ(host_.Panes(), row.Panes);
         EXPECT_EQ(port->ClSocketTCPTerm->peerPort(), peer_.serverPort());
 
         peer->write("device");
-        ASSERT_TRUE(WaitUntil([&] { return recorder_.Data == "device"; }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return recorder_.Data == "device"; }));
         recorder_.Data.clear();
         delete peer;
     }
@@ -98,7 +98,7 @@ TEST_F(TcpPort, PortThatIsNoNumberIs23) {
     EXPECT_EQ(port, 4001);
     auto transport = Open("127.0.0.1:abc");
     EXPECT_EQ(transport->Port(), 23);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitProcessingEvents([&] {
         return host_.Events.contains(Message(M::WM_PORTHANGUP, 99)) ||
                host_.Events.contains(Message(M::WM_PORTCONNECT, 0));
     }));
@@ -108,13 +108,13 @@ TEST_F(TcpPort, CountZeroSendsNothing) {
     auto port = Open("127.0.0.1:" + Port());
     QTcpSocket* peer = AcceptPeer();
     ASSERT_NE(peer, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
     const std::uint8_t bytes[] = {'a', 'b'};
     port->SendData(bytes, 0);
     port->SendData(nullptr, 2);
     port->SendData(bytes + 1, 1);
     QByteArray received;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitProcessingEvents([&] {
         received += peer->readAll();
         return !received.isEmpty();
     }));
@@ -138,9 +138,9 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
         host_.Events.clear();
         host_.ServiceCentre = row.ServiceCentre;
         auto port = Open("127.0.0.1:" + QString::number(ClosedPort()));
-        ASSERT_TRUE(WaitUntil([&] { return host_.Panes().filter(" Error:").size() == row.ErrorLines; }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().filter(" Error:").size() == row.ErrorLines; }));
         if (row.ServiceCentre) {
-            ASSERT_TRUE(WaitUntil([&] { return host_.Events.contains(Message(M::WM_PORTEND, 99)); }));
+            ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTEND, 99)); }));
         }
         EXPECT_EQ(host_.Events.filter(QRegularExpression("^msg:")), row.Messages);
         EXPECT_EQ(host_.Panes().count(Msg("MsgTCPDisconnect")), 1);
@@ -155,9 +155,9 @@ TEST_F(TcpPort, LostConnectionHangsUpOnceUnlessACallBackIsAnnounced) {
         auto port = Open("127.0.0.1:" + Port());
         QTcpSocket* peer = AcceptPeer();
         ASSERT_NE(peer, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
         delete peer;
-        ASSERT_TRUE(WaitUntil([&] { return host_.Panes().contains(Msg("MsgTCPDisconnect")); }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().contains(Msg("MsgTCPDisconnect")); }));
         const QStringList expected = callBack ? QStringList{Message(M::WM_PORTCONNECT, 0)}
                                               : QStringList{Message(M::WM_PORTCONNECT, 0), Message(M::WM_PORTHANGUP, 99)};
         EXPECT_EQ(host_.Events.filter(QRegularExpression("^msg:")), expected);
@@ -181,20 +181,20 @@ TEST_F(TcpPort, ListensInTheServiceCentreForGofDevices) {
 
     QTcpSocket device;
     device.connectToHost(QHostAddress::LocalHost, listenPort);
-    ASSERT_TRUE(WaitUntil([&] { return host.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host.Events.contains(Message(M::WM_PORTCONNECT, 0)); }));
     device.write("abc");
-    ASSERT_TRUE(WaitUntil([&] { return recorder.Data == "abc"; }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return recorder.Data == "abc"; }));
     const std::uint8_t reply[] = {'o', 'k'};
     port.SendData(reply, 2);
     QByteArray received;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(WaitProcessingEvents([&] {
         received += device.readAll();
         return received.size() >= 2;
     }));
     EXPECT_EQ(received, "ok");
 
     device.disconnectFromHost();
-    ASSERT_TRUE(WaitUntil([&] { return host.Events.contains(Message(M::WM_PORTEND, 99)); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host.Events.contains(Message(M::WM_PORTEND, 99)); }));
     EXPECT_EQ(host.Panes(), (QStringList{Msg("MsgTCPConnect"), Msg("MsgTCPDisconnect")}));
     host.Trace().Close();
     const std::string log = TempDir::ReadFile(dir / TraceLog::LogFileName);
