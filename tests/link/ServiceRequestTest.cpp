@@ -1,0 +1,149 @@
+// The service requests as the device receives them, with payloads built from the request tables.
+
+#include "link/proto/Geraetebefehle.h"
+#include "tests/link/SessionLoopback.h"
+#include "tools/devsim/IdentificationRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace linktest;
+namespace G = Geraetebefehle;
+using Bytes = std::vector<std::uint8_t>;
+
+// A 54-byte HDREQ_PWD_FCT: type 2, group, sub-code, the password from byte 3, then the rest.
+Bytes PasswordFunction(std::uint8_t group, std::uint8_t subCode, std::string_view password, std::uint8_t flag,
+                       std::uint8_t subAgain, std::initializer_list<std::pair<int, std::uint8_t>> at = {}) {
+    Bytes bytes(54, 0);
+    bytes[0] = 2;
+    bytes[1] = group;
+    bytes[2] = subCode;
+    std::copy(password.begin(), password.end(), bytes.begin() + 3);
+    bytes[32] = flag;
+    bytes[33] = subAgain;
+    for (const auto& [offset, value] : at) {
+        bytes[static_cast<std::size_t>(offset)] = value;
+    }
+    return bytes;
+}
+
+class ServiceRequests : public SessionLoopback {
+protected:
+    // A device that records without answering; the session holds the identity of a device of
+    // that version, with the link up.
+    void StartIdle(int major = 5, int minor = 54) {
+        DeviceOptions options = DirectDevice();
+        options.Mute = true;
+        options.Identity.VersionMajor = static_cast<std::uint8_t>(major);
+        options.Identity.VersionMinor = static_cast<std::uint8_t>(minor);
+        Start(options, 3);
+        owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+        ASSERT_TRUE(WaitForCommands("0% "));
+        owner_->Session->StoreIdentification(devsim::IdentificationRecord(options.Identity));
+    }
+    // The payload of the next frame the device receives.
+    Bytes NextPayload(const std::function<void()>& send) {
+        const std::size_t before = device_->Received().size();
+        send();
+        EXPECT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return device_->Received().size() > before;
+        }));
+        const auto frames = device_->Received();
+        return frames.size() > before ? frames[before].Payload : Bytes{};
+    }
+};
+
+TEST_F(ServiceRequests, PayloadsFollowTheRequestTables) {
+    host_.MaintenanceWords = {1, 0, 3, 5, 9, 11, 0, 0x7F, 0, 1, 0, 0};
+    StartIdle();
+    Cfg_Daten_Fkt& session = *owner_->Session;
+    struct Row {
+        const char* Name;
+        int Type;
+        int First;
+        int Second;
+        QStringList Texts;
+        Bytes Expected;
+    };
+    const Row rows[] = {
+        {"ping", 2, 7, 21, {"geheim", "10.0.0.7", ""},
+         PasswordFunction(7, 21, "geheim", 1, 21, {{34, 10}, {35, 0}, {36, 0}, {37, 7}, {38, 0x20}, {39, 0}})},
+        {"ping with length 1000", 2, 7, 21, {"", "192.168.1.250", "1000"},
+         PasswordFunction(7, 21, "", 1, 21, {{34, 192}, {35, 168}, {36, 1}, {37, 250}, {38, 0xE8}, {39, 0x03}})},
+        {"reset", 2, 1, 4, {"pw"}, PasswordFunction(1, 4, "pw", 1, 0)},
+        {"group 10 keeps byte 33", 2, 10, 4, {"pw"}, PasswordFunction(10, 4, "pw", 1, 0)},
+        {"group 8", 2, 8, 3, {"pw", "77"}, PasswordFunction(8, 3, "pw", 1, 3, {{34, 77}})},
+        {"password cut at 28", 2, 4, 0, {QString(40, 'x')}, PasswordFunction(4, 0, std::string(28, 'x'), 1, 0)},
+        {"INBCHK_VB_ZIEL", 2, 5, 16, {"pw", "3", "4"}, PasswordFunction(5, 16, "pw", 1, 16, {{34, 3}, {35, 4}})},
+        {"INBCHK_EVT", 2, 5, 17, {"pw", "1", "x", "9"},
+         PasswordFunction(5, 17, "pw", 1, 17, {{34, 1}, {35, 0}, {36, 9}})},
+        {"INBEVT", 2, 5, 0, {"3", "7", "9"}, PasswordFunction(5, 0, "3", 1, 0, {{34, 3}, {35, 7}, {36, 9}})},
+        // Line element: 34-37 from words 0-3 (word 3 - 1 for the NSL way), 46/47 words 4/5,
+        // byte 50 bits 0-5 of word 7, byte 51 bit 7 = bit 0 of word 9.
+        {"INBCHK_EVT_FLEX line", 2, 5, 19, {"pw"},
+         PasswordFunction(5, 19, "pw", 1, 19,
+                          {{34, 1}, {35, 0}, {36, 3}, {37, 4}, {46, 9}, {47, 11}, {50, 0x3F}, {51, 0x80}})},
+        {"HDREQ_CHECK_RECHT", 0, 9, 9, {}, {0}},
+        {"HDREQ_HISTORY", 1, 7, 9, {}, {1, 7, 0, 0, 0}},
+        {"HDREQ_SYSTEM_INFO", 3, 0, 0, {}, {3}},
+        {"HDREQ_TEXT index 5 of the lines", 4, 5, 1, {}, {4, 1, 5}},
+        {"HDREQ_STATUS_INFO empty text", 5, 0, 0, {""}, {5, 0, 1}},
+        {"HDREQ_STATUS_INFO not a number", 5, 1, 0, {"ab"}, {5, 1, 1}},
+        {"HDREQ_STATUS_INFO 0", 5, 0, 0, {"0"}, {5, 0, 0}},
+        {"HDREQ_SIMULATION", 6, 2, 3, {"4"}, {6, 2, 3, 4, 0}},
+        {"HDREQ_CONSOLE", 7, 1, 0, {}, {7, 1}},
+        {"HDREQ_ZIELE", 8, 6, 0, {}, {8, 6}},
+        {"HDREQ_DEBUG", 9, 3, 0, {"258"}, {9, 0, 3, 0x02, 0x01}},
+        {"HDREQ_GPRS_PPP_DISC", 10, 1, 1, {}, {10}},
+        {"HDREQ_VPN", 11, 1, 0, {}, {11, 1}},
+        {"HDREQ_ZAJ_MESS", 12, 1, 2, {}, {12, 1, 2}},
+        {"unknown type", 13, 1, 2, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(NextPayload([&] { session.SendHelpdeskRequest(row.Type, row.First, row.Second, row.Texts); }),
+                  row.Expected);
+    }
+    EXPECT_EQ(NextPayload([&] { session.SendHelpCall(1, 2, "Hilfe"); }),
+              (Bytes{1, 2, 'H', 'i', 'l', 'f', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(session.StateCode(), Cfg_Daten_Fkt::StateHelpCall);
+    // The device controls of the main window, from their texts.
+    EXPECT_EQ(NextPayload([&] { session.SendFrame(G::Clock(G::ClockFromText("08:05:09 24.12.2010"))); }),
+              (Bytes{0x0A, 0x0C, 0x18, 0x08, 0x05, 0x09}));
+    EXPECT_EQ(NextPayload([&] { session.SendFrame(G::SwitchRequest(3, true)); }), (Bytes{3, 0}));
+    EXPECT_EQ(NextPayload([&] { session.SendFrame(G::SwitchRequest(3, false)); }), (Bytes{3, 1}));
+}
+
+TEST_F(ServiceRequests, FlexibleEventOfARoutineCallAndTheVersionFlag) {
+    host_.MaintenanceWords = {2, 1, 3, 5, 9, 0x1B, 0, 0x01, 0, 0, 0, 0};
+    StartIdle(4, 49);
+    // Byte 37 stays 0 off the NSL way; byte 48 bits 0-3 of word 5, byte 49 bit 7 = bit 0 of word 7.
+    EXPECT_EQ(NextPayload([&] { owner_->Session->SendHelpdeskRequest(2, 5, 19, {"pw"}); }),
+              PasswordFunction(5, 19, "pw", 0, 19, {{34, 2}, {35, 1}, {36, 3}, {48, 0x0B}, {49, 0x80}}));
+}
+
+TEST_F(ServiceRequests, ATextThatMustBeANumberStopsTheRequestAndIsShown) {
+    StartIdle();
+    const struct {
+        int Type, First, Second;
+        QStringList Texts;
+    } rows[] = {
+        {9, 3, 0, {"ff"}},                  // debug mask
+        {2, 7, 26, {"pw", "1", "zwei"}},    // SYSCHK_IP_PING_ZIEL
+        {2, 5, 16, {"pw", "", "4"}},        // INBCHK_VB_ZIEL
+        {2, 5, 0, {"4", "1", "x"}},         // INBEVT
+    };
+    for (const auto& row : rows) {
+        host_.Events.clear();
+        owner_->Session->SendHelpdeskRequest(row.Type, row.First, row.Second, row.Texts);
+        EXPECT_EQ(host_.Boxes().size(), 1);
+    }
+    // The next request is the first the device gets after the refused ones.
+    const std::size_t before = device_->Received().size();
+    EXPECT_EQ(NextPayload([&] { owner_->Session->SendHelpdeskRequest(7, 1, 0); }), (Bytes{7, 1}));
+    EXPECT_EQ(device_->Received().size(), before + 1);
+}
+
+} // namespace
