@@ -146,4 +146,110 @@ TEST_F(ServiceRequests, ATextThatMustBeANumberStopsTheRequestAndIsShown) {
     EXPECT_EQ(device_->Received().size(), before + 1);
 }
 
+// A service session against the simulator's service replies.
+class ServiceReplies : public SessionLoopback {
+protected:
+    bool Wait(const std::function<bool()>& condition) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return condition();
+        });
+    }
+    void StartJob(DeviceOptions options, int job, int major, int minor) {
+        options.Identity.VersionMajor = static_cast<std::uint8_t>(major);
+        options.Identity.VersionMinor = static_cast<std::uint8_t>(minor);
+        host_.Facts.ConfigType = 1;
+        Start(options, job);
+        owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    }
+    bool StatusStarted() {
+        return Wait([&] {
+            const auto frames = device_->Received();
+            return !frames.empty() && frames.back().Command == 'Q' && frames.back().Payload == Bytes{5, 1, 1};
+        });
+    }
+};
+
+TEST_F(ServiceReplies, AReplyWithoutTextsEndsEveryTable) {
+    DeviceOptions options = DirectDevice();
+    options.TextsPerReply = 0;
+    StartJob(options, 3, 5, 54);
+    ASSERT_TRUE(Wait([&] { return host_.Events.contains("command:1,0"); }));
+    owner_->Session->SendHelpdeskRequest(Geraetebefehle::HDREQ_TEXT, 0, 1);
+    ASSERT_TRUE(StatusStarted());
+    EXPECT_EQ(host_.View.Calls, (QStringList{"ShowText:1,0,0", "ShowText:0,0,0", "ShowText:2,0,0"}));
+}
+
+TEST_F(ServiceReplies, SystemInfoNotValidEndsTheSession) {
+    DeviceOptions options = DirectDevice();
+    options.SystemInfoFlags = 0;
+    StartJob(options, 6, 4, 23);
+    ASSERT_TRUE(Wait([&] { return owner_->Ended; }));
+    EXPECT_EQ(host_.Boxes(), QStringList{Msg("MsgHelpDskError")});
+    EXPECT_EQ(host_.View.Calls, (QStringList{"EnableCommands:0", "RestoreCaption"}));
+    EXPECT_TRUE(host_.Events.contains(QString("msg:%1,0").arg(SessionMessages::WM_PORTEND)));
+}
+
+TEST_F(ServiceReplies, DeviceEndingTheServiceIsShown) {
+    DeviceOptions options = DirectDevice();
+    options.EndsServiceOnStatus = true;
+    StartJob(options, 3, 4, 23);
+    ASSERT_TRUE(Wait([&] { return host_.Events.contains("command:1,0"); }));
+    owner_->Session->SendHelpdeskRequest(Geraetebefehle::HDREQ_STATUS_INFO, 1, 0, {"1"});
+    ASSERT_TRUE(Wait([&] { return owner_->Ended; }));
+    EXPECT_EQ(host_.Boxes(), QStringList{Msg("MsgHlpDskRemote")});
+    EXPECT_TRUE(host_.Events.contains(QString("msg:%1,1").arg(SessionMessages::WM_PORTEND)));
+}
+
+TEST_F(ServiceReplies, ValidKeyStoredOnYes) {
+    StartJob(DirectDevice(), 12, 5, 54);
+    ASSERT_TRUE(Wait([&] { return owner_->Ended; }));
+    EXPECT_EQ(Commands(device_->Received()), "0% 1A 1B 2S 2S ");
+    EXPECT_EQ(device_->Received().back().Payload[0], Geraetebefehle::FCT_SAVE_KEY);
+    EXPECT_EQ(host_.Panes().mid(2), (QStringList{Msg("MsgKeyTest"), Msg("MsgKeyOk"), Msg("MsgKeyStore")}));
+    EXPECT_TRUE(host_.Events.contains("ask:" + Msg("MsgKeyLoad")));
+    EXPECT_TRUE(host_.Events.contains(QString("msg:%1,1").arg(SessionMessages::WM_PORTEND)));
+}
+
+TEST_F(ServiceReplies, ProviderListIntoTheTable) {
+    struct Row {
+        const char* Name;
+        std::vector<std::uint8_t> Answer;
+        QStringList Panes;
+    };
+    std::vector<std::uint8_t> none(179, 0);
+    none[0] = 3;
+    std::vector<std::uint8_t> one = none;
+    one[1 + 22 * 2] = 2; // entry 2: kind, name, value
+    const std::string name = "Telekom";
+    std::copy(name.begin(), name.end(), one.begin() + 1 + 22 * 2 + 1);
+    one[1 + 22 * 2 + 18] = 0x59;
+    one[1 + 22 * 2 + 19] = 0x66;
+    one[177] = 4;
+    one[178] = 5;
+    const Row rows[] = {
+        {"all names empty", none, {Key("HlpDsk", "Stat3"), Msg("MsgProvNotLoaded")}},
+        {"one provider", one, {"Telekom:\r  -> Art2", Key("HlpDsk", "Stat3"), Msg("MsgProvLoaded")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TearDown();
+        host_.Providers[0].Name = "alt";
+        DeviceOptions options = DirectDevice();
+        options.ProviderAnswer = row.Answer;
+        StartJob(options, 19, 5, 54);
+        ASSERT_TRUE(Wait([&] { return owner_->Ended; }));
+        QStringList panes = host_.Panes();
+        for (const char* key : {"MsgServerRecog", "MsgTCPConnect", "MsgLoadProv"}) {
+            panes.removeAll(Msg(key));
+        }
+        panes.removeAll("S/N 12345678");
+        EXPECT_EQ(panes, row.Panes);
+        EXPECT_TRUE(host_.Providers[0].Name.isEmpty());
+        EXPECT_EQ(host_.Providers[2].Name, row.Answer[45] ? QByteArray("Telekom") : QByteArray());
+        EXPECT_EQ(host_.Providers[2].Value, row.Answer[45] ? 0x6659u : 0u);
+        EXPECT_EQ(host_.ProviderSelections[0], row.Answer[177]);
+    }
+}
+
 } // namespace
