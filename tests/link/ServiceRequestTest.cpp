@@ -162,6 +162,22 @@ protected:
         Start(options, job);
         owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs);
     }
+    // Texts shown per table (0 ports, 1 lines, 2 virtual lines), in reading order.
+    QString TextsRead() const {
+        QString out;
+        int table = -1;
+        int count = 0;
+        for (const QString& call : host_.View.Calls.filter("ShowText:")) {
+            const QStringList parts = call.mid(9).split(',');
+            if (parts[0].toInt() != table && table >= 0) {
+                out += QString("%1:%2 ").arg(table).arg(count);
+                count = 0;
+            }
+            table = parts[0].toInt();
+            count += parts[2].toInt();
+        }
+        return table < 0 ? out : out + QString("%1:%2").arg(table).arg(count);
+    }
     bool StatusStarted() {
         return Wait([&] {
             const auto frames = device_->Received();
@@ -169,6 +185,37 @@ protected:
         });
     }
 };
+
+TEST_F(ServiceReplies, SystemInfoOfAnOlderDeviceLeadsToTheTextsAndTheStatusStart) {
+    StartJob(DirectDevice(), 6, 4, 23);
+    ASSERT_TRUE(StatusStarted());
+    EXPECT_EQ(host_.View.Calls.first(), "ShowSystemInfo:1,QX V5.54,423,0");
+    EXPECT_EQ(TextsRead(), "1:256 0:128 2:32");
+    EXPECT_TRUE(Wait([&] { return host_.Events.contains("command:9,1"); }));
+    EXPECT_EQ(owner_->Session->JobKind(), 6);
+}
+
+TEST_F(ServiceReplies, PortAndVirtualLineTextsByVersion) {
+    const struct {
+        int Major, Minor;
+        QString Read;
+    } rows[] = {
+        {5, 13, "1:256 0:128 2:32"},
+        {5, 14, "1:256 0:152 2:32"},
+        {4, 9, "1:256 0:128"},
+        {4, 10, "1:256 0:128 2:32"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Read.toStdString());
+        TearDown();
+        host_.View.Calls.clear();
+        StartJob(DirectDevice(), 3, row.Major, row.Minor);
+        ASSERT_TRUE(Wait([&] { return host_.Events.contains("command:1,0"); }));
+        owner_->Session->SendHelpdeskRequest(Geraetebefehle::HDREQ_TEXT, 0, 1);
+        ASSERT_TRUE(StatusStarted());
+        EXPECT_EQ(TextsRead(), row.Read);
+    }
+}
 
 TEST_F(ServiceReplies, AReplyWithoutTextsEndsEveryTable) {
     DeviceOptions options = DirectDevice();

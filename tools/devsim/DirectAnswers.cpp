@@ -37,16 +37,23 @@ int TableSize(int table, int version) {
     return table == 0 ? ports : table == 1 ? Lines : table == 2 ? VirtualLines : 0;
 }
 
-// HD_TEXT: sub-type 1, table, first index, count, then the texts ("T<table>.<index>"), each NUL ended.
+// HD_TEXT: sub-type 1, table, first index, count, then the texts ("T<table>.<index>"), each NUL
+// ended, in at most 240 bytes.
 std::vector<std::uint8_t> TextReply(const DeviceOptions& options, std::uint8_t table, std::uint8_t first) {
     const int version = options.Identity.VersionMajor * 100 + options.Identity.VersionMinor;
-    const int count = std::max(0, std::min(options.TextsPerReply, TableSize(table, version) - first));
-    std::vector<std::uint8_t> reply{1, table, first, static_cast<std::uint8_t>(count)};
-    for (int i = 0; i < count; ++i) {
-        const std::string text = "T" + std::to_string(table) + "." + std::to_string(first + i);
+    constexpr std::size_t TextRoom = 240;
+    const int wanted = std::max(0, std::min(options.TextsPerReply, TableSize(table, version) - first));
+    std::vector<std::uint8_t> reply{1, table, first, 0};
+    int count = 0;
+    for (; count < wanted; ++count) {
+        const std::string text = "T" + std::to_string(table) + "." + std::to_string(first + count);
+        if (reply.size() - 4 + text.size() + 1 > TextRoom) {
+            break;
+        }
         reply.insert(reply.end(), text.begin(), text.end());
         reply.push_back(0);
     }
+    reply[3] = static_cast<std::uint8_t>(count);
     return reply;
 }
 
