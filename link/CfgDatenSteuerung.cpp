@@ -50,10 +50,6 @@ void Cfg_Daten_Fkt::HandleBootFrame(std::uint8_t command, std::span<const std::u
     }
 }
 
-void Cfg_Daten_Fkt::HandleDataFrame(std::uint8_t command, std::span<const std::uint8_t>) {
-    LogLine("default: Zweig kein gültiges Kommando " + QString::number(command));
-}
-
 void Cfg_Daten_Fkt::HandleControlFrame(std::span<const std::uint8_t> commandAndPayload) {
     if (commandAndPayload.empty()) {
         return;
@@ -332,7 +328,7 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
             LogLine("<-- CFG_EMPF State DKMD_DAFCT_STOP");
             LogLine("--> HD_SYSTEM_INFO;HDREQ_TEXT");
             jobKind_ = 6;
-            firmwareCounter_ = 0;
+            textCounter_ = 0;
             SendHelpdeskRequest(G::HDREQ_TEXT, 0, 1);
         }
         break;
@@ -562,7 +558,7 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
 void Cfg_Daten_Fkt::ReturnFromUpload() {
     LogLine("--> HD_TEXT;HDREQ_STATUS_INFO;Start = 1,Abbruch = 0, AlertTrace = 1");
     host_.ResetProgress(false);
-    SendHelpdeskRequest(G::HDREQ_STATUS_INFO, '1', 0);
+    SendHelpdeskRequest(G::HDREQ_STATUS_INFO, 1, 0, {"1"});
     host_.SessionCommand(ActionUploadControl, 1);
 }
 
@@ -652,12 +648,6 @@ void Cfg_Daten_Fkt::ContinueAnnouncementWrite() {}
 
 void Cfg_Daten_Fkt::WriteAnnouncementHeader() {
     SendDataFunction(G::D_DATYP_ANNOUNCE, G::DKMD_DAFCT_STOP);
-}
-
-void Cfg_Daten_Fkt::SendHelpdeskRequest(int type, int, int) {
-    state_ = type;
-    payload_[0] = static_cast<std::uint8_t>(type);
-    SendCommand(G::BKMD_HELPDESK.group, G::BKMD_HELPDESK.command, 1);
 }
 
 void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}

@@ -2,10 +2,12 @@
 
 #include "link/DeviceIdentification.h"
 #include "link/proto/CfgFrameLayer.h"
+#include "link/proto/Geraetebefehle.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -106,6 +108,13 @@ public:
     void RestartControlTimer() override;
     void WriteControlByte(std::uint8_t byte) override;
 
+    // Service requests '2' 'Q' (type, two arguments, up to four texts) and the help call '2' 'O'.
+    // A text that must be a number and is none shows the conversion error; nothing is sent.
+    void SendHelpdeskRequest(int type, int first, int second, const QStringList& texts = {});
+    void SendHelpCall(int first, int second, const QString& text);
+    // Sends a ready request.
+    void SendFrame(const Geraetebefehle::Frame& frame);
+
     // Session facts.
     int Way() const { return way_; }
     int JobKind() const { return jobKind_; }
@@ -141,6 +150,17 @@ private:
     void SendLogin();
     void SendPlain(std::uint8_t group, std::uint8_t command);
 
+    // Service replies 'q', 's', 't', 'u'.
+    void HandleHelpdeskReply(std::span<const std::uint8_t> payload);
+    void HandleSystemInfo(std::span<const std::uint8_t> payload);
+    void HandleTextReply(std::span<const std::uint8_t> payload);
+    void StartServiceStatus();
+    void HandleHelpdeskEnd();
+    void HandleKeyResult(std::span<const std::uint8_t> payload);
+    void HandleProviderList(std::span<const std::uint8_t> payload);
+    bool BuildPasswordFunction(int group, int subCode, const QStringList& texts);
+    void BuildFlexibleEvent();
+
     // Control group, by answer.
     void HandleIdentification(std::span<const std::uint8_t> record);
     void HandleStatusAck();
@@ -163,7 +183,6 @@ private:
     void ContinueBootAfterAck();
     void ContinueAnnouncementWrite();
     void WriteAnnouncementHeader();
-    void SendHelpdeskRequest(int type, int argument, int flag);
     void SendPendingHistoryRequest();
     void SendRelayDisconnect();
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
@@ -213,6 +232,7 @@ private:
     bool closing_ = false;
     int serviceMarker_ = 0;
     int firmwareCounter_ = 0;
+    int textCounter_ = 0;
     bool bootFlag_ = false;
     bool protocolKnown_ = false;
     bool numberedFrames_ = false;

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <span>
 
+class HelpdeskView;
 class TraceLog;
 
 // What a device session and its transports need of the main window: trace log, settings,
@@ -82,6 +84,24 @@ public:
     virtual void HideAnnouncementPanel() = 0;
     virtual void SetStatusPanelText(int panel, const QString& text) = 0;
     virtual QString StatusPanelText(int panel) const = 0;
+
+    // The online service view shown, or null; the lines page's ZAJ measurement reader.
+    virtual HelpdeskView* ServiceView() = 0;
+    virtual void ShowZajMeasurement(std::span<const std::uint8_t> record) = 0;
+    // The twelve words of the running maintenance test.
+    virtual std::array<std::uint32_t, 12> MaintenanceTestBlock() const = 0;
+    // A provider list into the GSM path block (the UMTS block when only its page is open); empty
+    // names mark unused entries. False when there is no target.
+    struct ProviderValue {
+        std::uint8_t Kind = 0;
+        QByteArray Name;
+        std::uint32_t Value = 0;
+    };
+    virtual bool StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
+                                    std::uint8_t secondSelection) = 0;
+    virtual QString ProviderKindText(int kind) const = 0;
+    // The main window's text for a configuration type this program does not know.
+    virtual QString UnknownTypeText() const = 0;
 
     // The session dispatcher's actions, and the clock sent to the connected device.
     virtual void SessionCommand(int action, int argument) = 0;

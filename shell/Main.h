@@ -255,6 +255,9 @@ public:
     int MinimumDeviceVersion = 0;
     std::array<std::uint8_t, 24> TransmissionKeyArea{};
     std::array<std::uint8_t, 18> ShortKeyArea{};
+    // The online service view while it is shown, and the words of the running maintenance test.
+    HelpdeskView* ServiceViewWindow = nullptr;
+    std::array<std::uint32_t, 12> MaintenanceTestWords{};
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
     QString ProgramFolder() const override { return ProgramDirectory; }
@@ -290,6 +293,13 @@ public:
     void AdvanceProgress(int count) override;
     void ShowDataPanel() override;
     void HideAnnouncementPanel() override;
+    HelpdeskView* ServiceView() override { return ServiceViewWindow; }
+    void ShowZajMeasurement(std::span<const std::uint8_t> record) override;
+    std::array<std::uint32_t, 12> MaintenanceTestBlock() const override { return MaintenanceTestWords; }
+    bool StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
+                            std::uint8_t secondSelection) override;
+    QString ProviderKindText(int kind) const override;
+    QString UnknownTypeText() const override { return Texts.UnknownConfigType; }
     void SessionCommand(int action, int argument) override;
     void SendDeviceClock() override;
     // Device control command over the active session; sub-code 2 sets the clock ("hh:mm:ss dd.mm.yyyy").

@@ -85,6 +85,37 @@ void TMainForm::HideAnnouncementPanel() {
     PVoiceRec->setVisible(false);
 }
 
+// The lines page shows the measurement once it offers a reader; until then the record is dropped.
+void TMainForm::ShowZajMeasurement(std::span<const std::uint8_t>) {}
+
+bool TMainForm::StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
+                                   std::uint8_t secondSelection) {
+    GsmPathBlock* target = nullptr;
+    if (GsmPage != nullptr || ServiceCenterMode) {
+        target = &WorkingImage.GsmPathBlock;
+    } else if (UmtsPage != nullptr) {
+        target = &WorkingImage.UmtsPathBlock.Path;
+    }
+    if (target == nullptr) {
+        return false;
+    }
+    target->ProviderReplyValues[0] = firstSelection;
+    target->ProviderReplyValues[1] = secondSelection;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ProviderEntry& entry = target->ProviderTable[i];
+        entry = ProviderEntry{};
+        entry.ProviderStatus = entries[i].Kind;
+        std::copy_n(entries[i].Name.constData(), std::min<qsizetype>(entries[i].Name.size(), sizeof entry.ProviderName),
+                    entry.ProviderName);
+        entry.ProviderCode = entries[i].Value;
+    }
+    return true;
+}
+
+QString TMainForm::ProviderKindText(int kind) const {
+    return kind >= 0 && kind < 4 ? Texts.ProviderStates[kind] : QString("**");
+}
+
 void TMainForm::SessionCommand(int action, int) {
     SessionCommand(action);
 }

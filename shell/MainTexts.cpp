@@ -108,6 +108,7 @@ void MainTexts::Load(const LanguageTexts& texts, int panelVariant) {
     }
     FamilyMismatch = LangText(texts, "MainForm", "MsgBgFamilie");
     UnsupportedJob = LangText(texts, "MainForm", "MsgAuftragNichtMoeglich");
+    UnknownConfigType = LangText(texts, "MainForm", "MsgKonfigTypUnbekannt");
     LockTexts[0] = LangText(texts, "MainForm", "KndEntSperrt");
     LockTexts[1] = LangText(texts, "MainForm", "KndGesperrt");
     LockTexts[2] = LangText(texts, "GOFTypen", "GOFTyp1");

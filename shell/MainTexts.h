@@ -34,6 +34,7 @@ struct MainTexts {
     QString PanelExtensionName;
     QString FamilyMismatch; // a device of another family than the configuration's
     QString UnsupportedJob; // a job the connected device does not offer
+    QString UnknownConfigType; // a device whose configuration type this program does not know
     QString VdsTypes[MessageTypeCount];
     QString WopanTypes[MessageTypeCount];
     QString VdsWopanTypes[MessageTypeCount];

@@ -188,6 +188,19 @@ Frame Clock(const ClockValue& c) {
     return {BCTRL_UHR, {c.year, c.month, c.day, c.hour, c.minute, c.second}};
 }
 
+ClockValue ClockFromText(std::string_view text) {
+    const auto field = [&](std::size_t at) -> std::uint8_t {
+        if (at + 2 > text.size()) {
+            return 0;
+        }
+        const char high = text[at];
+        const char low = text[at + 1];
+        const bool digits = high >= '0' && high <= '9' && low >= '0' && low <= '9';
+        return digits ? static_cast<std::uint8_t>((high - '0') * 10 + (low - '0')) : 0;
+    };
+    return ClockValue{field(17), field(12), field(9), field(0), field(3), field(6)};
+}
+
 std::optional<ClockValue> ParseClock(std::span<const std::uint8_t> p) {
     if (p.size() < 6) {
         return std::nullopt;

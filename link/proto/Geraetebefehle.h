@@ -158,6 +158,8 @@ struct ClockValue {
     std::uint8_t second;
 };
 Frame Clock(const ClockValue& clock);
+// The clock of a text "hh:mm:ss dd.mm.yyyy"; a field that is no number reads 0.
+ClockValue ClockFromText(std::string_view text);
 std::optional<ClockValue> ParseClock(std::span<const std::uint8_t> payload);
 
 // '1' 'I': the configuration program sends it without payload; the server with 43 bytes:

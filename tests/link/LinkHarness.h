@@ -5,6 +5,7 @@
 
 #include "common/TraceLog.h"
 #include "link/Cfgdatenfkt.h"
+#include "link/HelpdeskView.h"
 #include "link/ManualSessionClock.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
@@ -32,6 +33,29 @@ inline QString Msg(const char* key) {
     return Key("CfgDatenFkt", key);
 }
 
+// A service view that records which reader got which record: "ShowText:<bytes 1-3>" and so on.
+class RecordingView : public HelpdeskView {
+public:
+    QStringList Calls;
+
+    void ShowSystemInfo(std::span<const std::uint8_t>, int configType, const QString& versionText,
+                        const QString& versionNumber, int subType) override {
+        Calls << QString("ShowSystemInfo:%1,%2,%3,%4").arg(configType).arg(versionText, versionNumber).arg(subType);
+    }
+    void ShowText(std::span<const std::uint8_t> record) override {
+        Calls << QString("ShowText:%1,%2,%3").arg(record[1]).arg(record[2]).arg(record[3]);
+    }
+    void ShowSystemStatus(std::span<const std::uint8_t>) override { Calls << "ShowSystemStatus"; }
+    void ShowDeviceIo(std::span<const std::uint8_t>, int kind) override { Calls << QString("ShowDeviceIo:%1").arg(kind); }
+    void SetRecordFormat(int format) override { Calls << QString("SetRecordFormat:%1").arg(format); }
+    void ShowDestinationConfig(std::span<const std::uint8_t>) override { Calls << "ShowDestinationConfig"; }
+    void ShowSystemCheckResult(std::span<const std::uint8_t>) override { Calls << "ShowSystemCheckResult"; }
+    void ShowCommissioningResult(std::span<const std::uint8_t>) override { Calls << "ShowCommissioningResult"; }
+    void ShowIpDeviceStatus(std::span<const std::uint8_t>) override { Calls << "ShowIpDeviceStatus"; }
+    void EnableCommands(bool enable) override { Calls << QString("EnableCommands:%1").arg(enable); }
+    void RestoreCaption() override { Calls << "RestoreCaption"; }
+};
+
 // The main window's side: every display call is recorded in one list of events, in order.
 class TestHost : public SessionHost {
 public:
@@ -55,6 +79,12 @@ public:
     QStringList Events; // "pane:", "box:", "ask:", "command:", "clock", and the owner's "msg:"
     std::array<std::uint8_t, 24> Key24{};
     std::array<std::uint8_t, 18> Key18{};
+    RecordingView View;
+    bool ViewShown = true;
+    std::array<std::uint32_t, 12> MaintenanceWords{};
+    bool ProviderTarget = true;
+    std::array<ProviderValue, 8> Providers{};
+    std::array<std::uint8_t, 2> ProviderSelections{};
 
     QStringList Panes() const { return Events.filter(QRegularExpression("^pane:")).replaceInStrings("pane:", ""); }
     QStringList Boxes() const { return Events.filter(QRegularExpression("^box:")).replaceInStrings("box:", ""); }
@@ -109,6 +139,19 @@ public:
     void HideAnnouncementPanel() override {}
     void SetStatusPanelText(int, const QString&) override {}
     QString StatusPanelText(int) const override { return {}; }
+    HelpdeskView* ServiceView() override { return ViewShown ? &View : nullptr; }
+    void ShowZajMeasurement(std::span<const std::uint8_t>) override { Events << "zaj"; }
+    std::array<std::uint32_t, 12> MaintenanceTestBlock() const override { return MaintenanceWords; }
+    bool StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t first,
+                            std::uint8_t second) override {
+        if (ProviderTarget) {
+            Providers = entries;
+            ProviderSelections = {first, second};
+        }
+        return ProviderTarget;
+    }
+    QString ProviderKindText(int kind) const override { return "Art" + QString::number(kind); }
+    QString UnknownTypeText() const override { return "TypUnbekannt"; }
     void SessionCommand(int action, int argument) override {
         Events << QString("command:%1,%2").arg(action).arg(argument);
     }

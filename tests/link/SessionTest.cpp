@@ -1,9 +1,7 @@
 // The session against the device simulator's direct mode over loopback TCP, on the test clock.
 
 #include "common/LanguageTexts.h"
-#include "tests/link/LinkHarness.h"
-#include "tests/server/LoopbackSupport.h"
-#include "tools/devsim/SimulatedDevice.h"
+#include "tests/link/SessionLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -12,82 +10,12 @@
 namespace {
 
 using namespace linktest;
-using devsim::DeviceOptions;
-using devsim::ReceivedFrame;
-using devsim::SimulatedDevice;
 namespace M = SessionMessages;
 
 // The frames of the connect sequence, from the protocol tables: STX, group, command, payload
 // (control values escaped with ESC and + 0x20), the sum of group, command and payload, ETX.
 const std::string ProtocolRequestBytes{"\x02\x30\x25\x1B\x20\x55\x03", 7};
 const std::string IdentifyRequestBytes{"\x02\x31\x41\x72\x03", 5};
-
-DeviceOptions DirectDevice() {
-    DeviceOptions options;
-    options.Direct = true;
-    options.Identity.TypeId = 0x0000B001; // kind 0, QXL, configuration type 1
-    options.Identity.Structure = 6;
-    return options;
-}
-
-std::string Commands(const std::vector<ReceivedFrame>& frames) {
-    std::string out;
-    for (const ReceivedFrame& frame : frames) {
-        out += std::string{char(frame.Group), char(frame.Command)} + " ";
-    }
-    return out;
-}
-
-class SessionLoopback : public ::testing::Test {
-protected:
-    void TearDown() override {
-        owner_.reset();
-        if (device_) {
-            device_->Stop();
-        }
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-    // The device waits on a loopback port; the session of the job connects to it.
-    void Start(DeviceOptions options, int job, const QByteArray& password = "1234") {
-        device_ = std::make_unique<SimulatedDevice>(std::move(options));
-        auto listener = std::make_shared<loopback::PeerListener>();
-        thread_ = std::thread([device = device_.get(), listener] {
-            const int socket = listener->Accept(5000);
-            if (socket >= 0) {
-                device->Run(socket);
-            }
-        });
-        Cfg_Daten_Fkt::Arguments arguments;
-        arguments.Way = Cfg_Daten_Fkt::WayTcp;
-        arguments.Address = "127.0.0.1:" + QString::number(listener->Port());
-        arguments.JobKind = job;
-        arguments.Password = password;
-        host_.Events.clear();
-        owner_ = std::make_unique<TestOwner>(host_);
-        owner_->Start(arguments);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Connected(); }));
-    }
-    bool WaitForCommands(const std::string& commands) {
-        return WaitProcessingEvents([&] {
-            QCoreApplication::processEvents();
-            return Commands(device_->Received()) == commands;
-        });
-    }
-    // The session ends its job: 1428 and then 1425 with the result, and the device has gone.
-    QStringList EndOfJob() {
-        EXPECT_TRUE(WaitProcessingEvents([&] { return owner_->Ended; }));
-        return host_.Events;
-    }
-
-    TempDir dir_;
-    TestHost host_{dir_};
-    std::unique_ptr<TestOwner> owner_;
-    std::unique_ptr<SimulatedDevice> device_;
-    std::thread thread_;
-};
 
 TEST_F(SessionLoopback, ConnectSequenceWaitsThenAsksProtocolThenIdentityThenLogsIn) {
     host_.Facts.ConfigType = 1;

@@ -76,6 +76,13 @@ struct DeviceOptions {
     bool Mute = false;               // neither acknowledges nor answers
     bool NakAll = false;             // every frame is refused with NAK and not answered
     int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
+    // Direct: the service replies. '2' 'Q' type 3 gets the system information record (flags
+    // byte 1), type 4 the asked table's texts, this many per reply (0: a reply with no texts).
+    std::uint8_t SystemInfoFlags = 1;
+    int TextsPerReply = 40;
+    bool EndsServiceOnStatus = false; // '2' 'u' after the status start
+    std::uint8_t KeyResult = 1;       // the '2' 's' answer to a key check; a key store gets '1' 'b'
+    std::vector<std::uint8_t> ProviderAnswer = std::vector<std::uint8_t>(179, 0); // the '2' 't' payload
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
     // transfer requests are only acknowledged.
     std::shared_ptr<struct TransferStore> Transfers;
