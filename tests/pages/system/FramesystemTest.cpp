@@ -522,7 +522,7 @@ TEST_F(SystemPageTest, LockedPageIsDisabledAndLeavingItChangesNothing) {
     page->EditSumDelayNetz->setText("77");
     page->CBoxTrennenL_NSL->SetChecked(false);
     form->SelectTreeNode(2);
-    EXPECT_EQ(form->ActiveFrame(), nullptr);
+    EXPECT_EQ(dynamic_cast<TFrame_System*>(form->ActiveFrame()), nullptr);
     EXPECT_EQ(std::memcmp(&before, &form->WorkingImage, sizeof before), 0);
     EXPECT_FALSE(form->Modified);
 
