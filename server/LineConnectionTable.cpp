@@ -79,11 +79,19 @@ CapiStruct MakeStruct(std::uint8_t type, const std::string& contents) {
     return result;
 }
 
+// A struct as decoded, in its short form: the long form (0xFF and a 16-bit length) is read by its
+// own length and cut to the 254 bytes a short struct holds.
 CapiStruct CopyStruct(const std::uint8_t* capiStruct) {
     if (capiStruct == nullptr) {
         return CapiStruct{0};
     }
-    return CapiStruct(capiStruct, capiStruct + 1 + capiStruct[0]);
+    if (capiStruct[0] != 0xFF) {
+        return CapiStruct(capiStruct, capiStruct + 1 + capiStruct[0]);
+    }
+    const std::size_t size = std::min<std::size_t>(capiStruct[1] | (capiStruct[2] << 8), 0xFE);
+    CapiStruct result{static_cast<std::uint8_t>(size)};
+    result.insert(result.end(), capiStruct + 3, capiStruct + 3 + size);
+    return result;
 }
 
 // The bytes of a struct from `start` (counting the length byte) to its end.

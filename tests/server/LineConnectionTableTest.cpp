@@ -4,8 +4,10 @@
 #include "server/ServerOptions.h"
 
 #include <gtest/gtest.h>
+
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,13 @@ TEST_F(LineConnectionTableTest, IncomingNumbersAndSubaddresses) {
     EXPECT_EQ(table_.GetCallingSubaddress(id), "");
     table_.StoreCalledSubaddress(id, nullptr);
     EXPECT_EQ(table_.GetCalledSubaddress(id), "");
+    // The long form gives its length in the two bytes after 0xFF; nothing beyond them is read.
+    const std::vector<std::uint8_t> longForm{0xFF, 4, 0, 0x80, '7', '8', '9'};
+    table_.StoreCalledNumber(id, longForm.data());
+    EXPECT_EQ(table_.GetCalledNumberDigits(id), "789");
+    const std::vector<std::uint8_t> emptyLongForm{0xFF, 0, 0};
+    table_.StoreCalledNumber(id, emptyLongForm.data());
+    EXPECT_EQ(table_.GetCalledNumberDigits(id), "");
 
     table_.FreeConnectionId(id);
     EXPECT_EQ(table_.AllocateConnectionId(LineIsdn, false), id);
