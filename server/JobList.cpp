@@ -234,14 +234,12 @@ bool LoadJobList(DeviceConnection& record) {
 namespace {
 
 // Renames the list to its lock; while another rewrite holds the lock, tries again within a bound.
-// False when there is no list or the lock stayed taken.
+// False when the lock stayed taken or the list stayed away. Another rewrite moves the list to the
+// lock and back, so a moment with neither is no proof that the list is gone: only the bound is.
 bool TakeListLock(const std::string& listPath, const std::string& lockPath) {
     const auto deadline = std::chrono::steady_clock::now() + ListLockWait;
     while (!RenameNoReplace(listPath, lockPath)) {
-        // Another rewrite moves the list to the lock and back; neither there means no list.
-        std::error_code ec;
-        const bool somewhere = std::filesystem::exists(listPath, ec) || std::filesystem::exists(lockPath, ec);
-        if (!somewhere || std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
         std::this_thread::sleep_for(ListLockRetry);
