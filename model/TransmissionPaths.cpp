@@ -1,5 +1,7 @@
 #include "model/TransmissionPaths.h"
 
+#include "model/ConfigImage.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -60,4 +62,23 @@ std::string InsertIpPathNumber(std::string_view text, int number, const Transmis
         result.insert(std::min(at + 2, result.size()), std::to_string(number));
     }
     return result;
+}
+
+bool PathActive(const ConfigImage& image, TransmissionPath path) {
+    switch (path) {
+    case TransmissionPath::Isdn:
+        return image.IsdnPathBlock.Protokoll != 0;
+    case TransmissionPath::Gsm:
+    case TransmissionPath::Gprs:
+        return image.GsmPathBlock.Activ != 0;
+    case TransmissionPath::Ip:
+        return image.IpPathBlock.TcpFctActive != 0;
+    case TransmissionPath::X31:
+        return image.X31PathBlock.X31Activ != 0;
+    case TransmissionPath::Pstn:
+        return image.PstnPathBlock.PstnActiv != 0;
+    case TransmissionPath::Umts:
+        return image.UmtsPathBlock.Path.Activ != 0;
+    }
+    return false;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct ConfigImage;
+
 // The transmission paths by name, in the order of their name keys of [MainForm].
 enum class TransmissionPath { Isdn, Gsm, Ip, X31, Pstn, Gprs, Umts };
 
@@ -35,3 +37,7 @@ std::string InsertPathNames(std::string_view text, int configType, const Transmi
 // The number inserted behind the first two characters of the first occurrence of the IP path's name;
 // the text unchanged when the name does not occur.
 std::string InsertIpPathNumber(std::string_view text, int number, const TransmissionPathNames& names);
+
+// Whether a path is switched on by its activation word; GPRS runs on the GSM path block, IP counts its
+// WAN interface.
+bool PathActive(const ConfigImage& image, TransmissionPath path);

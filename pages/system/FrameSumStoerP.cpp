@@ -52,26 +52,6 @@ int NumberOr0(const QString& text) {
     return ok ? value : 0;
 }
 
-// The path is switched on, by its activation word.
-bool PathActive(const ConfigImage& image, TransmissionPath path) {
-    switch (path) {
-    case TransmissionPath::Isdn:
-        return image.IsdnPathBlock.Protokoll != 0;
-    case TransmissionPath::Gsm:
-    case TransmissionPath::Gprs:
-        return image.GsmPathBlock.Activ != 0;
-    case TransmissionPath::Ip:
-        return image.IpPathBlock.TcpFctActive != 0;
-    case TransmissionPath::X31:
-        return image.X31PathBlock.X31Activ != 0;
-    case TransmissionPath::Pstn:
-        return image.PstnPathBlock.PstnActiv != 0;
-    case TransmissionPath::Umts:
-        return image.UmtsPathBlock.Path.Activ != 0;
-    }
-    return true;
-}
-
 // What a configuration type does to the path rows.
 struct TypeRule {
     int Type;

@@ -50,27 +50,6 @@ OptionBlock& Options() {
     return MainForm->WorkingOptionBlock;
 }
 
-// Whether a path is switched on; GPRS runs on the GSM path block, IP counts its WAN interface.
-bool PathOn(TransmissionPath path) {
-    const ConfigImage& image = Image();
-    switch (path) {
-    case TransmissionPath::Isdn:
-        return image.IsdnPathBlock.Protokoll != 0;
-    case TransmissionPath::Gsm:
-    case TransmissionPath::Gprs:
-        return image.GsmPathBlock.Activ != 0;
-    case TransmissionPath::Ip:
-        return image.IpPathBlock.TcpFctActive != 0;
-    case TransmissionPath::X31:
-        return image.X31PathBlock.X31Activ != 0;
-    case TransmissionPath::Pstn:
-        return image.PstnPathBlock.PstnActiv != 0;
-    case TransmissionPath::Umts:
-        return image.UmtsPathBlock.Path.Activ != 0;
-    }
-    return false;
-}
-
 // One remote-access right in the four remote-access tables, with its port of the IP path.
 struct RemoteRight {
     std::int32_t IsdnRemoteEntry::*Isdn;
@@ -610,14 +589,15 @@ void TFrame_System::ApplyTypeRules() {
         control->setVisible(!ipOnly);
     }
     if (paths) {
-        ChBoxWeg1->setEnabled(PathOn(paths->First));
+        ChBoxWeg1->setEnabled(PathActive(image, paths->First));
         if (!paths->Second) {
             for (QWidget* control : std::initializer_list<QWidget*>{ChBoxWeg2, EditSumDelayWay2, ChBoxWeg1u2,
                                                                     EditSumDelayWay1u2}) {
                 control->setVisible(false);
             }
         } else {
-            ChBoxWeg2->setEnabled(PathOn(*paths->Second) || (type == 2 && image.IpLanBlock.TcpActiv != 0));
+            ChBoxWeg2->setEnabled(PathActive(image, *paths->Second) ||
+                                  (type == 2 && image.IpLanBlock.TcpActiv != 0));
         }
     }
     if (type == 0) {
