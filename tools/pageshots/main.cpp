@@ -3,6 +3,7 @@
 // <group key>-<board key>-<board number>.png). A page that refuses to be left is reported and left
 // with Back.
 #include "pages/Pages.h"
+#include "platform/desktop/DesktopSetup.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
 #include "shell/MainTexts.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QApplication app(argc, argv);
+    DesktopSetup::Prepare();
     if (argc != 3) {
         std::fprintf(stderr, "usage: pageshots FILE FOLDER\n");
         return 2;
