@@ -119,13 +119,13 @@ void TFrame_Kunde::BuildControls() {
         this->*row.Label = label;
     }
     for (std::size_t k = 0; k < CustomerEdits.size(); ++k) {
-        const CustomerEdit& spec = CustomerEdits[k];
-        Edit* edit = NewControl<Edit>(this, spec.Name);
+        const CustomerEdit& entry = CustomerEdits[k];
+        Edit* edit = NewControl<Edit>(this, entry.Name);
         edit->setGeometry(EditPlaces[k][0], EditPlaces[k][1], EditPlaces[k][2], 21);
-        edit->setMaxLength(spec.MaxLength);
+        edit->setMaxLength(entry.MaxLength);
         edit->OnChange = [this](QWidget*) { EditKndNameChange(); };
         ControlEvents& events = Events(edit);
-        switch (spec.Kind) {
+        switch (entry.Kind) {
         case Input::Text:
             events.OnKeyPress = [](QWidget*, QChar& key) { EditKndNameKeyPress(key); };
             break;
@@ -138,7 +138,7 @@ void TFrame_Kunde::BuildControls() {
             events.OnExit = [this, edit](QWidget*) { EditFernzuExit(edit); };
             break;
         }
-        this->*spec.Control = edit;
+        this->*entry.Control = edit;
         edits_[k] = edit;
     }
     KndMemo = NewControl<Memo>(this, "KndMemo");

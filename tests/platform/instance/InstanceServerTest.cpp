@@ -66,10 +66,14 @@ public:
     }
     ~SlowClient() { ::close(fd_); }
     bool Connected() const { return connected_; }
-    // Sends the bytes one by one, `gap` apart; false once the server has closed.
+    // Sends the bytes one by one, `gap` apart; false once the server has closed (seen at once,
+    // since the gap is spent waiting for that).
     bool Dribble(const std::string& bytes, std::chrono::milliseconds gap) const {
         for (const char byte : bytes) {
-            std::this_thread::sleep_for(gap);
+            pollfd closed{fd_, POLLRDHUP, 0};
+            if (::poll(&closed, 1, static_cast<int>(gap.count())) != 0) {
+                return false;
+            }
             if (::send(fd_, &byte, 1, MSG_NOSIGNAL) != 1) {
                 return false;
             }
