@@ -364,32 +364,30 @@ bool Cfg_Daten_Fkt::TimersExempt() const {
 // A second request while one is stored is dropped.
 void Cfg_Daten_Fkt::SendKeepAlive() {
     serviceMarker_ = 2;
-    if (linkAlive_ && outstanding_ == 0) {
-        LogLine("--> BKMD_REM_KEEPALIVE");
-        state_ = StateKeepAlive;
-        SendPlain(G::BKMD_REM_KEEPALIVE.group, G::BKMD_REM_KEEPALIVE.command);
-    } else if (outstanding_ == 1) {
-        LogLine("Store BKMD_REM_KEEPALIVE");
-        storedGroup_ = G::BKMD_REM_KEEPALIVE.group;
-        storedCommand_ = G::BKMD_REM_KEEPALIVE.command;
-        storedState_ = StateKeepAlive;
-        outstanding_ = 2;
-    }
+    SendOrHold(G::BKMD_REM_KEEPALIVE, StateKeepAlive, "BKMD_REM_KEEPALIVE");
 }
 
 void Cfg_Daten_Fkt::SendLogout() {
-    if (linkAlive_ && outstanding_ == 0) {
-        LogLine("--> BCTRL_LOGOUT (Abort)");
-        state_ = StateLogout;
-        SendPlain(G::BCTRL_LOGOUT.group, G::BCTRL_LOGOUT.command);
+    if (SendOrHold(G::BCTRL_LOGOUT, StateLogout, "BCTRL_LOGOUT (Abort)")) {
         closing_ = true;
-    } else if (outstanding_ == 1) {
-        LogLine("Store BCTRL_LOGOUT (Abort)");
-        storedGroup_ = G::BCTRL_LOGOUT.group;
-        storedCommand_ = G::BCTRL_LOGOUT.command;
-        storedState_ = StateLogout;
+    }
+}
+
+bool Cfg_Daten_Fkt::SendOrHold(const Geraetebefehle::Command& command, int state, const char* name) {
+    if (linkAlive_ && outstanding_ == 0) {
+        LogLine(QString("--> ") + name);
+        state_ = state;
+        SendPlain(command.group, command.command);
+        return true;
+    }
+    if (outstanding_ == 1) {
+        LogLine(QString("Store ") + name);
+        storedGroup_ = command.group;
+        storedCommand_ = command.command;
+        storedState_ = state;
         outstanding_ = 2;
     }
+    return false;
 }
 
 void Cfg_Daten_Fkt::Disconnect() {

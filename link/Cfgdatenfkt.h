@@ -149,6 +149,9 @@ private:
     void SendIdentificationRequest();
     void SendLogin();
     void SendPlain(std::uint8_t group, std::uint8_t command);
+    // Sends the command now when no frame is outstanding, else holds it for after the ACK of the
+    // outstanding one; true when it was sent.
+    bool SendOrHold(const Geraetebefehle::Command& command, int state, const char* name);
 
     // Service replies 'q', 's', 't', 'u'.
     void HandleHelpdeskReply(std::span<const std::uint8_t> payload);
