@@ -371,68 +371,89 @@ struct PstnLineParams {
 };
 
 struct TrustCentreEntry {
-    char TcId[21];
+    char TcId[21]; // call number of the trust centre
     char Pad[3];
-    std::int32_t TcValue1;
-    std::int32_t TcValue2;
+    std::int32_t TcValue1; // try time in minutes
+    std::int32_t TcValue2; // pause between tries in seconds
 };
 
+// An alarm target counts as configured only while its name is not empty; every reader skips the
+// records with an empty name, whatever their other fields hold.
 struct NslTargetEntry {
     char Name[21];
-    char CallNumber[CallNumberCount][257];
+    char CallNumber[CallNumberCount][257]; // dialled number, or on an IP path "address:port" or "host:port"
     char Pad[3];
-    std::int32_t PathSelect;
-    std::int32_t LinkOption; // also the target's KWOD flag
-    std::int32_t LinkMode;
-    std::int32_t LinkVariant;
-    std::int32_t TargetKind;
-    std::int32_t Availability;
-    std::int32_t FlagA;
-    std::int32_t FlagB;
-    std::int32_t TwoBitCode;
-    std::int32_t FlagC;
-    std::int32_t FlagD;
+    std::int32_t PathSelect;  // entry of the page's path list: 0 first path, 1 second; 2 only with sub-type 5
+    std::int32_t LinkOption;  // KWOD flag of the target
+    std::int32_t LinkMode;    // routing kind of the device record (0-7), not shown
+    std::int32_t LinkVariant; // top three bits of the device record's flag byte, not shown
+    std::int32_t TargetKind;  // NslTargetKind
+    std::int32_t Availability; // 0, 1 or NslNoAvailability
+    std::int32_t FlagA;        // SVC connections disconnected directly; equal in all 8 records
+    std::int32_t FlagB;        // block status
+    std::int32_t TwoBitCode;   // NslEventNumberFormat
+    std::int32_t FlagC;        // outputs inverted
+    std::int32_t FlagD;        // path change reported
     std::int32_t KindOneFlags[3];
+    // Kind-1 (WOPAN) targets: one identifier of 6 digits per range of lines; other kinds use only the first
+    // (up to 12 digits) and keep the others empty.
     char Identifier[4][14];
-    std::int32_t KindValue;
-    std::int32_t TransferValue1;
-    std::int32_t TransferValue2;
-    std::int32_t IpTiming1;
-    std::int32_t IpTiming2;
-    std::int32_t IpTiming3;
-    std::int32_t IpTiming4;
-    std::int32_t IpRetryMinutes;
-    std::int32_t SubstituteTarget; // 1-8, 0 = none
-    TrustCentreEntry TrustCentre[CallNumberCount];
-    std::int32_t TimingMinutes;
-    std::int32_t TimingValue;
-    std::int32_t TimingByte1;
-    std::int32_t TimingByte2;
+    std::int32_t KindValue;      // device word carried through unchanged for non-WOPAN kinds, not shown
+    std::int32_t TransferValue1; // poll interval in seconds
+    std::int32_t TransferValue2; // time at fault in seconds
+    std::int32_t IpTiming1;      // reroute time in seconds (the page takes minutes)
+    std::int32_t IpTiming2;      // reroute interval
+    std::int32_t IpTiming3;      // maximum connection time of a substitute target in minutes
+    std::int32_t IpTiming4;      // poll interval of a substitute target in seconds
+    std::int32_t IpRetryMinutes; // device value, not shown
+    std::int32_t SubstituteTarget; // 1-8: substitute target of that target; NoSubstituteTarget
+    TrustCentreEntry TrustCentre[CallNumberCount]; // used by the encrypted kinds 2, 3 and 4
+    std::int32_t TimingMinutes; // test call interval in minutes
+    std::int32_t TimingValue;   // test interval while a fault persists
+    std::int32_t TimingByte1;   // number of test attempts
+    std::int32_t TimingByte2;   // pause between test attempts
 };
 
 // KindOneFlags of a kind-1 (WOPAN) target are, in bit order, path faults, voltage faults and the 16-line
 // option (identifier 1 serves lines 1-16 and identifier 2 lines 17-32 instead of 1-8 and 9-16).
+inline constexpr std::size_t KindOneShowPathFault = 0;
+inline constexpr std::size_t KindOneShowVoltageFault = 1;
 inline constexpr std::size_t KindOneWopan16Lines = 2;
+
+// TargetKind codes; VdS over IP shares code 0 with VdS on a dialled path, the path tells them apart.
+enum NslTargetKind : std::int32_t {
+    NslKindVds = 0,
+    NslKindWopan = 1,
+    NslKindZum = 2,
+    NslKindQjw = 3,
+    NslKindAes = 4,
+};
+
+// TwoBitCode values.
+enum NslEventNumberFormat : std::int32_t { EventNumberNone = 0, EventNumber8Bit = 1, EventNumber16Bit = 2 };
+
+inline constexpr std::int32_t NslNoAvailability = 255;
+inline constexpr std::int32_t NoSubstituteTarget = 0;
 
 struct SmsTargetEntry {
     char Name[21];
     char Pad1[3];
-    std::int32_t Option;
-    char Number[21];
+    std::int32_t Option; // SMS server code (model/SmsServers.h)
+    char Number[21];     // mobile number of the recipient
     char Pad2[3];
 };
 
 struct VoiceTargetEntry {
     char Name[21];
     char Pad1[3];
-    std::int32_t ViaGsm;
-    char Number1[21];
-    char Number2[21];
+    std::int32_t ViaGsm;  // path entry: 0 first path, 1 second
+    char Number1[21];     // call number
+    char Number2[21];     // DTMF digits
     char Pad2[2];
-    std::int32_t Byte9;
-    std::int32_t Value10;
-    std::int32_t Repeat;
-    std::int32_t NakOption;
+    std::int32_t Byte9;     // call attempts
+    std::int32_t Value10;   // pause between attempts
+    std::int32_t Repeat;    // ring time
+    std::int32_t NakOption; // the recipient acknowledges the message
 };
 
 // A port that a line's security function switches.

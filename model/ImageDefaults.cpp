@@ -13,7 +13,6 @@ constexpr std::int32_t NoNslMessage = 255;
 constexpr int BoardCodeDav = 3;
 constexpr int BoardCodeWithExtras = 2;
 // The device family whose targets take no link options.
-constexpr std::int32_t VqxFamily = 3;
 
 std::int32_t Feature0Bit(const OptionBlock& options) {
     return options.FeatureBits & 0x01;
@@ -314,7 +313,7 @@ void SetTargetDefaults(ConfigImage& image, const OptionBlock& options) {
         target.IpTiming3 = 64800;
         target.IpTiming4 = 15;
         target.IpRetryMinutes = 60;
-        target.Availability = 255;
+        target.Availability = NslNoAvailability;
         target.LinkOption = options.DeviceFamily == VqxFamily ? 0 : 1;
         for (TrustCentreEntry& entry : target.TrustCentre) {
             entry.TcValue1 = 10;

@@ -65,6 +65,8 @@ struct DeviceFamilyChoice {
     std::int32_t Code;
 };
 inline constexpr DeviceFamilyChoice DeviceFamilyChoices[] = {{"QXA", 1}, {"QXL", 2}, {"VQX", 3}};
+// The family whose NSL targets have no KWOD flag.
+inline constexpr std::int32_t VqxFamily = 3;
 static_assert(std::is_standard_layout_v<OptionBlock>);
 static_assert(std::has_unique_object_representations_v<OptionBlock>);
 

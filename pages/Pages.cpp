@@ -2,8 +2,10 @@
 
 #include "pages/paths/PathPages.h"
 #include "pages/system/SystemPages.h"
+#include "pages/targets/TargetPages.h"
 
 void RegisterConfigurationPages() {
     RegisterSystemPages();
     RegisterPathPages();
+    RegisterTargetPages();
 }

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::int32_t NoNslMessage = 255;
-constexpr std::int32_t NoAvailability = 255;
 constexpr int NoPath = -1;
 constexpr std::int32_t WopanTargetKind = 1;
 constexpr std::size_t LineNslTargetCount = NslTargetCount; // a line's NSL slots 9-12 stay unused
@@ -260,15 +259,15 @@ void Global_Fkt::UpdateTargetAvailability(int mode) {
     for (NslTargetEntry& target : image.NslTargetTable) {
         const bool onMarked = target.PathSelect == marked;
         if (IsEmpty(target.Name)) {
-            target.Availability = NoAvailability;
+            target.Availability = NslNoAvailability;
         } else if (type == 2 || type == 5 || type == 8) {
-            target.Availability = mode == 1 && onMarked ? 0 : NoAvailability;
+            target.Availability = mode == 1 && onMarked ? 0 : NslNoAvailability;
         } else if (type == 3) {
-            target.Availability = mode == 1 && !onMarked ? 0 : NoAvailability;
+            target.Availability = mode == 1 && !onMarked ? 0 : NslNoAvailability;
         } else if (type == 7) {
-            target.Availability = onMarked ? 0 : mode == 1 ? 1 : NoAvailability;
+            target.Availability = onMarked ? 0 : mode == 1 ? 1 : NslNoAvailability;
         } else if (type == 11) {
-            target.Availability = !onMarked ? 0 : NoAvailability;
+            target.Availability = !onMarked ? 0 : NslNoAvailability;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 #include "model/FieldText.h"
+#include "model/SmsServers.h"
 
 #include <algorithm>
 
@@ -11,12 +12,14 @@ namespace {
 
 constexpr const char* ServerNameDefault = "--";
 
-// Settings keys of the server names; entry 1 is the GSM path name instead.
-constexpr std::array<const char*, ReportWriter::ServerNameCount> ServerNameKeys{
-    "None", nullptr, "ServTxt2", "ServTxt1", "ServTxt3", "ServTxt4", "ServTxt5"};
-
-bool HasPstnPath(std::int32_t configType) {
-    return configType >= 4 && configType <= 6;
+// The settings key of a server code's name; null for the GSM modem, which the report names by its path.
+const char* ServerNameKey(std::size_t code) {
+    if (code == SmsServerGsmModem) {
+        return nullptr;
+    }
+    const auto found = std::find_if(SmsServerKeys.begin(), SmsServerKeys.end(),
+                                    [code](const SmsServerKey& key) { return key.Code == static_cast<std::int32_t>(code); });
+    return found == SmsServerKeys.end() ? nullptr : found->Key;
 }
 
 } // namespace
@@ -40,13 +43,14 @@ std::string ReportWriter::DottedAddress(const std::uint8_t (&address)[4]) {
 }
 
 void ReportWriter::BuildReportServerNames() {
-    const char* section = HasPstnPath(image_->SystemTypeWords.ConfigType) ? "ServerPstn" : "Server";
+    const char* section = SmsServerSection(image_->SystemTypeWords.ConfigType);
     for (std::size_t i = 0; i < ServerNameCount; ++i) {
-        if (ServerNameKeys[i] == nullptr) {
+        const char* key = ServerNameKey(i);
+        if (key == nullptr) {
             reportServerNames_[i] = Text("MainForm", "QXTYP_GSM", ServerNameDefault);
         } else if (input_.Settings != nullptr) {
             reportServerNames_[i] =
-                Utf8ToCp1252(input_.Settings->ReadString(section, ServerNameKeys[i], ServerNameDefault));
+                Utf8ToCp1252(input_.Settings->ReadString(section, key, ServerNameDefault));
         } else {
             reportServerNames_[i] = ServerNameDefault;
         }

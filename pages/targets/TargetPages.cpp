@@ -1,0 +1,11 @@
+#include "pages/targets/TargetPages.h"
+
+#include "pages/targets/Frameziele.h"
+#include "shell/Main.h"
+#include "shell/PageHosting.h"
+
+void RegisterTargetPages() {
+    RegisterConfigurationPage(PageKind::Ziele, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.TargetsPage = new TFrame_Ziele(owner.centralWidget());
+    });
+}
