@@ -4,6 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
 #include "tests/support/TempDir.h"
+#include "widgets/ComboBox.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,10 +1,11 @@
 #include "pages/targets/Frameziele.h"
 
+#include "common/Cp1252.h"
 #include "common/ini/IniFile.h"
 #include "model/ConfigImage.h"
 #include "model/SmsServers.h"
 #include "model/TransmissionPaths.h"
-#include "common/Cp1252.h"
+#include "pages/targets/ZieleContext.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
@@ -22,6 +23,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+
+using namespace ziele;
 
 namespace {
 
@@ -142,18 +145,6 @@ template <typename Control> Control* Placed(QWidget* parent, const QString& name
     auto* control = NewControl<Control>(parent, name);
     control->setGeometry(left, top, width, EditHeight);
     return control;
-}
-
-ConfigImage& Image() {
-    return MainForm->WorkingImage;
-}
-
-int ConfigType() {
-    return Image().SystemTypeWords.ConfigType;
-}
-
-int SubType() {
-    return Image().SystemTypeWords.ConfigSubType;
 }
 
 } // namespace

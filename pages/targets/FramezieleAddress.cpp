@@ -4,6 +4,7 @@
 #include "model/ConfigImage.h"
 #include "model/FieldText.h"
 #include "model/OptionFlags.h"
+#include "pages/targets/ZieleContext.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+using namespace ziele;
+
 namespace {
 
 constexpr int OctetWidth = 30;
@@ -32,18 +35,6 @@ constexpr int NarrowNameLeft = 44;
 constexpr int NarrowNameWidth = 158;
 constexpr int NameLeft = 13;
 constexpr int NameWidth = 190;
-
-ConfigImage& Image() {
-    return MainForm->WorkingImage;
-}
-
-int ConfigType() {
-    return Image().SystemTypeWords.ConfigType;
-}
-
-bool IsOneOf(int value, std::initializer_list<int> values) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 bool HasIpPath(int type) {
     return IsOneOf(type, {2, 3, 5, 7, 8, 9, 11});

@@ -4,6 +4,7 @@
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
 #include "model/OptionFlags.h"
+#include "pages/targets/ZieleContext.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
 #include "widgets/CheckBox.h"
@@ -19,6 +20,8 @@
 #include <initializer_list>
 #include <vector>
 
+using namespace ziele;
+
 namespace {
 
 // Positions of TypeNames.
@@ -33,10 +36,6 @@ struct TypeChoices {
     std::vector<int> Names;
     bool Kwod = false;
 };
-
-bool IsOneOf(int value, std::initializer_list<int> values) {
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
 
 // The encrypted types offered on an IP path; AES only with some sub-types.
 std::vector<int> IpTypes(bool withAes) {
@@ -78,18 +77,6 @@ TypeChoices ChoicesFor(int type, int subType, int kind, bool showsTarget2, bool 
     default:
         return {kind == 0 ? dialled : std::vector<int>{VdsStd}, false};
     }
-}
-
-ConfigImage& Image() {
-    return MainForm->WorkingImage;
-}
-
-int ConfigType() {
-    return Image().SystemTypeWords.ConfigType;
-}
-
-int SubType() {
-    return Image().SystemTypeWords.ConfigSubType;
 }
 
 bool FeatureSet(std::int32_t flag) {

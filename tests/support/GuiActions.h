@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -45,6 +46,24 @@ inline void TypeInto(QWidget* control, const QString& text) {
 
 inline void Key(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(control, key, modifiers);
+}
+
+// A user's choice of a list item, with the arrow keys.
+inline void Choose(QComboBox* box, int index) {
+    MoveFocus(box);
+    const int steps = index - box->currentIndex();
+    for (int step = 0; step < std::abs(steps); ++step) {
+        Key(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    }
+}
+
+// The texts of a list's items.
+inline QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
 }
 
 // A left click in the middle of the control, or on the box of a check box.

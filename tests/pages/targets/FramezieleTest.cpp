@@ -47,14 +47,6 @@ protected:
         dialogs.Clear();
         page.TransferData(1);
     }
-    // A user's choice of a list item, with the keyboard.
-    static void Choose(ComboBox* box, int index) {
-        gui::MoveFocus(box);
-        const int steps = index - box->ItemIndex();
-        for (int step = 0; step < std::abs(steps); ++step) {
-            gui::Key(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
-        }
-    }
     static void Retype(QLineEdit* edit, const QString& text) {
         gui::MoveFocus(edit);
         edit->selectAll();
@@ -135,11 +127,7 @@ TEST_P(ZieleShapeTest, PathsDefaultsLocksAndSvcBox) {
     Load(ConfigurationOfType(c.type, c.subType));
     auto page = Open();
     auto* path = Find<ComboBox>(*page, "CBoxWeg3");
-    QStringList entries;
-    for (int i = 0; i < path->count(); ++i) {
-        entries << path->itemText(i);
-    }
-    EXPECT_EQ(entries, c.nslEntries);
+    EXPECT_EQ(gui::Items(path), c.nslEntries);
     EXPECT_EQ(path->ItemIndex(), c.defaultNsl);
     EXPECT_EQ(Find<ComboBox>(*page, "CBoxWegVoice1")->ItemIndex(), c.defaultVoice);
     EXPECT_EQ(!path->isEnabled(), c.nslLocked);
@@ -245,15 +233,11 @@ TEST_F(FramezieleTest, TypeListsAndKwodBoxByTypePathAndGof) {
         auto page = Open();
         const QString row = QString::number(c.target + 1);
         auto* types = Find<ComboBox>(*page, "CBoxTyp" + row);
-        QStringList texts;
-        for (int i = 0; i < types->count(); ++i) {
-            texts << types->itemText(i);
-        }
         QStringList expected;
         for (const QString& key : c.types) {
             expected << "Ziele." + key;
         }
-        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(gui::Items(types), expected);
         EXPECT_EQ(types->Text(), "Ziele." + c.selected);
         auto* kwod = Find<CheckBox>(*page, "ChBoxKwod" + row);
         EXPECT_EQ(kwod->isVisible(), c.kwod);
@@ -271,10 +255,10 @@ TEST_F(FramezieleTest, KwodBoxThatAppearsWhileEditingStartsSet) {
     auto page = Open();
     auto* kwod = Find<CheckBox>(*page, "ChBoxKwod1");
     ASSERT_FALSE(kwod->isVisible());
-    Choose(Find<ComboBox>(*page, "CBoxWeg1"), 1);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWeg1"), 1);
     EXPECT_TRUE(kwod->isVisible());
     EXPECT_TRUE(kwod->Checked());
-    Choose(Find<ComboBox>(*page, "CBoxWeg1"), 0);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWeg1"), 0);
     EXPECT_FALSE(kwod->isVisible());
     EXPECT_FALSE(kwod->Checked());
     Store(*page);
@@ -318,9 +302,9 @@ TEST_F(FramezieleTest, PathChangeOfAnUnnamedRowInTypeFourPicksTheType) {
     auto page = Open();
     auto* types = Find<ComboBox>(*page, "CBoxTyp1");
     EXPECT_EQ(types->ItemIndex(), 1) << "an unnamed row of types 4-6 defaults to the second type";
-    Choose(Find<ComboBox>(*page, "CBoxWeg1"), 1);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWeg1"), 1);
     EXPECT_EQ(types->ItemIndex(), 0);
-    Choose(Find<ComboBox>(*page, "CBoxWeg1"), 0);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWeg1"), 0);
     EXPECT_EQ(types->Text(), Ziele("Typ_WOPAN"));
     EXPECT_TRUE(form->Modified);
 }
@@ -431,7 +415,7 @@ TEST_F(FramezieleTest, StoringTheSmsTabLeavesNslAndVoiceUntouched) {
     page->PageControlZiele->SetActivePage(1);
     Retype(Find<Edit>(*page, "EditSmsBez2"), "Handy");
     Retype(Find<Edit>(*page, "EditSmsRufNr2"), "0171234");
-    Choose(Find<ComboBox>(*page, "CBoxWegSMS2"), 3);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWegSMS2"), 3);
     Retype(Find<Edit>(*page, "EditSMSDeviceText"), "Objekt 7");
     Store(*page);
     ASSERT_FALSE(form->StoreError);
@@ -463,11 +447,7 @@ TEST_F(FramezieleTest, SmsServerEntriesByTypeWithTheirCodes) {
         Load(ConfigurationOfType(c.type));
         auto page = Open();
         auto* server = Find<ComboBox>(*page, "CBoxWegSMS8");
-        QStringList entries;
-        for (int i = 0; i < server->count(); ++i) {
-            entries << server->itemText(i);
-        }
-        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(gui::Items(server), c.entries);
         EXPECT_EQ(page->SmsServerCodes, c.codes);
         EXPECT_EQ(server->ItemIndex(), c.selected);
     }
@@ -560,7 +540,7 @@ TEST_F(FramezieleTest, VoiceTabStoresItsRowsAndAnnouncements) {
     Retype(Find<Edit>(*page, "EditVoiceBez3"), "Wache");
     Retype(Find<Edit>(*page, "EditVoiceRufNr3"), "0301234");
     Retype(Find<Edit>(*page, "EditVoiceVbTry3"), "");
-    Choose(Find<ComboBox>(*page, "CBoxWegVoice3"), 1);
+    gui::Choose(Find<ComboBox>(*page, "CBoxWegVoice3"), 1);
     closing->SetText("Ende");
     Store(*page);
     const VoiceTargetEntry& voice = form->WorkingImage.VoiceTargetTable[2];
@@ -711,13 +691,6 @@ protected:
         }
         return configuration;
     }
-    static QStringList Entries(const ComboBox* box) {
-        QStringList entries;
-        for (int i = 0; i < box->count(); ++i) {
-            entries << box->itemText(i);
-        }
-        return entries;
-    }
 };
 
 TEST_F(ZieleSubstituteTest, HiddenSubstituteLocksItsTarget) {
@@ -751,10 +724,10 @@ TEST_F(ZieleSubstituteTest, ChosenRelationShowsInTheLabelAndNarrowsOtherLists) {
     EXPECT_FALSE(Find<ComboBox>(*page, "CBoxWeg4")->isEnabled());
 
     auto* third = Find<ComboBox>(*page, "CBoxEr3");
-    EXPECT_EQ(Entries(third), (QStringList{"-", "1", "2"})) << "the load offers every candidate";
+    EXPECT_EQ(gui::Items(third), (QStringList{"-", "1", "2"})) << "the load offers every candidate";
     gui::MoveFocus(third);
-    EXPECT_EQ(Entries(third), (QStringList{"-", "1"})) << "entering drops the target another one stands in for";
-    Choose(third, 1);
+    EXPECT_EQ(gui::Items(third), (QStringList{"-", "1"})) << "entering drops the target another one stands in for";
+    gui::Choose(third, 1);
     EXPECT_FALSE(Find<ComboBox>(*page, "CBoxWeg1")->isEnabled());
     EXPECT_TRUE(Find<CheckBox>(*page, "ChBoxKwod1")->Checked());
     EXPECT_EQ(gui::ValueOf(page.get(), "LabelRedund3"), Shipped("LabelRedundanz1").replace("%1", "1"));
@@ -794,7 +767,7 @@ TEST_F(FramezieleTest, TablesReadBackAfterSaveAndOpen) {
         Retype(Find<MaskEdit>(*page, "EditNslZ1RNr1"), "0301234");
         Retype(Find<Edit>(*page, "EditNslZ1ID1"), "4711");
         Retype(Find<Edit>(*page, "EditNslBez2"), "Leitstelle");
-        Choose(Find<ComboBox>(*page, "CBoxWeg2"), 1);
+        gui::Choose(Find<ComboBox>(*page, "CBoxWeg2"), 1);
         for (int b = 1; b <= 5; ++b) {
             Retype(Find<Edit>(*page, QString("EditZ2Adr1Blk%1").arg(b)), QStringList{"10", "1", "2", "3", "9000"}[b - 1]);
         }
