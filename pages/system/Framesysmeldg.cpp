@@ -66,8 +66,8 @@ struct LabelPlace {
 constexpr LabelPlace Labels[] = {
     {"LabelAuslNsl", "LabelAuslNsl", Row::Nsl, 25, 10, 140},
     {"LabelZeitNsl", "LabelZeitNsl", Row::Nsl, 170, 10, 75},
-    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, 10, 40},
-    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, 10, 35},
+    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, 0, 75}, // above the line number head
+    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, 13, 35},
     {"LabelMeld", "LabelMeld", Row::Nsl, 325, 10, 140},
     {"LabelAuslSms", "LabelAuslNsl", Row::Sms, 25, 10, 140},
     {"LabelZeitSms", "LabelZeitNsl", Row::Sms, 170, 10, 75},

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <functional>
@@ -464,6 +465,38 @@ TEST_F(SysMeldTest, SavedAndReopenedTablesReadBackFieldEqual) {
             EXPECT_EQ(Announced(f.Announcement[k]), Announced(e.Announcement[k])) << s << " " << k;
         }
     }
+}
+
+TEST_F(SysMeldTest, MainWindowKeepsARefusingPageAndBackReloadsIt) {
+    Load(MessageConfiguration());
+    RegisterSystemPages();
+    form->TreeView->clear();
+    auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
+    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[18]});
+    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
+    form->TreeView->expandAll();
+    form->TreeView->setVisible(true);
+    form->SelectTreeNode(1);
+    auto* page = dynamic_cast<TFrame_SysMeldg*>(form->ActiveFrame());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(form->SysMsgPage, page);
+    EXPECT_EQ(form->HelpContext, 6);
+    CheckBox* sabotage = page->Rows(Event::Nsl)[Event::Sabotage]->ChBoxEvent;
+    gui::Click(sabotage);
+    EXPECT_TRUE(form->Modified);
+
+    dialogs.Clear();
+    form->SelectTreeNode(2);
+    EXPECT_EQ(form->ActiveFrame(), page);
+    EXPECT_EQ(Messages(), QStringList{Text("Allg", "MsgDestError")});
+
+    form->RevertToSaved();
+    EXPECT_FALSE(sabotage->Checked());
+    EXPECT_EQ(Nsl().EventEnabled[Event::Sabotage], 0);
+    form->SelectTreeNode(2);
+    EXPECT_NE(form->ActiveFrame(), page);
+    EXPECT_EQ(form->SysMsgPage, nullptr);
+    EXPECT_NE(form->HelpContext, 6);
 }
 
 TEST_F(SysMeldTest, ShippedLanguageFileHasEveryKeyThePageReads) {
