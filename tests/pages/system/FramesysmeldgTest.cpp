@@ -178,6 +178,7 @@ TEST_F(SysMeldTest, EveryRuleOfTheCheckHasItsMessage) {
         EXPECT_EQ(Messages(), c.Message.isEmpty() ? QStringList{} : QStringList{c.Message}) << c.Name;
         EXPECT_EQ(form->StoreError, !c.Message.isEmpty()) << c.Name;
     }
+    EXPECT_EQ(MissingKeys(), std::vector<std::string>{});
 }
 
 TEST_F(SysMeldTest, SlotOfATargetNoLongerOfferedShowsNoneAndStoresZero) {
