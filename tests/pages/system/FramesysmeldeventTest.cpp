@@ -282,12 +282,19 @@ TEST_F(SysMeldEventTest, AnnouncementNameWithAPathPlaysAndConvertsNothing) {
     MakeAnnouncement(dir.Path(), "Geheim");
     Configuration configuration = AllEventsOn(VoiceOnly(MessageConfiguration()));
     SetText(configuration.Image.SysMsgVoiceTable[0].Announcement[0], "../Geheim");
+    SetText(configuration.Image.SysMsgVoiceTable[0].Announcement[1], "Hallo");
     Open(configuration);
+    gui::MoveFocus(Row(Event::Voice, Event::Weg2)->CoBoxVoiceEvent);
+    ASSERT_TRUE(form->PVoiceRec->isVisible()) << "entering a list prepares the player";
+    const QString hallo = form->GlobalFkt->Player.FileName();
+    EXPECT_EQ(std::filesystem::path(hallo.toStdString()), Folder() / "Hallo.wav");
+    form->PVoiceRec->hide();
+
     ComboBox* announcement = Row(Event::Voice, Event::Weg1)->CoBoxVoiceEvent;
     EXPECT_EQ(announcement->currentText(), "../Geheim");
     gui::MoveFocus(announcement);
     EXPECT_FALSE(form->PVoiceRec->isVisible());
-    EXPECT_TRUE(form->GlobalFkt->Player.FileName().isEmpty());
+    EXPECT_EQ(form->GlobalFkt->Player.FileName(), hallo);
 
     dialogs.Clear();
     Row(Event::Voice, Event::Weg1)->CoBoxVoiceEventChange();
