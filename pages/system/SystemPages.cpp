@@ -3,6 +3,7 @@
 #include "pages/system/Frame_Ports.h"
 #include "pages/system/Framekunde.h"
 #include "pages/system/Framepasswort.h"
+#include "pages/system/Framesysmeldg.h"
 #include "pages/system/Framesystem.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
@@ -21,5 +22,8 @@ void RegisterSystemPages() {
     });
     RegisterConfigurationPage(PageKind::Kunde, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         return owner.CustomerPage = new TFrame_Kunde(owner.centralWidget());
+    });
+    RegisterConfigurationPage(PageKind::SysMeldg, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.SysMsgPage = new TFrame_SysMeldg(owner.centralWidget());
     });
 }
