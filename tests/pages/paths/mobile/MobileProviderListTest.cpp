@@ -1,3 +1,5 @@
+#include "pages/paths/FramePPP_Ziel.h"
+#include "pages/paths/Frame_PPP.h"
 #include "pages/system/Framesystem.h"
 #include "tests/pages/paths/mobile/MobilePageFixture.h"
 
@@ -163,6 +165,48 @@ TEST_F(MobileProviderList, SerialInterfaceOnCom3SurvivesSwitchingGsmOff) {
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(Value("CBoxCom3"), Text("FrameSystem", "Com_Serial"));
     EXPECT_EQ(Value("CBoxbaudR3"), "19200");
+}
+
+TEST_F(MobileProviderList, RequestEmptiesTheListsUnlessTheTransferWindowWasCancelled) {
+    struct Case {
+        const char* name;
+        int type;
+        int node;
+        int lastResult;
+        bool emptied;
+        int lastResultAfter;
+    };
+    const Case cases[] = {
+        {"GPRS", 7, NodeGprs, 0, true, 0},
+        {"GPRS ignores a cancel", 7, NodeGprs, 5, true, 5},
+        {"UMTS", 11, NodeUmts, 0, true, 0},
+        {"UMTS cancelled", 11, NodeUmts, 5, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MobilePathPage* page = Open(MobileConfiguration(c.type, c.node, true), c.node);
+        SetProvider(Path(c.node), 0, 1, "Alpha-Netz", 26201);
+        page->ShowProviderList();
+        form->LastResult = c.lastResult;
+        gui::Click(Find<QPushButton>("ButtonFixProv"));
+        EXPECT_EQ(Find<QListWidget>("ListBoxProv")->count(), c.emptied ? 0 : 1);
+        EXPECT_EQ(Find<QPushButton>("ButtonUeberneh")->isEnabled(), !c.emptied);
+        EXPECT_EQ(form->LastResult, c.lastResultAfter);
+    }
+}
+
+TEST_F(MobileProviderList, BackReloadsTheEmbeddedPppTargets) {
+    for (const PageCase& c : ApnPages) {
+        SCOPED_TRACE(c.name);
+        Configuration configuration = MobileConfiguration(c.type, c.node, true);
+        SetText(configuration.Image.PppTargetTable[0].Name, "Provider");
+        MobilePathPage* page = Open(configuration, c.node);
+        Edit* name = page->PppFrame->PppTargetRows[0]->EditName1;
+        EXPECT_EQ(name->text(), "Provider");
+        Retype(name, "Anders");
+        form->BitBtnBackClick();
+        EXPECT_EQ(name->text(), "Provider");
+    }
 }
 
 } // namespace
