@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr MobilePathPage::Names GsmNames{"Frame_WegGSM", "PanelGSM", "PanelGprs", "CBoxGSMActiv", "LabelGSMActiv",
-                                         "EditGSMPin", "LabelGSMPin", "EditAmthGSM", nullptr};
+constexpr MobilePathPage::Names GsmNames{"Frame_WegGSM", "PanelGSM",      "PanelGprs",
+                                         "CBoxGSMActiv", "LabelGSMActiv", "EditGSMPin",
+                                         "LabelGSMPin",  "EditAmthGSM",   nullptr};
 constexpr MobilePathPage::Rules GsmRules{"MTypMC55", 2, 3, true, false};
 constexpr int PppLayoutGsm = 2;
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr MobilePathPage::Names UmtsNames{"Frame_WegUMTS", "PanelUmts",  "PanelAPN",     "CBoxUmtsActiv",
-                                          "LabelUmtsActiv", "EditUmtsPin", "LabelUmtsPin", "EditAmthUmts",
-                                          "LabelAmthUmts"};
+constexpr MobilePathPage::Names UmtsNames{"Frame_WegUMTS", "PanelUmts",      "PanelAPN",
+                                          "CBoxUmtsActiv", "LabelUmtsActiv", "EditUmtsPin",
+                                          "LabelUmtsPin",  "EditAmthUmts",   "LabelAmthUmts"};
 constexpr MobilePathPage::Rules UmtsRules{"MTypHc25", 4, 2, false, true};
 constexpr int UmtsType = 11;
 constexpr int PppLayoutUmts = 7;

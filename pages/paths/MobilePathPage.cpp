@@ -63,7 +63,8 @@ QFrame* NewPanel(QWidget* parent, const char* name, const QRect& geometry) {
     return panel;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, int width = FieldLeft - LabelLeft - 4) {
+QLabel* NewLabel(QWidget* parent, const char* name, int left, int top,
+                 int width = FieldLeft - LabelLeft - 4) {
     auto* label = NewControl<QLabel>(parent, name);
     label->setGeometry(left, top + 3, width, 16);
     return label;
@@ -72,8 +73,8 @@ QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, int width
 } // namespace
 
 MobilePathPage::MobilePathPage(QWidget* owner, const Names& names, const Rules& rules)
-    : PageFrame(owner, "FrameWeg"), rules_(rules), choices_(ReadProviderChoices(MainForm->SettingsFilePath())),
-      modemCodes_{AutomaticModem, rules.SecondModemCode} {
+    : PageFrame(owner, "FrameWeg"), rules_(rules), modemCodes_{AutomaticModem, rules.SecondModemCode} {
+    choices_ = ReadProviderChoices(MainForm->SettingsFilePath());
     setObjectName(names.Page);
     resize(PageWidth, PageHeight);
     MainForm->HelpContext = HelpContextPath;
@@ -126,7 +127,7 @@ void MobilePathPage::BuildControls(const Names& names) {
     EditAmth = NewControl<Edit>(PanelPath, names.Amth);
     EditAmth->setMaxLength(6);
     EditAmth->hide();
-    const std::pair<QWidget*, int> fields[] = {{CBoxActiv, 0}, {EditPin, 1},    {CBoxModemTyp, 2},
+    const std::pair<QWidget*, int> fields[] = {{CBoxActiv, 0},  {EditPin, 1},    {CBoxModemTyp, 2},
                                                {CBoxOpMode, 3}, {CBoxPovIni, 4}, {EditOpCode, 5},
                                                {EditAmth, 6}};
     for (const auto& [field, index] : fields) {

@@ -35,12 +35,12 @@ public:
     };
     // The page's fixed choices.
     struct Rules {
-        const char* SecondModemKey;   // the key of modem item 1 (item 0 is automatic)
-        int SecondModemCode;          // its modem-type code (item 0 stores 3)
-        int ModemPort;                // the serial port the modem uses: 2 or 3
-        bool ApnFromChosenItem;       // a chosen provider's access point name, else that of the item
-                                      // the code then selects
-        bool CancelEndsRequest;       // a cancelled transfer window leaves the lists as they are
+        const char* SecondModemKey; // the key of modem item 1 (item 0 is automatic)
+        int SecondModemCode;        // its modem-type code (item 0 stores 3)
+        int ModemPort;              // the serial port the modem uses: 2 or 3
+        bool ApnFromChosenItem;     // a chosen provider's access point name, else that of the item
+                                    // the code then selects
+        bool CancelEndsRequest;     // a cancelled transfer window leaves the lists as they are
     };
 
     static constexpr int HelpContextPath = 4;

@@ -108,7 +108,8 @@ protected:
     }
 
     // A provider record as the device link writes it.
-    static void SetProvider(GsmPathBlock& block, int index, std::uint8_t status, const char* name, std::uint32_t code) {
+    static void SetProvider(GsmPathBlock& block, int index, std::uint8_t status, const char* name,
+                            std::uint32_t code) {
         ProviderEntry& entry = block.ProviderTable[index];
         entry = ProviderEntry{};
         entry.ProviderStatus = status;

@@ -19,10 +19,13 @@ TEST_F(MobilePathPages, OpenWithTheirPanelsUnmodifiedAndWithEveryText) {
         bool ppp;
     };
     const Case cases[] = {
-        {"GSM", 1, NodeGsm, "PanelGSM", "PanelGprs", Text("FrameWeg", "WegCfg") + Text("MainForm", "QXTYP_GSM"), false},
-        {"GPRS", 8, NodeGprs, "PanelGSM", "PanelGprs", Text("FrameWeg", "WegCfg") + Text("MainForm", "QXTYP_GPRS"), true},
+        {"GSM", 1, NodeGsm, "PanelGSM", "PanelGprs",
+         Text("FrameWeg", "WegCfg") + Text("MainForm", "QXTYP_GSM"), false},
+        {"GPRS", 8, NodeGprs, "PanelGSM", "PanelGprs",
+         Text("FrameWeg", "WegCfg") + Text("MainForm", "QXTYP_GPRS"), true},
         {"UMTS", 11, NodeUmts, "PanelUmts", "PanelAPN", Text("TreeView", "12_UMTS"), true},
-        {"GSM page of a type without one", 0, NodeGsm, "PanelGSM", "PanelGprs", Text("FrameWeg", "WegCfg"), false},
+        {"GSM page of a type without one", 0, NodeGsm, "PanelGSM", "PanelGprs", Text("FrameWeg", "WegCfg"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +141,8 @@ TEST_F(MobilePathPages, ModemTypeCodes) {
         int stored;
     };
     const Case cases[] = {
-        {NodeGsm, 1, 0, "MTypAuto", 3},  {NodeGsm, 1, 2, "MTypMC55", 2},  {NodeGsm, 1, 3, "MTypAuto", 3},
-        {NodeGsm, 1, 4, "MTypAuto", 3},  {NodeGprs, 7, 1, "MTypAuto", 3}, {NodeUmts, 11, 0, "MTypAuto", 3},
+        {NodeGsm, 1, 0, "MTypAuto", 3},   {NodeGsm, 1, 2, "MTypMC55", 2},   {NodeGsm, 1, 3, "MTypAuto", 3},
+        {NodeGsm, 1, 4, "MTypAuto", 3},   {NodeGprs, 7, 1, "MTypAuto", 3},  {NodeUmts, 11, 0, "MTypAuto", 3},
         {NodeUmts, 11, 1, "MTypAuto", 3}, {NodeUmts, 11, 2, "MTypAuto", 3}, {NodeUmts, 11, 4, "MTypHc25", 4},
         {NodeUmts, 11, 9, "MTypAuto", 3},
     };
@@ -147,7 +150,8 @@ TEST_F(MobilePathPages, ModemTypeCodes) {
         SCOPED_TRACE(testing::Message() << "node " << c.node << " code " << c.loaded);
         Configuration configuration = MobileConfiguration(c.type, c.node, true);
         Path(configuration.Image, c.node).ModemType = c.loaded;
-        SetText(c.node == NodeUmts ? configuration.Image.UmtsPathBlock.UmtsApn : configuration.Image.GprsText, "apn");
+        SetText(c.node == NodeUmts ? configuration.Image.UmtsPathBlock.UmtsApn : configuration.Image.GprsText,
+                "apn");
         Open(configuration, c.node);
         EXPECT_EQ(Value("CBoxModemTyp"), Text("FrameWeg", c.shown));
         LeaveToSystemPage();
@@ -214,7 +218,8 @@ TEST_F(MobilePathPages, NonDigitsInPinOrPrefixAreRefusedAndEmptied) {
 TEST_F(MobilePathPages, PathSwitchAndOperatorModeEnableTheirControls) {
     Open(MobileConfiguration(1, NodeGsm, false), NodeGsm);
     auto enabled = [this](const char* name) { return Find<QWidget>(name)->isEnabled(); };
-    for (const char* name : {"EditGSMPin", "CBoxModemTyp", "CBoxOpMode", "EditOpCode", "CBoxPovIni", "ButtonFixProv"}) {
+    for (const char* name :
+         {"EditGSMPin", "CBoxModemTyp", "CBoxOpMode", "EditOpCode", "CBoxPovIni", "ButtonFixProv"}) {
         EXPECT_FALSE(enabled(name)) << name;
     }
     Choose(Find<ComboBox>("CBoxGSMActiv"), 1);

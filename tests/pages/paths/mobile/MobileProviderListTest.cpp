@@ -95,8 +95,10 @@ TEST_F(MobileProviderList, BackWithThePathOffClearsTheLists) {
         bool on;
     };
     const Case cases[] = {
-        {"GPRS off", 7, NodeGprs, false}, {"UMTS off", 11, NodeUmts, false},
-        {"GPRS on", 7, NodeGprs, true},   {"UMTS on", 11, NodeUmts, true},
+        {"GPRS off", 7, NodeGprs, false},
+        {"UMTS off", 11, NodeUmts, false},
+        {"GPRS on", 7, NodeGprs, true},
+        {"UMTS on", 11, NodeUmts, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
