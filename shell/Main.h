@@ -322,6 +322,9 @@ public:
     void MenuBearbeitenWavPcmClick();
     void MenuBearbeiten1WavPcmClick();
 
+    // The data transfer window for the device's provider list; there is no transfer window yet.
+    void OpenTransferFormForCall() {}
+
     // The help command of the help menu; it has no help viewer yet.
     void MenuHilfeHelpClick() {}
 
