@@ -30,14 +30,14 @@ struct NumberRow {
 };
 
 constexpr NumberRow NumberRows[] = {
-    {&TFrame_WegISDN::LabelWegNr, &TFrame_WegISDN::EditWegNr, "LabelWegNr", "EditWegNr", &IsdnPathBlock::WegNr,
-     20, 42},
-    {&TFrame_WegISDN::LabelFreischalt1, &TFrame_WegISDN::EditFreischalt1, "LabelFreischalt1", "EditFreischalt1",
-     &IsdnPathBlock::Freischalt1, 20, 72},
-    {&TFrame_WegISDN::LabelFreischalt2, &TFrame_WegISDN::EditFreischalt2, "LabelFreischalt2", "EditFreischalt2",
-     &IsdnPathBlock::Freischalt2, 20, 102},
-    {&TFrame_WegISDN::LabelFreischalt3, &TFrame_WegISDN::EditFreischalt3, "LabelFreischalt3", "EditFreischalt3",
-     &IsdnPathBlock::Freischalt3, 20, 132},
+    {&TFrame_WegISDN::LabelWegNr, &TFrame_WegISDN::EditWegNr, "LabelWegNr", "EditWegNr",
+     &IsdnPathBlock::WegNr, 20, 42},
+    {&TFrame_WegISDN::LabelFreischalt1, &TFrame_WegISDN::EditFreischalt1, "LabelFreischalt1",
+     "EditFreischalt1", &IsdnPathBlock::Freischalt1, 20, 72},
+    {&TFrame_WegISDN::LabelFreischalt2, &TFrame_WegISDN::EditFreischalt2, "LabelFreischalt2",
+     "EditFreischalt2", &IsdnPathBlock::Freischalt2, 20, 102},
+    {&TFrame_WegISDN::LabelFreischalt3, &TFrame_WegISDN::EditFreischalt3, "LabelFreischalt3",
+     "EditFreischalt3", &IsdnPathBlock::Freischalt3, 20, 132},
     {&TFrame_WegISDN::LabelAmthol, &TFrame_WegISDN::EditAmtshol, "LabelAmthol", "EditAmtshol",
      &IsdnPathBlock::Amtshol, 6, 192},
 };

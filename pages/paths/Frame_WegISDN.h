@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <array>
-
 class ComboBox;
 class Edit;
 class QFrame;

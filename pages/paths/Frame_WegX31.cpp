@@ -31,12 +31,13 @@ struct ComboRow {
 };
 
 constexpr ComboRow ComboRows[] = {
-    {&TFrame_WegX31::LabelX31Activ, &TFrame_WegX31::CBoxX31Activ, "LabelX31Activ", "CBoxX31Activ", false, 9, 130},
+    {&TFrame_WegX31::LabelX31Activ, &TFrame_WegX31::CBoxX31Activ, "LabelX31Activ", "CBoxX31Activ", false, 9,
+     130},
     {&TFrame_WegX31::LabelX31Tei, &TFrame_WegX31::CBoxX31Tei, "LabelX31Tei", "CBoxX31Tei", false, 39, 130},
     {&TFrame_WegX31::LabelChanExt, &TFrame_WegX31::CBoxChanExt, "LabelChanExt", "CBoxChanExt", true, 9, 60},
     {&TFrame_WegX31::LabelPrtkInt, &TFrame_WegX31::CBoxPrtkInt, "LabelPrtkInt", "CBoxPrtkInt", true, 39, 130},
-    {&TFrame_WegX31::LabelX31TeiInt, &TFrame_WegX31::CBoxX31TeiInt, "LabelX31TeiInt", "CBoxX31TeiInt", true, 69,
-     60},
+    {&TFrame_WegX31::LabelX31TeiInt, &TFrame_WegX31::CBoxX31TeiInt, "LabelX31TeiInt", "CBoxX31TeiInt", true,
+     69, 60},
     {&TFrame_WegX31::LabelChanInt, &TFrame_WegX31::CBoxChanInt, "LabelChanInt", "CBoxChanInt", true, 99, 60},
 };
 
@@ -146,7 +147,8 @@ void TFrame_WegX31::UpdateEnabling() {
 }
 
 void TFrame_WegX31::EnableSwitchedControls(bool on) {
-    for (QWidget* control : std::initializer_list<QWidget*>{CBoxX31Tei, CBoxChanExt, CBoxPrtkInt, LabelX31Tei}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{CBoxX31Tei, CBoxChanExt, CBoxPrtkInt, LabelX31Tei}) {
         control->setEnabled(on);
     }
 }

@@ -27,8 +27,8 @@ public:
 
     // What differs between the two pages.
     struct Site {
-        const char* Section;          // of the settings file
-        bool RowsOnlyWithSmsChannel;  // the rows (and the message) follow the SMS channel word
+        const char* Section;         // of the settings file
+        bool RowsOnlyWithSmsChannel; // the rows (and the message) follow the SMS channel word
     };
 
     using TextSource = std::function<QString(const std::string& key)>;

@@ -53,9 +53,9 @@ TEST_F(FrameWegISDNTest, ProtocolOffGreysTheWholePathOutButStoresItsValues) {
     auto* page = Open(Isdn(2));
     Choose(page->CBoxProtokoll, 0);
     EXPECT_TRUE(form->Modified);
-    for (const char* name : {"EditWegNr", "EditFreischalt1", "EditFreischalt3", "EditSMSServAbs1",
-                             "EditSMSServZiel1", "EditSMSServ1", "BServDefault", "BServSave", "LabelWegNr",
-                             "LabelSMSServZiel"}) {
+    for (const char* name :
+         {"EditWegNr", "EditFreischalt1", "EditFreischalt3", "EditSMSServAbs1", "EditSMSServZiel1",
+          "EditSMSServ1", "BServDefault", "BServSave", "LabelWegNr", "LabelSMSServZiel"}) {
         EXPECT_FALSE(Control<QWidget>(name)->isEnabled()) << name;
     }
     page->EditFreischalt2->setText("42");

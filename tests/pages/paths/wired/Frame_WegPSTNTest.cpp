@@ -19,7 +19,7 @@ protected:
         Configuration configuration = ConfigurationOfType(type);
         PstnPathBlock& block = configuration.Image.PstnPathBlock;
         block.PstnActiv = on;
-        SetText(block.WegNr, "5551");      // SMS sender number
+        SetText(block.WegNr, "5551");     // SMS sender number
         SetText(block.SmsServAbs, "0*#"); // outside-line prefix
         configuration.Image.PstnLineParams.Word[3] = 1;
         configuration.Image.PstnLineParams.Word[4] = 2;
@@ -53,8 +53,8 @@ TEST_F(FrameWegPSTNTest, PathOffDisablesTheLineFieldsButNotTheSmsPart) {
     auto* page = Open(Pstn(1));
     Choose(page->CBoxPSTNActiv, 0);
     EXPECT_TRUE(form->Modified);
-    for (const char* name : {"EditAmtshPSTN", "LabelPstnAmth", "EditRingCnt", "LabelRingCnt", "ChBoxHTon",
-                             "ButtonLtgPara"}) {
+    for (const char* name :
+         {"EditAmtshPSTN", "LabelPstnAmth", "EditRingCnt", "LabelRingCnt", "ChBoxHTon", "ButtonLtgPara"}) {
         EXPECT_FALSE(Control<QWidget>(name)->isEnabled()) << name;
     }
     for (const char* name : {"EditSMSServAbs1", "EditSMSServZiel1", "BServDefault", "BServSave"}) {

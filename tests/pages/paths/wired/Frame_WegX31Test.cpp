@@ -85,8 +85,9 @@ TEST_F(FrameWegX31Test, SwitchingOffResetsTheItemsAndStoresThem) {
     EXPECT_EQ(page->CBoxPrtkInt->ItemIndex(), 0);
     EXPECT_EQ(page->CBoxChanExt->currentText(), "1");
     EXPECT_EQ(page->CBoxChanInt->currentText(), "0");
-    for (QWidget* control : std::initializer_list<QWidget*>{page->CBoxX31Tei, page->CBoxChanExt, page->CBoxPrtkInt,
-                                                            page->CBoxChanInt, page->CBoxX31TeiInt}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{page->CBoxX31Tei, page->CBoxChanExt, page->CBoxPrtkInt,
+                                         page->CBoxChanInt, page->CBoxX31TeiInt}) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
     page->TransferData(1);

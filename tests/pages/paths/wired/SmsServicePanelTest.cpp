@@ -1,6 +1,6 @@
+#include "pages/paths/SmsServicePanel.h"
 #include "pages/paths/Frame_WegISDN.h"
 #include "pages/paths/Frame_WegPSTN.h"
-#include "pages/paths/SmsServicePanel.h"
 #include "tests/pages/paths/wired/WiredPageFixture.h"
 
 #include <QPushButton>
@@ -23,12 +23,12 @@ void PrintTo(const Slot& slot, std::ostream* os) {
 }
 
 // Centre codes with their settings-file keys, as the device numbers them.
-constexpr const char* Vodafone = "ServTxt1=Vodafone\r\nServ_VODAFONE=01720000003\r\n";   // code 3
-constexpr const char* Anyway = "ServTxt5=Anyway\r\nServ_AnyWay=09000000006\r\n";         // code 6
-constexpr const char* Gsm = "ServTxt0=GSM\r\nServ_GSM=01600000001\r\n";                   // code 1
-constexpr const char* Tcom = "ServTxt2=T-COM\r\nServ_TCOM=01710000002\r\n";               // code 2
-constexpr const char* Swisscom = "ServTxt3=Swisscom\r\nServ_SWISSCOM=09000000004\r\n";    // code 4
-constexpr const char* Eplus = "ServTxt4=E-Plus\r\nServ_EPLUS=01770000005\r\n";            // code 5
+constexpr const char* Vodafone = "ServTxt1=Vodafone\r\nServ_VODAFONE=01720000003\r\n"; // code 3
+constexpr const char* Anyway = "ServTxt5=Anyway\r\nServ_AnyWay=09000000006\r\n";       // code 6
+constexpr const char* Gsm = "ServTxt0=GSM\r\nServ_GSM=01600000001\r\n";                // code 1
+constexpr const char* Tcom = "ServTxt2=T-COM\r\nServ_TCOM=01710000002\r\n";            // code 2
+constexpr const char* Swisscom = "ServTxt3=Swisscom\r\nServ_SWISSCOM=09000000004\r\n"; // code 4
+constexpr const char* Eplus = "ServTxt4=E-Plus\r\nServ_EPLUS=01770000005\r\n";         // code 5
 
 std::string Section(const std::string& name, const std::vector<std::string>& entries) {
     std::string text = "[Log]\r\nAktiv=0\r\n[" + name + "]\r\n";
@@ -73,17 +73,30 @@ TEST_F(IsdnServiceCentres, FillKeepsStoredCentresAndAddsOfferedOnesInCodeOrder) 
     };
     const Case cases[] = {
         {"fresh image", {Vodafone, Anyway}, {}, image({{"01720000003", 3}, {"09000000006", 6}})},
-        {"user number for 3 in slot 1", {Vodafone, Anyway}, {{"111", 3}},
+        {"user number for 3 in slot 1",
+         {Vodafone, Anyway},
+         {{"111", 3}},
          image({{"111", 3}, {"09000000006", 6}})},
-        {"user number for 6 in slot 1", {Vodafone, Anyway}, {{"666", 6}},
+        {"user number for 6 in slot 1",
+         {Vodafone, Anyway},
+         {{"666", 6}},
          image({{"01720000003", 3}, {"666", 6}})},
-        {"both in reverse order", {Vodafone, Anyway}, {{"666", 6}, {"333", 3}}, image({{"333", 3}, {"666", 6}})},
-        {"centre moved up from slot 5", {Vodafone, Anyway}, {{}, {}, {}, {}, {"666", 6}},
+        {"both in reverse order",
+         {Vodafone, Anyway},
+         {{"666", 6}, {"333", 3}},
+         image({{"333", 3}, {"666", 6}})},
+        {"centre moved up from slot 5",
+         {Vodafone, Anyway},
+         {{}, {}, {}, {}, {"666", 6}},
          image({{"01720000003", 3}, {"666", 6}})},
         {"kept centre no longer offered", {Vodafone}, {{"444", 4}}, image({{"01720000003", 3}, {"444", 4}})},
-        {"switched-off key", {"//ServTxt1=Vodafone\r\n//Serv_VODAFONE=01720000003\r\n", Anyway}, {},
+        {"switched-off key",
+         {"//ServTxt1=Vodafone\r\n//Serv_VODAFONE=01720000003\r\n", Anyway},
+         {},
          image({{"09000000006", 6}})},
-        {"number too long for a slot", {"ServTxt1=Vodafone\r\nServ_VODAFONE=012345678901234567890\r\n"}, {},
+        {"number too long for a slot",
+         {"ServTxt1=Vodafone\r\nServ_VODAFONE=012345678901234567890\r\n"},
+         {},
          image({{"", 3}})},
         {"free slot with a code", {Anyway}, {{"", 3}, {"777", 5}}, image({{"777", 5}, {"09000000006", 6}})},
     };
@@ -140,9 +153,9 @@ TEST_F(IsdnServiceCentres, MoreThanFourCentresShowTheMessageOnceAndKeepTheRestIn
     before[7] = {"888", 2}; // the user's T-COM number: moves up to its place
     Open(Isdn(before));
     EXPECT_EQ(Messages(), QStringList{Text("FrameWeg", "ServerError")});
-    const std::vector<Slot> expected = {{"01600000001", 1}, {"888", 2},          {"01720000003", 3},
-                                        {"09000000004", 4}, {"01770000005", 5}, {"09000000006", 6},
-                                        {"777", 9},         {"", 0}};
+    const std::vector<Slot> expected = {
+        {"01600000001", 1}, {"888", 2},         {"01720000003", 3}, {"09000000004", 4},
+        {"01770000005", 5}, {"09000000006", 6}, {"777", 9},         {"", 0}};
     EXPECT_EQ(Slots(), expected);
     EXPECT_TRUE(Control<QWidget>("EditSMSServZiel4")->isVisible());
     EXPECT_EQ(Value("EditSMSServ2"), "T-COM");
@@ -176,7 +189,7 @@ TEST_F(IsdnServiceCentres, DefaultButtonRestoresTheFilesNumberAndMarksTheChange)
 TEST_F(IsdnServiceCentres, SaveAsDefaultWritesTheShownNumbersAfterYes) {
     WriteSettings(Section("Server", {Vodafone, Anyway, Tcom}));
     Open(Isdn());
-    Retype(Control<Edit>("EditSMSServZiel1"), "0");  // T-COM: "0" writes nothing
+    Retype(Control<Edit>("EditSMSServZiel1"), "0");    // T-COM: "0" writes nothing
     Retype(Control<Edit>("EditSMSServZiel2"), "12#*"); // Vodafone
     Retype(Control<Edit>("EditSMSServZiel3"), "");     // Anyway: empty writes nothing
 
@@ -204,9 +217,10 @@ TEST_F(IsdnServiceCentres, SaveAsDefaultWritesTheShownNumbersAfterYes) {
 class PstnServiceCentres : public WiredPageTest<TFrame_WegPSTN, PageKind::WegPSTN> {};
 
 TEST_F(PstnServiceCentres, UsesItsOwnSectionAndShowsTheMessageWithTheSmsChannelOff) {
-    WriteSettings(Section("Server", {Vodafone}) +
-                  "[ServerPstn]\r\n//ServTxt1=x\r\n//ServTxt2=x\r\n//ServTxt3=x\r\n//ServTxt4=x\r\n//ServTxt5=x\r\n" +
-                  Anyway);
+    WriteSettings(
+        Section("Server", {Vodafone}) +
+        "[ServerPstn]\r\n//ServTxt1=x\r\n//ServTxt2=x\r\n//ServTxt3=x\r\n//ServTxt4=x\r\n//ServTxt5=x\r\n" +
+        Anyway);
     Open(ConfigurationOfType(6));
     const SmsServerEntry* entries = form->WorkingImage.PstnPathBlock.SmsServer;
     EXPECT_EQ(std::string(TextOf(entries[0].SmsServZiel)), "09000000006");

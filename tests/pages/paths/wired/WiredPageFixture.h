@@ -70,7 +70,8 @@ protected:
 };
 
 // The keys and values of one section as Python's configparser reads the file (keys in lower case).
-inline std::map<std::string, std::string> SectionReadByPython(const std::string& file, const std::string& section) {
+inline std::map<std::string, std::string> SectionReadByPython(const std::string& file,
+                                                              const std::string& section) {
     return KeyValueLinesOf("python3 -c \"import configparser,sys\n"
                            "c=configparser.RawConfigParser(strict=False)\n"
                            "c.read(sys.argv[1],encoding='cp1252')\n"
