@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,11 @@ TEST_F(IsdnServiceCentres, FillKeepsStoredCentresAndAddsOfferedOnesInCodeOrder) 
         WriteSettings(Section("Server", c.offered));
         Open(Isdn(c.before));
         EXPECT_EQ(Slots(), c.after);
+        const auto written =
+            std::count_if(c.after.begin(), c.after.end(), [](const Slot& s) { return s != Slot{}; });
+        for (int r = 1; r <= SmsServicePanel::RowCount; ++r) {
+            EXPECT_EQ(Control<QWidget>(QString("EditSMSServZiel%1").arg(r))->isVisible(), r <= written) << r;
+        }
         // The fill is part of the snapshot and marks nothing.
         EXPECT_EQ(std::memcmp(&form->WorkingImage, &form->ReferenceImage, sizeof(ConfigImage)), 0);
         EXPECT_FALSE(form->Modified);
