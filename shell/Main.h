@@ -328,6 +328,9 @@ public:
     // The help command of the help menu; it has no help viewer yet.
     void MenuHilfeHelpClick() {}
 
+    // The analogue line parameter dialog, modal over the owner; not built yet.
+    void ShowLineParameterDialog(QWidget* /*owner*/) {}
+
     // The report command: stores the page, settles unsaved changes, then shows the report window.
     void MenuExtraReportClick();
     // Shows the report window modally; set by the program, which links the report library.

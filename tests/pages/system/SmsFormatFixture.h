@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tests/support/CommandOutput.h"
 #include "tests/support/PageHarness.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,28 +33,9 @@ inline std::string ExampleName(int section, int n) {
 
 // The DEFAULT entry of every section as Python's configparser reads the file ("-" when missing).
 inline std::map<std::string, std::string> DefaultsReadByPython(const std::filesystem::path& file) {
-    const std::string command =
-        "python3 -c \"import configparser,sys\n"
-        "c=configparser.RawConfigParser(strict=False)\n"
-        "c.read(sys.argv[1],encoding='cp1252')\n"
-        "[print(s+'='+c.get(s,'default',fallback='-')) for s in c.sections()]\" '" +
-        file.string() + "'";
-    std::map<std::string, std::string> defaults;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return defaults;
-    }
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-            text.pop_back();
-        }
-        const auto equals = text.find('=');
-        if (equals != std::string::npos) {
-            defaults[text.substr(0, equals)] = text.substr(equals + 1);
-        }
-    }
-    ::pclose(pipe);
-    return defaults;
+    return KeyValueLinesOf("python3 -c \"import configparser,sys\n"
+                           "c=configparser.RawConfigParser(strict=False)\n"
+                           "c.read(sys.argv[1],encoding='cp1252')\n"
+                           "[print(s+'='+c.get(s,'default',fallback='-')) for s in c.sections()]\" '" +
+                           file.string() + "'");
 }
