@@ -1,6 +1,7 @@
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 #include "model/LineTables.h"
+#include "model/NewConfiguration.h"
 #include "pages/lines/Framelinie.h"
 #include "pages/lines/Framelisecfkt.h"
 #include "pages/lines/LinePages.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -392,7 +394,11 @@ TEST_F(LinePageTest, BackOnADavPageSetsTheBoardDefaultsFirst) {
     Board(3, 2, 3);
     form->ReferenceImage = Image();
     Open(27);
+    // Back: the snapshot without the board defaults, then the page's reload.
+    Image() = form->ReferenceImage;
+    ASSERT_EQ(FieldText(Line(8).Text), "");
     page->ReloadAfterBack();
+    EXPECT_EQ(FieldText(Line(8).Text), "Brand");
     EXPECT_EQ(page->Row[0].EditLiTxt->text(), "Brand");
     EXPECT_EQ(page->Row[1].EditLiTxt->text(), "Störung");
 }
@@ -419,6 +425,60 @@ TEST_F(LinePageTest, PrimaryAlternativeLayoutOnTheNslTab) {
     ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));
     EXPECT_FALSE(row.Nsl[6]->isHidden());
     EXPECT_EQ(row.NslNumbers[3]->text(), "4");
+}
+
+TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 6;
+    choice.SystemName = "Linien";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    configuration.Options.LineDelays = 1;
+    configuration.Options.GroupOption = 1;
+    SetText(configuration.Image.NslTargetTable[0].Name, "Leitstelle");
+    SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
+    SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
+    SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                   [](const BoardRange& range) { return range.FirstLine == 1; });
+    ASSERT_NE(base, form->BoardRangeTable.end());
+    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
+    Open(25, slot);
+    const TFrame_Linie::LineRow& row = page->Row[1];
+    row.EditLiTxt->setText("Keller");
+    row.CBoxRTyp->SetItemIndex(2);
+    row.ChBoxNeg->SetChecked(true);
+    row.ChBoxScharf->SetChecked(true);
+    row.EditLVerz->setText("45");
+    row.CBoxBereich->SetItemIndex(3);
+    row.EditVDSCode->setText("30");
+    row.Nsl[0]->SetItemIndex(1);
+    ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));
+    row.EditSMSText->setText("Wasser im Keller");
+    row.CBoxSmsAusl->SetItemIndex(3);
+    row.Sms[0]->SetItemIndex(1);
+    page->TransferData(1);
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    page.reset();
+
+    const QString path = QString::fromStdString((dir / "Linien.PSTN").string());
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+    Clear(form->WorkingImage);
+    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    const LineEntry& line = Line(1);
+    EXPECT_EQ(FieldText(line.Text), "Keller");
+    EXPECT_EQ(line.Mode, 5);
+    EXPECT_EQ(line.FlagB, 1);
+    EXPECT_EQ(line.FlagC, 1);
+    EXPECT_EQ(line.Value16, 45);
+    EXPECT_EQ(line.GroupKey, 3);
+    EXPECT_EQ(Image().LineNslTable[1].Mode, 0x30);
+    EXPECT_EQ(Image().LineNslTable[1].Target[0], 1);
+    EXPECT_EQ(FieldText(Image().LineSmsTable[1].Text), "Wasser im Keller");
+    EXPECT_EQ(Image().LineSmsTable[1].Mode, 3);
+    EXPECT_EQ(Image().LineSmsTable[1].Target[0], 1);
 }
 
 TEST_F(LinePageTest, RegisteredForTheLinesNode) {
