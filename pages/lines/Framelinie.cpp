@@ -491,7 +491,13 @@ void TFrame_Linie::ConnectHandlers() {
         Events(r.CBoxTyp).OnExit = [this, row](QWidget*) { CBoxTyp1Exit(row); };
         r.CBoxLiFkt->OnChange = [this, row](QWidget*) { CBoxLiFkt1Change(row); };
         r.CBoxBereich->OnChange = [this, row](QWidget*) { CBoxBereich1Change(row); };
-        Events(r.CBoxVoice).OnKeyPress = [](QWidget*, QChar& key) { key = QChar(0); };
+        // The announcement is chosen, never typed.
+        Events(r.CBoxVoice).OnKeyPress = [](QWidget*, QChar& key) {
+            if (key == ' ') {
+                key = QChar(0);
+            }
+            Global_Fkt::BlockKeyNameChars(key);
+        };
         Events(r.CBoxVoice).OnKeyDown = [this, row](QWidget*, int& key, Qt::KeyboardModifiers) {
             RememberedVoiceText = Row[static_cast<std::size_t>(row)].CBoxVoice->Text();
             if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -612,6 +618,11 @@ void TFrame_Linie::ReloadAfterBack() {
 }
 
 void TFrame_Linie::RunExitValidators() {
+    if (!LineOptions::VirtualLinesOn() && LineOptions::LineNumberingOn() && MainForm->HasDavBoard) {
+        for (int row = 0; row < Rows; ++row) {
+            CBoxVritLi1Exit(row);
+        }
+    }
     if (MainForm->TreeView->isVisible() && !MainForm->ZajMeasurementOpen) {
         MainForm->TreeView->setFocus();
     }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -206,6 +207,32 @@ TEST_F(LinePageTest, RefusedSwitchKeepsPageRowsAndButton) {
     EXPECT_EQ(page->FirstLine, first);
     EXPECT_EQ(page->Row[0].LabelNr->text(), "5");
     EXPECT_EQ(page->Row[0].EditLiTxt->text(), "offen");
+}
+
+TEST_F(LinePageTest, RefusedStoreVetoesTheTabChange) {
+    Board(1, 8);
+    Open(25);
+    ASSERT_EQ(page->PageControlLinie->currentIndex(), TFrame_Linie::TabNsl);
+    Options().LockState = 2;
+    form->StoreError = true;
+    EXPECT_FALSE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));
+    EXPECT_EQ(page->PageControlLinie->currentIndex(), TFrame_Linie::TabNsl);
+    Options().LockState = 0;
+    EXPECT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));
+    EXPECT_EQ(page->PageControlLinie->currentIndex(), TFrame_Linie::TabSms);
+}
+
+TEST_F(LinePageTest, FirstTabWithoutTheNslChannel) {
+    for (const int function : {0, 2}) {
+        Board(1, 8);
+        Options().NslChannelOn = 0;
+        Line(10).Kind = function;
+        Open(25);
+        EXPECT_EQ(page->PageControlLinie->currentIndex(),
+                  function == 0 ? TFrame_Linie::TabSms : TFrame_Linie::TabSecFct)
+            << function;
+        EXPECT_FALSE(page->PageControlLinie->isTabVisible(TFrame_Linie::TabNsl));
+    }
 }
 
 TEST_F(LinePageTest, NakOptionOffResetsEveryLineAndHidesTheColumns) {
@@ -435,6 +462,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
     configuration.Options.LineDelays = 1;
     configuration.Options.GroupOption = 1;
+    configuration.Options.SmsChannelOn = 1;
     SetText(configuration.Image.NslTargetTable[0].Name, "Leitstelle");
     SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
     SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
@@ -455,7 +483,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     row.CBoxBereich->SetItemIndex(3);
     row.EditVDSCode->setText("30");
     row.Nsl[0]->SetItemIndex(1);
-    ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));
+    ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms)) << Messages().join("|").toStdString();
     row.EditSMSText->setText("Wasser im Keller");
     row.CBoxSmsAusl->SetItemIndex(3);
     row.Sms[0]->SetItemIndex(1);
@@ -463,6 +491,8 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
     page.reset();
 
+    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
+                               dir / "KorvelNG.fmt");
     const QString path = QString::fromStdString((dir / "Linien.PSTN").string());
     ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
     Clear(form->WorkingImage);
