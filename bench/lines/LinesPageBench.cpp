@@ -1,5 +1,6 @@
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
+#include "model/LineTables.h"
 #include "pages/lines/Framelinie.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"

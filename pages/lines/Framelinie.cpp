@@ -298,7 +298,7 @@ void TFrame_Linie::BuildNslRow(int row) {
     r.EditVDSCode = Place<Edit>(p, RowName("EditVDSCode", n), TabLeft + 204, 2, 30, ControlHeight);
     r.EditVDSCode->setMaxLength(2);
     r.LabelGerL = Place<QLabel>(p, RowName("LabelGerL", n), TabLeft + 10, LowerLineTop + 3, 45, 16);
-    r.LabelAdrL = Place<QLabel>(p, RowName("LabelAdrL", n), TabLeft + 58, LowerLineTop + 3, 50, 16);
+    r.LabelAdrL = Place<QLabel>(p, RowName("LabelAdrL", n), TabLeft + 64, LowerLineTop + 3, 40, 16);
     r.ChBoxNak = Place<CheckBox>(p, RowName("ChBoxNak", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxAlertInd = Place<CheckBox>(p, RowName("ChBoxAlertInd", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxNslOne = Place<CheckBox>(p, RowName("ChBoxNslOne", n), 0, LowerLineTop + 2, 18, 18);

@@ -27,9 +27,9 @@ constexpr int SingleVirtualPanelHeight = 85;
 constexpr int SingleVirtualTabsTop = 100;
 constexpr int SingleVirtualTabsHeight = 120;
 // The check boxes of a tab row's lower line stand this far left of the column table's places.
-constexpr int LowerLineShift = 80;
+constexpr int LowerLineShift = 105;
 constexpr int LowerCaptionTop = 22;
-constexpr int CheckPitch = 22;
+constexpr int CheckPitch = 40;
 
 bool IsMiw(int kind) {
     return kind == Miw1Kind || kind == Miw3BoardKind;
@@ -296,7 +296,8 @@ void TFrame_Linie::LayoutColumns() {
                 r.CBoxVritLi->SetStyle(ComboBox::Style::Text);
             }
         }
-        if (BoardKind != Miw1Kind && BoardKind != ZajKind) {
+        // MIW rows have no local-alarm column: their text edits stand where it was.
+        if (!IsMiw(BoardKind) && BoardKind != ZajKind) {
             LabelSirene->setVisible(LineOptions::LineFunctionOn());
             for (const LineRow& r : Row) {
                 r.ChBoxSirene->setVisible(LineOptions::LineFunctionOn());
@@ -368,11 +369,11 @@ void TFrame_Linie::LayoutMessageColumns() {
     switch (ActiveTab()) {
     case TabNsl:
         SetLeft(LabelCode, TabLeft + v.LabelCodeLeft);
-        LabelNak->setGeometry(lower(v.LabelNakLeft), LowerCaptionTop, 22, 16);
+        LabelNak->setGeometry(lower(v.LabelNakLeft), LowerCaptionTop, CheckPitch, 16);
         LabelNak->setVisible(nak);
-        LabelAlertInd->setGeometry(lower(v.NakLeft) + CheckPitch, LowerCaptionTop, 22, 16);
+        LabelAlertInd->setGeometry(lower(v.NakLeft) + CheckPitch, LowerCaptionTop, CheckPitch, 16);
         LabelAlertInd->setVisible(special || led);
-        LabelNSLAlle->setGeometry(lower(v.NakLeft) + 2 * CheckPitch, LowerCaptionTop, 22, 16);
+        LabelNSLAlle->setGeometry(lower(v.NakLeft) + 2 * CheckPitch, LowerCaptionTop, CheckPitch, 16);
         for (const LineRow& r : Row) {
             SetWidth(r.CBoxTyp, v.TypeWidth);
             SetLeft(r.EditVDSCode, TabLeft + v.CodeLeft);
@@ -391,9 +392,9 @@ void TFrame_Linie::LayoutMessageColumns() {
         break;
     case TabSms:
         SetLeft(LabelSmsAusl, TabLeft + v.LabelSmsAuslLeft);
-        LabelSMSNak->setGeometry(lower(v.LabelSmsNakLeft), LowerCaptionTop, 22, 16);
+        LabelSMSNak->setGeometry(lower(v.LabelSmsNakLeft), LowerCaptionTop, CheckPitch, 16);
         LabelSMSNak->setVisible(nak);
-        LabelSmsAlle->setGeometry(lower(v.SmsNakLeft) + CheckPitch, LowerCaptionTop, 22, 16);
+        LabelSmsAlle->setGeometry(lower(v.SmsNakLeft) + CheckPitch, LowerCaptionTop, CheckPitch, 16);
         for (const LineRow& r : Row) {
             SetWidth(r.EditSMSText, v.SmsTextWidth);
             SetLeft(r.CBoxSmsAusl, TabLeft + v.SmsTriggerLeft);
@@ -407,9 +408,9 @@ void TFrame_Linie::LayoutMessageColumns() {
         break;
     case TabVoice:
         SetLeft(LabelVoAusl, TabLeft + v.LabelVoAuslLeft);
-        LabelVoNak->setGeometry(lower(v.LabelSmsNakLeft), LowerCaptionTop, 22, 16);
+        LabelVoNak->setGeometry(lower(v.LabelSmsNakLeft), LowerCaptionTop, CheckPitch, 16);
         LabelVoNak->setVisible(nak);
-        LabelOnlyOne->setGeometry(lower(v.SmsNakLeft) + CheckPitch, LowerCaptionTop, 22, 16);
+        LabelOnlyOne->setGeometry(lower(v.SmsNakLeft) + CheckPitch, LowerCaptionTop, CheckPitch, 16);
         for (const LineRow& r : Row) {
             SetWidth(r.CBoxVoice, v.VoiceWidth);
             SetLeft(r.CBoxVoAusl, TabLeft + v.VoiceTriggerLeft);
