@@ -349,6 +349,50 @@ TEST_F(LinePageTest, StoreRoundTripPerKind) {
     }
 }
 
+TEST_F(LinePageTest, MiwBoardFunctionLinksTheChannelPort) {
+    struct Case {
+        int Function;
+        int NegativeChoice;
+        int PositiveTime;
+        int NegativeTime;
+        int Flag;
+    };
+    const Case cases[] = {{2, 1, 2, 240, 1}, {4, 1, 2, 240, 0}, {5, 1, 2, 240, 0}, {3, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Board(11, 3, 1);
+        Line(8).LineSelect = 0;
+        PortEntry& port = Image().PortTable[2];
+        port.Fn7Mode = port.Time = port.Fn7Value = port.Opt1 = 7;
+        Open(30);
+        page->Row[0].CBoxLiFkt->SetItemIndex(c.Function);
+        page->TransferData(1);
+        EXPECT_EQ(Line(8).LineSelect, c.Function);
+        EXPECT_EQ(Line(8).Kind, 0);
+        EXPECT_EQ(port.Fn7Mode, c.NegativeChoice) << c.Function;
+        EXPECT_EQ(port.Time, c.PositiveTime) << c.Function;
+        EXPECT_EQ(port.Fn7Value, c.NegativeTime) << c.Function;
+        EXPECT_EQ(port.Opt1, c.Flag) << c.Function;
+    }
+    // An unchanged board function leaves the port alone.
+    Image().PortTable[2].Time = 9;
+    Open(30);
+    page->TransferData(1);
+    EXPECT_EQ(Image().PortTable[2].Time, 9);
+}
+
+TEST_F(LinePageTest, ZajFirstRowStoresItsBoardFunction) {
+    Board(5, 2);
+    Line(9).ZajA = 12;
+    Line(9).LineSelect = 3;
+    Open(39);
+    page->Row[0].CBoxLiFkt->SetItemIndex(1);
+    page->TransferData(1);
+    EXPECT_EQ(Line(8).LineSelect, 1);
+    EXPECT_EQ(Line(8).Kind, 0);
+    EXPECT_EQ(Line(9).LineSelect, 0);
+    EXPECT_EQ(Line(9).ZajA, 0);
+}
+
 TEST_F(LinePageTest, StoredCodesAndTexts) {
     struct Case {
         bool Gof;
