@@ -49,9 +49,8 @@ constexpr int ButtonPitch = 90;
 constexpr int ButtonTop = 592;
 constexpr int VirtualButtonTop = 572;
 
-const char* const ButtonCaptions[TFrame_Linie::PageButtonCount] = {"1 - 4",   "5 - 8",   "9 - 12",
-                                                                    "13 - 15", "17 - 20", "21 - 24",
-                                                                    "25 - 28", "29 - 32"};
+const char* const ButtonCaptions[TFrame_Linie::PageButtonCount] = {
+    "1 - 4", "5 - 8", "9 - 12", "13 - 15", "17 - 20", "21 - 24", "25 - 28", "29 - 32"};
 
 // Label captions read from the page's section, by key, and the controls each key captions.
 struct CaptionKey {
@@ -119,7 +118,8 @@ const MemberText MemberTexts[] = {
 };
 
 // Tab captions of section PageCtrl by tab index.
-const char* const TabKeys[] = {"PageCtrlNsl", "PageCtrlSecFct", "PageCtrlSMS", "PageCtrlVoice", "PageCtrlBitm"};
+const char* const TabKeys[] = {"PageCtrlNsl", "PageCtrlSecFct", "PageCtrlSMS", "PageCtrlVoice",
+                               "PageCtrlBitm"};
 
 QString RowName(const char* stem, int number) {
     return QString(stem) + QString::number(number);
@@ -282,8 +282,8 @@ void TFrame_Linie::BuildTabs() {
         BuildNslRow(row);
         BuildSmsRow(row);
         BuildVoiceRow(row);
-        Row[static_cast<std::size_t>(row)].LabelSecFkt =
-            Place<QLabel>(TabSheetSecFct, RowName("LabelSecFkt", row + 5), 2, 2 + SecurityRowPitch * row, 16, 16);
+        Row[static_cast<std::size_t>(row)].LabelSecFkt = Place<QLabel>(
+            TabSheetSecFct, RowName("LabelSecFkt", row + 5), 2, 2 + SecurityRowPitch * row, 16, 16);
     }
 }
 
@@ -303,7 +303,8 @@ void TFrame_Linie::BuildNslRow(int row) {
     r.ChBoxAlertInd = Place<CheckBox>(p, RowName("ChBoxAlertInd", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxNslOne = Place<CheckBox>(p, RowName("ChBoxNslOne", n), 0, LowerLineTop + 2, 18, 18);
     r.LabelPrim = Place<QLabel>(p, RowName("LabelPrim", n), TabLeft + PrimaryLabelLeft, 5, 70, 16);
-    r.LabelSek = Place<QLabel>(p, RowName("LabelSek", n), TabLeft + PrimaryLabelLeft, LowerLineTop + 3, 70, 16);
+    r.LabelSek =
+        Place<QLabel>(p, RowName("LabelSek", n), TabLeft + PrimaryLabelLeft, LowerLineTop + 3, 70, 16);
     for (int column = 0; column < NslColumns; ++column) {
         const auto c = static_cast<std::size_t>(column);
         r.Nsl[c] = Place<ComboBox>(p, QString("CBoxNSLL%1Z%2").arg(n).arg(column + 1), 0, 0, TargetWidth,
@@ -321,15 +322,15 @@ void TFrame_Linie::BuildSmsRow(int row) {
     r.LabelSmsNr = Place<QLabel>(p, RowName("LabelSmsNr", n + 4), 0, 5, 18, 16);
     r.EditSMSText = Place<Edit>(p, RowName("EditSMSText", n), TabLeft + 10, 2, 160, ControlHeight);
     r.EditSMSText->setMaxLength(40);
-    r.CBoxSmsAusl = Place<ComboBox>(p, RowName("CBoxSmsAusl", n), TabLeft + 173, 2, TriggerWidth, ControlHeight);
+    r.CBoxSmsAusl =
+        Place<ComboBox>(p, RowName("CBoxSmsAusl", n), TabLeft + 173, 2, TriggerWidth, ControlHeight);
     r.ChBoxSmsNak = Place<CheckBox>(p, RowName("ChBoxSmsNak", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxSmsOne = Place<CheckBox>(p, RowName("ChBoxSmsOne", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxSmsOne->setEnabled(false);
     for (int column = 0; column < SmsColumns; ++column) {
-        r.Sms[static_cast<std::size_t>(column)] =
-            Place<ComboBox>(p, QString("CBoxSmsL%1Z%2").arg(n).arg(column + 1),
-                            TabLeft + NslTargetLefts[column / 2], column % 2 == 0 ? 2 : LowerLineTop,
-                            TargetWidth, ControlHeight);
+        r.Sms[static_cast<std::size_t>(column)] = Place<ComboBox>(
+            p, QString("CBoxSmsL%1Z%2").arg(n).arg(column + 1), TabLeft + NslTargetLefts[column / 2],
+            column % 2 == 0 ? 2 : LowerLineTop, TargetWidth, ControlHeight);
     }
 }
 
@@ -343,14 +344,15 @@ void TFrame_Linie::BuildVoiceRow(int row) {
     r.LabelVoiceNr = Place<QLabel>(p, RowName("LabelVoiceNr", n + 4), 0, 5, 18, 16);
     r.CBoxVoice = Place<ComboBox>(p, RowName("CBoxVoice", n), TabLeft + 10, 2, 155, ControlHeight);
     r.CBoxVoice->SetStyle(ComboBox::Style::Text);
-    r.CBoxVoAusl = Place<ComboBox>(p, RowName("CBoxVoAusl", n), TabLeft + 170, 2, TriggerWidth, ControlHeight);
+    r.CBoxVoAusl =
+        Place<ComboBox>(p, RowName("CBoxVoAusl", n), TabLeft + 170, 2, TriggerWidth, ControlHeight);
     r.ChBoxVoNak = Place<CheckBox>(p, RowName("ChBoxVoNak", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxOne = Place<CheckBox>(p, RowName("ChBoxOne", n), 0, LowerLineTop + 2, 18, 18);
     for (int column = 0; column < VoiceColumns; ++column) {
         r.Voice[static_cast<std::size_t>(column)] =
             Place<ComboBox>(p, QString("CBoxVoiceL%1Z%2").arg(n).arg(column + 1),
-                            VoiceTargetLeft + VoiceTargetPitch * (column / 2), column % 2 == 0 ? 2 : LowerLineTop,
-                            VoiceTargetWidth, ControlHeight);
+                            VoiceTargetLeft + VoiceTargetPitch * (column / 2),
+                            column % 2 == 0 ? 2 : LowerLineTop, VoiceTargetWidth, ControlHeight);
     }
 }
 
@@ -409,7 +411,8 @@ void TFrame_Linie::FillTriggerLists() {
 }
 
 void TFrame_Linie::FillResistorList() {
-    const LineLists::ResistorList list = LineLists::ResistorListOf(MainForm->Settings.SpecialMode != 0, BoardKind);
+    const LineLists::ResistorList list =
+        LineLists::ResistorListOf(MainForm->Settings.SpecialMode != 0, BoardKind);
     QStringList items;
     ResistorCodes.fill(0);
     for (std::size_t k = 0; k < list.Count; ++k) {
@@ -434,8 +437,9 @@ void TFrame_Linie::FillTypeLists() {
         }
     }
     const MainTexts& texts = MainForm->Texts;
-    const QString* list = !HasWopanTargets ? texts.VdsTypes : !HasOtherTargets ? texts.WopanTypes
-                                                                              : texts.VdsWopanTypes;
+    const QString* list = !HasWopanTargets   ? texts.VdsTypes
+                          : !HasOtherTargets ? texts.WopanTypes
+                                             : texts.VdsWopanTypes;
     QStringList items;
     for (int k = 0; k < TypeCount; ++k) {
         const QString& entry = list[k];
@@ -486,7 +490,8 @@ void TFrame_Linie::ConnectHandlers() {
         Events(r.EditLiTxt).OnExit = [this, row](QWidget*) { EditLiTxt1Exit(row); };
         Events(r.EditVDSCode).OnExit = [this, row](QWidget*) { EditVDSCode1Exit(row); };
         Events(r.CBoxTyp).OnEnter = [this, row](QWidget*) {
-            SavedTypeIndex[static_cast<std::size_t>(row)] = Row[static_cast<std::size_t>(row)].CBoxTyp->ItemIndex();
+            SavedTypeIndex[static_cast<std::size_t>(row)] =
+                Row[static_cast<std::size_t>(row)].CBoxTyp->ItemIndex();
         };
         Events(r.CBoxTyp).OnExit = [this, row](QWidget*) { CBoxTyp1Exit(row); };
         r.CBoxLiFkt->OnChange = [this, row](QWidget*) { CBoxLiFkt1Change(row); };

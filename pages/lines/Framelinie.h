@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <vector>
 
 class CheckBox;
 class ComboBox;
@@ -245,12 +244,9 @@ private:
 
     bool TabLive(int tab) const;
     int ActiveTab() const;
-    bool TabShown(int tab) const;
     void ActivateTab(int tab);
     int RowsTransferred() const;
     int LineOf(int row) const { return FirstLine + row; }
     int FirstLineNumberOfSlot() const;
     bool RowHasSecurityFunction(int row) const;
-
-    std::vector<QString> lineFunctionItems_;
 };

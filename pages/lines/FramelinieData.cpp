@@ -46,19 +46,17 @@ int Flag(const CheckBox* box) {
 }
 
 // A combo's item for a stored target number through the used-target map.
-template <std::size_t N>
-int ItemOf(const std::array<std::int32_t, N>& running, int target) {
+template <std::size_t N> int ItemOf(const std::array<std::int32_t, N>& running, int target) {
     return target > 0 && target < static_cast<int>(N) ? running[static_cast<std::size_t>(target)] : 0;
 }
 
-template <std::size_t N>
-int TargetOf(const std::array<std::int32_t, N>& used, int item) {
+template <std::size_t N> int TargetOf(const std::array<std::int32_t, N>& used, int item) {
     return item > 0 && item < static_cast<int>(N) ? used[static_cast<std::size_t>(item)] : 0;
 }
 
-template <std::size_t N>
-int UsedCount(const std::array<std::int32_t, N>& used) {
-    return static_cast<int>(std::count_if(used.begin() + 1, used.end(), [](std::int32_t t) { return t != 0; }));
+template <std::size_t N> int UsedCount(const std::array<std::int32_t, N>& used) {
+    return static_cast<int>(
+        std::count_if(used.begin() + 1, used.end(), [](std::int32_t t) { return t != 0; }));
 }
 
 void Mark() {
@@ -103,35 +101,40 @@ void TFrame_Linie::LoadTargets() {
                 list[column]->SetItems(items);
                 const int line = LineOf(row);
                 // The slots the primary/alternative layout hides stay empty.
-                const bool stored = row < rows && line < static_cast<int>(LineCount) && !list[column]->isHidden();
+                const bool stored =
+                    row < rows && line < static_cast<int>(LineCount) && !list[column]->isHidden();
                 list[column]->SetItemIndex(stored ? ItemOf(running, target(line, column)) : 0);
             }
         }
     };
     if (TabLive(TabNsl)) {
-        fill([](LineRow& r) -> auto& { return r.Nsl; }, global.UsedNslTargets, global.NslRunningNumbers,
-             [&](int t) { return FieldText(image.NslTargetTable[t].Name); },
-             [&](int line, std::size_t c) { return image.LineNslTable[line].Target[c]; });
+        fill(
+            [](LineRow & r) -> auto& { return r.Nsl; }, global.UsedNslTargets, global.NslRunningNumbers,
+            [&](int t) { return FieldText(image.NslTargetTable[t].Name); },
+            [&](int line, std::size_t c) { return image.LineNslTable[line].Target[c]; });
         const bool any = UsedCount(global.UsedNslTargets) > 0;
         for (const LineRow& r : Row) {
             r.CBoxTyp->setEnabled(any);
             r.EditVDSCode->setEnabled(any);
         }
     } else if (TabLive(TabSms)) {
-        fill([](LineRow& r) -> auto& { return r.Sms; }, global.UsedSmsTargets, global.SmsRunningNumbers,
-             [&](int t) { return FieldText(image.SmsTargetTable[t].Name); },
-             [&](int line, std::size_t c) { return image.LineSmsTable[line].Target[c]; });
+        fill(
+            [](LineRow & r) -> auto& { return r.Sms; }, global.UsedSmsTargets, global.SmsRunningNumbers,
+            [&](int t) { return FieldText(image.SmsTargetTable[t].Name); },
+            [&](int line, std::size_t c) { return image.LineSmsTable[line].Target[c]; });
         const bool any = UsedCount(global.UsedSmsTargets) > 0;
         for (const LineRow& r : Row) {
             r.EditSMSText->setEnabled(any);
             QPalette palette = r.EditSMSText->palette();
-            palette.setColor(QPalette::Base, any ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
+            palette.setColor(QPalette::Base,
+                             any ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
             r.EditSMSText->setPalette(palette);
         }
     } else if (TabLive(TabVoice)) {
-        fill([](LineRow& r) -> auto& { return r.Voice; }, global.UsedVoiceTargets, global.VoiceRunningNumbers,
-             [&](int t) { return FieldText(image.VoiceTargetTable[t].Name); },
-             [&](int line, std::size_t c) { return image.LineVoiceTable[line].Target[c]; });
+        fill(
+            [](LineRow & r) -> auto& { return r.Voice; }, global.UsedVoiceTargets, global.VoiceRunningNumbers,
+            [&](int t) { return FieldText(image.VoiceTargetTable[t].Name); },
+            [&](int line, std::size_t c) { return image.LineVoiceTable[line].Target[c]; });
         const bool any = UsedCount(global.UsedVoiceTargets) > 0;
         for (const LineRow& r : Row) {
             r.CBoxVoice->setEnabled(any);
@@ -154,7 +157,8 @@ void TFrame_Linie::LoadRow(int row) {
     const LineEntry& line = image.LineTable[index];
     const QString text = FieldText(line.Text);
     r.EditLiTxt->setText(text.isEmpty() && !gof ? "Linie" + QString::number(index + 1) : text);
-    const auto resistor = std::find(ResistorCodes.begin(), ResistorCodes.begin() + r.CBoxRTyp->count(), line.Mode);
+    const auto resistor =
+        std::find(ResistorCodes.begin(), ResistorCodes.begin() + r.CBoxRTyp->count(), line.Mode);
     if (resistor != ResistorCodes.begin() + r.CBoxRTyp->count()) {
         r.CBoxRTyp->SetItemIndex(static_cast<int>(resistor - ResistorCodes.begin()));
     }
@@ -199,8 +203,9 @@ void TFrame_Linie::LoadRowMessages(int row) {
     const LineNslEntry& nsl = image.LineNslTable[index];
     const LineSmsEntry& sms = image.LineSmsTable[index];
     const LineVoiceEntry& voice = image.LineVoiceTable[index];
-    r.EditVDSCode->setText(LineOptions::GofDevice() ? QString::number(nsl.Value)
-                                                    : Global_Fkt::HexByteToText(static_cast<std::uint32_t>(nsl.Mode)));
+    r.EditVDSCode->setText(LineOptions::GofDevice()
+                               ? QString::number(nsl.Value)
+                               : Global_Fkt::HexByteToText(static_cast<std::uint32_t>(nsl.Mode)));
     {
         const ChangeTrackingPause pause;
         SyncTypeFromCode(row);
@@ -366,7 +371,8 @@ void TFrame_Linie::StoreTargets() {
             image.LineSmsTable[index].Target[c] = TargetOf(global.UsedSmsTargets, r.Sms[c]->ItemIndex());
         }
         for (std::size_t c = 0; TabLive(TabVoice) && c < r.Voice.size(); ++c) {
-            image.LineVoiceTable[index].Target[c] = TargetOf(global.UsedVoiceTargets, r.Voice[c]->ItemIndex());
+            image.LineVoiceTable[index].Target[c] =
+                TargetOf(global.UsedVoiceTargets, r.Voice[c]->ItemIndex());
         }
     }
 }
@@ -554,7 +560,8 @@ void TFrame_Linie::UpdateAddressLabel(int row) {
 
 bool TFrame_Linie::RowHasSecurityFunction(int row) const {
     const ComboBox* combo = Row[static_cast<std::size_t>(row)].CBoxLiFkt;
-    if ((IsMiw(BoardKind) && row != 2) || BoardKind == ZajKind || combo->GetStyle() == ComboBox::Style::Text) {
+    if ((IsMiw(BoardKind) && row != 2) || BoardKind == ZajKind ||
+        combo->GetStyle() == ComboBox::Style::Text) {
         return false;
     }
     const int item = combo->ItemIndex();
@@ -595,7 +602,8 @@ void TFrame_Linie::CheckLtgCheckClick() {
 
 void TFrame_Linie::EditLiTxt1Exit(int row) {
     const LineRow& r = Row[static_cast<std::size_t>(row)];
-    if (r.CBoxTyp->ItemIndex() > 0 || r.CBoxVoice->Text() != NoAnnouncement || !r.EditSMSText->text().isEmpty()) {
+    if (r.CBoxTyp->ItemIndex() > 0 || r.CBoxVoice->Text() != NoAnnouncement ||
+        !r.EditSMSText->text().isEmpty()) {
         r.EditLiTxt->setText(DefaultRowText(row, 0));
     }
 }
@@ -630,18 +638,19 @@ void TFrame_Linie::CBoxLiFkt1Change(int row) {
     Mark();
     UpdateSecurityPage(row, MainForm->ChangeTracking);
     if (MainForm->ChangeTracking) {
-        ShowSecurityTab(SecurityTabShown || std::any_of(SecurityPages.begin(), SecurityPages.end(),
-                                                        [](const TFrame_SecFkt* page) { return page != nullptr; }));
+        ShowSecurityTab(SecurityTabShown ||
+                        std::any_of(SecurityPages.begin(), SecurityPages.end(),
+                                    [](const TFrame_SecFkt* page) { return page != nullptr; }));
     }
 }
 
 // Runs `apply` for every line of the board whose bit pattern is set, with the pattern text.
-template <typename Apply>
-void ForEachSetPattern(int slot, Apply apply) {
+template <typename Apply> void ForEachSetPattern(int slot, Apply apply) {
     ConfigImage& image = MainForm->WorkingImage;
     const BoardRange& range = MainForm->BoardRangeTable[static_cast<std::size_t>(slot)];
     const BitPatternEntry& patterns = image.BitPatternTable[static_cast<std::size_t>(slot)];
-    const int count = std::min(range.LastLine - range.FirstLine + 1, static_cast<int>(std::size(patterns.LineItem)));
+    const int count =
+        std::min(range.LastLine - range.FirstLine + 1, static_cast<int>(std::size(patterns.LineItem)));
     for (int position = 0; range.FirstLine >= 1 && position < count; ++position) {
         const std::string pattern(TextOf(patterns.LineItem[position]));
         if (!pattern.empty() && pattern != "0" && pattern != "0000") {

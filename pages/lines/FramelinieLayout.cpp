@@ -47,10 +47,6 @@ void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
 
 } // namespace
 
-bool TFrame_Linie::TabShown(int tab) const {
-    return PageControlLinie->isTabVisible(tab);
-}
-
 int TFrame_Linie::ActiveTab() const {
     return PageControlLinie->currentIndex();
 }
@@ -148,11 +144,13 @@ void TFrame_Linie::ShowPageRows(int offset) {
         for (QLabel* number : {r.LabelNr, r.LabelNslNr, r.LabelSmsNr, r.LabelVoiceNr, r.LabelSecFkt}) {
             number->setText(QString::number(label));
         }
-        const QString device = running ? QString("00")
-                                       : BoardSlot < 1 || noVariant ? QString::number(BoardSlot) : QString("1");
+        const QString device = running                      ? QString("00")
+                               : BoardSlot < 1 || noVariant ? QString::number(BoardSlot)
+                                                            : QString("1");
         r.LabelGerL->setText(TxtGer + device);
-        const int address = running ? FirstLine + row + 1
-                                    : BoardSlot < 2 || noVariant ? label : label + 16 * BoardSlot - 16;
+        const int address = running                      ? FirstLine + row + 1
+                            : BoardSlot < 2 || noVariant ? label
+                                                         : label + 16 * BoardSlot - 16;
         r.LabelAdrL->setText(TextAdr + QString::number(address));
     }
 }
@@ -187,8 +185,8 @@ void TFrame_Linie::ShowRowPanels(int mode) {
     const int kind = BoardKind;
     if (IsMiw(kind)) {
         fourth = false;
-    } else if (mode == 0 || LineOptions::SpecialFunctionLine(BoardSlot) == 1 || LineOptions::PanelInterface() != 0 ||
-               kind == 34 || kind == 35 || kind == 38) {
+    } else if (mode == 0 || LineOptions::SpecialFunctionLine(BoardSlot) == 1 ||
+               LineOptions::PanelInterface() != 0 || kind == 34 || kind == 35 || kind == 38) {
     } else if (mode == 1) {
         third = false;
         fourth = false;
@@ -585,12 +583,11 @@ void TFrame_Linie::FillLineFunctionList() {
     const auto items =
         LineLists::LineFunctionListOf(LineOptions::MaintenanceOn(), LineOptions::LineFunctionOn(), BoardKind);
     LineFunctionCodes.fill(0);
-    lineFunctionItems_.clear();
+    QStringList list;
     for (std::size_t k = 0; k < items.size(); ++k) {
         LineFunctionCodes[k] = items[k].Code;
-        lineFunctionItems_.push_back(Text(items[k].Key));
+        list << Text(items[k].Key);
     }
-    const QStringList list(lineFunctionItems_.begin(), lineFunctionItems_.end());
     for (int row = 0; row < Rows; ++row) {
         if (IsMiw(BoardKind) && row != 2) {
             continue;
@@ -622,7 +619,8 @@ void TFrame_Linie::LayoutMiwRows() {
     const int index = first.CBoxLiFkt->ItemIndex();
     first.CBoxLiFkt->SetItems(items);
     first.CBoxLiFkt->SetItemIndex(index < items.size() ? index : 0);
-    first.CBoxLiFkt->setGeometry(first.CBoxRTyp->x() - 10, first.CBoxLiFkt->y(), 110, first.CBoxLiFkt->height());
+    first.CBoxLiFkt->setGeometry(first.CBoxRTyp->x() - 10, first.CBoxLiFkt->y(), 110,
+                                 first.CBoxLiFkt->height());
     QString button = BoardKind == Miw1Kind ? TxtBMA : Button[0]->text();
     for (int k = 0; k < 3; ++k) {
         if (Button[static_cast<std::size_t>(k)]->hasFocus()) {
@@ -659,7 +657,8 @@ void TFrame_Linie::LayoutZajRows() {
     LineRow& first = Row[0];
     first.CBoxLiFkt->SetItems(items);
     first.CBoxLiFkt->SetItemIndex(0);
-    first.CBoxLiFkt->setGeometry(first.CBoxRTyp->x() - 10, first.CBoxLiFkt->y(), 110, first.CBoxLiFkt->height());
+    first.CBoxLiFkt->setGeometry(first.CBoxRTyp->x() - 10, first.CBoxLiFkt->y(), 110,
+                                 first.CBoxLiFkt->height());
     SetLeft(Label10K, first.CBoxLiFkt->x());
     SetShown({Label10K, LabelNegiert, LabelScharf, LabelSirene, LabelAbSchaltb}, false);
     for (int row = 0; row < Rows; ++row) {
@@ -680,7 +679,8 @@ void TFrame_Linie::LayoutBitPatternRows() {
     }
     const bool virtualLines = LineOptions::VirtualLinesOn();
     for (const LineRow& r : Row) {
-        SetShown({r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz}, false);
+        SetShown({r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz},
+                 false);
         SetLeft(r.EditLiTxt, r.CBoxRTyp->x());
         SetLeft(r.CBoxBereich, Right(r.EditLiTxt) + 5);
         SetLeft(r.CBoxVritLi, Right(r.CBoxBereich) + 5);

@@ -94,7 +94,8 @@ KindLayout KindLayoutOf(int boardKind, const BoardWords& words) {
         if (words.PanelInterface == 1) {
             return {4, 2};
         }
-        return words.PanelInterface == 2 || words.PanelInterface == 3 ? KindLayout{4, 4, Sixteen} : KindLayout{};
+        return words.PanelInterface == 2 || words.PanelInterface == 3 ? KindLayout{4, 4, Sixteen}
+                                                                      : KindLayout{};
     case 34:
         return words.SingleVirtualLine ? KindLayout{1, 0} : KindLayout{4, 8, Sixteen};
     case 35:

@@ -1,8 +1,8 @@
+#include "pages/lines/Framelinie.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 #include "model/LineTables.h"
 #include "model/NewConfiguration.h"
-#include "pages/lines/Framelinie.h"
 #include "pages/lines/Framelisecfkt.h"
 #include "pages/lines/LinePages.h"
 #include "shell/Globalfkt.h"
@@ -36,7 +36,9 @@ protected:
         page.reset();
         PageHarness::TearDown();
     }
-    std::set<std::string> VerbatimSections() const override { return {"VDS_TYP", "WOPAN_TYP", "VDS_WOPAN_TYP"}; }
+    std::set<std::string> VerbatimSections() const override {
+        return {"VDS_TYP", "WOPAN_TYP", "VDS_WOPAN_TYP"};
+    }
 
     ConfigImage& Image() { return form->WorkingImage; }
     OptionBlock& Options() { return form->WorkingOptionBlock; }
@@ -56,8 +58,7 @@ protected:
         page.reset(new TFrame_Linie(form.get(), slot, kind, virtualLine));
         return page.get();
     }
-    template <typename T>
-    T* Find(const char* name) const {
+    template <typename T> T* Find(const char* name) const {
         T* control = page->findChild<T*>(name);
         EXPECT_NE(control, nullptr) << name;
         return control;
@@ -78,7 +79,9 @@ protected:
         }
         return count;
     }
-    bool Current(int button) const { return page->Button[static_cast<std::size_t>(button)]->font().underline(); }
+    bool Current(int button) const {
+        return page->Button[static_cast<std::size_t>(button)]->font().underline();
+    }
     void Click(int button) { page->Button[static_cast<std::size_t>(button)]->click(); }
     void NameNslTarget(int t, const char* name) { SetText(Image().NslTargetTable[t].Name, name); }
 
@@ -139,7 +142,8 @@ TEST_F(LinePageTest, Miw3PagesShowThreeLinesEach) {
     Board(12, 9, 3);
     Open(31);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(page->Button[static_cast<std::size_t>(k)]->text(), "Linie.TxtBMA " + QString::number(k + 1));
+        EXPECT_EQ(page->Button[static_cast<std::size_t>(k)]->text(),
+                  "Linie.TxtBMA " + QString::number(k + 1));
     }
     const int firsts[] = {1, 4, 7};
     for (int k : {1, 2, 0}) {
@@ -147,7 +151,8 @@ TEST_F(LinePageTest, Miw3PagesShowThreeLinesEach) {
         EXPECT_TRUE(Current(k));
         EXPECT_EQ(page->FirstLine, 8 + firsts[k] - 1);
         for (int row = 0; row < 3; ++row) {
-            EXPECT_EQ(page->Row[static_cast<std::size_t>(row)].LabelNr->text(), QString::number(firsts[k] + row));
+            EXPECT_EQ(page->Row[static_cast<std::size_t>(row)].LabelNr->text(),
+                      QString::number(firsts[k] + row));
         }
         EXPECT_EQ(RowsShown(), 3);
     }
@@ -400,8 +405,11 @@ TEST_F(LinePageTest, StoredCodesAndTexts) {
         int Mode;
         int Value;
     };
-    const Case cases[] = {{false, "4", 0x40, -1}, {false, "", 255, -1}, {false, "3A", 0x3A, -1},
-                          {true, "0", 255, 0},    {true, "17", 0, 17}};
+    const Case cases[] = {{false, "4", 0x40, -1},
+                          {false, "", 255, -1},
+                          {false, "3A", 0x3A, -1},
+                          {true, "0", 255, 0},
+                          {true, "17", 0, 17}};
     for (const Case& c : cases) {
         Board(1, 8);
         NameNslTarget(0, "A");
@@ -527,7 +535,8 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     row.CBoxBereich->SetItemIndex(3);
     row.EditVDSCode->setText("30");
     row.Nsl[0]->SetItemIndex(1);
-    ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms)) << Messages().join("|").toStdString();
+    ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms))
+        << Messages().join("|").toStdString();
     row.EditSMSText->setText("Wasser im Keller");
     row.CBoxSmsAusl->SetItemIndex(3);
     row.Sms[0]->SetItemIndex(1);
