@@ -1,5 +1,6 @@
 #include "pages/Pages.h"
 
+#include "pages/lines/LinePages.h"
 #include "pages/paths/PathPages.h"
 #include "pages/system/SystemPages.h"
 #include "pages/targets/TargetPages.h"
@@ -8,4 +9,5 @@ void RegisterConfigurationPages() {
     RegisterSystemPages();
     RegisterPathPages();
     RegisterTargetPages();
+    RegisterLinePages();
 }

@@ -586,9 +586,21 @@ void Global_Fkt::BuildNavigationTree() {
     form.ImageMain->move(MainPictureLeft, form.ImageMain->y());
 
     const DeviceEnd end = DeviceLastLineAndPort(form.WorkingImage, form.BoardRangeTable);
-    const ImageDefaultSettings defaults{form.Settings.SpecialMode != 0, form.Settings.ZajSchwellwertA,
-                                        form.Settings.ZajSchwellwertR};
-    ResetLinesFrom(form.WorkingImage, form.WorkingOptionBlock, defaults, end.LastLine, end.LastPort);
+    ResetLinesFrom(form.WorkingImage, form.WorkingOptionBlock, DefaultSettings(), end.LastLine, end.LastPort);
+}
+
+ImageDefaultSettings Global_Fkt::DefaultSettings() const {
+    const MainSettings& settings = MainForm->Settings;
+    return {settings.SpecialMode != 0, settings.ZajSchwellwertA, settings.ZajSchwellwertR};
+}
+
+BoardDefaultTexts Global_Fkt::BoardDefaults() const {
+    const LanguageTexts texts(MainForm->LanguageFilePath());
+    const auto port = [&](const char* key) { return Utf8ToCp1252(texts.Text("Ports", key)); };
+    const auto type = [](const QString& text) { return Utf8ToCp1252(text.toStdString()); };
+    const MainTexts& main = MainForm->Texts;
+    return {port("DefautTxtStörung"), port("DefautTxtQuittung"), port("DefautTxtFernschalten"),
+            type(main.VdsTypes[3]), type(main.VdsTypes[13])};
 }
 
 void Global_Fkt::EnableMainCommands(bool enable) {

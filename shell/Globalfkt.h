@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/AnnouncementTable.h"
+#include "model/ImageDefaults.h"
 #include "model/TransmissionPaths.h"
 #include "shell/AnnouncementPlayer.h"
 
@@ -156,6 +157,9 @@ public:
     // Service center: no configuration shown, the document menus off.
     void CloseConfigurationView();
     int ShowCustomerLock(bool withMessage);
+    // What the image defaults take of the program settings and of the language file.
+    ImageDefaultSettings DefaultSettings() const;
+    BoardDefaultTexts BoardDefaults() const;
     // Builds the announcement table from the working image; false after a failure that was shown.
     bool CollectAnnouncementNames(int mode);
 

@@ -1067,6 +1067,9 @@ void TMainForm::TreeViewChanging(QTreeWidgetItem*, bool& allowChange) {
         return;
     }
     ++TreeChangeGuard;
+    if (activeFrame_) {
+        activeFrame_->BeforeLeave();
+    }
     {
         const ChangeTrackingPause pause;
         StoreActiveFrame();
@@ -1139,6 +1142,9 @@ bool TMainForm::StoreActiveFrame() {
     if (activeFrame_) {
         const ChangeTrackingPause pause;
         activeFrame_->TransferData(1);
+        if (!StoreError) {
+            activeFrame_->AfterStore();
+        }
     }
     return !StoreError;
 }

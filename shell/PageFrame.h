@@ -43,6 +43,9 @@ public:
     virtual void SetPageEnabled(bool enable) { setEnabled(enable); }
     virtual void ReloadPage() { TransferData(0); }
     virtual void ReloadAfterBack() { TransferData(0); }
+    // Before the page is stored for leaving it through the tree; after a store without error.
+    virtual void BeforeLeave() {}
+    virtual void AfterStore() {}
 
     // The configuration is customer-locked (lock word 1).
     static bool CustomerLocked();
