@@ -180,6 +180,8 @@ struct DeviceConnection {
     std::atomic<std::int32_t> InactivityLength{0};
     std::int64_t StateTimerStart = 0;
     std::int32_t StateTimerLength = 0;
+    // Passes of the session engine begun on this call; read by other threads.
+    std::atomic<std::uint32_t> SessionPasses{0};
     std::array<std::uint8_t, 43> Forwarding{};
     std::string OpenFilePath;
     std::array<std::array<std::uint8_t, 16>, ModuleEntryCount> ModuleEntries{};

@@ -400,14 +400,15 @@ void DataBlockConfirmed(int connectionId, int handle, std::uint16_t info) {
 void ConnectionStateChanged(int connectionId, std::int32_t state, std::uint32_t reason) {
     AssertCondition(connectionId != -1, AssertStateChangeWithoutId);
     if (DeviceConnection* record = gDeviceConnectionList.FindById(connectionId)) {
-        record->SetConnectionState(state);
-        if (state == Connected) {
-            record->SetWasConnected(true);
-        }
+        // The error before the state: a client that sees the call ended reports its error.
         if (record->LastError != 0) {
             reason = record->LastError;
         } else {
             record->LastError = static_cast<std::uint16_t>(reason);
+        }
+        record->SetConnectionState(state);
+        if (state == Connected) {
+            record->SetWasConnected(true);
         }
         if (state == Disconnected) {
             record->SetConnectionId(-1);

@@ -50,6 +50,7 @@ StepResult EndSession(DeviceConnection& record) {
 }
 
 int RunSession(DeviceConnection& record, bool broadcast, const std::string& number) {
+    record.SessionPasses.fetch_add(1, std::memory_order_acq_rel);
     if (record.GetConnectionId() == -1) {
         if (record.GetWasConnected()) {
             return SessionOver;

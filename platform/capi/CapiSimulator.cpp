@@ -97,6 +97,15 @@ std::uint64_t CapiSimulator::FarEndFramesHandled() const {
     return framesHandled_;
 }
 
+std::size_t CapiSimulator::HeldDataBlocks() const {
+    std::lock_guard guard(lock_);
+    std::size_t held = 0;
+    for (const auto& [plci, call] : calls_) {
+        held += call.HeldHandles.size();
+    }
+    return held;
+}
+
 std::uint16_t CapiSimulator::Register(std::uint32_t, std::uint16_t& applId) {
     std::lock_guard guard(lock_);
     if (applId_ != 0) {

@@ -42,6 +42,8 @@ public:
     // handled so far (a party's frames are handled in the order it sent them).
     int ListeningControllers() const;
     std::uint64_t FarEndFramesHandled() const;
+    // Data blocks of all calls whose confirmations their parties hold back.
+    std::size_t HeldDataBlocks() const;
 
     std::uint16_t Register(std::uint32_t messageBufferSize, std::uint16_t& applId);
     std::uint16_t Release(std::uint16_t applId);

@@ -114,8 +114,10 @@ TEST_F(IsdnServer, EachConnectionKindDialsWithItsProtocolsAndElements) {
         EXPECT_EQ(offered.B2Configuration, row.B2Configuration);
         EXPECT_EQ(offered.Bc, row.Bc);
         EXPECT_EQ(offered.Hlc, row.Hlc);
+        // A dial that ends before its client has seen it under way is reported as a disconnect.
+        EXPECT_EQ(client.Probe(), Z("OK\r\n")) << "the client has seen the dial under way";
         party->Reject(0x3491);
-        EXPECT_EQ(client.ReadUntil("''\r\n"), Z("OK\r\n") + Z("CONNECT_FAIL '3491' ''\r\n"));
+        EXPECT_EQ(client.ReadUntil("''\r\n"), Z("CONNECT_FAIL '3491' ''\r\n"));
     }
 }
 
@@ -167,29 +169,39 @@ TEST_F(IsdnServer, AtMostSevenBlocksWaitForTheirConfirmation) {
     ASSERT_TRUE(HandledByExchange([&] { party->HoldData(true); }));
     DeviceConnection* record = gDeviceConnectionList.First();
     ASSERT_NE(record, nullptr);
+    // Offers a block whenever the line has taken what waited.
     int offered = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (offered < 12 && std::chrono::steady_clock::now() < deadline) {
+    const auto offer = [&] {
         std::lock_guard send(record->Link.SendLock);
         if (record->Link.TxLength == 0) {
             record->Link.TxBuffer[0] = static_cast<std::uint8_t>(0xE0 + offered++);
             record->Link.TxLength = 1;
         }
-    }
-    record->LowerUseCount();
+    };
     // Every block on the line counts, whoever wrote it: the window is the line's.
-    int blocks = 0;
-    while (party->Receive(frame, 300)) {
-        blocks += frame.Kind == FarData ? 1 : 0;
-    }
-    EXPECT_LE(blocks, 7);
-    EXPECT_GE(blocks, 6);
+    ASSERT_TRUE(WaitUntil([&] {
+        offer();
+        return gCapiSimulator.HeldDataBlocks() >= 6;
+    }));
+    offer();
+    // A second call's dial and then its hang-up are carried out by two later walks over the
+    // calls; the second walk offered the first call's waiting block to its line before.
+    const auto other = Party("9999");
+    Peer second = Control();
+    second.Send("ATDT9999\r\n");
+    ASSERT_TRUE(other->WaitFor(FarOffered, frame, 3000));
+    other->Answer();
+    ASSERT_TRUE(other->WaitFor(FarAnswer, frame, 3000));
+    ASSERT_NE(second.ReadUntil("CONNECT ''").find("CONNECT ''"), std::string::npos);
+    second.Send("ATH\r\n");
+    ASSERT_TRUE(other->WaitFor(FarHangUp, frame, 3000));
+    EXPECT_LE(gCapiSimulator.HeldDataBlocks(), 7u);
     party->HoldData(false);
-    int later = 0;
-    while (party->Receive(frame, 300)) {
-        later += frame.Kind == FarData ? 1 : 0;
-    }
-    EXPECT_GE(later, 1) << "the confirmations open the window again";
+    EXPECT_TRUE(WaitUntil([&] {
+        offer();
+        return offered >= 12;
+    })) << "the confirmations open the window again";
+    record->LowerUseCount();
 }
 
 struct IncomingCase {

@@ -178,8 +178,8 @@ TEST_F(ServerLoopback, DeviceListenerTakesThirtyCalls) {
     ASSERT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == LineConnectionTable::Capacity; }));
     Peer extra(Connect(gBoundPorts.Device));
     EXPECT_TRUE(extra.ReadUntilClosed());
-    devices.back()->ReadFor(10ms);
-    EXPECT_FALSE(devices.back()->Closed());
+    devices.back()->ReadAvailable();
+    EXPECT_FALSE(devices.back()->Closed()) << "the listener took the last one in before the extra call";
     Peer watcher = Control();
     EXPECT_EQ(watcher.Probe(), "");
     devices.front().reset();
@@ -280,8 +280,13 @@ TEST_F(CallTerminalPort, AttachByAtcEndsTheWait) {
     watcher_->Take();
     watcher_->Send("ATC12345678\r\n");
     EXPECT_EQ(watcher_->ReadUntil("CONNECT '12345678'\r\n"), "CONNECT '12345678'\r\n");
-    EXPECT_EQ(watcher_->ReadFor(300ms).find("CALL_END"), std::string::npos) << "the call now belongs to the client";
-    device_->ReadFor(10ms);
+    DeviceConnection* record = WaitForCall();
+    ASSERT_NE(record, nullptr);
+    // Held by the client and by the test, no longer by the call's own session.
+    EXPECT_TRUE(WaitUntil([&] { return record->UseCount <= 2; })) << "the call's session has ended";
+    record->LowerUseCount();
+    EXPECT_EQ(watcher_->Probe().find("CALL_END"), std::string::npos) << "the call now belongs to the client";
+    device_->ReadAvailable();
     EXPECT_FALSE(device_->Closed());
 }
 
@@ -309,8 +314,15 @@ TEST_F(ServerLoopback, TerminalCallBackGetsTheDeviceText) {
     client.ReadUntil("CONNECT ''\r\n");
     deviceEnd.Send("login:\n");
     EXPECT_EQ(callBack.ReadUntil("login:\n"), "login:\n");
+    DeviceConnection* record = WaitForCall();
+    ASSERT_NE(record, nullptr);
     deviceEnd.Send("ab");
-    EXPECT_EQ(callBack.ReadFor(100ms), "login:\n") << "a piece goes at a line feed";
+    EXPECT_TRUE(WaitUntil([&] {
+        std::lock_guard receive(record->Link.ReceiveLock);
+        return record->Link.TerminalLineLength == 2;
+    })) << "a piece goes at a line feed";
+    record->LowerUseCount();
+    EXPECT_EQ(callBack.ReadAvailable(), "login:\n");
     deviceEnd.Send("cd\n");
     EXPECT_EQ(callBack.ReadUntil("abcd\n"), "login:\nabcd\n");
 }

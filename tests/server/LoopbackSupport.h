@@ -224,4 +224,11 @@ inline DeviceConnection* WaitForCall() {
     return record;
 }
 
+// Waits until the call's session has begun its second pass after this call: the first of them
+// ran wholly after everything the test did before (a clock advanced, a frame taken in).
+inline bool WaitForWholePass(const DeviceConnection& record) {
+    const std::uint32_t begun = record.SessionPasses;
+    return WaitUntil([&] { return record.SessionPasses - begun >= 2; }, 5000ms);
+}
+
 } // namespace loopback

@@ -56,8 +56,12 @@ TEST_F(Session, IdentificationRequestOnTcpIsSentOnceAndGivenUpAfterFortySeconds)
     Peer watcher = Watcher();
     SimulatedDevice& caller = CallIn(Dead());
     ASSERT_TRUE(WaitForFrames(caller, '1', 'A'));
+    DeviceConnection* record = WaitForCall();
+    ASSERT_NE(record, nullptr);
     clock_.Advance(40);
-    EXPECT_EQ(watcher.ReadFor(300ms), "") << "not given up after exactly 40 s";
+    EXPECT_TRUE(WaitForWholePass(*record));
+    EXPECT_EQ(watcher.Probe(), "") << "not given up after exactly 40 s";
+    record->LowerUseCount();
     clock_.Advance(1);
     EXPECT_EQ(watcher.ReadUntil("CALL_FAIL '127.0.0.1'\r\n"), "BLOCK_ERROR ''\r\nCALL_FAIL '127.0.0.1'\r\n");
     EXPECT_EQ(caller.Count('1', 'A'), 1);
@@ -397,10 +401,16 @@ TEST_F(Session, ShortIdentificationIsIgnoredUntilTheStateTimeOut) {
     options.Identity.Length = 59;
     SimulatedDevice& device = CallIn(options);
     ASSERT_TRUE(WaitForFrames(device, '1', 'A'));
+    DeviceConnection* record = WaitForCall();
+    ASSERT_NE(record, nullptr);
     TakeLogLines();
-    EXPECT_EQ(watcher.ReadFor(300ms), "");
+    ASSERT_TRUE(WaitUntil([&] { return device.Raw().ends_with("\x06"); })) << "the identification was acknowledged";
+    EXPECT_TRUE(WaitForWholePass(*record));
+    EXPECT_EQ(watcher.Probe(), "");
     clock_.Advance(60);
-    EXPECT_EQ(watcher.ReadFor(300ms), "");
+    EXPECT_TRUE(WaitForWholePass(*record));
+    EXPECT_EQ(watcher.Probe(), "");
+    record->LowerUseCount();
     clock_.Advance(1);
     EXPECT_EQ(watcher.ReadUntil("CALL_FAIL '127.0.0.1'\r\n"), "CALL_FAIL '127.0.0.1'\r\n");
     EXPECT_TRUE(LogHas(TakeLogLines(), "60 timed out"));
@@ -444,10 +454,23 @@ TEST_F(Session, SessionJobsSendTheirFrames) {
             << Commands(device.Received());
         EXPECT_EQ(device.Received().back().Payload, row.Payload);
         if (std::string(row.Job).starts_with("&h")) {
-            EXPECT_EQ(client.ReadFor(300ms).find("DISCONNECT"), std::string::npos) << "help calls hold the line";
-            client.Take();
+            DeviceConnection* record = WaitForCall();
+            ASSERT_NE(record, nullptr);
+            EXPECT_TRUE(WaitUntil([&] {
+                std::lock_guard send(record->Link.SendLock);
+                return record->Link.TxState == TX_IDLE;
+            })) << "the acknowledgement was taken in";
+            EXPECT_TRUE(WaitForWholePass(*record));
+            record->LowerUseCount();
             client.Send("ATH\r\n");
-            EXPECT_EQ(client.ReadUntil(Z("OK\r\n")), Z("OK\r\n"));
+            const std::string answer = Z("OK\r\n"); // to the dial and to the hang-up
+            std::string got;
+            EXPECT_TRUE(WaitUntil([&] {
+                got = client.ReadAvailable();
+                return got.find(answer) != got.rfind(answer);
+            }));
+            EXPECT_EQ(got.substr(0, got.rfind(answer)).find("DISCONNECT"), std::string::npos)
+                << "help calls hold the line";
         } else {
             EXPECT_NE(client.ReadUntil("DISCONNECT").find(Z("DISCONNECT '12345678'\r\n")), std::string::npos);
         }

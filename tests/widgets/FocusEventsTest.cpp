@@ -1,4 +1,5 @@
 #include "tests/support/GuiActions.h"
+#include "tests/support/QtWaitUntil.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
@@ -98,7 +99,9 @@ TEST_F(FocusEventsTest, MessageBoxFromAnExitHandler) {
             }
         };
         gui::MoveFocus(second);
-        QTest::qWait(20);
+        // The enter comes when the window is active again.
+        WaitProcessingEvents([&] { return log.size() >= c.log.size() && QApplication::focusWidget() == c.focusAfter; });
+        QApplication::processEvents();
         EXPECT_EQ(log, c.log) << c.name;
         EXPECT_EQ(QApplication::focusWidget(), c.focusAfter) << c.name;
         Events(first).OnExit = [this](QWidget* sender) { log << "-" + sender->objectName(); };

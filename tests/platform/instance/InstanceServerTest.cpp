@@ -2,6 +2,7 @@
 #include "platform/instance/InstanceClient.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -80,10 +81,10 @@ public:
         }
         return true;
     }
-    // The answer, "" when the server closed without one or none came within 5 s.
-    std::string Answer() const {
+    // The answer, "" when the server closed without one or none came within `limit`.
+    std::string Answer(std::chrono::milliseconds limit = 5s) const {
         pollfd ready{fd_, POLLIN, 0};
-        if (::poll(&ready, 1, 5000) != 1) {
+        if (::poll(&ready, 1, static_cast<int>(limit.count())) != 1) {
             return "";
         }
         char buffer[64];
@@ -117,18 +118,23 @@ TEST_F(InstanceServerTest, OneServerPerNameAndAPrivateSocket) {
 
 TEST_F(InstanceServerTest, CloseIsAnsweredWhenTheServerHasStopped) {
     InstanceServer server("Urdo");
-    std::promise<void> asked;
-    ASSERT_EQ(server.Start([&asked] { asked.set_value(); }), InstanceServer::StartResult::Started);
+    std::atomic<int> asked{0};
+    ASSERT_EQ(server.Start([&asked] { ++asked; }), InstanceServer::StartResult::Started);
+    SlowClient first("Urdo");
+    ASSERT_TRUE(first.Connected());
+    first.Dribble("close\n", 0ms);
+    ASSERT_TRUE(WaitUntil([&asked] { return asked == 1; }, 10s));
     std::atomic<bool> stopped{false};
     auto closing = std::async(std::launch::async, [&stopped] {
         const bool ended = requestServerClose("Urdo", 10s);
         return ended && stopped.load();
     });
-    ASSERT_EQ(asked.get_future().wait_for(10s), std::future_status::ready);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(closing.wait_for(0s), std::future_status::timeout) << "no answer before the work is done";
+    // The listener serves one client after the other: the first request is done with.
+    ASSERT_TRUE(WaitUntil([&asked] { return asked == 2; }, 10s));
+    EXPECT_EQ(first.Answer(0ms), "") << "no answer before the work is done";
     stopped = true;
     server.Stop();
+    EXPECT_EQ(first.Answer(), "closed\n");
     EXPECT_TRUE(closing.get());
 }
 

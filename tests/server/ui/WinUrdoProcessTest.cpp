@@ -3,12 +3,12 @@
 #include "server/ServerStartup.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,26 +43,15 @@ protected:
 
     // The exit status, or -1 when the process is still running after `timeout`.
     static int WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
         int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            }
-            std::this_thread::sleep_for(20ms);
+        if (!WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout)) {
+            return -1;
         }
-        return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
 
     static bool WaitForLock(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (isInstanceLockHeld(ServerLockName)) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitUntil([] { return isInstanceLockHeld(ServerLockName); }, timeout);
     }
 
     TempDir runtime_;
