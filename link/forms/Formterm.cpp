@@ -48,6 +48,28 @@ bool SwallowedLetter(int key) {
     return key == 'A' || key == 'E' || key == 'R';
 }
 
+// Device text without line breaks is shown in lines of this length; one line of unbounded length
+// would be laid out again whole on every new piece of text.
+constexpr qsizetype DisplayLineMax = 1024;
+
+QString BreakLongLines(const QString& text) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / DisplayLineMax);
+    qsizetype lineLength = 0;
+    for (const QChar c : text) {
+        if (c == '\n') {
+            lineLength = 0;
+        } else if (lineLength == DisplayLineMax) {
+            broken += '\n';
+            lineLength = 1;
+        } else {
+            ++lineLength;
+        }
+        broken += c;
+    }
+    return broken;
+}
+
 std::uint8_t DeviceByte(QChar key) {
     const std::string bytes = Utf8ToCp1252(QString(key).toStdString());
     return bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]);
@@ -321,6 +343,7 @@ void TFormTerm::ReplaceLastLine(const QString& text) {
         shown.chop(1);
     }
     shown.replace('\r', '\n');
+    shown = BreakLongLines(shown);
     QTextCursor cursor(RichEditTerm->document());
     cursor.movePosition(QTextCursor::End);
     const QString current = cursor.block().text();

@@ -130,15 +130,17 @@ TEST_F(FormTerm, ABlockIsFlushedOnceAfterItsLastByte) {
             ASSERT_EQ(Text(), start) << i;
         }
     }
-    EXPECT_EQ(Text(), start + QString(block));
+    // A line without breaks is shown in lines of 1,024 characters.
+    EXPECT_EQ(Text(), start + QString(1024, 'x') + "\n" + QString(176, 'x'));
     EXPECT_EQ(term->ReceiveCount, 0);
 
     // 5,000 bytes: 4,096 at once, the rest with the display timer.
-    const QString before = Text();
+    term->RichEditTerm->clear();
     Pass(QByteArray(5000, 'y'));
-    EXPECT_EQ(Text(), before + QString(4096, 'y'));
+    EXPECT_EQ(Text().remove('\n'), QString(4096, 'y'));
     clock.Advance(TFormTerm::ShowDataMs);
-    EXPECT_EQ(Text(), before + QString(5000, 'y'));
+    EXPECT_EQ(Text().remove('\n'), QString(5000, 'y'));
+    EXPECT_EQ(Text().split('\n').last(), QString(5000 - 4 * 1024, 'y'));
 }
 
 TEST_F(FormTerm, AFullBufferWithoutADisplayKeepsWhatItHolds) {
