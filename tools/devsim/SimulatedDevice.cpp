@@ -52,12 +52,11 @@ void SimulatedDevice::Run(int socket) {
             break;
         }
         heard = true;
-        {
-            std::lock_guard guard(receivedLock_);
-            raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
-        }
         ReceiveBytes(link_.get(), block, static_cast<int>(count));
         DrainFrames();
+        // After the frames of the block, so that a test that sees the bytes sees their frames.
+        std::lock_guard guard(receivedLock_);
+        raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
     }
     ::close(socket_);
     socket_ = -1;

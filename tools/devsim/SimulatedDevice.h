@@ -113,7 +113,8 @@ public:
     // For the tests, from any thread.
     std::vector<ReceivedFrame> Received() const;
     int Count(std::uint8_t group, std::uint8_t command) const;
-    // Every byte the device received, as it came over the line.
+    // Every byte the device received, as it came over the line, recorded once the frames in it
+    // are handled.
     std::string Raw() const;
     // Device text outside any frame, sent by the Run thread in one write.
     void SendTextBurst(std::string text);
