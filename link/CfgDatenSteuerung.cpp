@@ -469,7 +469,7 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
     if (jobKind_ == 6 || jobKind_ == 8 || jobKind_ == 23) {
         jobKind_ = 6;
         if (state == StateLogin) {
-            host_.SessionCommand(ActionLogout, 1);
+            host_.SessionCommand(ActionLogout, 0, 1);
             LogLine("<-- HELPDESK State BCTRL_LOGIN Abbruch");
             currentText_ = Text("MsgPwd");
             EndWith(password ? currentText_ : deviceError);

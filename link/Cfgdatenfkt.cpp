@@ -401,6 +401,14 @@ void Cfg_Daten_Fkt::Disconnect() {
     }
 }
 
+void Cfg_Daten_Fkt::ReleaseLink() {
+    timers_.CfgData.Disable();
+    if (way_ == WaySerial || way_ == WayUsb) {
+        Disconnect();
+        transport_.reset();
+    }
+}
+
 bool Cfg_Daten_Fkt::CheckPendingError() {
     const QString pending = host_.PendingError();
     if (pending.isEmpty()) {

@@ -138,6 +138,23 @@ public:
     LinkTransport* Transport() const { return transport_.get(); }
     std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
 
+    // The history request the session dispatcher prepares: kind, sub-code and the answers counted.
+    struct HistoryRequest {
+        int Kind = 0;
+        int SubCode = 0;
+        int Counter = 0;
+    };
+    void SetHistoryRequest(const HistoryRequest& request) { history_ = request; }
+    const HistoryRequest& History() const { return history_; }
+    // The firmware or upload file.
+    QString FileName() const { return fileName_; }
+    void SetFileName(const QString& path) { fileName_ = path; }
+    // The ZAJ addressing values of a programme upload.
+    const std::array<int, 4>& ZajAddress() const { return zajAddress_; }
+    void SetZajAddress(const std::array<int, 4>& address) { zajAddress_ = address; }
+    // The end of a terminal session: the supervision stops, a serial or USB transport is released.
+    void ReleaseLink();
+
     // A text of section "CfgDatenFkt", or of the board names ("NoBg", "QXI", ... "VQX").
     QString Text(const QString& key) const;
 
@@ -217,6 +234,8 @@ private:
     int jobKind_;
     QByteArray password_;
     int historySelector_;
+    HistoryRequest history_;
+    std::array<int, 4> zajAddress_{};
     QString relayKey_;
     QHash<QString, QString> texts_;
     QString currentText_;

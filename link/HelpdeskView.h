@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <span>
 
-// What the session and the session dispatcher need of the online service view: the readers of
-// the service reply records and the few controls they switch. The main window hands out the one
-// it shows, or none.
+// What the session, the session dispatcher and the terminal window need of the online service
+// view: the readers of the service reply records, the few controls and timers they switch and its
+// text log. The main window hands out the one it holds, or none.
 class HelpdeskView {
 public:
     virtual ~HelpdeskView() = default;
@@ -27,4 +28,28 @@ public:
     virtual void EnableCommands(bool enable) = 0;
     // The caption label gets its default text back.
     virtual void RestoreCaption() = 0;
+
+    virtual bool IsShown() const = 0;
+    // The whole view, with its tree.
+    virtual void SetViewEnabled(bool enable) = 0;
+    // TimerHlpDskTraffic.
+    virtual void StartTrafficTimer() = 0;
+    virtual void StopTrafficTimer() = 0;
+    // ButtonTrennen shows the disconnect caption the view keeps for it.
+    virtual bool DisconnectCaptionShown() const = 0;
+    virtual void ShowMaintenancePanel(bool show) = 0;
+    // The data panel stays while the view's own transfer runs.
+    virtual bool KeepsDataPanel() const = 0;
+    // The four ZAJ addressing values of the selected tree node.
+    virtual std::array<int, 4> SelectedZajAddress() const = 0;
+    // The close handler: ends the service session and closes the view.
+    virtual void ButtonAbbruchClick() = 0;
+    // The display timer, set while device text arrives and the terminal window is hidden.
+    virtual void SetDisplayTimer(int milliseconds) = 0;
+
+    // The text log RichEditHlpDsk; its text page is shown first when it is not.
+    virtual void ShowTextPage() = 0;
+    virtual QString LastLogLine() const = 0;
+    virtual void ReplaceLastLogLine(const QString& text) = 0;
+    virtual void AppendLogText(const QString& text) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -103,7 +104,8 @@ public:
     // The main window's text for a configuration type this program does not know.
     virtual QString UnknownTypeText() const = 0;
 
-    // The session dispatcher's actions, and the clock sent to the connected device.
-    virtual void SessionCommand(int action, int argument) = 0;
+    // The session dispatcher's actions (sub-code, flag and up to four texts), and the clock sent to
+    // the connected device.
+    virtual void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) = 0;
     virtual void SendDeviceClock() = 0;
 };

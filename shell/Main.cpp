@@ -183,6 +183,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
 
 TMainForm::~TMainForm() {
     delete activeFrame_.data(); // its destructor reaches the main window
+    DeleteTerminalForm();
     ShutDown();
     if (MainForm == this) {
         MainForm = nullptr;
@@ -490,11 +491,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     SessionCommand(7);
     event->accept();
 }
-
-void TMainForm::SessionCommand(int) {}
-
-// No device session exists yet, so there is nothing to send.
-void TMainForm::SendDeviceControl(int, bool, int, const QString&) {}
 
 
 namespace {

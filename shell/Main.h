@@ -28,8 +28,12 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class Cfg_Daten_Fkt;
 class Global_Fkt;
 class LanguageTexts;
+class ServiceCentreWindow;
+class TerminalWindow;
+class TransferWindow;
 
 class TFrame_System;
 class TFrame_WegISDN;
@@ -246,8 +250,6 @@ public:
     // Creates the page of a tree node; a test installs its own.
     std::function<PageFrame*(TMainForm&, const PageRequest&)> PageFactory = CreateConfigurationPage;
 
-    void SessionCommand(int action);
-
     // What device sessions need of the main window.
     bool CallBackAnnouncedFlag = false;
     QString PendingErrorText;
@@ -286,7 +288,8 @@ public:
     QByteArray ScrambleText(const QByteArray& text) const override;
     bool UmtsPageOpen() const override { return UmtsPage != nullptr; }
     void SetDeviceSerialText(const QString& text) override { DeviceSerialText = text; }
-    void AppendConnectionInfo(const QString&) override {}
+    // A progress line into every open connection view.
+    void AppendConnectionInfo(const QString& text) override;
     void ShowMessageBox(const QString& text, bool error) override;
     bool AskYesNo(const QString& text) override;
     void ResetProgress(bool visible) override;
@@ -300,10 +303,37 @@ public:
                             std::uint8_t secondSelection) override;
     QString ProviderKindText(int kind) const override;
     QString UnknownTypeText() const override { return Texts.UnknownConfigType; }
-    void SessionCommand(int action, int argument) override;
     void SendDeviceClock() override;
-    // Device control command over the active session; sub-code 2 sets the clock ("hh:mm:ss dd.mm.yyyy").
-    void SendDeviceControl(int value, bool flag, int subCode, const QString& text);
+
+    // The session dispatcher: actions 1-25 on the active session and the windows that show it.
+    void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) override;
+    // Device control command over the active session; kind 0 switches (BKMD_SCHALT_REQ), kind 2
+    // sets the clock ("hh:mm:ss dd.mm.yyyy").
+    void SendDeviceControl(int value, bool flag, int kind, const QString& text);
+    // The service access request through the password dialog: kind 0 or 1.
+    void AskHelpdeskAccess(int first, int second, int kind);
+    // Each byte of a received block of device text; `index` its place in the block of `count`.
+    void PassTerminalByte(std::uint8_t byte, int index, int count);
+    // The buffered device text into the terminal window or the service view's log.
+    void FlushTerminalBuffer();
+    // The session of the data transfer window, or of the service centre's selected slot.
+    Cfg_Daten_Fkt* ActiveSession() const;
+    // The terminal window, one at a time.
+    void CreateTerminalForm();
+    void DeleteTerminalForm();
+
+    // The windows that show a device session, while they exist; the main window deletes them.
+    TransferWindow* DatTransferWindow = nullptr;
+    ServiceCentreWindow* ConversionCenterWindow = nullptr;
+    TerminalWindow* TerminalForm = nullptr;
+    // Terminal output goes to the service view instead of the terminal window.
+    bool TerminalRedirected = false;
+    // The data transfer window runs modally: hiding it leaves the main window disabled.
+    bool ModalTransfer = false;
+    // Creates the terminal window; set by the program, which links the window's library.
+    static inline TerminalWindow* (*MakeTerminalWindow)(TMainForm&) = nullptr;
+    // Runs the password dialog modally with its mode and texts; set where the dialog is linked.
+    static inline void (*ShowPasswordCheck)(TMainForm&, const QString& mode, const QStringList& texts) = nullptr;
     // The communication server: started when none runs, closed only when this program started it.
     void StartServer();
     void StopServer();

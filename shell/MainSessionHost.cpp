@@ -116,10 +116,6 @@ QString TMainForm::ProviderKindText(int kind) const {
     return kind >= 0 && kind < 4 ? Texts.ProviderStates[kind] : QString("**");
 }
 
-void TMainForm::SessionCommand(int action, int) {
-    SessionCommand(action);
-}
-
 void TMainForm::SendDeviceClock() {
     const QDateTime now = QDateTime::currentDateTime();
     GlobalFkt->SendDeviceDateTime(now.toString("dd.MM.yyyy"), now.toString("hh:mm:ss"));

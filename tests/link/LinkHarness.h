@@ -54,6 +54,30 @@ public:
     void ShowIpDeviceStatus(std::span<const std::uint8_t>) override { Calls << "ShowIpDeviceStatus"; }
     void EnableCommands(bool enable) override { Calls << QString("EnableCommands:%1").arg(enable); }
     void RestoreCaption() override { Calls << "RestoreCaption"; }
+
+    bool Shown = true;
+    bool KeepsPanel = false;
+    bool DisconnectCaption = true;
+    std::array<int, 4> ZajAddress{};
+    QStringList Log{""}; // the lines of the text log
+
+    bool IsShown() const override { return Shown; }
+    void SetViewEnabled(bool enable) override { Calls << QString("SetViewEnabled:%1").arg(enable); }
+    void StartTrafficTimer() override { Calls << "StartTrafficTimer"; }
+    void StopTrafficTimer() override { Calls << "StopTrafficTimer"; }
+    bool DisconnectCaptionShown() const override { return DisconnectCaption; }
+    void ShowMaintenancePanel(bool show) override { Calls << QString("ShowMaintenancePanel:%1").arg(show); }
+    bool KeepsDataPanel() const override { return KeepsPanel; }
+    std::array<int, 4> SelectedZajAddress() const override { return ZajAddress; }
+    void ButtonAbbruchClick() override { Calls << "ButtonAbbruchClick"; }
+    void SetDisplayTimer(int milliseconds) override { Calls << QString("SetDisplayTimer:%1").arg(milliseconds); }
+    void ShowTextPage() override { Calls << "ShowTextPage"; }
+    QString LastLogLine() const override { return Log.last(); }
+    void ReplaceLastLogLine(const QString& text) override {
+        Log.removeLast();
+        Log << text.split('\n');
+    }
+    void AppendLogText(const QString& text) override { ReplaceLastLogLine(Log.last() + text); }
 };
 
 // The main window's side: every display call is recorded in one list of events, in order.
@@ -152,8 +176,12 @@ public:
     }
     QString ProviderKindText(int kind) const override { return "Art" + QString::number(kind); }
     QString UnknownTypeText() const override { return "TypUnbekannt"; }
-    void SessionCommand(int action, int argument) override {
-        Events << QString("command:%1,%2").arg(action).arg(argument);
+    void SessionCommand(int action, int subCode, int flag, const QStringList& texts) override {
+        QString event = QString("command:%1,%2").arg(action).arg(subCode);
+        if (flag != 0 || !texts.isEmpty()) {
+            event += "," + QString::number(flag) + (texts.isEmpty() ? "" : "," + texts.join(','));
+        }
+        Events << event;
     }
     void SendDeviceClock() override { Events << "clock"; }
 
@@ -167,9 +195,11 @@ private:
 // the timer gives up.
 class TestOwner : public SessionOwner {
 public:
-    explicit TestOwner(TestHost& host) : host_(host) {
+    // The session's host and the list the owner records its messages in.
+    TestOwner(SessionHost& host, QStringList& events) : host_(host), events_(events) {
         cfgData_.OnTimeout = [this] { Tick(); };
     }
+    explicit TestOwner(TestHost& host) : TestOwner(host, host.Events) {}
     ~TestOwner() override { Session.reset(); }
 
     // Declared first: the session's timers live on it.
@@ -183,7 +213,7 @@ public:
         Session = std::make_unique<Cfg_Daten_Fkt>(*this, host_, Clock,
                                                   Cfg_Daten_Fkt::Timers{cfgData_, ctrl_, userRequest_}, arguments);
     }
-    bool Connected() const { return host_.Events.contains(QString("msg:%1,0").arg(SessionMessages::WM_PORTCONNECT)); }
+    bool Connected() const { return events_.contains(QString("msg:%1,0").arg(SessionMessages::WM_PORTCONNECT)); }
     // Advances the test clock, taking in what the sockets delivered before each step.
     void Advance(int milliseconds) {
         Clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
@@ -192,7 +222,7 @@ public:
     void HandleSessionMessage(const SessionMessage& message) override {
         using namespace SessionMessages;
         if (message.Code != WM_PORTDATA) {
-            host_.Events << QString("msg:%1,%2").arg(message.Code).arg(message.WParam);
+            events_ << QString("msg:%1,%2").arg(message.Code).arg(message.WParam);
         }
         if (message.Code == WM_PORTCONNECT && Session) {
             Session->OnConnected();
@@ -202,7 +232,15 @@ public:
             Ended = true;
         }
     }
-    void HandleDeviceText(const QByteArray& text) override { DeviceText += text; }
+    // Device text is kept, or handed on when a receiver is set.
+    std::function<void(const QByteArray&)> OnDeviceText;
+    void HandleDeviceText(const QByteArray& text) override {
+        if (OnDeviceText) {
+            OnDeviceText(text);
+        } else {
+            DeviceText += text;
+        }
+    }
 
 private:
     void Tick() {
@@ -213,7 +251,8 @@ private:
         }
     }
 
-    TestHost& host_;
+    SessionHost& host_;
+    QStringList& events_;
     ManualSessionClock::Timer& cfgData_ = Clock.AddTimer(8000);
     ManualSessionClock::Timer& ctrl_ = Clock.AddTimer(60000);
     ManualSessionClock::Timer& userRequest_ = Clock.AddTimer(15000);

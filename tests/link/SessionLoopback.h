@@ -33,36 +33,61 @@ inline std::string Commands(const std::vector<ReceivedFrame>& frames) {
     return out;
 }
 
-class SessionLoopback : public ::testing::Test {
-protected:
-    void TearDown() override {
-        owner_.reset();
-        if (device_) {
-            device_->Stop();
+// A simulated device that waits on a loopback port for one connection and speaks on it.
+class LoopbackDevice {
+public:
+    ~LoopbackDevice() { Stop(); }
+
+    // The address a session of the TCP way connects to.
+    QString Start(DeviceOptions options) {
+        Device = std::make_unique<SimulatedDevice>(std::move(options));
+        auto listener = std::make_shared<loopback::PeerListener>();
+        thread_ = std::thread([device = Device.get(), listener] {
+            const int socket = listener->Accept(5000);
+            if (socket >= 0) {
+                device->Run(socket);
+            }
+        });
+        return "127.0.0.1:" + QString::number(listener->Port());
+    }
+    void Stop() {
+        if (Device) {
+            Device->Stop();
         }
         if (thread_.joinable()) {
             thread_.join();
         }
     }
 
+    std::unique_ptr<SimulatedDevice> Device;
+
+private:
+    std::thread thread_;
+};
+
+inline Cfg_Daten_Fkt::Arguments TcpJob(const QString& address, int job, const QByteArray& password = "1234") {
+    Cfg_Daten_Fkt::Arguments arguments;
+    arguments.Way = Cfg_Daten_Fkt::WayTcp;
+    arguments.Address = address;
+    arguments.JobKind = job;
+    arguments.Password = password;
+    return arguments;
+}
+
+class SessionLoopback : public ::testing::Test {
+protected:
+    void TearDown() override {
+        owner_.reset();
+        loopback_.Stop();
+    }
+
     // The device waits on a loopback port; the session of the job connects to it.
     void Start(DeviceOptions options, int job, const QByteArray& password = "1234") {
-        device_ = std::make_unique<SimulatedDevice>(std::move(options));
-        auto listener = std::make_shared<loopback::PeerListener>();
-        thread_ = std::thread([device = device_.get(), listener] {
-            const int socket = listener->Accept(5000);
-            if (socket >= 0) {
-                device->Run(socket);
-            }
-        });
-        Cfg_Daten_Fkt::Arguments arguments;
-        arguments.Way = Cfg_Daten_Fkt::WayTcp;
-        arguments.Address = "127.0.0.1:" + QString::number(listener->Port());
-        arguments.JobKind = job;
-        arguments.Password = password;
+        const QString address = loopback_.Start(std::move(options));
+        device_ = loopback_.Device.get();
         host_.Events.clear();
         owner_ = std::make_unique<TestOwner>(host_);
-        owner_->Start(arguments);
+        owner_->Start(TcpJob(address, job, password));
         ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Connected(); }));
     }
     bool WaitForCommands(const std::string& commands) {
@@ -80,8 +105,8 @@ protected:
     TempDir dir_;
     TestHost host_{dir_};
     std::unique_ptr<TestOwner> owner_;
-    std::unique_ptr<SimulatedDevice> device_;
-    std::thread thread_;
+    LoopbackDevice loopback_;
+    SimulatedDevice* device_ = nullptr;
 };
 
 } // namespace linktest

@@ -35,6 +35,7 @@ void SimulatedDevice::Run(int socket) {
     const auto giveUp = std::chrono::steady_clock::now() + options_.FirstByteWait;
     bool heard = false;
     while (!stop_) {
+        SendTextBursts();
         pollfd ready{socket_, POLLIN, 0};
         const int got = ::poll(&ready, 1, PollMs);
         if (got < 0) {
@@ -51,12 +52,11 @@ void SimulatedDevice::Run(int socket) {
             break;
         }
         heard = true;
-        {
-            std::lock_guard guard(receivedLock_);
-            raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
-        }
         ReceiveBytes(link_.get(), block, static_cast<int>(count));
         DrainFrames();
+        // After the frames of the block, so that a test that sees the bytes sees their frames.
+        std::lock_guard guard(receivedLock_);
+        raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
     }
     ::close(socket_);
     socket_ = -1;
@@ -187,6 +187,22 @@ int SimulatedDevice::Count(std::uint8_t group, std::uint8_t command) const {
     std::lock_guard guard(receivedLock_);
     return static_cast<int>(std::ranges::count_if(
         received_, [&](const ReceivedFrame& frame) { return frame.Group == group && frame.Command == command; }));
+}
+
+void SimulatedDevice::SendTextBurst(std::string text) {
+    std::lock_guard guard(receivedLock_);
+    textBursts_.push_back(std::move(text));
+}
+
+void SimulatedDevice::SendTextBursts() {
+    std::vector<std::string> bursts;
+    {
+        std::lock_guard guard(receivedLock_);
+        bursts.swap(textBursts_);
+    }
+    for (const std::string& text : bursts) {
+        SendWhole(socket_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), SendWaitMs);
+    }
 }
 
 std::string SimulatedDevice::Raw() const {

@@ -113,14 +113,18 @@ public:
     // For the tests, from any thread.
     std::vector<ReceivedFrame> Received() const;
     int Count(std::uint8_t group, std::uint8_t command) const;
-    // Every byte the device received, as it came over the line.
+    // Every byte the device received, as it came over the line, recorded once the frames in it
+    // are handled.
     std::string Raw() const;
+    // Device text outside any frame, sent by the Run thread in one write.
+    void SendTextBurst(std::string text);
     int LoginsAccepted() const { return loginsAccepted_; }
     int LoginsRefused() const { return loginsRefused_; }
     bool Ended() const { return ended_; }
 
 private:
     void FlushAcknowledgements();
+    void SendTextBursts();
     void Answer(const ReceivedFrame& frame);
     void DrainFrames();
     std::vector<std::uint8_t> Encode(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
@@ -136,6 +140,7 @@ private:
     mutable std::mutex receivedLock_;
     std::vector<ReceivedFrame> received_;
     std::string raw_;
+    std::vector<std::string> textBursts_;
 };
 
 // Connects to the server's device port; -1 on failure.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+class Cfg_Daten_Fkt;
+
+// What the main window's session dispatcher needs of the data transfer window: its session, its
+// keep-alive timer, the controls of its connected state and its connection info pane.
+class TransferWindow {
+public:
+    virtual ~TransferWindow() = default;
+
+    // The session it drives, or null.
+    virtual Cfg_Daten_Fkt* Session() const = 0;
+    virtual bool IsShown() const = 0;
+    virtual void HideWindow() = 0;
+    // TimerKeepAlive, at 9,000 ms when switched on.
+    virtual void SetKeepAliveTimer(bool enable) = 0;
+
+    // The connected state and its controls.
+    virtual bool Connected() const = 0;
+    virtual void LeaveConnectedState() = 0;
+    virtual bool RelayWayChosen() const = 0;
+    virtual bool OkEnabled() const = 0;         // ButtonDatTransOK
+    virtual bool DisconnectEnabled() const = 0; // ButtonVerbTrennen
+    virtual void EnableOk(bool enable) = 0;
+    virtual void EnableCancel(bool enable) = 0; // ButtonDatTransAbb
+    virtual void EnableDisconnect(bool enable) = 0;
+    virtual void EnableActionGroup(bool enable) = 0; // GroupBoxAktion
+    virtual void EnableWayGroup(bool enable) = 0;    // GroupBoxWeg
+    virtual void ShowVxrMode(bool on) = 0;
+    // The DestroyClass timer that deletes the session.
+    virtual void StartDestroyTimer() = 0;
+    virtual void EndSession(int kind) = 0;
+    virtual void ResetAfterLinkEnd(int code) = 0;
+
+    // RichEditVerbInfos.
+    virtual void ClearConnectionInfo() = 0;
+    virtual void AppendConnectionInfo(const QString& text) = 0;
+
+    // The programme file dialog of a ZAJ upload: the chosen path, empty when cancelled; and the
+    // text shown for a chosen file that does not exist.
+    virtual QString ChooseProgrammeFile() = 0;
+    virtual QString MissingFileText() const = 0;
+};
