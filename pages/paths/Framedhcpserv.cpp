@@ -20,8 +20,8 @@ constexpr int LineStep = 25;
 
 // The address as a number, first octet most significant.
 std::uint32_t AddressNumber(const std::uint8_t (&address)[4]) {
-    return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 | std::uint32_t{address[2]} << 8 |
-           address[3];
+    return std::uint32_t{address[0]} << 24 | std::uint32_t{address[1]} << 16 |
+           std::uint32_t{address[2]} << 8 | address[3];
 }
 
 } // namespace
@@ -97,7 +97,9 @@ void TFrameDhcpS::CreateControls() {
 
 void TFrameDhcpS::AlignCaptions() {
     const TFrameDhcpServRec& row = *AdrRec[0];
-    const auto leftOf = [&](const QWidget* control) { return control->mapTo(PanelDHCP_Serv, QPoint(0, 0)).x(); };
+    const auto leftOf = [&](const QWidget* control) {
+        return control->mapTo(PanelDHCP_Serv, QPoint(0, 0)).x();
+    };
     SetLeft(LabelIpAdr, leftOf(row.DHCPOwnAdr->EditAdr[0]));
     SetLeft(LabelMacAdr, leftOf(row.EditMacAdr));
     SetLeft(LabelName, leftOf(row.EditName));

@@ -31,7 +31,8 @@ bool IsHexDigit(QChar c) {
 
 } // namespace
 
-TFrameDhcpServRec::TFrameDhcpServRec(QWidget* Owner, int Index) : PageFrame(Owner, "DHCPServer"), index_(Index) {
+TFrameDhcpServRec::TFrameDhcpServRec(QWidget* Owner, int Index)
+    : PageFrame(Owner, "DHCPServer"), index_(Index) {
     resize(440, RowHeight);
     MsgMacAdrError = Text("MsgMacAdrError");
     PanelGround = NewControl<QFrame>(this, "PanelGround");

@@ -30,9 +30,8 @@ constexpr std::int32_t DefaultMask[4] = {255, 255, 255, 0};
 
 // A port number 1..65535 (an empty text is none).
 bool IsPortText(const QString& text) {
-    bool number = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    bool number = !text.isEmpty() &&
+                  std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     const int value = number ? text.toInt(&number) : 0;
     return number && value > 0 && value <= LargestPort;
 }

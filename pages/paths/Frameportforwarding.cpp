@@ -86,7 +86,8 @@ int TFramePortForW::RowCount() const {
 }
 
 bool TFramePortForW::HasRowFor(int entry) const {
-    return std::any_of(Rows.begin(), Rows.end(), [entry](const auto* row) { return row && row->Index() == entry; });
+    return std::any_of(Rows.begin(), Rows.end(),
+                       [entry](const auto* row) { return row && row->Index() == entry; });
 }
 
 TFramePortFwdRec* TFramePortForW::CreateRow(int slot, int entry) {
@@ -143,7 +144,8 @@ void TFramePortForW::ButtonNewPortClick() {
     const bool complete = !std::all_of(last.FOwnAdr->EditAdr.begin(), last.FOwnAdr->EditAdr.end(),
                                        [](const Edit* octet) { return octet->text() == "0"; }) &&
                           last.EditPort1->text() != "0" && last.EditPort2->text() != "0";
-    const auto free = std::find_if(Table(), Table() + SlotCount, [](const PortForwardRow& rule) { return rule.Used == 0; });
+    const auto free =
+        std::find_if(Table(), Table() + SlotCount, [](const PortForwardRow& rule) { return rule.Used == 0; });
     if (!complete || free == Table() + SlotCount) {
         return;
     }

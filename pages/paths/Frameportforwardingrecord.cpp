@@ -44,7 +44,8 @@ TFormNeutral* HostDialog(QWidget* control) {
 
 } // namespace
 
-TFramePortFwdRec::TFramePortFwdRec(QWidget* Owner, int Index) : PageFrame(Owner, "PortForWarding"), index_(Index) {
+TFramePortFwdRec::TFramePortFwdRec(QWidget* Owner, int Index)
+    : PageFrame(Owner, "PortForWarding"), index_(Index) {
     resize(RowWidth, RowHeight);
     TxtZeile = Text("TxtZeile");
     CreateControls();

@@ -43,10 +43,8 @@ struct PathChoice {
 };
 
 const PathChoice PathChoices[] = {
-    {2, {Global_Fkt::PathIp}},
-    {3, {Global_Fkt::PathIp, Global_Fkt::PathGsm}},
-    {5, {Global_Fkt::PathIp}},
-    {GprsConfigType, {Global_Fkt::PathIp, Global_Fkt::PathGprs}},
+    {2, {Global_Fkt::PathIp}}, {3, {Global_Fkt::PathIp, Global_Fkt::PathGsm}},
+    {5, {Global_Fkt::PathIp}}, {GprsConfigType, {Global_Fkt::PathIp, Global_Fkt::PathGprs}},
     {9, {Global_Fkt::PathIp}},
 };
 
@@ -60,7 +58,8 @@ void StoreItem(const ComboBox* list, std::int32_t& word) {
 } // namespace
 
 TFrameWegIPInt_Vpn::TFrameWegIPInt_Vpn(QWidget* Owner, int Index)
-    : PageFrame(Owner, "FrameWegIpIntern"), index_(Index), prefix_("VPN" + QString::number(Index + 1) + " --> ") {
+    : PageFrame(Owner, "FrameWegIpIntern"), index_(Index),
+      prefix_("VPN" + QString::number(Index + 1) + " --> ") {
     setObjectName("VPN" + QString::number(Index + 1));
     resize(830, 112);
     CreateControls();
@@ -133,9 +132,9 @@ void TFrameWegIPInt_Vpn::CreateControls() {
 void TFrameWegIPInt_Vpn::CreateAddresses() {
     VpnEntry& record = Record();
     const auto& texts = MainForm->Texts;
-    FrameServer = new TFrameIP_Adr(this, "FrameWegIpIntern", "LabelVPNZielAdr", record.OwnIpAddress, NoAddress,
-                                   texts.AllgText("MsgIpErrorDatF"), &record.VpnValue, DefaultServerPort, true,
-                                   false);
+    FrameServer =
+        new TFrameIP_Adr(this, "FrameWegIpIntern", "LabelVPNZielAdr", record.OwnIpAddress, NoAddress,
+                         texts.AllgText("MsgIpErrorDatF"), &record.VpnValue, DefaultServerPort, true, false);
     FrameServer->setObjectName("FrameWegIPInt_Vpn");
     FrameServer->move(LabelLeft, 28);
     FrameServer->Edit1->setGeometry(FrameServer->Edit1->x() - 10, FrameServer->Edit1->y(),
@@ -156,8 +155,8 @@ void TFrameWegIPInt_Vpn::CreateAddresses() {
     };
     for (std::size_t i = 0; i < FrameVPNSubAdr.size(); ++i) {
         const Network& network = networks[i];
-        auto* widget = new TFrameIP_Adr(network.Tab, "FrameWegIpIntern", network.Key, network.Address, NoNetwork,
-                                        texts.AllgText(network.Error), nullptr, 0, false, true);
+        auto* widget = new TFrameIP_Adr(network.Tab, "FrameWegIpIntern", network.Key, network.Address,
+                                        NoNetwork, texts.AllgText(network.Error), nullptr, 0, false, true);
         widget->setObjectName(network.Name);
         widget->move(0, network.Top);
         FrameVPNSubAdr[i] = widget;
@@ -197,17 +196,16 @@ void TFrameWegIPInt_Vpn::FillPathItems() {
 }
 
 void TFrameWegIPInt_Vpn::WireHandlers() {
-    for (Edit* edit : {EditServerName, EditClientPort, EditIdent, EditAuthKey, EditVPNKey, EditNetName1,
-                       EditNetName2}) {
+    for (Edit* edit :
+         {EditServerName, EditClientPort, EditIdent, EditAuthKey, EditVPNKey, EditNetName1, EditNetName2}) {
         edit->OnChange = [this](QWidget*) { EditServerNameChange(); };
     }
     for (ComboBox* list : {CBoxVPNWeg, CBoxVPNFKT, CBoxKeyLen}) {
         list->OnChange = [this](QWidget*) { EditServerNameChange(); };
     }
     Events(EditClientPort).OnKeyPress = [this](QWidget*, QChar& key) { EditClientPortKeyPress(key); };
-    Events(EditClientPort).OnExit = Events(EditClientPort).OnMouseLeave = [this](QWidget*) {
-        EditClientPortExit();
-    };
+    Events(EditClientPort).OnExit =
+        Events(EditClientPort).OnMouseLeave = [this](QWidget*) { EditClientPortExit(); };
     PageControlVPN->OnChanging = [this](QWidget*, bool& allowChange) { PageControlVPNChanging(allowChange); };
 }
 
@@ -289,8 +287,9 @@ bool TFrameWegIPInt_Vpn::CheckTunnel() {
         return RefuseWithPrefix(FrameServer->LabelAdr->text() + ": " + configError);
     }
     CheckNetMasks();
-    for (const auto& [label, edit] : {std::pair{LabelVPNIndent, EditIdent}, std::pair{LabelVPNAuthKey, EditAuthKey},
-                                      std::pair{LabelVPNKey, EditVPNKey}}) {
+    for (const auto& [label, edit] :
+         {std::pair{LabelVPNIndent, EditIdent}, std::pair{LabelVPNAuthKey, EditAuthKey},
+          std::pair{LabelVPNKey, EditVPNKey}}) {
         if (edit->text().isEmpty()) {
             return RefuseWithPrefix(label->text() + ": " + configError);
         }

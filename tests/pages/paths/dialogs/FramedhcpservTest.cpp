@@ -60,7 +60,8 @@ TEST_F(DhcpServerTest, RangeCheckAgreesWithTheOracle) {
             EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
         } else {
             EXPECT_FALSE(closed);
-            EXPECT_EQ(Messages(), QStringList{Text("DHCPServer", "MsgIpAdrRangeError") + QString::number(c.Outside)});
+            EXPECT_EQ(Messages(),
+                      QStringList{Text("DHCPServer", "MsgIpAdrRangeError") + QString::number(c.Outside)});
         }
         for (std::size_t k = 8; k < c.Entries.size(); ++k) {
             EXPECT_EQ(Bytes(Block().Entry[k].Address), Bytes(OctetsOf(c.Entries[k])))
@@ -100,10 +101,8 @@ TEST_F(DhcpServerTest, MacAndAddressGoTogether) {
         bool Refused;
     };
     const Case cases[] = {
-        {"0.0.0.0", "00-1A-2B-3C-4D-5E", true},
-        {"192.168.1.150", "  -  -  -  -  -  ", true},
-        {"192.168.1.150", "00-00-00-00-00-00", true},
-        {"0.0.0.0", "00-00-00-00-00-00", false},
+        {"0.0.0.0", "00-1A-2B-3C-4D-5E", true},        {"192.168.1.150", "  -  -  -  -  -  ", true},
+        {"192.168.1.150", "00-00-00-00-00-00", true},  {"0.0.0.0", "00-00-00-00-00-00", false},
         {"192.168.1.150", "00-1A-2B-3C-4D-5E", false},
     };
     for (const Case& c : cases) {
@@ -120,8 +119,10 @@ TEST_F(DhcpServerTest, MacAndAddressGoTogether) {
         EXPECT_EQ(closed, !c.Refused);
         if (c.Refused) {
             EXPECT_EQ(Messages(), QStringList{MsgMacWithAddress});
-            EXPECT_EQ(Bytes(Block().Entry[1].Address), (std::vector<int>{10, 1, 1, 1})) << "the row writes nothing";
-            EXPECT_EQ(Bytes(Block().Entry[2].Address), (std::vector<int>{10, 2, 2, 2})) << "later rows neither";
+            EXPECT_EQ(Bytes(Block().Entry[1].Address), (std::vector<int>{10, 1, 1, 1}))
+                << "the row writes nothing";
+            EXPECT_EQ(Bytes(Block().Entry[2].Address), (std::vector<int>{10, 2, 2, 2}))
+                << "later rows neither";
             EXPECT_EQ(Shown(row->DHCPOwnAdr), c.Address) << "the input stays";
             continue;
         }
@@ -163,7 +164,8 @@ TEST_F(DhcpServerTest, RefusedStoreKeepsTheInputAndBackRestoresTheBlock) {
     auto dialog = Open("0");
     Enter(Address(dialog.get(), "BerBisAdr"), "192.168.1.300");
     EXPECT_FALSE(Store(*dialog));
-    EXPECT_EQ(Messages(), QStringList{Text("DHCPServer", "LabelBerBisAdr") + " --> " + Allg("MsgIPAdrError")});
+    EXPECT_EQ(Messages(),
+              QStringList{Text("DHCPServer", "LabelBerBisAdr") + " --> " + Allg("MsgIPAdrError")});
     EXPECT_EQ(Shown(Address(dialog.get(), "BerBisAdr")), "192.168.1.300");
     Enter(Address(dialog.get(), "BerBisAdr"), "192.168.1.120");
     Enter(Row(*dialog, 0)->DHCPOwnAdr, "192.168.1.130");

@@ -19,7 +19,9 @@ struct NetworkCase {
 
 class AlarmBoxTest : public HostDialogTest {
 protected:
-    std::string SettingsText() const override { return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nAlarmBox=1\r\n"; }
+    std::string SettingsText() const override {
+        return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nAlarmBox=1\r\n";
+    }
     void SetUp() override {
         HostDialogTest::SetUp();
         initial = ConfigurationOfType(9);
@@ -84,8 +86,9 @@ TEST_F(AlarmBoxTest, NetworkEntriesAgreeWithTheOracle) {
         case NetworkOutcome::Stored:
             EXPECT_TRUE(closed);
             EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
-            EXPECT_EQ(Bytes(Box().Pair[0].Mask), (std::vector<int>{QString(c.Mask[0]).toInt(), QString(c.Mask[1]).toInt(),
-                                                                   QString(c.Mask[2]).toInt(), QString(c.Mask[3]).toInt()}));
+            EXPECT_EQ(Bytes(Box().Pair[0].Mask),
+                      (std::vector<int>{QString(c.Mask[0]).toInt(), QString(c.Mask[1]).toInt(),
+                                        QString(c.Mask[2]).toInt(), QString(c.Mask[3]).toInt()}));
             break;
         case NetworkOutcome::Mask:
             EXPECT_FALSE(closed);
@@ -138,7 +141,8 @@ TEST_F(AlarmBoxTest, RefusalAtTheFourthEntryLeavesTheFirstThreeWritten) {
         gui::Find<ComboBox>(dialog.get(), "CoBALBoxMaxVbDauer")->SetItemIndex(6);
         EXPECT_FALSE(Store(*dialog));
         EXPECT_EQ(Messages(), QStringList{c.Message});
-        EXPECT_EQ(dialog->focusWidget(), Address(dialog.get(), c.Focus)->EditAdr[0]) << "the focus goes there";
+        EXPECT_EQ(dialog->focusWidget(), Address(dialog.get(), c.Focus)->EditAdr[0])
+            << "the focus goes there";
         EXPECT_EQ(Box().AlarmBoxPort, 5000);
         EXPECT_EQ(Box().AlarmBoxWord, 8);
         EXPECT_EQ(form->WorkingOptionBlock.ConfigVariant, 8);
@@ -202,8 +206,9 @@ TEST_F(AlarmBoxWithoutPortTest, PortZeroDisablesTheFirstEntryAndIsRefused) {
 
 TEST_F(AlarmBoxTest, BackKeepsTheStoredBlockAndStoreButtonSitsAtTheGroupBox) {
     auto dialog = Open("3");
-    EXPECT_EQ(dialog->ButtonStore->x(), gui::Find<QGroupBox>(dialog.get(), "GroupBox")->mapTo(
-                                            dialog->PanelNeutral, QPoint(0, 0)).x() + 1);
+    EXPECT_EQ(dialog->ButtonStore->x(),
+              gui::Find<QGroupBox>(dialog.get(), "GroupBox")->mapTo(dialog->PanelNeutral, QPoint(0, 0)).x() +
+                  1);
     Enter(Network(*dialog, 1), "10.9.0.5");
     Enter(Mask(*dialog, 1), "255.255.255.0");
     EXPECT_FALSE(Store(*dialog));

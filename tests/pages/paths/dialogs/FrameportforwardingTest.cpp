@@ -43,7 +43,8 @@ protected:
         for (const TFramePortFwdRec* row : rows) {
             shown << QString("%1 %2 %3 %4")
                          .arg(row->CoBoxProtokoll->ItemIndex())
-                         .arg(row->EditPort1->text(), HostDialogTest::Shown(row->FOwnAdr), row->EditPort2->text());
+                         .arg(row->EditPort1->text(), HostDialogTest::Shown(row->FOwnAdr),
+                              row->EditPort2->text());
         }
         return shown;
     }
@@ -156,7 +157,8 @@ TEST_F(PortForwardingTest, RefusedStoreNamesTheRowAndLeavesTheTable) {
     Fill(Row(*dialog, 0), 22, "10.0.0.9", 22);
     Fill(Row(*dialog, 2), 80, "0.0.0.0", 8080);
     EXPECT_FALSE(Store(*dialog));
-    EXPECT_EQ(Messages(), QStringList{Text("PortForWarding", "TxtZeile") + ": 3 --> " + Allg("MsgKonfigError")});
+    EXPECT_EQ(Messages(),
+              QStringList{Text("PortForWarding", "TxtZeile") + ": 3 --> " + Allg("MsgKonfigError")});
     EXPECT_EQ(Entry(0).Port1, before.Port1) << "a refused store writes no row";
     EXPECT_EQ(Stored(), (QStringList{"0 21 10.0.0.1 21", "1 53 10.0.0.2 53", "0 25 10.0.0.3 25"}));
     EXPECT_EQ(Shown(*dialog), (QStringList{"0 22 10.0.0.9 22", "1 53 10.0.0.2 53", "0 80 0.0.0.0 8080"}));
@@ -196,8 +198,10 @@ TEST_F(PortForwardingTest, RefusedStoreAfterADeletionKeepsTheOtherRules) {
     QPointer<QWidget> list = gui::Find<QWidget>(dialog.get(), "FramePortForW");
     gui::Click(Row(*dialog, 1)->ButtonDel);
     ASSERT_TRUE(WaitProcessingEvents([&] { return list.isNull(); }));
-    EXPECT_EQ(Messages(), QStringList{Text("PortForWarding", "TxtZeile") + ": 1 --> " + Allg("MsgKonfigError")});
-    EXPECT_EQ(Stored(), (QStringList{"0 21 10.0.0.1 21", "0 25 10.0.0.3 25"})) << "only the deleted rule is gone";
+    EXPECT_EQ(Messages(),
+              QStringList{Text("PortForWarding", "TxtZeile") + ": 1 --> " + Allg("MsgKonfigError")});
+    EXPECT_EQ(Stored(), (QStringList{"0 21 10.0.0.1 21", "0 25 10.0.0.3 25"}))
+        << "only the deleted rule is gone";
     EXPECT_EQ(Entry(2).Port1, 25) << "nothing moved";
     EXPECT_EQ(Shown(*dialog), (QStringList{"0 21 10.0.0.1 21", "0 25 10.0.0.3 25"}));
     ASSERT_TRUE(Store(*dialog)) << Messages().join("|").toStdString();

@@ -1,5 +1,5 @@
-#include "model/FieldText.h"
 #include "pages/paths/Framewegipintvpn.h"
+#include "model/FieldText.h"
 #include "tests/pages/paths/dialogs/HostDialogFixture.h"
 #include "widgets/ComboBox.h"
 #include "widgets/PageControl.h"
@@ -11,12 +11,12 @@
 namespace {
 
 const QString Prefix = "VPN1 --> ";
-const QString Network1AllNets = QString::fromUtf8(
-    "Die Netz Adresse 1 -> '0.0.0.0' bedeutet, dass alle Netze zugelassen sind, eine andere konfigurierte Regel "
-    "Netz 2 greift in diesem Fall nicht mehr! Bitte anpassen");
-const QString Network2AllNets = QString::fromUtf8(
-    "Die Netz Adresse 2 -> '0.0.0.0' bedeutet, dass alle Netze zugelassen sind, eine andere konfigurierte Regel  "
-    "Netz 1 greift in diesem Fall nicht mehr! Bitte anpassen");
+const QString Network1AllNets = QString::fromUtf8("Die Netz Adresse 1 -> '0.0.0.0' bedeutet, dass alle Netze "
+                                                  "zugelassen sind, eine andere konfigurierte Regel "
+                                                  "Netz 2 greift in diesem Fall nicht mehr! Bitte anpassen");
+const QString Network2AllNets = QString::fromUtf8("Die Netz Adresse 2 -> '0.0.0.0' bedeutet, dass alle Netze "
+                                                  "zugelassen sind, eine andere konfigurierte Regel  "
+                                                  "Netz 1 greift in diesem Fall nicht mehr! Bitte anpassen");
 
 class VpnTest : public HostDialogTest {
 protected:
@@ -53,10 +53,14 @@ TEST_F(VpnTest, ChecksOfAStaticTunnelInTheirOrder) {
     const QString configError = Allg("MsgKonfigError");
     const Case cases[] = {
         {"all set", [](auto*) {}, {}},
-        {"client port", [](auto* v) { v->EditClientPort->setText("65536"); }, {Prefix + Allg("MsgIPPortError")}},
-        {"no server", [](auto* v) { Enter(v->FrameServer, "0.0.0.0"); },
+        {"client port",
+         [](auto* v) { v->EditClientPort->setText("65536"); },
+         {Prefix + Allg("MsgIPPortError")}},
+        {"no server",
+         [](auto* v) { Enter(v->FrameServer, "0.0.0.0"); },
          {Prefix + Label("LabelVPNZielAdr") + ": " + configError}},
-        {"empty server", [](auto* v) { Enter(v->FrameServer, "..."); },
+        {"empty server",
+         [](auto* v) { Enter(v->FrameServer, "..."); },
          {Prefix + Label("LabelVPNZielAdr") + ": " + configError}},
         {"mask and identity",
          [](auto* v) {
@@ -64,12 +68,20 @@ TEST_F(VpnTest, ChecksOfAStaticTunnelInTheirOrder) {
              v->EditIdent->clear();
          },
          {Prefix + Allg("MsgIpSubError"), Prefix + Label("LabelVPNIndent") + ": " + configError}},
-        {"mask only", [](auto* v) { Enter(v->FrameVPNSubAdr[1], "255.0.255.0"); }, {Prefix + Allg("MsgIpSubError")}},
-        {"authentication key", [](auto* v) { v->EditAuthKey->clear(); },
+        {"mask only",
+         [](auto* v) { Enter(v->FrameVPNSubAdr[1], "255.0.255.0"); },
+         {Prefix + Allg("MsgIpSubError")}},
+        {"authentication key",
+         [](auto* v) { v->EditAuthKey->clear(); },
          {Prefix + Label("LabelVPNAuthKey") + ": " + configError}},
-        {"key", [](auto* v) { v->EditVPNKey->clear(); }, {Prefix + Label("LabelVPNKey") + ": " + configError}},
-        {"no network", [](auto* v) { Enter(v->FrameVPNSubAdr[0], "..."); }, {Prefix + Allg("MsgVPNNetzError")}},
-        {"network without mask", [](auto* v) { Enter(v->FrameVPNSubAdr[1], "..."); },
+        {"key",
+         [](auto* v) { v->EditVPNKey->clear(); },
+         {Prefix + Label("LabelVPNKey") + ": " + configError}},
+        {"no network",
+         [](auto* v) { Enter(v->FrameVPNSubAdr[0], "..."); },
+         {Prefix + Allg("MsgVPNNetzError")}},
+        {"network without mask",
+         [](auto* v) { Enter(v->FrameVPNSubAdr[1], "..."); },
          {Prefix + Allg("MsgVPNNetzSubNError")}},
         {"every network without mask",
          [](auto* v) {
@@ -84,7 +96,9 @@ TEST_F(VpnTest, ChecksOfAStaticTunnelInTheirOrder) {
              Enter(v->FrameVPNSubAdr[3], "255.255.0.0");
          },
          {Prefix + Network1AllNets}},
-        {"network 2 all", [](auto* v) { Enter(v->FrameVPNSubAdr[2], "0.0.0.0"); }, {Prefix + Network2AllNets}},
+        {"network 2 all",
+         [](auto* v) { Enter(v->FrameVPNSubAdr[2], "0.0.0.0"); },
+         {Prefix + Network2AllNets}},
         {"both all",
          [](auto* v) {
              Enter(v->FrameVPNSubAdr[0], "0.0.0.0");
@@ -101,7 +115,8 @@ TEST_F(VpnTest, ChecksOfAStaticTunnelInTheirOrder) {
         EXPECT_EQ(Store(*dialog), c.Messages.isEmpty());
         EXPECT_EQ(Messages(), c.Messages);
         if (c.Messages == QStringList{Prefix + Allg("MsgIpSubError")}) {
-            EXPECT_EQ(TextOf(Record().Ident), "geraet1") << "a bad mask keeps only the addresses from the store";
+            EXPECT_EQ(TextOf(Record().Ident), "geraet1")
+                << "a bad mask keeps only the addresses from the store";
             EXPECT_EQ(Bytes(Record().OwnIpAddress), (std::vector<int>{0, 0, 0, 0}));
         } else if (!c.Messages.isEmpty()) {
             EXPECT_EQ(TextOf(Record().Ident), "") << "a refusal stores nothing";
@@ -153,7 +168,8 @@ TEST_F(VpnTest, AddressWithoutNetworkIsStoredAsNoneAndTheTypeOffChecksNothing) {
         FillTunnel(vpn);
         Enter(vpn->FrameVPNSubAdr[3], "255.255.255.0");
         ASSERT_TRUE(Store(*dialog)) << Messages().join("|").toStdString();
-        EXPECT_EQ(Bytes(Record().Net2Mask), (std::vector<int>{255, 255, 255, 255})) << "the typed mask is dropped";
+        EXPECT_EQ(Bytes(Record().Net2Mask), (std::vector<int>{255, 255, 255, 255}))
+            << "the typed mask is dropped";
     }
     auto dialog = Open("2");
     TFrameWegIPInt_Vpn* vpn = Frame(*dialog);

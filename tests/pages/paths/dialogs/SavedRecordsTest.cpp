@@ -14,7 +14,9 @@ namespace {
 // In alarm-box mode the file carries the alarm-box block too.
 class SavedRecordsTest : public HostDialogTest {
 protected:
-    std::string SettingsText() const override { return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nAlarmBox=1\r\n"; }
+    std::string SettingsText() const override {
+        return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nAlarmBox=1\r\n";
+    }
     void SetUp() override {
         HostDialogTest::SetUp();
         Configuration configuration = ConfigurationOfType(9);
