@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::int32_t NoAddress[4] = {0, 0, 0, 0};
 constexpr std::int32_t LargestPort = 65535;
-constexpr int RowWidth = 430;
+constexpr int RowWidth = 470;
 constexpr int RowHeight = 29;
 
 Ipv4Texts OctetStrings(const TFrameIP_Adr& widget) {
