@@ -222,15 +222,41 @@ void MaskEdit::ClearRange(int from, int to) {
     Show(from);
 }
 
+// The pasted text fills the positions from the cursor on, as typing would, except that a character
+// equal to the literal at its place stands for that literal ("00-1A-..." into "cc-cc-..."). The text
+// changes once.
 void MaskEdit::Paste() {
+    int position = cursorPosition();
     if (hasSelectedText()) {
-        ClearRange(selectionStart(), selectionEnd());
-    }
-    for (const QChar c : QApplication::clipboard()->text()) {
-        if (!TypeChar(c)) {
-            break;
+        position = selectionStart();
+        for (int i = position; i < selectionEnd(); ++i) {
+            values_[i] = QChar();
         }
     }
+    const int length = static_cast<int>(slots_.size());
+    for (const QChar c : QApplication::clipboard()->text()) {
+        if (position < length && !slots_[position].literal.isNull()) {
+            if (c == slots_[position].literal) {
+                ++position;
+                continue;
+            }
+            position = NextInput(position);
+        }
+        if (position < length && Accepts(slots_[position], c)) {
+            values_[position] = Cased(slots_[position], c);
+            ++position;
+            continue;
+        }
+        int literal = position;
+        while (literal < length && slots_[literal].literal != c) {
+            ++literal;
+        }
+        if (literal >= length) {
+            break;
+        }
+        position = literal + 1;
+    }
+    Show(NextInput(position));
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,16 @@
 #include "pages/paths/PathPages.h"
 
 #include "pages/paths/Frame_PPP.h"
-#include "pages/paths/Frameweggsm.h"
-#include "pages/paths/Framewegumts.h"
 #include "pages/paths/Frame_WegISDN.h"
 #include "pages/paths/Frame_WegPSTN.h"
 #include "pages/paths/Frame_WegX31.h"
+#include "pages/paths/Framedhcpserv.h"
+#include "pages/paths/Frameparaalarmbox.h"
+#include "pages/paths/Frameportforwarding.h"
+#include "pages/paths/Frameweggsm.h"
+#include "pages/paths/Framewegipintvpn.h"
+#include "pages/paths/Framewegumts.h"
+#include "shell/Form_neutral.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
 
@@ -36,4 +41,11 @@ void RegisterPathPages() {
         owner.X31Page = page;
         return page;
     });
+
+    // The sub-pages of the host dialog.
+    using Kind = TFormNeutral::Kind;
+    TFormNeutral::SetFrameFactory(Kind::DhcpServer, [](QWidget* owner) { return new TFrameDhcpS(owner); });
+    TFormNeutral::SetFrameFactory(Kind::PortForwarding, [](QWidget* owner) { return new TFramePortForW(owner); });
+    TFormNeutral::SetFrameFactory(Kind::Vpn, [](QWidget* owner) { return new TFrameWegIPInt_Vpn(owner, 0); });
+    TFormNeutral::SetFrameFactory(Kind::AlarmBox, [](QWidget* owner) { return new TFrameAlBox(owner); });
 }

@@ -108,6 +108,37 @@ TEST_F(MaskEditTest, DeletingSelectingAndPasting) {
     EXPECT_EQ(QApplication::clipboard()->text(), "AA-BB-CC-DD-EE-FF");
 }
 
+TEST_F(MaskEditTest, PastedLiteralsTakeTheMasksLiteralsAndThePasteIsOneChange) {
+    edit->SetEditMask(MacMask);
+    int changes = 0;
+    edit->OnChange = [&](QWidget*) { ++changes; };
+    const struct {
+        QString start;
+        int from;
+        int to; // selection end; == from for none
+        QString pasted;
+        QString text;
+    } cases[] = {
+        {"", 0, 0, "00-1A-2B-3C-4D-5E", "00-1A-2B-3C-4D-5E"},
+        {"", 0, 0, "00-1A-2B-3C-4D-5G", "00-1A-2B-3C-4D-5G"},
+        {"", 0, 0, "001A2B", "00-1A-2B-  -  -  "},
+        {"11-22-33-44-55-66", 3, 8, "AA-BB", "11-AA-BB-44-55-66"},
+        {"11-22-33-44-55-66", 0, 17, "77-88", "77-88-  -  -  -  "},
+    };
+    for (const auto& c : cases) {
+        edit->SetText(c.start);
+        edit->setSelection(c.from, c.to - c.from);
+        if (c.to == c.from) {
+            edit->setCursorPosition(c.from);
+        }
+        QApplication::clipboard()->setText(c.pasted);
+        changes = 0;
+        gui::Key(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->Text(), c.text) << c.pasted.toStdString();
+        EXPECT_EQ(changes, 1) << c.pasted.toStdString();
+    }
+}
+
 TEST_F(MaskEditTest, KeyFilterRunsBeforeTheMaskAndChangeRunsForEveryChange) {
     int changes = 0;
     edit->OnChange = [&](QWidget*) { ++changes; };
