@@ -73,16 +73,15 @@ tests_labelled() {
     ctest --test-dir "$1" -N -L "$2" | sed -n 's/^ *Test *#[0-9]*: *//p'
 }
 
-# One AddressSanitizer tree for the core tests, the fuzz targets and the GUI tests, so the core
-# libraries are built once. The page renderer's test is left to the GCC tree.
+# One AddressSanitizer tree for the core tests, the fuzz targets and the GUI tests, so every
+# library is built once. The page renderer's test is left to the GCC tree.
 gui_tests=(test_shell test_widgets test_report test_report_whole test_server_ui_window)
 phase "core tests, fuzz targets and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
     -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
+cmake --build build-san -j "$jobs"
 mapfile -t core_tests < <(tests_labelled build-san core | grep -vx test_pageshots)
-mapfile -t fuzz_tests < <(tests_labelled build-san fuzz)
 san_tests=("${core_tests[@]}" "${gui_tests[@]}")
-cmake --build build-san -j "$jobs" --target "${san_tests[@]}" "${fuzz_tests[@]}"
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
 run_tests build-san -R "^($(IFS='|'; echo "${san_tests[*]}"))\$"
 phase_end
