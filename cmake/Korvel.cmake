@@ -55,8 +55,6 @@ function(korvel_add_test)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE korvel_root korvel_options ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_definitions(${ARG_NAME} PRIVATE KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    # The libraries under test keep -O3; the test code itself builds faster at -O1.
-    target_compile_options(${ARG_NAME} PRIVATE $<$<CONFIG:Release>:-O1>)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     set(env "KORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     set(labels ${ARG_LABELS})

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the full build with GCC; the core tests, the fuzz targets and the GUI tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer with clang, in one tree; every suite with more
-# than one thread under ThreadSanitizer. Each phase prints its duration.
+# the Release build of every program, tool and benchmark with GCC; every test and fuzz target
+# under AddressSanitizer and UndefinedBehaviorSanitizer with clang; every suite with more than one
+# thread under ThreadSanitizer. Each phase prints its duration.
 # A failing test fails the run: only the suites in `retried` get a second try, each retry
 # printed as "retried: NAME". Fuzz targets and ThreadSanitizer runs are never retried.
 # JOBS sets the parallel jobs (default: every core).
@@ -56,34 +56,24 @@ run_tests() {
     done
 }
 
-phase "GCC build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+phase "GCC Release build of every program, tool and benchmark"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+    -DKORVEL_TESTS=OFF
 cmake --build build -j "$jobs"
-run_tests build
 phase_end
-
 
 # The clang trees: line tables only (enough for sanitizer stacks), to keep the build short.
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     "-DCMAKE_C_FLAGS_DEBUG=-O0 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only"
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON)
 
-# Names of the tests in build tree $1 that carry label $2.
-tests_labelled() {
-    ctest --test-dir "$1" -N -L "$2" | sed -n 's/^ *Test *#[0-9]*: *//p'
-}
-
-# One AddressSanitizer tree for the core tests, the fuzz targets and the GUI tests, so every
-# library is built once. The page renderer's test is left to the GCC tree.
-gui_tests=(test_shell test_widgets test_report test_report_whole test_server_ui_window)
-phase "core tests, fuzz targets and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+# Every test, core and GUI, and every fuzz target, in one tree: each test is built and run once.
+phase "every test and fuzz target under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
     -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
 cmake --build build-san -j "$jobs"
-mapfile -t core_tests < <(tests_labelled build-san core | grep -vx test_pageshots)
-san_tests=("${core_tests[@]}" "${gui_tests[@]}")
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
-run_tests build-san -R "^($(IFS='|'; echo "${san_tests[*]}"))\$"
+run_tests build-san -LE fuzz
 phase_end
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist
