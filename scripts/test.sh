@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
-# the full build with GCC; the core tests and the fuzz targets under AddressSanitizer and
-# UndefinedBehaviorSanitizer with clang; the GUI tests under the same sanitizers; every suite
-# with more than one thread under ThreadSanitizer. Each phase prints its duration.
+# the Release build of every program, tool and benchmark with GCC; every test and fuzz target
+# under AddressSanitizer and UndefinedBehaviorSanitizer with clang; every suite with more than one
+# thread under ThreadSanitizer. Each phase prints its duration.
 # A failing test fails the run: only the suites in `retried` get a second try, each retry
 # printed as "retried: NAME". Fuzz targets and ThreadSanitizer runs are never retried.
 # JOBS sets the parallel jobs (default: every core).
@@ -15,7 +15,6 @@ jobs=${JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 # Only the sanitizer builds read these; Qt's own leaks are suppressed in one file.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -57,27 +56,24 @@ run_tests() {
     done
 }
 
-phase "GCC build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+phase "GCC Release build of every program, tool and benchmark"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+    -DKORVEL_TESTS=OFF
 cmake --build build -j "$jobs"
-run_tests build
 phase_end
 
+# The clang trees: line tables only (enough for sanitizer stacks), to keep the build short.
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    "-DCMAKE_C_FLAGS_DEBUG=-O0 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only"
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON)
 
-phase "core tests and fuzz targets under AddressSanitizer + UndefinedBehaviorSanitizer"
+# Every test, core and GUI, and every fuzz target, in one tree: each test is built and run once.
+phase "every test and fuzz target under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
-    -DKORVEL_GUI=OFF -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON
+    -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
 run_tests build-san -LE fuzz
-phase_end
-
-gui_tests=(test_shell test_widgets test_report test_report_whole test_server_ui_window)
-phase "GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-gui-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
-    -DKORVEL_SANITIZE=ON -DKORVEL_BENCH=OFF
-cmake --build build-gui-san -j "$jobs" --target "${gui_tests[@]}"
-run_tests build-gui-san -R "^($(IFS='|'; echo "${gui_tests[*]}"))\$"
 phase_end
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist
@@ -86,7 +82,7 @@ tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_
     test_server_isdnsession test_server_transfersession test_platform_instance test_link_crypto)
 phase "threaded suites under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
-    -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON -DKORVEL_BENCH=OFF -DKORVEL_WERROR=ON
+    -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
 ctest --test-dir build-tsan --output-on-failure \
     -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"

@@ -392,7 +392,7 @@ void TFrame_System::ConnectHandlers() {
         {EditAlertIndTime, &TFrame_System::EditAlertIndTimeExit},
     };
     for (const auto& [edit, handler] : exits) {
-        Events(edit).OnExit = [this, handler](QWidget* sender) { (this->*handler)(sender); };
+        Events(edit).OnExit = [this, handler = handler](QWidget* sender) { (this->*handler)(sender); };
     }
     Events(EditVdsCode).OnKeyPress = [](QWidget*, QChar& key) { Global_Fkt::FilterKeyHex(key); };
     EditVdsCode->OnChange = [this](QWidget*) { EditVdsCodeChange(); };
