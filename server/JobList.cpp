@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <stdio.h>
 #include <thread>
 #include <tuple>
@@ -236,6 +237,13 @@ namespace {
 // Renames the list to its lock; while another rewrite holds the lock, tries again within a bound.
 // False when the lock stayed taken or the list stayed away. Another rewrite moves the list to the
 // lock and back, so a moment with neither is no proof that the list is gone: only the bound is.
+// The rewrites of this process, one at a time: while another thread holds the list as its lock,
+// the two probes for "no list" can see the list gone first and the lock gone next.
+std::mutex& ListRewrite() {
+    static std::mutex rewrite;
+    return rewrite;
+}
+
 bool TakeListLock(const std::string& listPath, const std::string& lockPath) {
     const auto deadline = std::chrono::steady_clock::now() + ListLockWait;
     while (!RenameNoReplace(listPath, lockPath)) {
@@ -259,6 +267,7 @@ void ReportListError(const DeviceConnection& record, const std::string& listPath
 bool MarkJobDone(DeviceConnection& record, char letter) {
     const std::string listPath = InFolder(record.DeviceDirectory, JobListName);
     const std::string lockPath = InFolder(record.DeviceDirectory, JobListLockName);
+    const std::lock_guard<std::mutex> rewrite(ListRewrite());
     std::error_code ec;
     if (!std::filesystem::exists(listPath, ec) && !std::filesystem::exists(lockPath, ec)) {
         return true; // no list: nothing to mark

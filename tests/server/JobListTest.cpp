@@ -205,7 +205,8 @@ TEST_F(JobListTest, ConcurrentRewritesLoseNoMark) {
             list += "15032024 10" + std::to_string(10 + i) + " " + letter + "\n";
         }
     }
-    for (int round = 0; round < 50; ++round) {
+    // A lost mark showed about once in a hundred rounds before the rewrites were serialised.
+    for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         WriteList(list);
         ASSERT_TRUE(LoadJobList(record_));
