@@ -70,7 +70,7 @@ clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # Every test, core and GUI, and every fuzz target, in one tree: each test is built and run once.
 phase "every test and fuzz target under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
-    -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
+    -DKORVEL_GUI=ON -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
 run_tests build-san -LE fuzz
