@@ -1134,4 +1134,42 @@ TEST_F(FramezieleTest, AcknowledgeOptionOffSetsEveryVoiceTarget) {
     EXPECT_TRUE(Find<CheckBox>(*page, "ChBoxQuitt1")->isVisible());
 }
 
+TEST_F(FramezieleTest, IpButtonsAndPanelsFollowTheRowTypes) {
+    Load(WithNumbers(1, {0}, "0301"));
+    auto page = Open();
+    EXPECT_FALSE(page->ButtonIpPara->isVisible());
+    EXPECT_FALSE(page->ButtonIpTestPara->isVisible()) << "no QJW or ZUM row";
+
+    Load(WithNumbers(2, {1, 0}, "h:1", 3));
+    page = Open();
+    ASSERT_TRUE(page->ButtonIpTestPara->isVisible());
+    gui::Click(page->ButtonIpPara);
+    ASSERT_TRUE(page->PanelIpPara->isVisible());
+    EXPECT_TRUE(Find<Edit>(*page, "EditRouteTime1")->isVisible());
+    EXPECT_TRUE(Find<MaskEdit>(*page, "MaskEditMaxVbTime2")->isVisible());
+    EXPECT_FALSE(Find<MaskEdit>(*page, "MaskEditMaxVbTime1")->isVisible());
+    EXPECT_EQ(gui::ValueOf(page.get(), "LabelPollfre2"), Ziele("CDM_Verzögerung"));
+    gui::Click(page->ButtonIpTestPara);
+    EXPECT_FALSE(page->PanelIpPara->isVisible()) << "the panels never show together";
+    ASSERT_TRUE(page->PanelIpTestPara->isVisible());
+    EXPECT_TRUE(Find<Edit>(*page, "EditTestDelay1")->isVisible());
+    gui::Click(Find<QLabel>(*page, "Label35"));
+    EXPECT_FALSE(page->PanelIpTestPara->isVisible()) << "the test panel's close mark closes it";
+    EXPECT_TRUE(MissingKeys().empty()) << testing::PrintToString(MissingKeys());
+}
+
+TEST_F(FramezieleTest, TypeChangeResetsTheTrustCentreEntries) {
+    Configuration configuration = WithNumbers(1, {0}, "0301");
+    SetText(configuration.Image.NslTargetTable[0].TrustCentre[1].TcId, "0800");
+    configuration.Image.NslTargetTable[0].TrustCentre[1].TcValue1 = 3;
+    Load(configuration);
+    auto page = Open();
+    auto* type = Find<ComboBox>(*page, "CBoxTyp1");
+    gui::MoveFocus(type);
+    gui::Choose(type, type->findText(Ziele("Typ_WOPAN")));
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1RufNr2"), "");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1TryTime2"), "10");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1TryDelay2"), "15");
+}
+
 } // namespace
