@@ -828,3 +828,8 @@ static_assert(std::has_unique_object_representations_v<ConfigImage>, "a Pad memb
 
 // Zeroes the whole record.
 void Clear(ConfigImage& image);
+
+// The virtual-lines option of the image.
+inline bool VirtualLinesOn(const ConfigImage& image) {
+    return image.SystemSettings.MeldgartLock != 0;
+}

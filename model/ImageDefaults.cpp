@@ -18,10 +18,6 @@ std::int32_t Feature0Bit(const OptionBlock& options) {
     return options.FeatureBits & 0x01;
 }
 
-bool VirtualLinesOn(const ConfigImage& image) {
-    return image.SystemSettings.MeldgartLock != 0;
-}
-
 void SetFreshSecurityWords(LineEntry& line, bool specialMode) {
     line.Kind1Value = 15;
     line.Kind4Flag = 1;

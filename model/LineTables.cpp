@@ -13,10 +13,6 @@ constexpr int FirstBoardKind = 24;
 constexpr std::array<int, 16> TypeByKind{0, 1, 2, 3, 4, 8, 11, 12, 0, 0, 0, 9, 0, 6, 10, 5};
 constexpr int PanelTypeCode = 7;
 
-bool VirtualLinesOn(const ConfigImage& image) {
-    return image.SystemSettings.MeldgartLock != 0;
-}
-
 // The line's own NSL, SMS or voice entry sends a message.
 bool SendsMessage(const ConfigImage& image, std::size_t entry) {
     return image.LineNslTable[entry].Mode != NoNslMessage || image.LineSmsTable[entry].Mode != 0 ||

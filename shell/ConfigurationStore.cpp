@@ -3,6 +3,7 @@
 #include "codec/SmsFormats.h"
 #include "common/LanguageTexts.h"
 #include "model/FieldText.h"
+#include "model/TargetChecks.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr std::int32_t NoNslMessage = 255;
 constexpr int NoPath = -1;
-constexpr std::int32_t WopanTargetKind = 1;
-constexpr std::size_t LineNslTargetCount = NslTargetCount; // a line's NSL slots 9-12 stay unused
-
-struct LineRange {
-    int first;
-    int last;
-};
-
-// The lines each of the four identifiers of a WOPAN target serves, without and with its 16-line option.
-constexpr LineRange IdentifierLines[2][4] = {
-    {{1, 8}, {9, 16}, {17, 24}, {25, 32}},
-    {{1, 16}, {17, 32}, {17, 24}, {25, 32}},
-};
 
 const ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -293,31 +281,5 @@ bool Global_Fkt::IsAnyPathActive(int& first, int& second, int& flag) const {
 }
 
 bool Global_Fkt::CheckTargetLineRanges(int t) const {
-    const ConfigImage& image = Image();
-    if (t < 0 || t >= static_cast<int>(NslTargetCount) ||
-        image.NslTargetTable[t].TargetKind != WopanTargetKind) {
-        return false;
-    }
-    const NslTargetEntry& target = image.NslTargetTable[t];
-    const auto& ranges = IdentifierLines[target.KindOneFlags[KindOneWopan16Lines] != 0 ? 1 : 0];
-    const auto served = [&](int line) {
-        for (std::size_t n = 0; n < std::size(ranges); ++n) {
-            if (!IsEmpty(target.Identifier[n]) && line >= ranges[n].first && line <= ranges[n].last) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const bool ownNumbers = Options().LineNumbering != 0;
-    for (int i = 0; i < static_cast<int>(LineCount); ++i) {
-        const LineNslEntry& nsl = image.LineNslTable[i];
-        const auto named = std::span(nsl.Target).first(LineNslTargetCount);
-        if (nsl.Mode == NoNslMessage || std::find(named.begin(), named.end(), t + 1) == named.end()) {
-            continue;
-        }
-        if (!served(ownNumbers ? image.LineTable[i].Address + 1 : i + 1)) {
-            return true;
-        }
-    }
-    return false;
+    return ::CheckTargetLineRanges(Image(), Options(), t);
 }

@@ -43,6 +43,7 @@ constexpr int MinutesPerDay = 1440;
 constexpr int MinutesPerHour = 60;
 constexpr int SecondsPerMinute = 60;
 constexpr int DefaultMaxConnectionDays = 45;
+constexpr int MaxHour = 23;
 constexpr int SubstitutePollDefault = 15;
 constexpr int SubstituteTargetPoll = 8;
 constexpr const char* NoAnnouncement = "-----";
@@ -98,11 +99,6 @@ constexpr LabelKey VoiceHeads[] = {
     {"LabelRufzeit", "LabelRufzeit"}, {"LabelQuitt", "LabelQuitt"},
 };
 constexpr int VoiceHeadLefts[] = {30, 225, 320, 475, 580, 635, 690, 745};
-
-constexpr const char* MessageKeys[] = {
-    "MsgZiel",   "MsgWirdVerwendet", "MsgIdDesZiels",           "Msg2Weg",        "MsgWopanNotAllow",
-    "MsgErsatz", "MsgWopanSysMeld",  "MsgGPRSZielWirdVerwendet", "MsgZielAnlegen", "MsgWopanIDFehler",
-};
 
 constexpr const char* TypeKeys[] = {"Typ_VDS_STD", "Typ_WOPAN", "Typ_ZUM", "Typ_QJW", "Typ_AES", "Typ_VDS_IP"};
 constexpr const char* EventNumberKeys[] = {"Send_Evt_Nb_NONE", "Send_Evt_Nb_8Bit", "Send_Evt_Nb_16Bit"};
@@ -170,6 +166,8 @@ TFrame_Ziele::TFrame_Ziele(QWidget* owner) : PageFrame(owner, "Ziele") {
     BuildNslTab();
     BuildSmsTab();
     BuildVoiceTab();
+    ConnectEntryHandlers();
+    ConnectTabHandlers();
     if (CustomerLocked()) {
         SetPageEnabled(false);
     }
@@ -298,9 +296,12 @@ void TFrame_Ziele::BuildIpPanels() {
     PanelIpTestPara->setFrameShape(QFrame::Panel);
     PanelIpTestPara->setAutoFillBackground(true);
     PanelIpTestPara->setGeometry(613, 4, 255, RowTop + NslRowCount * RowHeight - 4);
-    NewLabel(PanelIpPara, "LAutoSRufNr", Text("LAutoSRufNr"), 4, 2);
-    NewLabel(PanelIpPara, "LAutoSTryTime", Text("LAutoSTryTime"), 128, 2);
-    NewLabel(PanelIpPara, "LAutoSTryDelay", Text("LAutoSTryDelay"), 128, 2 + 14);
+    TrustCentreHeads = {NewLabel(PanelIpPara, "LAutoSRufNr", Text("LAutoSRufNr"), 4, 2),
+                        NewLabel(PanelIpPara, "LAutoSTryTime", Text("LAutoSTryTime"), 128, 2),
+                        NewLabel(PanelIpPara, "LAutoSTryDelay", Text("LAutoSTryDelay"), 164, 2)};
+    LabelIpPara = NewLabel(PanelIpPara, "LabelIpPara", Text("LabelIpPara"), 204, 2);
+    Label33 = NewLabel(PanelIpPara, "Label33", "X", IpParaPanelWidth - 14, 2);
+    Label35 = NewLabel(PanelIpTestPara, "Label35", "X", 255 - 14, 2);
     struct Field {
         const char* Label;
         const char* Edit;
@@ -325,22 +326,38 @@ void TFrame_Ziele::BuildIpPanels() {
             r.EditTryDelay[k] = Placed<Edit>(PanelIpPara, "EditZ" + n + "TryDelay" + kn, 164, y, 32);
         }
         std::array<Edit*, 4> timeEdits{};
+        std::array<QLabel*, 4> timeLabels{};
         for (int k = 0; k < 4; ++k) {
             const int y = top + k * LineHeight;
-            NewLabel(PanelIpPara, times[k].Label + n, Text(times[k].Label), 204, y + 3);
+            timeLabels[k] = NewLabel(PanelIpPara, times[k].Label + n, Text(times[k].Label), 204, y + 3);
             timeEdits[k] = Placed<Edit>(PanelIpPara, times[k].Edit + n, 340, y, 48);
-            NewLabel(PanelIpTestPara, tests[k].Label + n, Text(tests[k].Label), 4, y + 3);
+            r.TestLabels[k] = NewLabel(PanelIpTestPara, tests[k].Label + n, Text(tests[k].Label), 4, y + 3);
         }
         r.EditPollfre = timeEdits[0];
         r.EditToleranz = timeEdits[1];
         r.EditRouteTime = timeEdits[2];
         r.EditRouteInt = timeEdits[3];
+        r.LabelPollfre = timeLabels[0];
+        r.LabelToleranz = timeLabels[1];
+        r.LabelRouteTime = timeLabels[2];
+        r.LabelRouteInt = timeLabels[3];
+        r.EditRouteTime->setMaxLength(2);
+        r.EditRouteInt->setMaxLength(2);
+        r.EditPollfre->setMaxLength(2);
         r.MaskEditMaxVbTime = Placed<MaskEdit>(PanelIpPara, "MaskEditMaxVbTime" + n, 340, top + 4 * LineHeight - 2, 48);
         r.MaskEditMaxVbTime->SetEditMask("99,99;1;_");
         r.EditTestInt = Placed<Edit>(PanelIpTestPara, "EditTestInt" + n, 200, top, 48);
         r.EditTestCnt = Placed<Edit>(PanelIpTestPara, "EditTestCnt" + n, 200, top + LineHeight, 48);
         r.EditTestDelay = Placed<Edit>(PanelIpTestPara, "EditTestDelay" + n, 200, top + 2 * LineHeight, 48);
         r.EditTestIntBeiStoe = Placed<Edit>(PanelIpTestPara, "EditTestIntBeiStoe" + n, 200, top + 3 * LineHeight, 48);
+        r.EditTestInt->setMaxLength(3);
+        r.EditTestCnt->setMaxLength(2);
+        r.EditTestDelay->setMaxLength(3);
+        r.EditTestIntBeiStoe->setMaxLength(3);
+        for (int k = 0; k < 4; ++k) {
+            r.EditTryTime[k]->setMaxLength(4);
+            r.EditTryDelay[k]->setMaxLength(4);
+        }
     }
     PanelIpPara->hide();
     PanelIpTestPara->hide();
@@ -408,8 +425,9 @@ void TFrame_Ziele::BuildVoiceTab() {
     const char* pages[][2] = {
         {"Button1_8", "1 - 8"}, {"Button9_16", "9 - 16"}, {"Button17_24", "17 - 24"}, {"Button25_32", "25 - 32"}};
     int left = 30;
-    for (const auto& page : pages) {
-        NewControl<QPushButton>(TabSheetVoice, page[0], page[1])->setGeometry(left, pagingTop, 65, 25);
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        VoicePageButtons[i] = NewControl<QPushButton>(TabSheetVoice, pages[i][0], pages[i][1]);
+        VoicePageButtons[i]->setGeometry(left, pagingTop, 65, 25);
         left += 70;
     }
     const int announcementTop = pagingTop + 40;
@@ -421,7 +439,6 @@ void TFrame_Ziele::BuildVoiceTab() {
         NewLabel(TabSheetVoice, labels[i][0], Text(labels[i][0]), 30, top + 3);
         ComboBox* combo = Placed<ComboBox>(TabSheetVoice, labels[i][1], 180, top, 300);
         combo->SetStyle(ComboBox::Style::Text);
-        combo->OnChange = [](QWidget*) { MarkModified(); };
         *combos[i] = combo;
     }
 }
@@ -439,9 +456,6 @@ void TFrame_Ziele::ReadTexts() {
     PageControlZiele->setTabText(0, Text("PageCtrl", "PageCtrlNsl"));
     PageControlZiele->setTabText(1, Text("PageCtrl", "PageCtrlSMS"));
     PageControlZiele->setTabText(2, Text("PageCtrl", "PageCtrlVoice"));
-    for (const char* key : MessageKeys) {
-        messages_ << " " + Text(key);
-    }
     msgIpError_ = Text("Allg", "MsgIpError");
     QStringList eventNumbers;
     for (const char* key : EventNumberKeys) {
@@ -751,13 +765,11 @@ void TFrame_Ziele::StoreData() {
         MainForm->StoreError = true;
         return;
     }
-    if (!CheckEncryptedNumberCount()) {
-        MainForm->StoreError = true;
-    }
+    CheckEncryptedNumberCount();
     if (MainForm->StoreError) {
         return;
     }
-    if (!CheckNumberLimits()) {
+    if (CheckNumberLimits()) {
         Refuse(PageMessage);
     }
 }
@@ -765,8 +777,14 @@ void TFrame_Ziele::StoreData() {
 bool TFrame_Ziele::StoreNslTab() {
     const int firstNumber = NslRows[0].LabelNr->text().toInt();
     for (int row = 0; row < NslRowCount; ++row) {
-        if (!CheckNslTarget(NslRows[row].EditNslBez->text(), row, firstNumber + row)) {
+        if (CheckNslTarget(NslRows[row].EditNslBez->text(), row, firstNumber + row)) {
             return false;
+        }
+    }
+    for (int row = 0; row < NslRowCount; ++row) {
+        const QString time = NslRows[row].MaskEditMaxVbTime->Text();
+        if (IsSubstituteTarget(TargetOfRow(row)) && NumberOf(time.mid(time.indexOf(u',') + 1, 2), 0) > MaxHour) {
+            return Refuse(Text("Allg", "MsgVerbTime"));
         }
     }
     for (int row = 0; row < NslRowCount; ++row) {
@@ -850,7 +868,7 @@ void TFrame_Ziele::StoreSubstituteTimes(int row) {
 bool TFrame_Ziele::StoreSmsTab() {
     const int firstNumber = SmsRows[0].LabelNr->text().toInt();
     for (int row = 0; row < SmsRowCount; ++row) {
-        if (!CheckSmsTarget(SmsRows[row].EditSmsBez->text(), row, firstNumber + row)) {
+        if (CheckSmsTarget(SmsRows[row].EditSmsBez->text(), row, firstNumber + row)) {
             return false;
         }
     }
@@ -871,7 +889,7 @@ bool TFrame_Ziele::StoreSmsTab() {
 bool TFrame_Ziele::StoreVoiceTab() {
     const int firstNumber = VoiceRows[0].LabelNr->text().toInt();
     for (int row = 0; row < VoiceRowCount; ++row) {
-        if (!CheckVoiceTarget(VoiceRows[row].EditVoiceBez->text(), row, firstNumber + row)) {
+        if (CheckVoiceTarget(VoiceRows[row].EditVoiceBez->text(), row, firstNumber + row)) {
             return false;
         }
     }

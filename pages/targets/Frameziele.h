@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,10 @@ class MaskEdit;
 class PageControl;
 class QFrame;
 class QLabel;
+class QLineEdit;
+struct KwodRule;
+struct NslTargetEntry;
+struct TargetReference;
 class QPushButton;
 class QWidget;
 
@@ -61,6 +66,11 @@ public:
         Edit* EditRouteTime = nullptr;
         Edit* EditRouteInt = nullptr;
         MaskEdit* MaskEditMaxVbTime = nullptr;
+        QLabel* LabelPollfre = nullptr;
+        QLabel* LabelToleranz = nullptr;
+        QLabel* LabelRouteTime = nullptr;
+        QLabel* LabelRouteInt = nullptr;
+        std::array<QLabel*, 4> TestLabels{};
         // IP test panel.
         Edit* EditTestInt = nullptr;
         Edit* EditTestCnt = nullptr;
@@ -117,26 +127,53 @@ public:
     void CBoxEr1Change(QWidget* sender);
     void CBoxEr1Enter(QWidget* sender);
 
-    // Operations whose rules are still to come; they accept for now.
+    // Target checks: true = refused (a message was shown and the name put back).
     bool CheckNslTarget(const QString& name, int row, int number);
     bool CheckSmsTarget(const QString& name, int row, int number);
     bool CheckVoiceTarget(const QString& name, int row, int number);
-    bool CheckEncryptedNumberCount();
+    bool CheckPathChangeAllowed(int previousIndex, int row, int number);
+    bool CheckSubstituteAllowed(const QString& name, int row, int number);
+    // Sets the store-error flag when too many numbers lead to encrypted targets.
+    void CheckEncryptedNumberCount();
+    // True at the first violation, whose text is then in PageMessage.
     bool CheckNumberLimits();
-    bool CheckPathChangeAllowed(int row);
-    bool CheckSubstituteAllowed(int row);
+
+    // Row handlers.
     void ShowWopanLineRange(int row);
+    void Button1Click(QPushButton* button);
+    void EditNslZ1RNr1KeyPress(QWidget* sender, QChar& key);
+    void ChBoxShowWayTrbl1Click(QWidget* sender);
+
+    // IP parameter panels.
     void UpdateIpButtons();
-    void UpdateAckColumn();
-    void PageControlZieleChange();
+    void ButtonIpParaClick();
+    void ButtonIpTestParaClick();
+    void Label33Click();
+    void MaskEditMaxVbTime1Exit(int row);
+    void EditZ1TryTime1Exit(QWidget* sender);
+    void EditTestDelay1Exit(int row);
     void ResetIpParameters(int row);
+
+    // Entry rules.
     void CheckCallNumberEntries(int row);
     void EditNslZ1ID1Exit(QWidget* sender);
+    void CBoxWegVoice1Change();
+
+    // Tabs, voice pages and announcements.
+    bool PageControlZieleChanging();
+    void PageControlZieleChange();
+    void Button1_8Click(QPushButton* button);
+    void CBoxZVoiceEnter(ComboBox* combo);
+    void CBoxZVoiceChange(ComboBox* combo);
+    void ButtonSmsParaClick();
+    void UpdateAckColumn();
 
     // The path kind (0 first path, 1 second) of a path entry.
     int PathKindOf(int entry) const;
     // The row's path entry leads over IP.
     bool IsIpRow(int row) const;
+    // The row's call numbers take addresses and host names as typed.
+    bool IsKeyFilterIpRow(int row) const;
     // The NSL target (0-7) a row shows.
     int TargetOfRow(int row) const { return FirstVisibleNslTarget + row; }
 
@@ -156,6 +193,11 @@ public:
     QPushButton* ButtonIpTestPara = nullptr;
     QFrame* PanelIpPara = nullptr;
     QFrame* PanelIpTestPara = nullptr;
+    QLabel* LabelIpPara = nullptr;
+    QLabel* Label33 = nullptr;
+    QLabel* Label35 = nullptr;
+    std::array<QLabel*, 3> TrustCentreHeads{};
+    std::array<QPushButton*, 4> VoicePageButtons{};
     Edit* EditSMSDeviceText = nullptr;
     QPushButton* ButtonSmsPara = nullptr;
     ComboBox* CBoxZVoice = nullptr;
@@ -229,9 +271,38 @@ private:
     int TypeCodeOfEntry(int row) const;
     void SelectTypeOfCode(int row, std::int32_t code);
 
+    void ConnectEntryHandlers();
+    void ConnectTabHandlers();
+    void EditNslBez1Exit(int row);
+    bool IsPacketRow(int row) const;
+    static void ShowTimeRow(NslRow& r, bool poll, bool reroute);
+    void ShowSubstituteCaptions(NslRow& r);
+    static std::vector<QWidget*> IpParaControls(NslRow& r);
+    void PlaceIpPanel(bool wide);
+    void ResetNslRow(int row, int number);
+    bool WopanAllowed(int row, int number);
+    void ShowWopanIds(int row);
+    static void ShowId(NslRow& r, int k, bool shown, const QString& range);
+    void SelectPagingButton(QPushButton* button, std::span<QPushButton* const> buttons);
+    std::vector<QLineEdit*> DigitsOnlyEdits() const;
+    void NormaliseIpEdit(QLineEdit* edit, int row);
+
+    // Checks.
+    QString Message(const char* key) const;
+    QString UseText(const TargetReference& use) const;
+    static bool RefuseName(QLineEdit* edit, const QString& name, const QString& message);
+    bool RefuseUsedTarget(QLineEdit* edit, int channel, std::span<const char> stored, int number);
+    bool Violation(const QString& message);
+    bool CheckNslRowLimits();
+    bool CheckIpCallNumbers(const NslTargetEntry& target, const QString& n);
+    bool CheckTrustCentreNumbers(int row, const NslTargetEntry& target, const QString& n);
+    bool CheckKwodLimits();
+    QString KwodMessage(const KwodRule& rule) const;
+    bool CheckMissingNumbers(int tab);
+    bool CheckDuplicateNames(int tab);
+
     QString numberCaption_;
     QString msgIpError_;
     QString labelRedundanz_;
     QString labelRedundanz1_;
-    QStringList messages_;
 };

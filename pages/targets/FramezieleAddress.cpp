@@ -36,10 +36,6 @@ constexpr int NarrowNameWidth = 158;
 constexpr int NameLeft = 13;
 constexpr int NameWidth = 190;
 
-bool HasIpPath(int type) {
-    return IsOneOf(type, {2, 3, 5, 7, 8, 9, 11});
-}
-
 bool AddressPanelsOff() {
     return (MainForm->WorkingOptionBlock.FeatureBits & FeatureFlag::DnsNames) != 0;
 }
@@ -300,7 +296,7 @@ void TFrame_Ziele::CBoxEr1Change(QWidget* sender) {
     }
     NslRow& r = NslRows[row];
     const int entry = r.CBoxEr->ItemIndex();
-    if (entry > 0 && !CheckSubstituteAllowed(row)) {
+    if (entry > 0 && CheckSubstituteAllowed(r.EditNslBez->text(), row, TargetOfRow(row) + 1)) {
         r.CBoxEr->SetItemIndex(0);
         return;
     }

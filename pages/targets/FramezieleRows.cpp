@@ -1,10 +1,13 @@
-// The NSL rows' path, type and option boxes, and the operations whose rules are still to come.
+// The NSL rows' path, type and option boxes, their line ranges, paging and key filters.
 #include "pages/targets/Frameziele.h"
 
 #include "model/ConfigImage.h"
+#include "model/ImageDefaults.h"
 #include "model/OptionBlock.h"
 #include "model/OptionFlags.h"
 #include "pages/targets/ZieleContext.h"
+#include "platform/dialogs/Dialogs.h"
+#include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
 #include "widgets/CheckBox.h"
@@ -12,8 +15,10 @@
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/PageControl.h"
 
 #include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 
 #include <algorithm>
@@ -30,6 +35,14 @@ enum TypeName { VdsStd, Wopan, Zum, Qjw, Aes, VdsIp };
 constexpr std::int32_t TypeNameCodes[] = {NslKindVds, NslKindWopan, NslKindZum, NslKindQjw, NslKindAes, NslKindVds};
 
 constexpr int DialledLength = 20;
+constexpr int WopanIdWidth = 45;
+constexpr int WopanIdLength = 6;
+constexpr int OtherIdWidth = 100;
+constexpr int OtherIdLength = 12;
+constexpr int TryTimeDefault = 10;
+constexpr int TryDelayDefault = 15;
+// Line codes a WOPAN target may report, searched as text.
+constexpr const char* WopanCodes = "00;40;48,61;71;72;73;74;75;76;77;78";
 constexpr int AddressLength = 255;
 
 struct TypeChoices {
@@ -87,6 +100,15 @@ bool FamilyWithoutKwod() {
     return MainForm->WorkingOptionBlock.DeviceFamily == VqxFamily;
 }
 
+// Dial characters on the first path entry, digits on the others.
+void FilterDialled(int entry, QChar& key) {
+    if (entry == 0) {
+        Global_Fkt::FilterKeyDialDigits(key);
+    } else {
+        Global_Fkt::FilterKeyDigits(key);
+    }
+}
+
 // Sets the longest text the user may type; a longer text already there is kept.
 void SetTypingLimit(MaskEdit* edit, int length) {
     edit->setMaxLength(std::max(length, static_cast<int>(edit->Text().size())));
@@ -132,7 +154,10 @@ void TFrame_Ziele::ConnectRowHandlers(int row) {
         ShowWopanLineRange(row);
     };
     r.ChBoxKwod->OnClick = [this](QWidget*) { ChBoxKwod1Click(); };
-    for (CheckBox* box : {r.ChBoxBlockSts, r.ChBoxPortInv, r.ChBoxWayChange, r.ChBoxShowWayTrbl, r.ChBoxShowVoltTrbl}) {
+    for (CheckBox* box : {r.ChBoxShowWayTrbl, r.ChBoxShowVoltTrbl}) {
+        box->OnClick = [this](QWidget* sender) { ChBoxShowWayTrbl1Click(sender); };
+    }
+    for (CheckBox* box : {r.ChBoxBlockSts, r.ChBoxPortInv, r.ChBoxWayChange}) {
         box->OnClick = [](QWidget*) { MarkModified(); };
     }
     r.CoBoxEvNb->OnChange = [](QWidget*) { MarkModified(); };
@@ -168,7 +193,7 @@ void TFrame_Ziele::CBoxWeg1Change(QWidget* sender) {
         CheckCallNumberEntries(row);
     }
     const bool named = !FieldText(Image().NslTargetTable[TargetOfRow(row)].Name).isEmpty();
-    if (tracking && named && !CheckPathChangeAllowed(row)) {
+    if (tracking && named && CheckPathChangeAllowed(r.RememberedPath, row, TargetOfRow(row) + 1)) {
         r.RememberedPath = r.CBoxWeg->ItemIndex();
         return;
     }
@@ -300,62 +325,198 @@ void TFrame_Ziele::SelectTypeOfCode(int row, std::int32_t code) {
     NslRows[row].CBoxTyp->SetItemIndex(std::max(entry, 0));
 }
 
-void TFrame_Ziele::CBoxTyp1Change(QWidget* sender) {
-    const int row = RowOf(sender);
-    if (row < 0) {
-        return;
-    }
-    MarkModified();
-    ShowWopanLineRange(row);
-    UpdateRowOptions(row);
-    UpdateIpButtons();
+bool TFrame_Ziele::IsKeyFilterIpRow(int row) const {
+    const int type = ConfigType();
+    const int kind = PathKindOf(NslRows[row].CBoxWeg->ItemIndex());
+    return (kind == 0 && IsOneOf(type, {3, 7, 9, 11})) || (kind == 1 && IsOneOf(type, {2, 5, 7, 8}));
 }
 
-// ---- Operations of the rules still to come: they accept. ----
-
-bool TFrame_Ziele::CheckNslTarget(const QString&, int, int) {
-    return true;
-}
-
-bool TFrame_Ziele::CheckSmsTarget(const QString&, int, int) {
-    return true;
-}
-
-bool TFrame_Ziele::CheckVoiceTarget(const QString&, int, int) {
-    return true;
-}
-
-bool TFrame_Ziele::CheckEncryptedNumberCount() {
-    return true;
-}
-
-// The address mark comes first; the other limits are still to come.
-bool TFrame_Ziele::CheckNumberLimits() {
-    if (AddressMarked) {
-        PageMessage = QString::number(AddressMarkPosition + 1) + " " + msgIpError_;
+bool TFrame_Ziele::WopanAllowed(int row, int number) {
+    for (int line = 0; line < static_cast<int>(LineCount); ++line) {
+        const LineNslEntry& nsl = Image().LineNslTable[line];
+        const auto named = std::span(nsl.Target);
+        if (std::find(named.begin(), named.end(), number) == named.end() ||
+            QString(WopanCodes).contains(Global_Fkt::HexByteToText(static_cast<std::uint32_t>(nsl.Mode)))) {
+            continue;
+        }
+        Dialogs::ShowMessage(Message("MsgWopanNotAllow") + Message("MsgZiel") + QString::number(number) +
+                             Message("MsgWirdVerwendet") + QString::number(line + 1));
+        SelectTypeOfCode(row, Image().NslTargetTable[number - 1].TargetKind);
         return false;
     }
     return true;
 }
 
-bool TFrame_Ziele::CheckPathChangeAllowed(int) {
-    return true;
+void TFrame_Ziele::CBoxTyp1Change(QWidget* sender) {
+    const int row = RowOf(sender);
+    if (row < 0) {
+        return;
+    }
+    NslRow& r = NslRows[row];
+    MarkModified();
+    const bool wopan = r.CBoxTyp->Text() == TypeNames.value(Wopan);
+    const bool changed = r.CBoxTyp->ItemIndex() != r.RememberedType;
+    if (wopan && changed && !WopanAllowed(row, TargetOfRow(row) + 1)) {
+        return;
+    }
+    ShowWopanLineRange(row);
+    const bool tracking = MainForm->ChangeTracking;
+    if (changed && wopan && tracking) {
+        r.EditNslID[0]->clear();
+    }
+    UpdateRowOptions(row);
+    if (changed && tracking) {
+        for (int k = 0; k < 4; ++k) {
+            r.EditRufNr[k]->clear();
+            r.EditTryTime[k]->setText(QString::number(TryTimeDefault));
+            r.EditTryDelay[k]->setText(QString::number(TryDelayDefault));
+        }
+    }
+    UpdateIpButtons();
 }
 
-bool TFrame_Ziele::CheckSubstituteAllowed(int) {
-    return true;
+void TFrame_Ziele::ShowWopanLineRange(int row) {
+    NslRow& r = NslRows[row];
+    const bool wopan = r.CBoxTyp->Text() == TypeNames.value(Wopan);
+    if (!wopan) {
+        SetWidth(r.EditNslID[0], OtherIdWidth);
+        r.EditNslID[0]->setMaxLength(OtherIdLength);
+        for (QWidget* control : {static_cast<QWidget*>(r.EditNslID[1]), static_cast<QWidget*>(r.EditNslID[2]),
+                                 static_cast<QWidget*>(r.EditNslID[3]), static_cast<QWidget*>(r.ChBoxShowWayTrbl),
+                                 static_cast<QWidget*>(r.ChBoxShowVoltTrbl), static_cast<QWidget*>(r.ChBoxWopan16)}) {
+            control->hide();
+        }
+        for (QLabel* label : r.LabelRange) {
+            label->hide();
+        }
+    } else {
+        ShowWopanIds(row);
+    }
+    const bool anyWopan = std::any_of(NslRows.begin(), NslRows.end(),
+                                      [this](const NslRow& n) { return n.CBoxTyp->Text() == TypeNames.value(Wopan); });
+    LShowVolt->setVisible(anyWopan);
+    LShowWeg->setVisible(anyWopan);
+    if (SubType() == 3) {
+        for (int shown = 0; shown < NslRowCount; ++shown) {
+            const bool fixed = TargetOfRow(shown) <= 1;
+            NslRows[shown].CBoxTyp->setEnabled(!fixed);
+            if (fixed) {
+                NslRows[shown].CBoxWeg->setEnabled(false);
+            }
+        }
+    }
 }
 
-void TFrame_Ziele::ShowWopanLineRange(int) {}
+// A WOPAN row: as many identifiers as the device has groups of 8 (or 16) lines.
+void TFrame_Ziele::ShowWopanIds(int row) {
+    NslRow& r = NslRows[row];
+    const int groups = GetLineGroupCount(Image(), MainForm->BoardRangeTable);
+    const bool virtualLines = VirtualLinesOn(Image());
+    const bool sixteen = r.ChBoxWopan16->Checked();
+    r.ChBoxWopan16->show();
+    SetWidth(r.EditNslID[0], WopanIdWidth);
+    r.EditNslID[0]->setMaxLength(WopanIdLength);
+    r.LabelRange[0]->setText(sixteen ? "1-16" : "1-8");
+    r.LabelRange[0]->adjustSize();
+    r.LabelRange[0]->show();
+    const bool second = sixteen ? groups > 2 : (groups > 1 || virtualLines);
+    ShowId(r, 1, second, sixteen ? "17-32" : "9-16");
+    ShowId(r, 2, !sixteen && (groups > 2 || virtualLines), "17-24");
+    ShowId(r, 3, !sixteen && (groups > 3 || virtualLines), "25-32");
+    r.ChBoxShowWayTrbl->show();
+    r.ChBoxShowVoltTrbl->show();
+}
 
-void TFrame_Ziele::UpdateIpButtons() {}
+void TFrame_Ziele::ShowId(NslRow& r, int k, bool shown, const QString& range) {
+    r.EditNslID[k]->setVisible(shown);
+    r.LabelRange[k]->setVisible(shown);
+    if (shown) {
+        r.LabelRange[k]->setText(range);
+        r.LabelRange[k]->adjustSize();
+    } else {
+        r.EditNslID[k]->clear();
+    }
+}
 
-void TFrame_Ziele::UpdateAckColumn() {}
+void TFrame_Ziele::Button1Click(QPushButton* button) {
+    {
+        const ChangeTrackingPause pause;
+        PanelIpPara->hide();
+        TransferData(1);
+        if (MainForm->StoreError) {
+            MainForm->ChangeTracking = true;
+            return;
+        }
+        QPushButton* const buttons[] = {Button1, Button2};
+        SelectPagingButton(button, buttons);
+        FirstVisibleNslTarget = button == Button2 ? NslRowCount : 0;
+        for (NslRow& r : NslRows) {
+            r.PanelTcp->hide();
+        }
+        TransferData(0);
+        for (int row = 0; row < NslRowCount; ++row) {
+            NslRows[row].LabelNr->setText(QString::number(TargetOfRow(row) + 1));
+            ShowWopanLineRange(row);
+            if (!FeatureSet(FeatureFlag::DnsNames)) {
+                UpdateAddressPanel(row);
+            }
+        }
+        UpdateIpButtons();
+        if (ConfigType() == 7) {
+            UpdateSubstituteRows();
+        }
+    }
+    MainForm->ChangeTracking = true;
+}
 
-void TFrame_Ziele::PageControlZieleChange() {}
+void TFrame_Ziele::EditNslZ1RNr1KeyPress(QWidget* sender, QChar& key) {
+    for (int row = 0; row < NslRowCount; ++row) {
+        const auto& numbers = NslRows[row].EditNslRNr;
+        if (std::find(numbers.begin(), numbers.end(), sender) == numbers.end()) {
+            continue;
+        }
+        if (IsKeyFilterIpRow(row)) {
+            if (key != u':') {
+                Global_Fkt::FilterKeyDomainName(key);
+            }
+            return;
+        }
+        if (IsOneOf(ConfigType(), {0, 1, 2, 4, 5, 6}) && PageControlZiele->currentIndex() == 0) {
+            FilterDialled(NslRows[row].CBoxWeg->ItemIndex(), key);
+            return;
+        }
+    }
+    for (const VoiceRow& r : VoiceRows) {
+        if (sender == r.EditVoiceRufNr && IsOneOf(ConfigType(), {0, 1, 2, 4, 5, 6})) {
+            FilterDialled(r.CBoxWegVoice->ItemIndex(), key);
+            return;
+        }
+    }
+    Global_Fkt::FilterKeyDigits(key);
+}
 
-void TFrame_Ziele::ResetIpParameters(int) {}
-
-void TFrame_Ziele::CheckCallNumberEntries(int) {}
-
-void TFrame_Ziele::EditNslZ1ID1Exit(QWidget*) {}
+void TFrame_Ziele::ChBoxShowWayTrbl1Click(QWidget* sender) {
+    if (!MainForm->ChangeTracking) {
+        return;
+    }
+    MarkModified();
+    for (int row = 0; row < NslRowCount; ++row) {
+        NslRow& r = NslRows[row];
+        const bool way = sender == r.ChBoxShowWayTrbl;
+        CheckBox* box = way ? r.ChBoxShowWayTrbl : r.ChBoxShowVoltTrbl;
+        if ((!way && sender != r.ChBoxShowVoltTrbl) || box->Checked() || r.CBoxTyp->Text() != TypeNames.value(Wopan)) {
+            continue;
+        }
+        const int number = TargetOfRow(row) + 1;
+        for (const SysMsgNsl& message : Image().SysMsgNslTable) {
+            const auto& on = message.EventEnabled;
+            const bool counts = way ? (on[0] != 0 || on[1] != 0) : (on[3] != 0 || on[4] != 0);
+            const auto named = std::span(message.TargetNo);
+            if (counts && std::find(named.begin(), named.end(), number) != named.end()) {
+                box->SetChecked(true);
+                Dialogs::ShowMessage(Message("MsgWopanSysMeld"));
+                return;
+            }
+        }
+    }
+}

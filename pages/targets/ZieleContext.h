@@ -25,4 +25,9 @@ inline bool IsOneOf(int value, std::initializer_list<int> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// The configuration types with an IP path.
+inline bool HasIpPath(int type) {
+    return IsOneOf(type, {2, 3, 5, 7, 8, 9, 11});
+}
+
 } // namespace ziele

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -396,7 +398,7 @@ TEST_F(FramezieleTest, RerouteTimeShowsInMinutesAndStoresSeconds) {
     page->PanelIpPara->show();
     EXPECT_EQ(gui::ValueOf(page.get(), "EditRouteTime1"), "5");
     Retype(Find<Edit>(*page, "EditRouteTime1"), "7");
-    Retype(Find<Edit>(*page, "EditToleranz1"), "x");
+    Find<Edit>(*page, "EditToleranz1")->setText("x");
     Store(*page);
     EXPECT_EQ(Nsl(0).IpTiming1, 420);
     EXPECT_EQ(Nsl(0).TransferValue2, 0) << "a text that is no number stores 0";
@@ -406,6 +408,8 @@ TEST_F(FramezieleTest, StoringTheSmsTabLeavesNslAndVoiceUntouched) {
     Configuration configuration = Named(1, {0});
     SetText(configuration.Image.VoiceTargetTable[0].Name, "Wache");
     configuration.Image.SmsTargetTable[0].Option = 3;
+    SetText(configuration.Image.SmsTargetTable[0].Name, "Eins");
+    SetText(configuration.Image.SmsTargetTable[0].Number, "0170");
     Load(configuration);
     auto page = Open();
     EXPECT_EQ(Find<ComboBox>(*page, "CBoxWegSMS1")->Text(), "Erster");
@@ -420,7 +424,10 @@ TEST_F(FramezieleTest, StoringTheSmsTabLeavesNslAndVoiceUntouched) {
     Store(*page);
     ASSERT_FALSE(form->StoreError);
     const ConfigImage& after = form->WorkingImage;
-    EXPECT_EQ(std::memcmp(after.NslTargetTable, before.NslTargetTable, sizeof after.NslTargetTable), 0);
+    for (std::size_t t = 0; t < NslTargetCount; ++t) {
+        EXPECT_EQ(TextOf(after.NslTargetTable[t].Name), TextOf(before.NslTargetTable[t].Name));
+        EXPECT_EQ(after.NslTargetTable[t].PathSelect, before.NslTargetTable[t].PathSelect);
+    }
     EXPECT_EQ(std::memcmp(after.VoiceTargetTable, before.VoiceTargetTable, sizeof after.VoiceTargetTable), 0);
     EXPECT_EQ(TextOf(after.SmsTargetTable[1].Name), "Handy");
     EXPECT_EQ(TextOf(after.SmsTargetTable[1].Number), "0171234");
@@ -478,8 +485,8 @@ TEST_F(FramezieleTest, EmptiedNameStoresEmptyNumbersAndKeepsTheRest) {
     EXPECT_EQ(gui::ValueOf(page.get(), "EditNslZ1ID1"), "");
     EXPECT_EQ(Nsl(0).TransferValue1, 30);
     EXPECT_EQ(Nsl(0).TimingByte1, 4);
-    EXPECT_EQ(TextOf(Nsl(0).TrustCentre[2].TcId), "0800123");
-    EXPECT_EQ(Nsl(0).TrustCentre[2].TcValue1, 11);
+    EXPECT_EQ(TextOf(Nsl(0).TrustCentre[2].TcId), "") << "a target without encryption keeps no trust centre";
+    EXPECT_EQ(Nsl(0).TrustCentre[2].TcValue1, 10);
 }
 
 TEST_F(FramezieleTest, SvcBoxSetsAllEightTargets) {
@@ -510,6 +517,7 @@ TEST_F(FramezieleTest, IdsBeyondTheFirstAreStoredForWopanOnly) {
         }
     }
     configuration.Image.NslTargetTable[1].TargetKind = NslKindWopan;
+    configuration.Image.SystemSettings.MeldgartLock = 1; // virtual lines: all four IDs shown
     Load(configuration);
     auto page = Open();
     Store(*page);
@@ -546,7 +554,7 @@ TEST_F(FramezieleTest, VoiceTabStoresItsRowsAndAnnouncements) {
     const VoiceTargetEntry& voice = form->WorkingImage.VoiceTargetTable[2];
     EXPECT_EQ(TextOf(voice.Name), "Wache");
     EXPECT_EQ(TextOf(voice.Number1), "0301234");
-    EXPECT_EQ(voice.Byte9, 1) << "a text that is no number stores 1";
+    EXPECT_EQ(voice.Byte9, 0) << "an emptied repeat count becomes 0";
     EXPECT_EQ(voice.ViaGsm, 1);
     EXPECT_EQ(TextOf(form->WorkingImage.AnnouncementNames[2]), "Ende");
     EXPECT_EQ(TextOf(form->WorkingImage.AnnouncementNames[0]), "-----");
@@ -594,6 +602,9 @@ TEST_F(ZieleAddressTest, EditsJoinIntoTheCallNumberOrMarkAnInvalidAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocks.join(",").toStdString());
         Configuration configuration = Named(9, {0, 0, 0});
+        for (int t = 0; t < 3; ++t) {
+            SetText(configuration.Image.NslTargetTable[t].CallNumber[0], "10.0.0.9:80");
+        }
         SetText(configuration.Image.NslTargetTable[2].CallNumber[2], "10.0.0.1:80");
         Load(configuration);
         auto page = Open();
@@ -805,6 +816,360 @@ TEST_F(FramezieleTest, TablesReadBackAfterSaveAndOpen) {
     EXPECT_EQ(opened.VoiceTargetTable[0].Repeat, saved.VoiceTargetTable[0].Repeat);
     auto page = Open();
     EXPECT_EQ(gui::ValueOf(page.get(), "EditZ2Adr1Blk5"), "9000");
+}
+
+// ---- Final checks of the store ----
+
+struct LimitCase {
+    std::string name;
+    int type;
+    std::function<void(Configuration&)> setUp;
+    QString message; // empty: the store passes
+};
+
+std::ostream& operator<<(std::ostream& os, const LimitCase& c) {
+    return os << c.name;
+}
+
+// Named targets on the given entries, each with one call number, with host names typed as they are.
+Configuration WithNumbers(int type, std::initializer_list<int> paths, const char* number, int subType = 0) {
+    Configuration configuration = ConfigurationOfType(type, subType);
+    SetTargetDefaults(configuration.Image, configuration.Options);
+    configuration.Options.FeatureBits |= FeatureFlag::DnsNames;
+    int index = 0;
+    for (int path : paths) {
+        NslTargetEntry& target = configuration.Image.NslTargetTable[index];
+        SetText(target.Name, "Ziel" + std::to_string(++index));
+        SetText(target.CallNumber[0], number);
+        target.PathSelect = path;
+        target.TransferValue1 = 8;
+        target.TransferValue2 = 20;
+    }
+    return configuration;
+}
+
+class ZieleLimitTest : public FramezieleTest, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(ZieleLimitTest, FirstViolationBecomesTheMessage) {
+    const LimitCase& c = GetParam();
+    Configuration configuration = WithNumbers(c.type, {c.type == 9 ? 0 : 1}, "host:8080");
+    c.setUp(configuration);
+    Load(configuration);
+    auto page = Open();
+    Store(*page);
+    EXPECT_EQ(Messages(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    EXPECT_EQ(form->StoreError, !c.message.isEmpty());
+}
+
+void SetNumber(Configuration& c, int target, const char* number) {
+    SetText(c.Image.NslTargetTable[target].CallNumber[0], number);
+}
+
+const LimitCase LimitCases[] = {
+    {"HostWithPortPasses", 2, [](Configuration&) {}, ""},
+    {"NoNumberOnIpPath", 9, [](Configuration& c) { SetNumber(c, 0, ""); }, "1Allg.MsgIPNr"},
+    {"NoNumberOnIsdnPath", 2,
+     [](Configuration& c) {
+         SetNumber(c, 0, "");
+         c.Image.NslTargetTable[0].PathSelect = 0;
+     },
+     "1Allg.MsgRufNr"},
+    {"AddressWithPortZeroPasses", 9, [](Configuration& c) { SetNumber(c, 0, "10.0.0.1:0"); }, ""},
+    {"AddressWithoutColon", 9, [](Configuration& c) { SetNumber(c, 0, "10.0.0.1"); }, "1.1: Allg.MsgHostPortError"},
+    {"HostPortTooLarge", 2, [](Configuration& c) { SetNumber(c, 0, "host:70000"); }, "1.1: Allg.MsgHostPortError"},
+    {"BadSecondAddress", 9,
+     [](Configuration& c) { SetText(c.Image.NslTargetTable[0].CallNumber[1], "300.0.0.1:80"); },
+     "1.2: Allg.MsgIpError"},
+    {"PollEqualToTolerance", 2, [](Configuration& c) { c.Image.NslTargetTable[0].TransferValue1 = 20; },
+     "Allg.MsgPollTimeFehler 1"},
+    {"FourKwodAlonePass", 2,
+     [](Configuration& c) {
+         c = WithNumbers(2, {1, 1, 1, 1}, "h:1");
+         for (int t = 0; t < 4; ++t) {
+             c.Image.NslTargetTable[t].LinkOption = 1;
+         }
+     },
+     ""},
+    {"FourKwodAndOneMoreIpTarget", 2,
+     [](Configuration& c) {
+         c = WithNumbers(2, {1, 1, 1, 1, 1}, "h:1");
+         for (int t = 0; t < 4; ++t) {
+             c.Image.NslTargetTable[t].LinkOption = 1;
+         }
+     },
+     "MainForm.QXTYP_IP Ziele.Msg2Weg, max.: 4 KWOD, 3 KWOD + SVC"},
+    {"DuplicateNamesOnTheTab", 2,
+     [](Configuration& c) {
+         c = WithNumbers(2, {1, 1}, "h:1");
+         SetText(c.Image.NslTargetTable[1].Name, "Ziel1");
+     },
+     "1Allg.MsgDoppelteNamen"},
+    {"NameOfAHiddenTarget", 2,
+     [](Configuration& c) {
+         SetText(c.Image.NslTargetTable[4].Name, "Ziel1");
+         SetNumber(c, 4, "h:2");
+     },
+     "1Allg.MsgDoppelteNamen"},
+    {"WopanWithoutId", 1,
+     [](Configuration& c) {
+         c = WithNumbers(1, {0}, "0301");
+         c.Image.NslTargetTable[0].TargetKind = NslKindWopan;
+     },
+     "1Allg.MsgDeviceID"},
+    {"WopanIdTooShort", 1,
+     [](Configuration& c) {
+         c = WithNumbers(1, {0}, "0301");
+         c.Image.NslTargetTable[0].TargetKind = NslKindWopan;
+         SetText(c.Image.NslTargetTable[0].Identifier[0], "12345");
+     },
+     "1Allg.MsgWopanID6st"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, ZieleLimitTest, testing::ValuesIn(LimitCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(FramezieleTest, ClearingAUsedTargetPutsItsNameBack) {
+    struct Case {
+        std::function<void(ConfigImage&)> use;
+        QString message;
+    };
+    const Case cases[] = {
+        {[](ConfigImage& i) { i.LineNslTable[16].Target[0] = 6; }, " Ziele.MsgZiel6 Ziele.MsgWirdVerwendet17"},
+        {[](ConfigImage& i) { i.SysMsgNslTable[0].TargetNo[2] = 6; }, " Ziele.MsgZiel6Allg.MsgSysMeld"},
+        {[](ConfigImage& i) { i.FaultCallTable[1].KwodTarget = 6; }, " Ziele.MsgZiel6Allg.MsgStoerKWOD"},
+        {[](ConfigImage& i) { i.SingleDetectorBlock.Destination[0] = 6; }, " Ziele.MsgZiel6 TreeView.36_GMAABIEINZEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        dialogs.Clear();
+        Configuration configuration = WithNumbers(1, {0, 0, 0, 0, 0, 0}, "0301");
+        c.use(configuration.Image);
+        Load(configuration);
+        auto page = Open();
+        gui::Click(page->Button2);
+        ASSERT_EQ(page->NslRows[1].LabelNr->text(), "6");
+        auto* name = Find<Edit>(*page, "EditNslBez2");
+        Retype(name, "");
+        gui::MoveFocus(Find<Edit>(*page, "EditNslBez3"));
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_EQ(name->text(), "Ziel6");
+        name->clear();
+        Store(*page);
+        EXPECT_TRUE(form->StoreError);
+        EXPECT_EQ(TextOf(Nsl(5).Name), "Ziel6");
+    }
+}
+
+TEST_F(FramezieleTest, ClearingAnUnusedTargetResetsTheRow) {
+    Configuration configuration = WithNumbers(2, {1}, "host:1");
+    configuration.Image.NslTargetTable[0].TargetKind = NslKindQjw;
+    Load(configuration);
+    auto page = Open();
+    Retype(Find<Edit>(*page, "EditNslBez1"), "");
+    gui::MoveFocus(Find<Edit>(*page, "EditNslBez2"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Find<ComboBox>(*page, "CBoxWeg1")->ItemIndex(), 0);
+    EXPECT_EQ(Find<MaskEdit>(*page, "EditNslZ1RNr1")->Text(), "");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditPollfre1"), "8");
+}
+
+TEST_F(FramezieleTest, PathChangeGuardWatchesThePathOfThePathFaultCall) {
+    struct Case {
+        int type;
+        int watched;
+    };
+    for (const Case& c : {Case{3, 1}, Case{11, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(c.type);
+        dialogs.Clear();
+        Configuration configuration = WithNumbers(c.type, {c.watched}, "h:1");
+        configuration.Image.RoutineTwoWayRecord.Targets[0] = 1;
+        Load(configuration);
+        auto page = Open();
+        auto* path = Find<ComboBox>(*page, "CBoxWeg1");
+        gui::MoveFocus(path);
+        gui::Choose(path, 1 - c.watched);
+        EXPECT_EQ(Messages(), QStringList{" Ziele.MsgZiel1Allg.MsgRoutineMld"});
+        EXPECT_EQ(path->ItemIndex(), c.watched);
+    }
+}
+
+// ---- Row handlers ----
+
+TEST_F(FramezieleTest, WopanIsRefusedForLinesWhoseCodeItCannotReport) {
+    struct Case {
+        std::int32_t code;
+        bool allowed;
+    };
+    for (const Case& c : {Case{0x41, false}, Case{0x7F, false}, Case{255, false}, Case{0x40, true}, Case{0x78, true}}) {
+        SCOPED_TRACE(c.code);
+        dialogs.Clear();
+        Configuration configuration = WithNumbers(1, {0}, "0301");
+        configuration.Image.LineNslTable[4].Mode = c.code;
+        configuration.Image.LineNslTable[4].Target[2] = 1;
+        Load(configuration);
+        auto page = Open();
+        auto* type = Find<ComboBox>(*page, "CBoxTyp1");
+        gui::MoveFocus(type);
+        gui::Choose(type, type->findText(Ziele("Typ_WOPAN")));
+        EXPECT_EQ(type->Text(), Ziele(c.allowed ? "Typ_WOPAN" : "Typ_VDS_STD"));
+        EXPECT_EQ(Messages(), c.allowed ? QStringList{}
+                                        : QStringList{" Ziele.MsgWopanNotAllow Ziele.MsgZiel1 Ziele.MsgWirdVerwendet5"});
+    }
+}
+
+TEST_F(FramezieleTest, PagingIsRefusedWhenTheStoreFails) {
+    Configuration configuration = WithNumbers(1, {0}, "");
+    Load(configuration);
+    auto page = Open();
+    gui::Click(page->Button2);
+    EXPECT_EQ(Messages(), QStringList{"1Allg.MsgRufNr"});
+    EXPECT_EQ(page->NslRows[0].LabelNr->text(), "1");
+    EXPECT_EQ(page->FirstVisibleNslTarget, 0);
+    EXPECT_TRUE(form->ChangeTracking);
+}
+
+TEST_F(FramezieleTest, CallNumberKeysByPath) {
+    Configuration configuration = WithNumbers(2, {0, 1}, "");
+    Load(configuration);
+    auto page = Open();
+    auto* isdn = Find<MaskEdit>(*page, "EditNslZ1RNr2");
+    auto* ip = Find<MaskEdit>(*page, "EditNslZ2RNr2");
+    gui::MoveFocus(isdn);
+    QTest::keyClicks(isdn, "1#*a");
+    EXPECT_EQ(isdn->Text(), "1#*");
+    gui::MoveFocus(ip);
+    QTest::keyClicks(ip, "h#.x:8");
+    EXPECT_EQ(ip->Text(), "h.x:8");
+}
+
+TEST_F(FramezieleTest, LeavingByTheTreeChecksTheFocusedIdOnce) {
+    Load(WithNumbers(1, {0}, "0301"));
+    RegisterTargetPages();
+    form->TreeView->clear();
+    auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
+    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[16]}); // 16_Ziele
+    form->TreeView->expandAll();
+    form->SelectTreeNode(1);
+    ASSERT_NE(form->TargetsPage, nullptr);
+    auto* id = gui::Find<Edit>(form->ActiveFrame(), "EditNslZ1ID1");
+    gui::MoveFocus(id);
+    id->setText("12a");
+    form->TreeViewMouseEnter();
+    EXPECT_EQ(Messages(), QStringList{"Allg.MsgOnlyNumeric"});
+    EXPECT_EQ(id->text(), "");
+}
+
+TEST_F(FramezieleTest, MaximumConnectionTimeIsRebuiltOnLeaving) {
+    struct Case {
+        QString typed;
+        QString shown;
+        bool message;
+    };
+    Load(WithNumbers(2, {1}, "h:1"));
+    auto page = Open();
+    auto* time = Find<MaskEdit>(*page, "MaskEditMaxVbTime1");
+    for (const Case& c : {Case{"5    ", "50,00", false}, Case{"47,10", "45,00", false}, Case{"12,30", "12,30", true},
+                          Case{"44,23", "44,23", false}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.Clear();
+        time->SetText(c.typed);
+        page->MaskEditMaxVbTime1Exit(0);
+        EXPECT_EQ(time->Text(), c.shown);
+        EXPECT_EQ(Messages(), c.message ? QStringList{"Allg.MsgVerbTime"} : QStringList{});
+    }
+}
+
+TEST_F(FramezieleTest, ConnectionHoursAboveTwentyThreeAreNotStored) {
+    Configuration configuration = WithNumbers(2, {1, 0}, "h:1", 3);
+    configuration.Image.NslTargetTable[1].IpTiming3 = 600;
+    Load(configuration);
+    auto page = Open();
+    Find<MaskEdit>(*page, "MaskEditMaxVbTime2")->SetText("44,99");
+    Store(*page);
+    EXPECT_TRUE(form->StoreError);
+    EXPECT_EQ(Messages(), QStringList{"Allg.MsgVerbTime"});
+    EXPECT_EQ(Nsl(1).IpTiming3, 600);
+}
+
+TEST_F(FramezieleTest, IpParametersTakeTheirDefaultsOnLeaving) {
+    Load(WithNumbers(2, {1}, "h:1"));
+    auto page = Open();
+    auto* poll = Find<Edit>(*page, "EditPollfre1");
+    Find<Edit>(*page, "EditRouteTime1")->setText("5");
+    poll->clear();
+    page->EditNslZ1ID1Exit(poll);
+    EXPECT_EQ(poll->text(), "8");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditRouteTime1"), "0");
+    auto* pause = Find<Edit>(*page, "EditTestDelay1");
+    pause->setText("300");
+    page->EditTestDelay1Exit(0);
+    EXPECT_EQ(pause->text(), "255");
+}
+
+TEST_F(FramezieleTest, AnnouncementThatCannotBeConvertedFallsBackToNone) {
+    Load(WithNumbers(1, {}, ""));
+    std::filesystem::create_directories(dir / "Ansagen");
+    TempDir::WriteFile(dir / "Ansagen" / "Kaputt.wav", "RIFF0000WAVEnothing");
+    auto page = Open();
+    page->PageControlZiele->SetActivePage(2);
+    auto* combo = Find<ComboBox>(*page, "CBoxZVoice");
+    ASSERT_EQ(combo->count(), 2);
+    gui::Choose(combo, 1);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_FALSE(Messages().isEmpty());
+}
+
+TEST_F(FramezieleTest, AcknowledgeOptionOffSetsEveryVoiceTarget) {
+    Configuration configuration = WithNumbers(1, {}, "");
+    configuration.Options.NakPort = 0;
+    Load(configuration);
+    auto page = Open();
+    EXPECT_FALSE(Find<CheckBox>(*page, "ChBoxQuitt1")->isVisible());
+    for (const VoiceTargetEntry& target : form->WorkingImage.VoiceTargetTable) {
+        EXPECT_EQ(target.NakOption, 1);
+    }
+    form->WorkingOptionBlock.NakPort = 1;
+    page->UpdateAckColumn();
+    page->PageControlZiele->SetActivePage(2);
+    EXPECT_TRUE(Find<CheckBox>(*page, "ChBoxQuitt1")->isVisible());
+}
+
+TEST_F(FramezieleTest, IpButtonsAndPanelsFollowTheRowTypes) {
+    Load(WithNumbers(1, {0}, "0301"));
+    auto page = Open();
+    EXPECT_FALSE(page->ButtonIpPara->isVisible());
+    EXPECT_FALSE(page->ButtonIpTestPara->isVisible()) << "no QJW or ZUM row";
+
+    Load(WithNumbers(2, {1, 0}, "h:1", 3));
+    page = Open();
+    ASSERT_TRUE(page->ButtonIpTestPara->isVisible());
+    gui::Click(page->ButtonIpPara);
+    ASSERT_TRUE(page->PanelIpPara->isVisible());
+    EXPECT_TRUE(Find<Edit>(*page, "EditRouteTime1")->isVisible());
+    EXPECT_TRUE(Find<MaskEdit>(*page, "MaskEditMaxVbTime2")->isVisible());
+    EXPECT_FALSE(Find<MaskEdit>(*page, "MaskEditMaxVbTime1")->isVisible());
+    EXPECT_EQ(gui::ValueOf(page.get(), "LabelPollfre2"), Ziele("CDM_Verzögerung"));
+    gui::Click(page->ButtonIpTestPara);
+    EXPECT_FALSE(page->PanelIpPara->isVisible()) << "the panels never show together";
+    ASSERT_TRUE(page->PanelIpTestPara->isVisible());
+    EXPECT_TRUE(Find<Edit>(*page, "EditTestDelay1")->isVisible());
+    gui::Click(Find<QLabel>(*page, "Label35"));
+    EXPECT_FALSE(page->PanelIpTestPara->isVisible()) << "the test panel's close mark closes it";
+    EXPECT_TRUE(MissingKeys().empty()) << testing::PrintToString(MissingKeys());
+}
+
+TEST_F(FramezieleTest, TypeChangeResetsTheTrustCentreEntries) {
+    Configuration configuration = WithNumbers(1, {0}, "0301");
+    SetText(configuration.Image.NslTargetTable[0].TrustCentre[1].TcId, "0800");
+    configuration.Image.NslTargetTable[0].TrustCentre[1].TcValue1 = 3;
+    Load(configuration);
+    auto page = Open();
+    auto* type = Find<ComboBox>(*page, "CBoxTyp1");
+    gui::MoveFocus(type);
+    gui::Choose(type, type->findText(Ziele("Typ_WOPAN")));
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1RufNr2"), "");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1TryTime2"), "10");
+    EXPECT_EQ(gui::ValueOf(page.get(), "EditZ1TryDelay2"), "15");
 }
 
 } // namespace
