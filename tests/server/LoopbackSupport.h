@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -184,7 +185,8 @@ inline std::string Z(const std::string& text) {
 
 class ServerLoopback : public ::testing::Test {
 protected:
-    void Start(const std::string& options = "") {
+    // `adjust` sets further options before the server's threads read them.
+    void Start(const std::string& options = "", const std::function<void(ServerOptions&)>& adjust = {}) {
         ResetServerOptions(gServerOptions);
         ParseOptions(options, gServerOptions);
         gServerOptions.ConfiguratorPort = 0;
@@ -194,6 +196,9 @@ protected:
         gServerOptions.ShutdownPause = 10ms;
         gServerOptions.HangUpPause = 10ms;
         gServerOptions.ShutdownLimit = 5000ms;
+        if (adjust) {
+            adjust(gServerOptions);
+        }
         StartServerMainThread();
         WaitUntil([] {
             return gBoundPorts.Configurator != 0 && gBoundPorts.Terminal != 0 &&

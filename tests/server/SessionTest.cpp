@@ -218,9 +218,10 @@ TEST_F(Session, NoPasswordReachesTheLog) {
             std::filesystem::create_directory("12345678");
             WorkingDirectory::Write("12345678/Passwd.dat", secret);
         }
-        Start("/p");
-        gServerOptions.DebugMask = 0xFFFF;
-        gServerOptions.LogFileName = (logs / "server.log").string();
+        Start("/p", [&](ServerOptions& options) {
+            options.DebugMask = 0xFFFF;
+            options.LogFileName = (logs / "server.log").string();
+        });
         TakeLogLines();
         std::vector<std::string> screen;
         if (!row.Options.empty()) {
