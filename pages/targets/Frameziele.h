@@ -260,6 +260,8 @@ private:
     bool StoreSmsTab();
     bool StoreVoiceTab();
     bool IsSubstituteTarget(int target) const;
+    // Entering a substitute combo: the row's target is named and the page stores without error.
+    bool SubstituteEntryReady(int row);
     int SubstituteEntryOfRow(int row) const;
 
     // Rows.

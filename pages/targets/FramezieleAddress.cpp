@@ -306,10 +306,13 @@ void TFrame_Ziele::CBoxEr1Change(QWidget* sender) {
 }
 
 void TFrame_Ziele::CBoxEr1Enter(QWidget* sender) {
+    const int entered = RowOf(sender);
+    if (entered >= 0 && !SubstituteEntryReady(entered)) {
+        return;
+    }
     if (ConfigType() != 7) {
         return;
     }
-    const int entered = RowOf(sender);
     for (int row = 0; row < NslRowCount; ++row) {
         if ((entered >= 0 && row != entered) || PathKindOf(NslRows[row].CBoxWeg->ItemIndex()) != 1) {
             continue;
@@ -318,4 +321,20 @@ void TFrame_Ziele::CBoxEr1Enter(QWidget* sender) {
         FillSubstituteChoices(row);
         NslRows[row].CBoxEr->SetItemIndex(SubstituteChoiceIndex(remembered, row));
     }
+}
+
+bool TFrame_Ziele::SubstituteEntryReady(int row) {
+    Edit* name = NslRows[row].EditNslBez;
+    if (name->text().isEmpty()) {
+        Dialogs::ShowMessage(" " + Text("MsgZielAnlegen"));
+        name->setFocus();
+        return false;
+    }
+    TransferData(1);
+    if (MainForm->StoreError) {
+        MainForm->ChangeTracking = true;
+        name->setFocus();
+        return false;
+    }
+    return true;
 }

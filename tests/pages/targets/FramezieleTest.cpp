@@ -694,11 +694,15 @@ protected:
     static QString Shipped(const char* key) {
         return QString::fromStdString(LanguageTexts(ShippedLanguageFile()).Text("Ziele", key));
     }
-    // Targets 1 and 2 on IP with the KWOD flag, 3 and 4 on GPRS.
+    // Targets 1 and 2 on IP with the KWOD flag, 3 and 4 on GPRS, each with an address.
     static Configuration Substitutes() {
         Configuration configuration = Named(7, {0, 0, 1, 1});
+        int host = 0;
         for (NslTargetEntry& target : configuration.Image.NslTargetTable) {
             target.LinkOption = 1;
+            if (!TextOf(target.Name).empty()) {
+                SetText(target.CallNumber[0], "10.0.0." + std::to_string(++host) + ":9000");
+            }
         }
         return configuration;
     }
@@ -746,6 +750,51 @@ TEST_F(ZieleSubstituteTest, ChosenRelationShowsInTheLabelAndNarrowsOtherLists) {
     EXPECT_EQ(Nsl(2).SubstituteTarget, 1);
     EXPECT_EQ(Nsl(3).SubstituteTarget, 2);
     EXPECT_EQ(Nsl(0).SubstituteTarget, 0);
+}
+
+TEST_F(ZieleSubstituteTest, EnteringAChoiceNeedsANamedTargetAndAStoredPage) {
+    struct Case {
+        const char* name;
+        std::function<void(Configuration&)> setUp;
+        int row; // its path is set to GPRS before its combo is entered
+        QString message;
+        bool stored; // the page was stored on entering
+    };
+    const Case cases[] = {
+        {"UnnamedRow",
+         [](Configuration& c) {
+             SetText(c.Image.NslTargetTable[3].Name, "");
+             c.Image.NslTargetTable[2].SubstituteTarget = 2;
+         },
+         4, " " + Shipped("MsgZielAnlegen"), false},
+        {"StoreFails",
+         [](Configuration& c) {
+             SetText(c.Image.NslTargetTable[0].CallNumber[0], "");
+             c.Image.NslTargetTable[3].SubstituteTarget = 2;
+         },
+         3, "1Allg.MsgIPNr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Configuration configuration = Substitutes();
+        c.setUp(configuration);
+        Load(configuration);
+        auto page = Open();
+        Retype(Find<Edit>(*page, "EditNslBez2"), "Neu");
+        const QString n = QString::number(c.row);
+        gui::Choose(Find<ComboBox>(*page, "CBoxWeg" + n), 1);
+        auto* combo = Find<ComboBox>(*page, "CBoxEr" + n);
+        ASSERT_TRUE(combo->isVisible());
+        const QStringList loaded = gui::Items(combo);
+        dialogs.Clear();
+        form->ChangeTracking = false;
+        gui::MoveFocus(combo);
+        EXPECT_EQ(Messages(), QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), Find<Edit>(*page, "EditNslBez" + n));
+        EXPECT_EQ(gui::Items(combo), loaded) << "the choices are not rebuilt";
+        EXPECT_EQ(TextOf(Nsl(1).Name), c.stored ? "Neu" : "Ziel2");
+        EXPECT_EQ(form->ChangeTracking, c.stored) << "a failed store switches change tracking on";
+    }
 }
 
 TEST_F(ZieleSubstituteTest, ShippedNumberCaptionIsCutByType) {
@@ -861,6 +910,44 @@ TEST_P(ZieleLimitTest, FirstViolationBecomesTheMessage) {
     EXPECT_EQ(form->StoreError, !c.message.isEmpty());
 }
 
+// Targets 1-4 AES with four call numbers and four trust-centre numbers each (16 of each), target 5
+// plain with one call number.
+Configuration Encrypted() {
+    Configuration c = WithNumbers(2, {1, 1, 1, 1, 1}, "h:1", 1);
+    for (int t = 0; t < 5; ++t) {
+        NslTargetEntry& target = c.Image.NslTargetTable[t];
+        target.LinkOption = 0;
+        target.TargetKind = t < 4 ? NslKindAes : NslKindVds;
+        for (int k = 0; k < (t < 4 ? 4 : 0); ++k) {
+            SetText(target.CallNumber[k], "h:" + std::to_string(k + 1));
+            SetText(target.TrustCentre[k].TcId, "0800");
+        }
+    }
+    return c;
+}
+
+// Type 7, sub-type 3 (one KWOD target per path): targets on IP, then on GPRS, each with its KWOD flag.
+Configuration IpAndGprs(std::initializer_list<int> ip, std::initializer_list<int> gprs) {
+    Configuration c = WithNumbers(7, {}, "h:1", 3);
+    int t = 0;
+    for (const auto& [path, flags] : {std::pair{0, ip}, std::pair{1, gprs}}) {
+        for (int kwod : flags) {
+            NslTargetEntry& target = c.Image.NslTargetTable[t];
+            SetText(target.Name, "Ziel" + std::to_string(++t));
+            SetText(target.CallNumber[0], "h:1");
+            target.PathSelect = path;
+            target.LinkOption = kwod;
+            target.TransferValue1 = 8;
+            target.TransferValue2 = 20;
+        }
+    }
+    return c;
+}
+
+QString KwodText(const char* path) {
+    return QString("MainForm.QXTYP_%1 Ziele.Msg2Weg, max.: 1 KWOD, 0 KWOD + SVC").arg(path);
+}
+
 void SetNumber(Configuration& c, int target, const char* number) {
     SetText(c.Image.NslTargetTable[target].CallNumber[0], number);
 }
@@ -923,6 +1010,23 @@ const LimitCase LimitCases[] = {
          SetText(c.Image.NslTargetTable[0].Identifier[0], "12345");
      },
      "1Allg.MsgWopanID6st"},
+    {"SixteenEncryptedAndTrustCentreNumbersPass", 2, [](Configuration& c) { c = Encrypted(); }, ""},
+    {"SeventeenthEncryptedCallNumber", 2,
+     [](Configuration& c) {
+         c = Encrypted();
+         c.Image.NslTargetTable[4].TargetKind = NslKindAes;
+     },
+     "Nur maximal 16 Rufnummer zu verschlüsselten Zielen zugelassen"},
+    {"SeventeenthTrustCentreNumber", 2,
+     [](Configuration& c) {
+         c = Encrypted();
+         SetText(c.Image.NslTargetTable[4].TrustCentre[0].TcId, "0800");
+     },
+     "Zu viele Rufnummer Anzahl: 17 bei der Autom. Schl-Verw. max. zugelassen 16"},
+    {"IpAndGprsCountsBothBroken", 7, [](Configuration& c) { c = IpAndGprs({1, 1}, {1, 1}); },
+     KwodText("IP") + "\r" + KwodText("GPRS")},
+    {"IpCountBrokenGprsOnlyFull", 7, [](Configuration& c) { c = IpAndGprs({1, 1}, {1, 0}); }, KwodText("IP")},
+    {"GprsCountAloneBroken", 7, [](Configuration& c) { c = IpAndGprs({1}, {1, 0}); }, KwodText("GPRS")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, ZieleLimitTest, testing::ValuesIn(LimitCases),
@@ -978,7 +1082,7 @@ TEST_F(FramezieleTest, PathChangeGuardWatchesThePathOfThePathFaultCall) {
         int type;
         int watched;
     };
-    for (const Case& c : {Case{3, 1}, Case{11, 1}, Case{2, 0}}) {
+    for (const Case& c : {Case{3, 1}, Case{7, 1}, Case{11, 1}, Case{2, 0}}) {
         SCOPED_TRACE(c.type);
         dialogs.Clear();
         Configuration configuration = WithNumbers(c.type, {c.watched}, "h:1");
