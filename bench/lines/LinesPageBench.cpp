@@ -1,13 +1,12 @@
+#include "bench/support/GuiBench.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 #include "model/LineTables.h"
 #include "pages/lines/Framelinie.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
-#include "tests/support/TempDir.h"
 #include "widgets/PageControl.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
@@ -23,17 +22,14 @@ namespace {
 // 1,024 announcement files to list.
 struct WorstLinesPage {
     WorstLinesPage() {
-        ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt",
-                                   dir / "KorvelNG.txt");
+        const TempDir& dir = folder.dir;
         std::filesystem::create_directories(dir / "Ansagen");
         for (int n = 0; n < 1024; ++n) {
             char name[16];
             std::snprintf(name, sizeof name, "A%04d.wav", n);
             TempDir::WriteFile(dir / "Ansagen" / name, "");
         }
-        form = std::make_unique<TMainForm>(QString::fromStdString(dir.Path().string()), QString());
+        form = std::make_unique<TMainForm>(folder.Path(), QString());
         form->FormActivate();
         ConfigImage& image = form->WorkingImage;
         OptionBlock& options = form->WorkingOptionBlock;
@@ -54,22 +50,13 @@ struct WorstLinesPage {
         }
     }
 
-    TempDir runtime;
-    TempDir dir;
+    BenchProgramFolder folder;
     ScriptedDialogs dialogs;
     std::unique_ptr<TMainForm> form;
 };
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "bench_lines_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
-
 void BM_LinesPageBuild(benchmark::State& state) {
-    Application();
+    BenchApplication("bench_lines_page");
     WorstLinesPage fixture;
     for (auto _ : state) {
         TFrame_Linie page(fixture.form.get(), 0, VirtualLinesBoardKind, 0);
@@ -79,7 +66,7 @@ void BM_LinesPageBuild(benchmark::State& state) {
 }
 
 void BM_LinesPageSwitch(benchmark::State& state) {
-    Application();
+    BenchApplication("bench_lines_page");
     WorstLinesPage fixture;
     TFrame_Linie page(fixture.form.get(), 0, VirtualLinesBoardKind, 0);
     page.PageControlLinie->SelectByUser(TFrame_Linie::TabVoice);

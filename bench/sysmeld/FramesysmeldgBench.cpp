@@ -1,11 +1,10 @@
+#include "bench/support/GuiBench.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 #include "pages/system/Framesysmeldg.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
-#include "tests/support/TempDir.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,23 +45,16 @@ std::string SilentWav() {
 // The system messages page built over a configuration with all three channels on, its targets named
 // and 1,024 announcements in the folder.
 void BM_SystemMessagesPageBuild(benchmark::State& state) {
-    TempDir runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_sysmeld";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    BenchApplication("bench_sysmeld");
     const ScriptedDialogs dialogs;
-    TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt",
-                               dir / "KorvelNG.txt");
+    const BenchProgramFolder folder;
+    const TempDir& dir = folder.dir;
     std::filesystem::create_directory(dir / "Ansagen");
     const std::string wav = SilentWav();
     for (int i = 0; i < 1024; ++i) {
         TempDir::WriteFile(dir / "Ansagen" / ("Ansage " + std::to_string(i) + ".wav"), wav);
     }
-    TMainForm form(QString::fromStdString(dir.Path().string()), QString());
+    TMainForm form(folder.Path(), QString());
     form.FormActivate();
     Clear(form.WorkingImage);
     Clear(form.WorkingOptionBlock);

@@ -1,12 +1,11 @@
+#include "bench/support/GuiBench.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
 #include "pages/targets/Frameziele.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
-#include "tests/support/TempDir.h"
 #include "widgets/ComboBox.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,22 +20,15 @@ constexpr int AnnouncementFiles = 1024;
 // The alarm targets page built over a configuration with every target named and 1,024 announcement
 // files in the program folder (the goal is under 300 ms per build).
 void BM_TargetsPageBuild(benchmark::State& state) {
-    TempDir runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_targets_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    BenchApplication("bench_targets_page");
     const ScriptedDialogs dialogs;
-    TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt",
-                               dir / "KorvelNG.txt");
+    const BenchProgramFolder folder;
+    const TempDir& dir = folder.dir;
     std::filesystem::create_directories(dir / "Ansagen");
     for (int i = 0; i < AnnouncementFiles; ++i) {
         std::ofstream(dir / "Ansagen" / ("Ansage" + std::to_string(i) + ".wav")) << "RIFF";
     }
-    TMainForm form(QString::fromStdString(dir.Path().string()), QString());
+    TMainForm form(folder.Path(), QString());
     form.FormActivate();
     ConfigImage& image = form.WorkingImage;
     Clear(image);

@@ -1,33 +1,20 @@
 // Device text into the shown terminal window, byte by byte as the main window receives it. A line
 // at 115,200 bit/s carries about 11.5 KB/s; the window should take text far faster.
 
+#include "bench/support/GuiBench.h"
 #include "link/ManualSessionClock.h"
 #include "link/forms/Formterm.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Main.h"
-#include "tests/support/TempDir.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 constexpr int TextSize = 1 << 20;
 // The blocks a socket read typically delivers.
 constexpr int BlockSize = 1460;
-
-QApplication& Application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_terminal";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
 
 // 1 MiB of device text, with a line break every `lineLength` characters (0: none).
 QByteArray DeviceText(int lineLength) {
@@ -46,14 +33,10 @@ QByteArray DeviceText(int lineLength) {
 }
 
 void BM_TerminalText(benchmark::State& state) {
-    Application();
-    TempDir runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    BenchApplication("bench_terminal");
+    const BenchProgramFolder folder;
     const ScriptedDialogs dialogs;
-    TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt",
-                               dir / "KorvelNG.txt");
-    TMainForm form(QString::fromStdString(dir.Path().string()), QString());
+    TMainForm form(folder.Path(), QString());
     ManualSessionClock clock;
     auto* term = new TFormTerm(&form, &clock);
     form.TerminalForm = term;
