@@ -1,6 +1,6 @@
 // Renders every page of a configuration file offscreen: opens the file as a user does, selects each
-// node of the navigation tree and saves the window as <folder>/<tree key>.png (board nodes as
-// <group key>-<board key>-<board number>.png). A page that refuses to be left is reported and left
+// node of the navigation tree and saves the window as <folder>/<tree key>.png (board nodes, whose
+// page depends on their group, as <group key>-<board key>-<board number>.png). A page that refuses to be left is reported and left
 // with Back.
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -53,7 +54,8 @@ QString PictureName(const TMainForm& form, const QList<QTreeWidgetItem*>& nodes,
         return {};
     }
     const QString keyName = MainTexts::TreeKeys[key];
-    if (node.BoardNumber == 0) {
+    const std::optional<NodeAction> action = NodeActionOf(static_cast<int>(key));
+    if (node.BoardNumber == 0 && !(action && action->BoardNode)) {
         return keyName;
     }
     QString group;

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -45,26 +47,55 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& bytes) {
     return {u32(16), u32(20)};
 }
 
+// Saves the fixture's configuration as Kunde.<extension of the type> and renders it into <dir>/shots.
+std::pair<int, std::string> SaveAndShoot(CodecFixture& f, int type) {
+    AnnouncementTable announcements;
+    announcements.CollectNames(*f.Image, *f.Options);
+    f.SetAnnouncements(announcements.Names());
+    const std::filesystem::path file = f.Dir / (std::string("Kunde.") + Extensions[type]);
+    Dyna_Speicher_Fkt codec(f.Context);
+    if (!SaveConfiguration(codec, f.Context, file)) {
+        return {-1, "not saved"};
+    }
+    return Pageshots(file, f.Dir / "shots");
+}
+
+// The tool's last line, as it reads when every page it counted has a file of its own.
+std::string PageCountLine(const std::filesystem::path& folder) {
+    return std::to_string(std::distance(std::filesystem::directory_iterator(folder), {})) + " pages\n";
+}
+
 TEST(PageshotsTest, WritesTheSystemPageOfAFullConfigurationOfEveryType) {
     for (int type = 0; type < 12; ++type) {
         SCOPED_TRACE(type);
         CodecFixture f;
         FillFullConfiguration(*f.Image, *f.Options, type);
-        AnnouncementTable announcements;
-        announcements.CollectNames(*f.Image, *f.Options);
-        f.SetAnnouncements(announcements.Names());
-        const std::filesystem::path file = f.Dir / (std::string("Kunde.") + Extensions[type]);
-        Dyna_Speicher_Fkt codec(f.Context);
-        ASSERT_TRUE(SaveConfiguration(codec, f.Context, file));
-        const std::filesystem::path folder = f.Dir / "shots";
-
-        const auto [exitCode, output] = Pageshots(file, folder);
+        const auto [exitCode, output] = SaveAndShoot(f, type);
         ASSERT_EQ(exitCode, 0) << output;
-        EXPECT_NE(output.find(" pages"), std::string::npos) << output;
+        const std::filesystem::path folder = f.Dir / "shots";
+        EXPECT_EQ(PageCountLine(folder), output);
         const auto [width, height] = PngSize(TempDir::ReadFile(folder / "13_System.png"));
         EXPECT_GE(width, 1000u);
         EXPECT_GE(height, 700u);
     }
+}
+
+TEST(PageshotsTest, BoardInSlotZeroHasALinesAndAPortsPicture) {
+    CodecFixture f;
+    FillFullConfiguration(*f.Image, *f.Options, 1);
+    f.Image->SystemFlagsTail.PanelInterface = 0;
+    f.Image->SystemTypeWords.GmaVariant = 0;
+    f.Image->SystemTypeWords.PanelVariant = 0;
+    for (auto& slot : f.Image->BoardSlotTable) {
+        slot.BoardType = 0;
+    }
+    f.Image->BoardSlotTable[0].BoardType = 1;
+    const auto [exitCode, output] = SaveAndShoot(f, 1);
+    ASSERT_EQ(exitCode, 0) << output;
+    const std::filesystem::path folder = f.Dir / "shots";
+    EXPECT_TRUE(std::filesystem::exists(folder / "23_Linien-25_OWB-0.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "24_Port-25_OWB-0.png"));
+    EXPECT_EQ(PageCountLine(folder), output);
 }
 
 TEST(PageshotsTest, RefusesAMissingFile) {
