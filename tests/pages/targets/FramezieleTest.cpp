@@ -1121,6 +1121,40 @@ TEST_F(FramezieleTest, WopanIsRefusedForLinesWhoseCodeItCannotReport) {
     }
 }
 
+TEST_F(FramezieleTest, WopanFaultBoxStaysSetWhileASystemMessageNeedsIt) {
+    struct Case {
+        const char* box;
+        int event;  // the system message's event switch that is on
+        int target; // the system message's NSL destination
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ChBoxShowWayTrbl2", 1, 6, true},   {"ChBoxShowWayTrbl2", 3, 6, false},
+        {"ChBoxShowVoltTrbl2", 4, 6, true},  {"ChBoxShowVoltTrbl2", 1, 6, false},
+        {"ChBoxShowWayTrbl2", 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box << " event " << c.event << " target " << c.target);
+        Configuration configuration = WithNumbers(1, {0, 0, 0, 0, 0, 0}, "0301");
+        NslTargetEntry& wopan = configuration.Image.NslTargetTable[5];
+        wopan.TargetKind = NslKindWopan;
+        SetText(wopan.Identifier[0], "123456");
+        wopan.KindOneFlags[KindOneShowPathFault] = wopan.KindOneFlags[KindOneShowVoltageFault] = 1;
+        SysMsgNsl& message = configuration.Image.SysMsgNslTable[2];
+        message.EventEnabled[c.event] = 1;
+        message.TargetNo[3] = c.target;
+        Load(configuration);
+        auto page = Open();
+        gui::Click(page->Button2);
+        dialogs.Clear();
+        auto* box = Find<CheckBox>(*page, c.box);
+        ASSERT_TRUE(box->isVisible());
+        gui::Click(box);
+        EXPECT_EQ(box->Checked(), c.kept);
+        EXPECT_EQ(Messages(), c.kept ? QStringList{" Ziele.MsgWopanSysMeld"} : QStringList{});
+    }
+}
+
 TEST_F(FramezieleTest, PagingIsRefusedWhenTheStoreFails) {
     Configuration configuration = WithNumbers(1, {0}, "");
     Load(configuration);
