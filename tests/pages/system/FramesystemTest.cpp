@@ -111,14 +111,15 @@ Configuration FilledConfiguration(int type, int family) {
     s.Com2Baud = umtsCom2 ? 3 : 1;
     s.Com3Function = 4;
     s.Com3Baud = 2;
+    // Boards only on the bus.
     const int codes[] = {4, 8, 11, 0, 4};
-    for (int slot = 1; slot <= 5; ++slot) {
+    for (int slot = 1; slot <= (umtsCom2 ? 0 : 5); ++slot) {
         image.BoardSlotTable[slot].BoardType = codes[slot - 1];
         image.BoardSlotTable[slot].Address = codes[slot - 1] == 0 ? 0 : 40 + slot;
         image.BoardSlotTable[slot].OptionBit = slot % 2;
         image.BoardSlotTable[slot].Option8 = slot == 2 ? 1 : 0;
     }
-    image.SystemFlagsTail.PanelInterface = 2;
+    image.SystemFlagsTail.PanelInterface = 0; // an ABI interface takes COM2, which holds the bus here
     image.SystemFlagsTail.AbiStoeOff = 1;
     image.SystemFlagsTail.VdsCode = 0x31;
     image.SystemFlagsTail.MaintMaxMinutes = 90;
@@ -266,6 +267,8 @@ TEST_F(SystemPageTest, FamiliesAndCaptions) {
 TEST_F(SystemPageTest, ExitValidatorsCorrectTheirEditsOnExit) {
     Configuration configuration = ConfigurationOfType(1);
     configuration.Image.SystemSettings.RetryCnt = 2; // the retry delay is enabled with retries
+    configuration.Options.NakPort = 1;                // shows the acknowledge port times
+    configuration.Image.SystemSettings.SpgStoer = 1;  // enables the mains and battery delays
     Load(configuration);
     TFrame_System* page = Open();
     ASSERT_NE(page, nullptr);
@@ -552,7 +555,6 @@ TEST_F(SystemPageTest, SavedAndReopenedEveryFieldReadsBack) {
     for (int type : {1, 9, 11}) {
         SCOPED_TRACE(type);
         Configuration configuration = FilledConfiguration(type, 2);
-        configuration.Image.SystemFlagsTail.PanelInterface = 0; // the ABI interface would take COM2
         configuration.Image.BoardSlotTable[2].Option8 = 0;      // the file has it from the board's lines
         Load(configuration);
         std::strcpy(form->WorkingImage.SystemName, ("Anlage" + std::to_string(type)).c_str());
