@@ -239,6 +239,8 @@ int GetLineGroupCount(const ConfigImage& image, const BoardRangeTable& boards) {
 }
 
 void SetSystemMessageDefaults(ConfigImage& image, const OptionBlock& options, int channel) {
+    // Delays of the mains, battery and S1 fault events, rows 3 to 5 of EventDelay.
+    constexpr std::size_t firstTimedEvent = 3;
     constexpr std::array<std::int32_t, 3> times{60, 15, 5};
     constexpr std::array<std::int32_t, 10> codes{58, 59, 0, 50, 51, 85, 82, 83, 99, 35};
     const bool all = channel == AllChannels;
@@ -246,16 +248,16 @@ void SetSystemMessageDefaults(ConfigImage& image, const OptionBlock& options, in
         if (all || channel == NslChannel) {
             SysMsgNsl& nsl = image.SysMsgNslTable[i];
             nsl.Feature0 = Feature0Bit(options);
-            std::copy(times.begin(), times.end(), nsl.EventDelay);
+            std::copy(times.begin(), times.end(), nsl.EventDelay + firstTimedEvent);
             std::copy(codes.begin(), codes.end(), nsl.MessageCode);
         }
         if (all || channel == SmsChannel) {
             image.SysMsgSmsTable[i].AllTargets = 0;
-            std::copy(times.begin(), times.end(), image.SysMsgSmsTable[i].EventDelay);
+            std::copy(times.begin(), times.end(), image.SysMsgSmsTable[i].EventDelay + firstTimedEvent);
         }
         if (all || channel == VoiceChannel) {
             image.SysMsgVoiceTable[i].AllTargets = 0;
-            std::copy(times.begin(), times.end(), image.SysMsgVoiceTable[i].EventDelay);
+            std::copy(times.begin(), times.end(), image.SysMsgVoiceTable[i].EventDelay + firstTimedEvent);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
+#include "shell/PageFrame.h"
 #include "shell/NavigationTree.h"
 #include "widgets/TreeText.h"
 
@@ -577,12 +578,13 @@ void Global_Fkt::BuildNavigationTree() {
         type >= 0 && type < MainTexts::ConfigTypeCount ? form.Texts.ConfigTypeTexts[type] : QString();
     const QString text = NavigationTreeText(form.WorkingImage, form.WorkingOptionBlock, layout,
                                             form.Settings.AlarmBoxMode != 0);
-    form.ChangeTracking = false;
-    LoadTreeFromText(tree, TranslateNodeNames(text, MainTexts::TreeKeys, texts, typeName));
-    tree->setVisible(true);
-    tree->expandAll();
-    RestoreTreeSelection(tree, selection, linesText, portsText);
-    form.ChangeTracking = true;
+    {
+        const ChangeTrackingPause pause;
+        LoadTreeFromText(tree, TranslateNodeNames(text, MainTexts::TreeKeys, texts, typeName));
+        tree->setVisible(true);
+        tree->expandAll();
+        RestoreTreeSelection(tree, selection, linesText, portsText);
+    }
     form.ImageMain->move(MainPictureLeft, form.ImageMain->y());
 
     const DeviceEnd end = DeviceLastLineAndPort(form.WorkingImage, form.BoardRangeTable);

@@ -362,7 +362,8 @@ void TFrame_System::ConnectHandlers() {
     }
     for (int row = 1; row <= BoardRowCount; ++row) {
         DeactivatedBoxes[row]->OnClick = markModified;
-        MultilockBoxes[row]->OnClick = markModified;
+        MultilockBoxes[row]->OnClick = [this](QWidget* sender) { ChBoxSuML1Click(sender); };
+        TypeBoxes[row]->OnChange = [this](QWidget* sender) { CBoxType1Change(sender); };
     }
     for (ComboBox* box : {ComboBoxUbertragung, ComboBoxWaitQueue, ComboBoxExtLed, CBoxRemoteTime, CBoxVdsInvrs,
                           CBoxZielWWCnt, ComboBoxQuittPortFkt, CoBoxFctNslEvtAnwahlen}) {
@@ -396,14 +397,8 @@ void TFrame_System::ConnectHandlers() {
     }
     Events(EditVdsCode).OnKeyPress = [](QWidget*, QChar& key) { Global_Fkt::FilterKeyHex(key); };
     EditVdsCode->OnChange = [this](QWidget*) { EditVdsCodeChange(); };
-    ComboBoxMeldgart->OnChange = [this](QWidget*) {
-        MarkModified();
-        ShowSelectedMessageCode();
-    };
-    CBoxRetryCnt->OnChange = [this](QWidget*) {
-        MarkModified();
-        MaskEditDelayRetry->setEnabled(CBoxRetryCnt->ItemIndex() != 0);
-    };
+    ComboBoxMeldgart->OnChange = [this](QWidget* sender) { ComboBoxMeldgartChange(sender); };
+    CBoxRetryCnt->OnChange = [this](QWidget* sender) { CBoxRetryCntChange(sender); };
 
     CBoxCom2->OnChange = [this](QWidget* sender) { CBoxCom2Change(sender); };
     CBoxCom3->OnChange = [this](QWidget* sender) { CBoxCom3Change(sender); };
@@ -412,7 +407,12 @@ void TFrame_System::ConnectHandlers() {
     Events(CBoxCom3).OnEnter = [this](QWidget* sender) { CBoxCom3Enter(sender); };
     Events(CBoxCom4).OnEnter = [this](QWidget* sender) { CBoxCom4Enter(sender); };
     CBoxS1->OnChange = [this](QWidget* sender) { CBoxS1Change(sender); };
+    Events(CBoxS1).OnEnter = [this](QWidget* sender) { CBoxS1Enter(sender); };
     CBoxABIGMAIdx->OnChange = [this](QWidget* sender) { CBoxABIGMAIdxChange(sender); };
+    CBoxDaitem->OnChange = [this](QWidget* sender) { CBoxDaitemChange(sender); };
+    CBoxHager->OnChange = [this](QWidget* sender) { CBoxHagerChange(sender); };
+    CBoxVds2465->OnChange = [this](QWidget* sender) { CBoxVds2465Change(sender); };
+    PageControlGMA->OnChange = [this](QWidget*) { UpdatePanelTypeEnabling(); };
     ComboBoxSpgStoer->OnChange = [this](QWidget* sender) { ComboBoxSpgStoerChange(sender); };
     for (CheckBox* channel : {CBoxMeldungNSL, CBoxMeldungSMS, CBoxMeldungVoice}) {
         channel->OnClick = [this](QWidget* sender) { CBoxMeldungNSLClick(sender); };
@@ -489,7 +489,6 @@ void TFrame_System::ReadTexts() {
     for (int row = 1; row <= BoardRowCount; ++row) {
         TypeBoxes[row]->SetItems(boardNames);
         TypeBoxes[row]->SetItemIndex(0);
-        TypeBoxes[row]->OnChange = [](QWidget*) { MarkModified(); };
     }
 
     for (CheckBox* box : {CBoxMeldungSMS, CBoxMeldungVoice, CBoxTrennenL_NSL, CBoxTrennenL_SMS, CBoxTrennenL_Voice,
@@ -557,10 +556,11 @@ void TFrame_System::ReadTexts() {
     ApplyFamilyComRules(family);
 }
 
-// ButtonOptionenVo stands right of ButtonSo while that is shown, else right of ButtonOptionen.
+// ButtonOptionenVo stands right of ButtonSo with the external LED or in special mode, else right of
+// ButtonOptionen.
 void TFrame_System::PlaceVoiceButton() {
-    const QPushButton* left = ButtonSo->isHidden() ? ButtonOptionen : ButtonSo;
-    SetLeft(ButtonOptionenVo, Right(left) + 5);
+    const bool special = Options().ExternalLed != 0 || MainForm->Settings.SpecialMode != 0;
+    SetLeft(ButtonOptionenVo, Right(special ? ButtonSo : ButtonOptionen) + 5);
 }
 
 // The message types of [VDS_TYP]: "cc text", the two code characters, a blank, the text.
@@ -808,9 +808,7 @@ void TFrame_System::LoadData() {
     EditVdsCodeExit(nullptr);
     SelectPanelTab();
     ShowPanelTabs();
-    for (int row = 1; row <= BoardRowCount; ++row) {
-        UpdateRowDeactivation(row);
-    }
+    UpdateRowDeactivation(0, false);
 }
 
 void TFrame_System::SelectPanelTab() {
@@ -1080,19 +1078,4 @@ void TFrame_System::ShowSelectedMessageCode() {
     if (item >= 0 && item < static_cast<int>(MessageTypeCodes.size())) {
         EditVdsCode->setText(MessageTypeCodes[static_cast<std::size_t>(item)].rightJustified(2, '0'));
     }
-}
-
-void TFrame_System::ButtonVoStandardClick() {
-    if (CBoxZielWWCnt->ItemIndex() != 2 || CBoxRetryCnt->ItemIndex() != 1) {
-        MarkModified();
-    }
-    CBoxZielWWCnt->SetItemIndex(2);
-    CBoxRetryCnt->SetItemIndex(1);
-    EditDtmfEingabePause->setText("5");
-    EditDtmfWaitOut->setText("10");
-    EditDtmfWaitIn->setText("10");
-    MaskEditDelayStart->SetText("020");
-    MaskEditDelayRetry->SetText("020");
-    MaskEditDelayEinzel->SetText("010");
-    MaskEditDelayRetry->setEnabled(CBoxRetryCnt->ItemIndex() != 0);
 }

@@ -4,6 +4,7 @@
 #include "shell/PageFrame.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -63,19 +64,35 @@ public:
     void CBoxCom4Enter(QWidget* sender);
     void CBoxbaudR2Change(QWidget* sender);
 
-    // Panel interfaces, board rows, option panels and channels.
+    // Panel interfaces.
     void LoadPanelInterfaceLists();
     void FindPanelComPort(bool fromImage);
     void ApplyPanelComPort();
     void ShowPanelTabs();
     void UpdatePanelTypeEnabling();
     void CBoxABIGMAIdxChange(QWidget* sender);
+    void CBoxDaitemChange(QWidget* sender);
+    void CBoxHagerChange(QWidget* sender);
+    void CBoxVds2465Change(QWidget* sender);
     bool ConfirmLineReset();
+    bool ConfirmPanelReset();
+    bool StorePanelTypeChange();
+
+    // Extension board rows.
     void LayoutBoardRows();
     void UpdateFirstRows();
+    bool ExceedsBoardLimits() const;
+    void ApplyBoardTypeChange(int row);
+    void UpdateRowDeactivation(int first, bool one);
     void UpdateMultilockColumn();
-    void UpdateRowDeactivation(int row);
+    bool LinesInUseFrom(int first) const;
+    bool PortsInUseFrom(int first) const;
+    void CBoxType1Change(QWidget* sender);
     void CBoxS1Change(QWidget* sender);
+    void CBoxS1Enter(QWidget* sender);
+    void ChBoxSuML1Click(QWidget* sender);
+
+    // Option panels and reporting channels.
     void UpdateOptionControls();
     void CBoxMeldungNSLClick(QWidget* sender);
     void ComboBoxSpgStoerChange(QWidget* sender);
@@ -83,6 +100,8 @@ public:
     void ButtonOptionenVoClick(QWidget* sender);
     void ButtonSoClick(QWidget* sender);
     void ButtonVoStandardClick();
+    void ComboBoxMeldgartChange(QWidget* sender);
+    void CBoxRetryCntChange(QWidget* sender);
     void EditVdsCodeChange();
     void ShowSelectedMessageCode();
 
@@ -277,6 +296,25 @@ private:
     void StoreComPorts();
     void ComPortChange(int index);
     void ClearBoardRows();
+    // The board rows.
+    void ShowRow(int row, bool shown);
+    QStringList OfferedTypeNames() const;
+    void FillTypeBoxes();
+    void RestoreRow(int row);
+    int RowOf(const QWidget* sender) const;
+    int BusKind() const;
+    bool BoardOutputsUsedFrom(int row) const;
+    // The panel interfaces.
+    void PanelTypeChange(ComboBox* box, int imageItem, int s1Caption);
+    void ApplyPowerFaultDefault(bool panelChosen);
+    bool ComUsesMatchStoredCodes();
+    void SetS1Caption(int index);
+    // The reporting channels.
+    bool RefuseChannelOff(CheckBox* box, bool named, const QString& message);
+    // The questions and resets shared by the handlers.
+    bool AskLineDel(const QString& text) const;
+    void ResetLines(int firstLine, int firstPort);
+    void RebuildTree();
     void CheckPanelType();
     void StorePanelWords();
     void ClearRemotePortAccess();
@@ -314,4 +352,5 @@ private:
     QString TxtMLPort9;
     QString TxtMLPort10;
     std::array<int, 3> comEntered_{};
+    int s1Entered_ = 0;
 };

@@ -218,7 +218,7 @@ void TFrame_System::CBoxCom2Change(QWidget* sender) {
         MainForm->SuppressPanelMessage = sender == CBoxCom2;
         TransferData(1);
         MainForm->SuppressPanelMessage = false;
-        MainForm->GlobalFkt->BuildNavigationTree();
+        RebuildTree();
     } else {
         if (CBoxS1->ItemIndex() < 0) {
             CBoxS1->SetItemIndex(0);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 
 namespace {
@@ -159,16 +161,24 @@ TEST(ImageDefaults, SystemMessageDefaultsByChannel) {
     auto image = FreshImage();
     OptionBlock options{};
     options.FeatureBits = 0x01;
+    // Rows 0-6: Weg1, Weg2, Lan2, mains, battery, S1, sabotage; only mains, battery and S1 have a delay.
+    const std::vector<std::int32_t> delays{0, 0, 0, 60, 15, 5, 0};
+    const std::vector<std::int32_t> none(7, 0);
+    const auto delaysOf = [](const auto& record) {
+        return std::vector<std::int32_t>(std::begin(record.EventDelay), std::end(record.EventDelay));
+    };
     SetSystemMessageDefaults(*image, options, SmsChannel);
-    EXPECT_EQ(image->SysMsgSmsTable[3].EventDelay[0], 60);
-    EXPECT_EQ(image->SysMsgSmsTable[3].EventDelay[2], 5);
-    EXPECT_EQ(image->SysMsgNslTable[3].EventDelay[0], 0);
-    EXPECT_EQ(image->SysMsgVoiceTable[3].EventDelay[0], 0);
+    for (std::size_t set = 0; set < SysMsgCount; ++set) {
+        EXPECT_EQ(delaysOf(image->SysMsgSmsTable[set]), delays);
+        EXPECT_EQ(delaysOf(image->SysMsgNslTable[set]), none);
+        EXPECT_EQ(delaysOf(image->SysMsgVoiceTable[set]), none);
+    }
     SetSystemMessageDefaults(*image, options, AllChannels);
     EXPECT_EQ(image->SysMsgNslTable[3].Feature0, 1);
     EXPECT_EQ(image->SysMsgNslTable[3].MessageCode[0], 58);
     EXPECT_EQ(image->SysMsgNslTable[3].MessageCode[9], 35);
-    EXPECT_EQ(image->SysMsgVoiceTable[3].EventDelay[1], 15);
+    EXPECT_EQ(delaysOf(image->SysMsgNslTable[0]), delays);
+    EXPECT_EQ(delaysOf(image->SysMsgVoiceTable[3]), delays);
 }
 
 TEST(ImageDefaults, TargetDefaultsFollowSubTypeAndDeviceFamily) {

@@ -1,6 +1,4 @@
-#include "pages/system/Framesystem.h"
-#include "pages/system/SystemPages.h"
-#include "tests/support/PageHarness.h"
+#include "tests/pages/system/SystemSettingsFixture.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
@@ -111,62 +109,22 @@ Configuration FilledConfiguration(int type, int family) {
     s.Com2Baud = umtsCom2 ? 3 : 1;
     s.Com3Function = 4;
     s.Com3Baud = 2;
+    // Boards only on the bus.
     const int codes[] = {4, 8, 11, 0, 4};
-    for (int slot = 1; slot <= 5; ++slot) {
+    for (int slot = 1; slot <= (umtsCom2 ? 0 : 5); ++slot) {
         image.BoardSlotTable[slot].BoardType = codes[slot - 1];
         image.BoardSlotTable[slot].Address = codes[slot - 1] == 0 ? 0 : 40 + slot;
         image.BoardSlotTable[slot].OptionBit = slot % 2;
         image.BoardSlotTable[slot].Option8 = slot == 2 ? 1 : 0;
     }
-    image.SystemFlagsTail.PanelInterface = 2;
+    image.SystemFlagsTail.PanelInterface = 0; // an ABI interface takes COM2, which holds the bus here
     image.SystemFlagsTail.AbiStoeOff = 1;
     image.SystemFlagsTail.VdsCode = 0x31;
     image.SystemFlagsTail.MaintMaxMinutes = 90;
     return c;
 }
 
-class SystemPageTest : public PageHarness {
-protected:
-    void SetUp() override {
-        PageHarness::SetUp();
-        RegisterSystemPages();
-    }
-    std::set<std::string> VerbatimSections() const override { return {"VDS_TYP", "TypText"}; }
-
-    // The page as the main window shows it for the tree node 13_System.
-    TFrame_System* Open() {
-        form->TreeView->clear();
-        auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
-        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[13]});
-        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
-        form->TreeView->expandAll();
-        form->TreeView->setVisible(true);
-        form->SelectTreeNode(1);
-        auto* page = dynamic_cast<TFrame_System*>(form->ActiveFrame());
-        EXPECT_NE(page, nullptr);
-        return page;
-    }
-    template <typename T> T* Find(const TFrame_System* page, const char* name) {
-        return gui::Find<T>(page, name);
-    }
-    QStringList Items(const TFrame_System* page, const char* box) {
-        QStringList items;
-        auto* combo = Find<ComboBox>(page, box);
-        for (int i = 0; i < combo->count(); ++i) {
-            items << combo->itemText(i);
-        }
-        return items;
-    }
-    static QString Use(const char* key) { return Text("FrameSystem", key); }
-    // A user's choice of an item of a combo box: focus, then the keys.
-    void Choose(ComboBox* box, int item) {
-        gui::MoveFocus(box);
-        gui::Key(box, Qt::Key_Home);
-        for (int i = 0; i < item; ++i) {
-            gui::Key(box, Qt::Key_Down);
-        }
-    }
-};
+using SystemPageTest = SystemSettingsTest;
 
 TEST_F(SystemPageTest, ImageToControlsToImageKeepsEveryFieldForEveryTypeAndFamily) {
     for (int family : {2, 3}) {
@@ -266,6 +224,8 @@ TEST_F(SystemPageTest, FamiliesAndCaptions) {
 TEST_F(SystemPageTest, ExitValidatorsCorrectTheirEditsOnExit) {
     Configuration configuration = ConfigurationOfType(1);
     configuration.Image.SystemSettings.RetryCnt = 2; // the retry delay is enabled with retries
+    configuration.Options.NakPort = 1;                // shows the acknowledge port times
+    configuration.Image.SystemSettings.SpgStoer = 1;  // enables the mains and battery delays
     Load(configuration);
     TFrame_System* page = Open();
     ASSERT_NE(page, nullptr);
@@ -552,7 +512,6 @@ TEST_F(SystemPageTest, SavedAndReopenedEveryFieldReadsBack) {
     for (int type : {1, 9, 11}) {
         SCOPED_TRACE(type);
         Configuration configuration = FilledConfiguration(type, 2);
-        configuration.Image.SystemFlagsTail.PanelInterface = 0; // the ABI interface would take COM2
         configuration.Image.BoardSlotTable[2].Option8 = 0;      // the file has it from the board's lines
         Load(configuration);
         std::strcpy(form->WorkingImage.SystemName, ("Anlage" + std::to_string(type)).c_str());
