@@ -35,6 +35,21 @@ inline void PutAddress(std::uint8_t (&address)[4], const QString& dotted) {
     }
 }
 
+inline void EnterAddress(TFrameIP_Adr* widget, const Octets& octets) {
+    for (int i = 0; i < 4; ++i) {
+        widget->EditAdr[i]->setText(octets[i]);
+    }
+}
+
+// The octets an address entry shows, joined by dots.
+inline QString ShownAddress(const TFrameIP_Adr* widget) {
+    QStringList octets;
+    for (const Edit* edit : widget->EditAdr) {
+        octets << edit->text();
+    }
+    return octets.join('.');
+}
+
 // The host dialog opened on a sub-page kind, as the path pages open it, with the sub-pages registered.
 class HostDialogTest : public PageHarness {
 protected:
@@ -58,18 +73,8 @@ protected:
     static TFrameIP_Adr* Address(const QObject* root, const QString& name) {
         return gui::Find<TFrameIP_Adr>(root, name);
     }
-    static void Enter(TFrameIP_Adr* widget, const Octets& octets) {
-        for (int i = 0; i < 4; ++i) {
-            widget->EditAdr[i]->setText(octets[i]);
-        }
-    }
-    static void Enter(TFrameIP_Adr* widget, const QString& dotted) { Enter(widget, OctetsOf(dotted)); }
-    static QString Shown(const TFrameIP_Adr* widget) {
-        QStringList octets;
-        for (const Edit* edit : widget->EditAdr) {
-            octets << edit->text();
-        }
-        return octets.join('.');
-    }
+    static void Enter(TFrameIP_Adr* widget, const Octets& octets) { EnterAddress(widget, octets); }
+    static void Enter(TFrameIP_Adr* widget, const QString& dotted) { EnterAddress(widget, OctetsOf(dotted)); }
+    static QString Shown(const TFrameIP_Adr* widget) { return ShownAddress(widget); }
     static QString Allg(const std::string& key) { return Text("Allg", key); }
 };
