@@ -28,6 +28,7 @@ constexpr int FrameWidth = 400;
 constexpr int PanelHeight = 517;
 constexpr int LabelLeft = 8;
 constexpr int LabelWidth = 105;
+constexpr int NtpLabelWidth = 190;
 constexpr int FieldLeft = 117;
 constexpr int ListWidth = 170;
 constexpr int NumberWidth = 60;
@@ -155,8 +156,11 @@ void TFrameIpExtern::CreateControls() {
     EditDHCPName->setMaxLength(Index == 0 ? 63 : 62);
     ChBoxDhcpDNS = NewSwitch(PanelTCP, "ChBoxDhcpDNS", LabelLeft, FrameWidth - 2 * LabelLeft);
     ChBoxDhcpNTP = NewSwitch(PanelTCP, "ChBoxDhcpNTP", LabelLeft, FrameWidth - 2 * LabelLeft);
+    // The interval's label is longer than the others: its edit stands right of it.
     LabelNtpInterv = NewLabel(PanelTCP, "LabelNtpInterv");
+    SetWidth(LabelNtpInterv, NtpLabelWidth);
     EditNtp = NewNumberEdit(PanelTCP, "EditNtp", 4);
+    SetLeft(EditNtp, LabelLeft + NtpLabelWidth + 4);
     LabelSourcePort = NewLabel(PanelTCP, "LabelSourcePort");
     EditSourcePort = NewNumberEdit(PanelTCP, "EditSourcePort", 5);
     LabelRemotePort = NewLabel(PanelTCP, "LabelRemotePort");
@@ -380,7 +384,7 @@ void TFrameIpExtern::ForceAlarmBox() {
 }
 
 void TFrameIpExtern::SetPageEnabled(bool flag) {
-    SetEnabled({ButtonPortForW, ButtonAlBox}, true);
+    SetEnabled({this, PanelTCP, ButtonPortForW, ButtonAlBox}, true);
     SetEnabled({ChBoxFireWall, ChBoxPing, ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, EditDHCPName, EditNtp,
                 CBoxTcpFct, CBoxLanMode},
                flag);

@@ -91,7 +91,6 @@ TFrameIpIntern::TFrameIpIntern(QWidget* owner) : PageFrame(owner, "FrameWegIpInt
     WireHandlers();
     LoadPage();
     if (MainForm->Settings.AlarmBoxMode != 0) {
-        const ChangeTrackingPause pause;
         CBoxTCPActiv->SetItemIndex(3);
         CBoxTCPActiv->setEnabled(false);
         CBoxTCPActivChange();

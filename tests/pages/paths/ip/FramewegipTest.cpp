@@ -95,6 +95,7 @@ TEST_F(WanTest, PortForwardingButtonForEthernetBehindAnIpRouter) {
 }
 
 // Each check refuses with its message and ends the store: the own address typed before is not stored.
+// A case also carries the faults of every later case, so an earlier check must win.
 TEST_F(WanTest, StoreChecksInTheirOrder) {
     using Edit = std::function<void(TFrameIpExtern*)>;
     struct Case {
@@ -103,6 +104,7 @@ TEST_F(WanTest, StoreChecksInTheirOrder) {
         QString Message;
     };
     const Case cases[] = {
+        {"ntp interval", [](auto* w) { Enter(w->FrameNtpAdr, "1.2.3.4"); }, Allg("MsgNtpIntvError")},
         {"source port", [](auto* w) { w->EditSourcePort->setText("65536"); }, Allg("MsgIPSourceError")},
         {"remote port", [](auto* w) { w->EditTcpRPort->setText("70000"); }, Allg("MsgIPPortError")},
         {"same ports",
@@ -113,14 +115,16 @@ TEST_F(WanTest, StoreChecksInTheirOrder) {
          Allg("MsgPortError")},
         {"mask", [](auto* w) { Enter(w->FrameSubAdr, "255.0.255.0"); }, Allg("MsgIpSubError")},
         {"gateway", [](auto* w) { Enter(w->FrameGate1Adr, "10.0.0.1"); }, Allg("MsgIpCfgError")},
-        {"ntp interval", [](auto* w) { Enter(w->FrameNtpAdr, "1.2.3.4"); }, Allg("MsgNtpIntvError")},
     };
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.Name);
         Open(Ip(9, 0, 1));
         Enter(Wan1()->FrameOwnAdr, "192.168.1.9");
         Wan1()->ChBoxPing->SetChecked(true);
-        c.Change(Wan1());
+        for (std::size_t later = std::size(cases); later-- > i;) {
+            cases[later].Change(Wan1());
+        }
         dialogs.AnswerMessage(MsgResult::No);
         EXPECT_EQ(Store(), QStringList{c.Message});
         EXPECT_TRUE(form->StoreError);
@@ -305,6 +309,9 @@ TEST_F(WanTest, LockedCustomerStoresNothing) {
     EXPECT_TRUE(Store().isEmpty());
     EXPECT_EQ(std::memcmp(&before, &form->WorkingImage, sizeof before), 0);
     EXPECT_FALSE(Wan1()->CBoxTcpFct->isEnabled());
+    EXPECT_FALSE(Wan1()->FrameOwnAdr->isEnabled());
+    EXPECT_TRUE(Wan1()->ButtonPortForW->isEnabled());
+    EXPECT_FALSE(Lan()->CBoxTCPActiv->isEnabled());
     EXPECT_TRUE(Lan()->ButtonVPNManu->isEnabled());
 }
 
