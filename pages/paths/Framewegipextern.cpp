@@ -20,7 +20,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -64,22 +63,6 @@ QString DottedText(const std::uint8_t (&address)[4]) {
     return QString("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]);
 }
 
-void SetEnabled(std::initializer_list<QWidget*> controls, bool enable) {
-    for (QWidget* control : controls) {
-        control->setEnabled(enable);
-    }
-}
-
-void SetVisible(std::span<QWidget* const> controls, bool visible) {
-    for (QWidget* control : controls) {
-        control->setVisible(visible);
-    }
-}
-
-void SetVisible(std::initializer_list<QWidget*> controls, bool visible) {
-    SetVisible(std::span<QWidget* const>(controls.begin(), controls.size()), visible);
-}
-
 QLabel* NewLabel(QWidget* parent, const QString& name) {
     auto* label = NewControl<QLabel>(parent, name);
     label->setGeometry(LabelLeft, 0, LabelWidth, 16);
@@ -97,12 +80,6 @@ CheckBox* NewSwitch(QWidget* parent, const QString& name, int left, int width) {
     auto* box = NewControl<CheckBox>(parent, name);
     box->setGeometry(left, 0, width, 21);
     return box;
-}
-
-bool IsNumber(const QString& text) {
-    bool number = false;
-    text.toUInt(&number);
-    return number;
 }
 
 int SubType() {
@@ -241,7 +218,7 @@ void TFrameIpExtern::ReadTexts() {
     serialPortShown_ = Index == 0 && (settings.Com2Function == 4 || settings.Com3Function == 4 ||
                                       settings.Com4Function == 4);
     const bool alarmBoxRow = Index == 0 && alarmBoxMode_;
-    SetVisible({ButtonAlBox, LabelALBox}, alarmBoxRow);
+    ShowControls({ButtonAlBox, LabelALBox}, alarmBoxRow);
 }
 
 void TFrameIpExtern::ApplyPanelRemotePortRule() {
@@ -307,7 +284,9 @@ void TFrameIpExtern::StackRows() {
     int top = FirstRowTop;
     for (const auto& [row, shown] : stack) {
         if (!shown) {
-            SetVisible(row.Controls, false);
+            for (QWidget* control : row.Controls) {
+                control->hide();
+            }
             continue;
         }
         for (QWidget* control : row.Controls) {
@@ -378,14 +357,14 @@ void TFrameIpExtern::ForceAlarmBox() {
     ChBoxALBox->SetChecked(true);
     ChBoxALBox->setEnabled(false);
     EditTcpRPort->setText("0");
-    SetVisible({LabelRemotePort, EditTcpRPort}, false);
+    ShowControls({LabelRemotePort, EditTcpRPort}, false);
     ButtonAlBox->setEnabled(true);
     TransferData(1);
 }
 
 void TFrameIpExtern::SetPageEnabled(bool flag) {
-    SetEnabled({this, PanelTCP, ButtonPortForW, ButtonAlBox}, true);
-    SetEnabled({ChBoxFireWall, ChBoxPing, ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, EditDHCPName, EditNtp,
+    EnableControls({this, PanelTCP, ButtonPortForW, ButtonAlBox}, true);
+    EnableControls({ChBoxFireWall, ChBoxPing, ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, EditDHCPName, EditNtp,
                 CBoxTcpFct, CBoxLanMode},
                flag);
     for (Edit* edit : PortEdits()) {
@@ -630,27 +609,27 @@ void TFrameIpExtern::ApplySecondEnabling(bool on) {
         widget->SetEditsEnabled(on);
         widget->LabelAdr->setEnabled(on);
     }
-    SetEnabled({LabelDHCPName, EditDHCPName, LabelLanMode, CBoxLanMode, ChBoxDhcpIP, LabelFireWall, ChBoxFireWall,
+    EnableControls({LabelDHCPName, EditDHCPName, LabelLanMode, CBoxLanMode, ChBoxDhcpIP, LabelFireWall, ChBoxFireWall,
                 LabelPing, ChBoxPing},
                on);
 }
 
 void TFrameIpExtern::ApplyPppoeLayout(bool on, bool pppoe) {
     LabelPPP->setVisible(on);
-    SetEnabled({LabelLanMode, CBoxLanMode}, false);
+    EnableControls({LabelLanMode, CBoxLanMode}, false);
     CBoxLanMode->SetItemIndex(0);
-    SetVisible({LabelALBox, ButtonAlBox}, false);
-    SetVisible({ChBoxDhcpIP, FrameOwnAdr, FrameSubAdr, FrameGate1Adr, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName,
+    ShowControls({LabelALBox, ButtonAlBox}, false);
+    ShowControls({ChBoxDhcpIP, FrameOwnAdr, FrameSubAdr, FrameGate1Adr, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName,
                 EditDHCPName},
                !on);
-    SetEnabled({LabelFireWall, ChBoxFireWall, LabelPing, ChBoxPing, LabelNtpInterv, EditNtp, FrameNtpAdr->LabelAdr,
+    EnableControls({LabelFireWall, ChBoxFireWall, LabelPing, ChBoxPing, LabelNtpInterv, EditNtp, FrameNtpAdr->LabelAdr,
                 FrameDns1Adr->LabelAdr, FrameDns2Adr->LabelAdr},
                on);
     for (Edit* edit : PortEdits()) {
         edit->setEnabled(on);
     }
-    SetEnabled({LabelSourcePort, LabelRemotePort, LabelRemotePGMA, LabelRemotePSerial}, on);
-    SetVisible({FrameDns1Adr, FrameDns2Adr}, !pppoe);
+    EnableControls({LabelSourcePort, LabelRemotePort, LabelRemotePGMA, LabelRemotePSerial}, on);
+    ShowControls({FrameDns1Adr, FrameDns2Adr}, !pppoe);
     MoveRows(pppoe ? PppoeRowShift : 0);
     if (pppoe) {
         ChBoxDhcpNTP->SetChecked(false);
@@ -661,20 +640,20 @@ void TFrameIpExtern::ApplyPppoeLayout(bool on, bool pppoe) {
 
 void TFrameIpExtern::ApplyEthernetLayout(bool on) {
     MoveRows(0);
-    SetVisible({ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName, EditDHCPName}, true);
+    ShowControls({ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName, EditDHCPName}, true);
     for (TFrameIP_Adr* widget : AddressWidgets()) {
         widget->show();
         widget->SetEditsEnabled(on);
         widget->LabelAdr->setEnabled(on);
     }
     LabelPPP->hide();
-    SetEnabled({LabelLanMode, CBoxLanMode}, on);
+    EnableControls({LabelLanMode, CBoxLanMode}, on);
     if (alarmBoxMode_) {
-        SetVisible({LabelALBox, ButtonAlBox}, true);
+        ShowControls({LabelALBox, ButtonAlBox}, true);
         LabelALBox->setEnabled(on);
         ButtonAlBox->setEnabled(on && MainForm->WorkingImage.AlarmBoxBlock.AlarmBoxPort != 0);
     }
-    SetEnabled({ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName, EditDHCPName, LabelNtpInterv, EditNtp,
+    EnableControls({ChBoxDhcpIP, ChBoxDhcpNTP, ChBoxDhcpDNS, LabelDHCPName, EditDHCPName, LabelNtpInterv, EditNtp,
                 LabelSourcePort, LabelRemotePort, LabelRemotePGMA, LabelRemotePSerial, LabelFireWall, ChBoxFireWall,
                 LabelPing, ChBoxPing},
                on);
@@ -712,9 +691,9 @@ void TFrameIpExtern::ChBoxDhcpIPClick() {
                 FrameDns2Adr->SetEditable(true);
             }
         }
-        SetEnabled({ChBoxDhcpNTP, ChBoxDhcpDNS}, checked);
+        EnableControls({ChBoxDhcpNTP, ChBoxDhcpDNS}, checked);
     }
-    SetEnabled({LabelDHCPName, EditDHCPName}, checked);
+    EnableControls({LabelDHCPName, EditDHCPName}, checked);
 }
 
 void TFrameIpExtern::ChBoxDhcpNTPClick() {
@@ -741,7 +720,7 @@ void TFrameIpExtern::NormalizeNumberEdit(QWidget* sender) {
     MarkModified();
     const std::array<Edit*, 5> edits = NumberEdits();
     auto* edit = dynamic_cast<Edit*>(sender);
-    if (edit != nullptr && std::find(edits.begin(), edits.end(), edit) != edits.end() && !IsNumber(edit->text())) {
+    if (edit != nullptr && std::find(edits.begin(), edits.end(), edit) != edits.end() && !IsNumberText(edit->text())) {
         edit->clear();
     }
 }

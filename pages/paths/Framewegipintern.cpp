@@ -42,18 +42,6 @@ constexpr int LanFaultEvent = 2;
 constexpr std::int32_t NoAddress[4] = {0, 0, 0, 0};
 constexpr std::int32_t DefaultMask[4] = {255, 255, 255, 0};
 
-void SetEnabled(std::initializer_list<QWidget*> controls, bool enable) {
-    for (QWidget* control : controls) {
-        control->setEnabled(enable);
-    }
-}
-
-void SetVisible(std::initializer_list<QWidget*> controls, bool visible) {
-    for (QWidget* control : controls) {
-        control->setVisible(visible);
-    }
-}
-
 QLabel* NewLabel(QWidget* parent, const QString& name, int left, int top, int width = LabelWidth) {
     auto* label = NewControl<QLabel>(parent, name);
     label->setGeometry(left, top + 3, width, 16);
@@ -67,12 +55,6 @@ Edit* NewNumberEdit(QWidget* parent, const QString& name, int left, int top, int
     return edit;
 }
 
-bool IsNumber(const QString& text) {
-    bool number = false;
-    text.toUInt(&number);
-    return number;
-}
-
 bool ZeroOrEmpty(const QString& text) {
     return text.isEmpty() || text == "0";
 }
@@ -83,8 +65,8 @@ TFrameIpIntern::TFrameIpIntern(QWidget* owner) : PageFrame(owner, "FrameWegIpInt
     resize(FrameWidth, PanelHeight + 3);
     CreateControls();
     CreateAddressWidgets();
-    SetVisible({ChBoxFireWall, ChBoxPing, ChBoxPassThrough, LabelPPPpasThrough}, true);
-    SetVisible({ChBoxDhcp, LabelDHCP}, false);
+    ShowControls({ChBoxFireWall, ChBoxPing, ChBoxPassThrough, LabelPPPpasThrough}, true);
+    ShowControls({ChBoxDhcp, LabelDHCP}, false);
     ReadTexts();
     const ConfigImage& image = MainForm->WorkingImage;
     CBoxTCPActiv->setEnabled(image.IpPathBlock.TcpFctActive != 0 || image.SystemTypeWords.ConfigSubType == 4);
@@ -236,10 +218,10 @@ int TFrameIpIntern::FunctionCode() const {
 
 void TFrameIpIntern::SetPageEnabled(bool flag) {
     setEnabled(true);
-    SetEnabled({CBoxTCPActiv, CBoxLanMode, ChBoxFireWall, ChBoxPing, ChBoxDhcp, ChBoxPassThrough, GroupBoxPing,
+    EnableControls({CBoxTCPActiv, CBoxLanMode, ChBoxFireWall, ChBoxPing, ChBoxDhcp, ChBoxPassThrough, GroupBoxPing,
                 FrameOwnAdr, FrameSubAdr},
                flag);
-    SetEnabled({ButtonDHCP, ButtonVPNManu}, true);
+    EnableControls({ButtonDHCP, ButtonVPNManu}, true);
 }
 
 void TFrameIpIntern::LoadData() {
@@ -273,8 +255,7 @@ void TFrameIpIntern::StoreData() {
         Refuse(MainForm->Texts.AllgText("MsgIpFktError"));
         return;
     }
-    // The switch hides the mask, so a mask the user cannot see is not held against it.
-    if (on && code != SwitchCode && !Global_Fkt::IsValidNetmask(OctetTextsOf(*FrameSubAdr))) {
+    if (on && !Global_Fkt::IsValidNetmask(OctetTextsOf(*FrameSubAdr))) {
         Refuse(MainForm->Texts.AllgText("MsgIpSubError"));
         return;
     }
@@ -343,7 +324,7 @@ void TFrameIpIntern::CBoxTCPActivChange() {
     if (!on) {
         uncheckFlags();
     }
-    SetEnabled({ChBoxFireWall, LabelFireWall, ChBoxPing, LabelPing, ChBoxDhcp, LabelDHCP, CBoxLanMode, LabelLanMode,
+    EnableControls({ChBoxFireWall, LabelFireWall, ChBoxPing, LabelPing, ChBoxDhcp, LabelDHCP, CBoxLanMode, LabelLanMode,
                 ChBoxPassThrough, ButtonVPNManu, FrameOwnAdr->LabelAdr, FrameSubAdr->LabelAdr,
                 FrameCheckAdr->LabelAdr, LabelInt, LabelVersuche, LabelPause},
                on);
@@ -356,15 +337,15 @@ void TFrameIpIntern::CBoxTCPActivChange() {
         FrameOwnAdr->SetEditsEnabled(false);
         FrameSubAdr->SetEditsEnabled(false);
     }
-    SetVisible({ChBoxFireWall, LabelFireWall, ChBoxPing, LabelPing}, !switchLike);
-    SetVisible({ChBoxDhcp, LabelDHCP}, false);
-    SetVisible({CBoxLanMode, LabelLanMode}, true);
-    SetVisible({FrameOwnAdr, FrameSubAdr, GroupBoxPing, FrameCheckAdr}, !switchLike);
+    ShowControls({ChBoxFireWall, LabelFireWall, ChBoxPing, LabelPing}, !switchLike);
+    ShowControls({ChBoxDhcp, LabelDHCP}, false);
+    ShowControls({CBoxLanMode, LabelLanMode}, true);
+    ShowControls({FrameOwnAdr, FrameSubAdr, GroupBoxPing, FrameCheckAdr}, !switchLike);
     ButtonVPNManu->setVisible(code == VpnCode);
     PlaceCheckAddress();
     const bool router = code == RouterCode;
     FrameOwnAdr->SetHint(router ? adrHint_ : QString(), router);
-    SetVisible({ChBoxPassThrough, LabelPPPpasThrough}, router);
+    ShowControls({ChBoxPassThrough, LabelPPPpasThrough}, router);
     if (MainForm->IpPage != nullptr) {
         MainForm->IpPage->UpdatePortForwardButton();
     }
@@ -375,16 +356,16 @@ void TFrameIpIntern::UpdateLinkCheckEnabling() {
         return;
     }
     const bool on = CBoxTCPActiv->ItemIndex() != 0;
-    SetEnabled({EditIntMin, EditIntSek}, on);
+    EnableControls({EditIntMin, EditIntSek}, on);
     const bool interval = NumberOrZero(EditIntMin->text()) != 0 || NumberOrZero(EditIntSek->text()) != 0;
-    SetEnabled({EditRetrys2Trbl, EditRetryDelay}, on && interval);
+    EnableControls({EditRetrys2Trbl, EditRetryDelay}, on && interval);
     FrameCheckAdr->SetEditsEnabled(on && interval);
 }
 
 void TFrameIpIntern::IntervalEditChanged(Edit* edit) {
     MarkModified();
     UpdateLinkCheckEnabling();
-    if (!IsNumber(edit->text())) {
+    if (!IsNumberText(edit->text())) {
         edit->clear();
     }
 }
@@ -399,7 +380,7 @@ void TFrameIpIntern::IntervalEditExit(Edit* edit, int limit) {
 
 void TFrameIpIntern::RetryEditChanged(Edit* edit) {
     MarkModified();
-    if (!IsNumber(edit->text())) {
+    if (!IsNumberText(edit->text())) {
         edit->clear();
     }
 }

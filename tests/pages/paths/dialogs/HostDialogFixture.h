@@ -1,9 +1,11 @@
 #pragma once
 
 #include "pages/paths/Frameipadr.h"
+#include "pages/paths/Framewegipintvpn.h"
 #include "pages/paths/PathPages.h"
 #include "shell/Form_neutral.h"
 #include "tests/support/PageHarness.h"
+#include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
 
 #include <QPushButton>
@@ -48,6 +50,19 @@ inline QString ShownAddress(const TFrameIP_Adr* widget) {
         octets << edit->text();
     }
     return octets.join('.');
+}
+
+// A static tunnel that passes every check of the VPN frame.
+inline void FillStaticTunnel(TFrameWegIPInt_Vpn* vpn) {
+    vpn->CBoxVPNFKT->SetItemIndex(1);
+    EnterAddress(vpn->FrameServer, OctetsOf("80.1.2.3"));
+    vpn->FrameServer->EditPort->setText("4500");
+    vpn->EditServerName->setText("vpn.example");
+    vpn->EditIdent->setText("geraet1");
+    vpn->EditAuthKey->setText("auth");
+    vpn->EditVPNKey->setText("schluessel");
+    EnterAddress(vpn->FrameVPNSubAdr[0], OctetsOf("10.1.0.0"));
+    EnterAddress(vpn->FrameVPNSubAdr[1], OctetsOf("255.255.0.0"));
 }
 
 // The host dialog opened on a sub-page kind, as the path pages open it, with the sub-pages registered.

@@ -1,4 +1,3 @@
-#include "pages/paths/Framewegipintvpn.h"
 #include "tests/pages/paths/ip/IpPageFixture.h"
 
 #include <QGroupBox>
@@ -108,6 +107,7 @@ TEST_F(LanTest, OwnAddressAndMaskChecks) {
         {1, "0.0.0.0", "255.255.255.0", Allg("MsgIpFktError")},
         {1, "192.168.0.2", "255.0.255.0", Allg("MsgIpSubError")},
         {3, "0.0.0.0", "255.255.255.0", {}},
+        {3, "0.0.0.0", "255.0.255.0", Allg("MsgIpSubError")},
         {0, "0.0.0.0", "255.0.255.0", {}},
     };
     for (const Case& c : cases) {
@@ -156,16 +156,7 @@ TEST_F(LanTest, VpnIsRefusedUntilATunnelHasAServer) {
 
     QStringList shown;
     gui::WhenModal([&](QWidget* modal) {
-        auto* vpn = gui::Find<TFrameWegIPInt_Vpn>(modal, "VPN1");
-        vpn->CBoxVPNFKT->SetItemIndex(1);
-        Enter(vpn->FrameServer, "80.1.2.3");
-        vpn->FrameServer->EditPort->setText("4500");
-        vpn->EditServerName->setText("vpn.example");
-        vpn->EditIdent->setText("geraet1");
-        vpn->EditAuthKey->setText("auth");
-        vpn->EditVPNKey->setText("schluessel");
-        Enter(vpn->FrameVPNSubAdr[0], "10.1.0.0");
-        Enter(vpn->FrameVPNSubAdr[1], "255.255.0.0");
+        FillStaticTunnel(gui::Find<TFrameWegIPInt_Vpn>(modal, "VPN1"));
         gui::Click(gui::Find<QPushButton>(modal, "ButtonStore"));
         shown = Messages();
         if (modal->isVisible()) {
