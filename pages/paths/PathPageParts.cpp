@@ -54,3 +54,21 @@ std::int32_t NumberOrZero(const QString& text) {
     const int value = text.toInt(&ok);
     return ok ? value : 0;
 }
+
+bool IsNumberText(const QString& text) {
+    bool number = false;
+    text.toUInt(&number);
+    return number;
+}
+
+void EnableControls(std::initializer_list<QWidget*> controls, bool enable) {
+    for (QWidget* control : controls) {
+        control->setEnabled(enable);
+    }
+}
+
+void ShowControls(std::initializer_list<QWidget*> controls, bool visible) {
+    for (QWidget* control : controls) {
+        control->setVisible(visible);
+    }
+}

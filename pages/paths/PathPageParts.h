@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 class ComboBox;
 class Edit;
@@ -33,3 +34,8 @@ void SelectStoredItem(ComboBox* box, std::int32_t value, int offset = 0);
 void StoreSelectedItem(const ComboBox* box, std::int32_t& value, int offset = 0);
 // The decimal value of the text, 0 when it is empty or not a number.
 std::int32_t NumberOrZero(const QString& text);
+// True when the text is a decimal number without sign.
+bool IsNumberText(const QString& text);
+// Enables, or shows, every control of the list.
+void EnableControls(std::initializer_list<QWidget*> controls, bool enable);
+void ShowControls(std::initializer_list<QWidget*> controls, bool visible);

@@ -8,6 +8,7 @@
 #include "pages/paths/Frameparaalarmbox.h"
 #include "pages/paths/Frameportforwarding.h"
 #include "pages/paths/Frameweggsm.h"
+#include "pages/paths/Framewegip.h"
 #include "pages/paths/Framewegipintvpn.h"
 #include "pages/paths/Framewegumts.h"
 #include "shell/Form_neutral.h"
@@ -35,6 +36,9 @@ void RegisterPathPages() {
         auto* page = new TFrame_WegPSTN(&owner);
         owner.PstnPage = page;
         return page;
+    });
+    RegisterConfigurationPage(PageKind::WegIP, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return new TFrame_WegIP(&owner);
     });
     RegisterConfigurationPage(PageKind::WegX31, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         auto* page = new TFrame_WegX31(&owner);

@@ -28,18 +28,7 @@ protected:
     static TFrameWegIPInt_Vpn* Frame(const TFormNeutral& dialog) {
         return gui::Find<TFrameWegIPInt_Vpn>(&dialog, "VPN1");
     }
-    // A static tunnel that passes every check.
-    static void FillTunnel(TFrameWegIPInt_Vpn* vpn) {
-        vpn->CBoxVPNFKT->SetItemIndex(1);
-        Enter(vpn->FrameServer, "80.1.2.3");
-        vpn->FrameServer->EditPort->setText("4500");
-        vpn->EditServerName->setText("vpn.example");
-        vpn->EditIdent->setText("geraet1");
-        vpn->EditAuthKey->setText("auth");
-        vpn->EditVPNKey->setText("schluessel");
-        Enter(vpn->FrameVPNSubAdr[0], "10.1.0.0");
-        Enter(vpn->FrameVPNSubAdr[1], "255.255.0.0");
-    }
+    static void FillTunnel(TFrameWegIPInt_Vpn* vpn) { FillStaticTunnel(vpn); }
     static QString Label(const std::string& key) { return Text("FrameWegIpIntern", key); }
 };
 

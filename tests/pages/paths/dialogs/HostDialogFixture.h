@@ -1,9 +1,11 @@
 #pragma once
 
 #include "pages/paths/Frameipadr.h"
+#include "pages/paths/Framewegipintvpn.h"
 #include "pages/paths/PathPages.h"
 #include "shell/Form_neutral.h"
 #include "tests/support/PageHarness.h"
+#include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
 
 #include <QPushButton>
@@ -35,6 +37,34 @@ inline void PutAddress(std::uint8_t (&address)[4], const QString& dotted) {
     }
 }
 
+inline void EnterAddress(TFrameIP_Adr* widget, const Octets& octets) {
+    for (int i = 0; i < 4; ++i) {
+        widget->EditAdr[i]->setText(octets[i]);
+    }
+}
+
+// The octets an address entry shows, joined by dots.
+inline QString ShownAddress(const TFrameIP_Adr* widget) {
+    QStringList octets;
+    for (const Edit* edit : widget->EditAdr) {
+        octets << edit->text();
+    }
+    return octets.join('.');
+}
+
+// A static tunnel that passes every check of the VPN frame.
+inline void FillStaticTunnel(TFrameWegIPInt_Vpn* vpn) {
+    vpn->CBoxVPNFKT->SetItemIndex(1);
+    EnterAddress(vpn->FrameServer, OctetsOf("80.1.2.3"));
+    vpn->FrameServer->EditPort->setText("4500");
+    vpn->EditServerName->setText("vpn.example");
+    vpn->EditIdent->setText("geraet1");
+    vpn->EditAuthKey->setText("auth");
+    vpn->EditVPNKey->setText("schluessel");
+    EnterAddress(vpn->FrameVPNSubAdr[0], OctetsOf("10.1.0.0"));
+    EnterAddress(vpn->FrameVPNSubAdr[1], OctetsOf("255.255.0.0"));
+}
+
 // The host dialog opened on a sub-page kind, as the path pages open it, with the sub-pages registered.
 class HostDialogTest : public PageHarness {
 protected:
@@ -58,18 +88,8 @@ protected:
     static TFrameIP_Adr* Address(const QObject* root, const QString& name) {
         return gui::Find<TFrameIP_Adr>(root, name);
     }
-    static void Enter(TFrameIP_Adr* widget, const Octets& octets) {
-        for (int i = 0; i < 4; ++i) {
-            widget->EditAdr[i]->setText(octets[i]);
-        }
-    }
-    static void Enter(TFrameIP_Adr* widget, const QString& dotted) { Enter(widget, OctetsOf(dotted)); }
-    static QString Shown(const TFrameIP_Adr* widget) {
-        QStringList octets;
-        for (const Edit* edit : widget->EditAdr) {
-            octets << edit->text();
-        }
-        return octets.join('.');
-    }
+    static void Enter(TFrameIP_Adr* widget, const Octets& octets) { EnterAddress(widget, octets); }
+    static void Enter(TFrameIP_Adr* widget, const QString& dotted) { EnterAddress(widget, OctetsOf(dotted)); }
+    static QString Shown(const TFrameIP_Adr* widget) { return ShownAddress(widget); }
     static QString Allg(const std::string& key) { return Text("Allg", key); }
 };
