@@ -77,6 +77,7 @@ TEST_F(RemoteAccessPage, AnalogueTypesShowRowZeroOnlyAndStoreTheAnalogueTable) {
             EXPECT_FALSE(Shown(name)) << type << name;
         }
         EXPECT_EQ(Value("Label1Weg"), Text("MainForm", "QXTYP_PSTN"));
+        EXPECT_FALSE(Control("RZiel0")->isEnabled()) << "no remote or panel access";
 
         gui::Click(Box("ChBoxFernSchDtmf0"));
         Store();
