@@ -1,6 +1,7 @@
 #include "pages/system/SystemPages.h"
 
 #include "pages/system/Frame_Ports.h"
+#include "pages/system/Framefernzugang.h"
 #include "pages/system/Framekunde.h"
 #include "pages/system/Framepasswort.h"
 #include "pages/system/Framesysmeldg.h"
@@ -25,5 +26,8 @@ void RegisterSystemPages() {
     });
     RegisterConfigurationPage(PageKind::SysMeldg, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         return owner.SysMsgPage = new TFrame_SysMeldg(owner.centralWidget());
+    });
+    RegisterConfigurationPage(PageKind::Fernzugang, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.RemoteAccessPage = new TFrame_Fernzugang(owner.centralWidget());
     });
 }
