@@ -366,6 +366,12 @@ public:
     // Shows the report window modally; set by the program, which links the report library.
     static inline void (*ShowReportWindow)(TMainForm&) = nullptr;
 
+    // The ZAJ resting-level (job 28) or alarm-level (job 29) measurement of the shown lines page's board;
+    // no device link starts it yet.
+    void StartZajMeasurement(int job);
+    // Hands a measurement reply to the lines page; set where the lines page is linked.
+    static inline void (*PassZajMeasurement)(TFrame_Linie&, std::span<const std::uint8_t>) = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -85,8 +85,14 @@ void TMainForm::HideAnnouncementPanel() {
     PVoiceRec->setVisible(false);
 }
 
-// The lines page shows the measurement once it offers a reader; until then the record is dropped.
-void TMainForm::ShowZajMeasurement(std::span<const std::uint8_t>) {}
+// Only the lines page shown takes the reply; without one it is dropped.
+void TMainForm::ShowZajMeasurement(std::span<const std::uint8_t> record) {
+    if (LinesPage != nullptr && PassZajMeasurement != nullptr) {
+        PassZajMeasurement(*LinesPage, record);
+    }
+}
+
+void TMainForm::StartZajMeasurement(int) {}
 
 bool TMainForm::StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
                                    std::uint8_t secondSelection) {

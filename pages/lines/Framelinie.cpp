@@ -160,6 +160,7 @@ TFrame_Linie::TFrame_Linie(QWidget* owner, int boardSlot, int boardKind, int vir
     FillTypeLists();
     SetBoardHeader(BoardSlot, BoardKind);
     ApplyKindLayout();
+    CreateBoardSubPages();
     ShowPageRows(0);
     LayoutColumns();
     UpdateLineNumberColumn();

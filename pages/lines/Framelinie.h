@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 class CheckBox;
 class ComboBox;
@@ -15,6 +17,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class TFrame_SecFkt;
+class TFrameBitMuster;
+class TFrameZAJ_Line_BMA_Para;
 
 // The lines of one board, four rows at a time, with their message settings on the NSL, SMS and voice
 // tabs, their security functions and the bit patterns of a BYD board. A page for one virtual line shows
@@ -207,6 +211,29 @@ public:
 
     // The page's rows shown as a single virtual line.
     bool SingleVirtualLine() const { return VirtualLine != 0; }
+
+    // ZAJ line measurement: 0 idle, 1 resting level running, 2 alarm level running, 3 result received.
+    int MeasureState = 0;
+    int RestLevel = 0;
+    int RestFine = 0;
+    int AlarmLevel = 0;
+    int AlarmFine = 0;
+    int MeasuredResistance = 0; // 255 = none
+    int MeasureStatus = 0;      // 255 = none; bit 0 pulse, bit 1 polarity
+    // The device's measurement reply: type, level step, raw fine value, resistance code, status.
+    void ShowZajMeasurement(std::span<const std::uint8_t> reply);
+    // The measured values into the ZAJ parameter sub-page.
+    void ApplyZajMeasurement();
+    void ClearZajMeasurement();
+    static int MapMeasurementFine(int raw);
+
+    // Sub-pages of ZAJ and BYD boards, owned by the page.
+    TFrameZAJ_Line_BMA_Para* ZajParameterPage = nullptr;
+    TFrameBitMuster* BitPatternPage = nullptr;
+    void CreateBoardSubPages();
+    void TransferBoardSubPages(int mode);
+    void UpdateZajParameterPage();
+    void ShowBitPatternPage();
 
 protected:
     void LoadData() override;

@@ -83,6 +83,7 @@ void TFrame_Linie::LoadData() {
         }
     }
     LayoutBitPatternRows();
+    TransferBoardSubPages(0);
 }
 
 void TFrame_Linie::LoadTargets() {
@@ -244,6 +245,7 @@ void TFrame_Linie::StoreData() {
             page->TransferData(1);
         }
     }
+    TransferBoardSubPages(1);
     if (BoardKind == BydKind) {
         FunctionsFromBitPatterns();
         SwitchableFromBitPatterns();

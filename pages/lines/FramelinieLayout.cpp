@@ -757,6 +757,9 @@ void TFrame_Linie::PageControlLinieChange() {
             }
         }
     }
+    if (tab == TabBitm) {
+        ShowBitPatternPage();
+    }
     MainForm->ChangeTracking = true;
 }
 

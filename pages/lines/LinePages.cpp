@@ -1,6 +1,8 @@
 #include "pages/lines/LinePages.h"
 
 #include "pages/lines/Framelinie.h"
+#include "pages/lines/Framezaj_messung.h"
+#include "shell/Form_neutral.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
 
@@ -12,4 +14,9 @@ void RegisterLinePages() {
             owner.LinesPage = page;
             return page;
         });
+    TFormNeutral::SetFrameFactory(TFormNeutral::Kind::ZajMeasurement,
+                                  [](QWidget* owner) { return new TFrameZAJ_Messung(owner); });
+    TMainForm::PassZajMeasurement = [](TFrame_Linie& page, std::span<const std::uint8_t> reply) {
+        page.ShowZajMeasurement(reply);
+    };
 }
