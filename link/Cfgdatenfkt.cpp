@@ -7,6 +7,7 @@
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
 #include "link/TcpPort.h"
+#include "link/TransferArea.h"
 #include "link/proto/FrameCodes.h"
 #include "link/proto/Geraetebefehle.h"
 

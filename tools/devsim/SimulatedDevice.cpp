@@ -19,10 +19,17 @@ constexpr int PollMs = 5;
 constexpr int SendWaitMs = 2000;
 constexpr int AcknowledgedSends = 3;
 constexpr auto AcknowledgeWait = std::chrono::seconds(10);
+constexpr std::uint8_t LargeChunkCapability = 0x20;
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {}
+SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {
+    // A device that offers 750-byte firmware chunks takes their frames.
+    if (options_.Direct && (options_.Capability & LargeChunkCapability) != 0) {
+        link_->DecodedMax = LINK_DECODED_LARGE;
+        link_->ElementsMax = LINK_ELEMENTS_LARGE;
+    }
+}
 
 void SimulatedDevice::Run(int socket) {
     socket_ = socket;
@@ -65,7 +72,7 @@ void SimulatedDevice::Run(int socket) {
 
 void SimulatedDevice::DrainFrames() {
     while (link_->ReceiverState == RX_COMPLETE) {
-        std::uint8_t bytes[LINK_DECODE_OUT_MAX];
+        std::uint8_t bytes[LINK_DECODE_OUT_LARGE];
         int length = 0;
         const int result = DecodeFrame(link_.get(), bytes, sizeof bytes, &length);
         FlushAcknowledgements();

@@ -86,6 +86,9 @@ struct DeviceOptions {
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
     // transfer requests are only acknowledged.
     std::shared_ptr<struct TransferStore> Transfers;
+    // Direct: the areas the data functions serve and store (DirectStore.h); none: '2' 'D' gets no
+    // answer.
+    std::shared_ptr<struct DirectStore> Data;
 };
 
 class SimulatedDevice {
