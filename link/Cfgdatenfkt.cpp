@@ -98,6 +98,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     }
     read("HlpDsk", ServiceStateKeys);
     currentText_ = Text("MsgUnb");
+    host_.Transfers().Clear();
 
     const QByteArray status = "Verbindungsaufbau......";
     Post(WM_PORTSTATUS, static_cast<int>(status.size()), status);
