@@ -146,3 +146,39 @@ TEST_F(Firmware, AbortCodeZeroShowsItsTextAndStillEndsWithZero) {
 }
 
 } // namespace
+
+namespace {
+
+// A firmware chunk as the session codes it, through the simulated device's receiver: refused at
+// the server's limits, taken at the raised ones.
+TEST(ReceiverLimits, LargeChunksPassOnlyTheRaisedLimits) {
+    std::vector<std::uint8_t> chunk(750);
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        chunk[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0x02 : i); // control values are escaped
+    }
+    const Geraetebefehle::Frame frame = *Geraetebefehle::PutData(chunk);
+    std::vector<std::uint8_t> coded(CfgFrameLayer::MaxCodedLength(chunk.size()));
+    coded.resize(CfgFrameLayer::BuildFrame(frame.cmd.group, frame.cmd.command, frame.payload, coded));
+    ASSERT_FALSE(coded.empty());
+    for (const bool raised : {false, true}) {
+        SCOPED_TRACE(raised);
+        auto link = std::make_unique<LinkState>();
+        if (raised) {
+            link->DecodedMax = LINK_DECODED_LARGE;
+            link->ElementsMax = LINK_ELEMENTS_LARGE;
+        }
+        ReceiveBytes(link.get(), coded.data(), static_cast<int>(coded.size()));
+        std::vector<std::uint8_t> out(LINK_DECODE_OUT_LARGE);
+        int length = 0;
+        const int result = DecodeFrame(link.get(), out.data(), static_cast<int>(out.size()), &length);
+        EXPECT_EQ(result, raised ? DECODE_FRAME : DECODE_BAD);
+        if (raised) {
+            ASSERT_EQ(length, 752);
+            EXPECT_EQ(out[0], '0');
+            EXPECT_EQ(out[1], '"');
+            EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), out.begin() + 2));
+        }
+    }
+}
+
+} // namespace
