@@ -128,6 +128,7 @@ std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8
         return {};
     }
     coded.resize(static_cast<std::size_t>(length));
+    ++sentFrames_;
     return coded;
 }
 

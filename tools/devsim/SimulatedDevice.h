@@ -122,6 +122,8 @@ public:
     // Device text outside any frame, sent by the Run thread in one write.
     void SendTextBurst(std::string text);
     int LoginsAccepted() const { return loginsAccepted_; }
+    // Frames the device sent (repetitions not counted).
+    int SentFrames() const { return sentFrames_; }
     int LoginsRefused() const { return loginsRefused_; }
     bool Ended() const { return ended_; }
 
@@ -140,6 +142,7 @@ private:
     std::atomic<bool> ended_{false};
     std::atomic<int> loginsAccepted_{0};
     std::atomic<int> loginsRefused_{0};
+    std::atomic<int> sentFrames_{0};
     mutable std::mutex receivedLock_;
     std::vector<ReceivedFrame> received_;
     std::string raw_;

@@ -40,8 +40,8 @@ QByteArray LinkToolHost::ScrambleText(const QByteArray& text) const {
 }
 
 bool LinkToolHost::AskYesNo(const QString& text) {
-    Show(text + " -> Nein");
-    return false;
+    Show(text + (Answer ? " -> Ja" : " -> Nein"));
+    return Answer;
 }
 
 void LinkToolHost::SendDeviceClock() {
@@ -52,6 +52,8 @@ void LinkToolHost::SendDeviceClock() {
 
 void LinkToolHost::Show(const QString& text) {
     Shown << text;
-    std::printf("%s\n", text.toUtf8().constData());
-    std::fflush(stdout);
+    if (Echo) {
+        std::printf("%s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    }
 }

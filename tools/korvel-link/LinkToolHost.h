@@ -11,7 +11,8 @@
 #include <memory>
 
 // The session host of the command-line tool: no windows. Connection texts and message boxes go to
-// standard output, questions are answered No, the configuration's facts are given by the caller.
+// standard output, questions get the preset answer (No), the configuration's facts are given by
+// the caller.
 class LinkToolHost : public SessionHost {
 public:
     // `folder` is the program folder (with its trailing separator) holding the language file.
@@ -20,8 +21,10 @@ public:
     ConfigurationFacts Facts;
     // Sends the clock to the connected device.
     std::function<void()> OnClock;
-    // The texts shown, in order.
+    // The texts shown, in order; printed while Echo is set.
     QStringList Shown;
+    bool Echo = true;
+    bool Answer = false;
 
     TraceLog& Trace() override { return trace_; }
     int TraceLevel() const override { return trace_.Level(); }

@@ -2,8 +2,20 @@
 
 using namespace SessionMessages;
 
+namespace {
+
+// The data transfer window's timers: supervision, control and user request.
+constexpr int CfgDataMs = 8000;
+constexpr int CtrlMs = 60000;
+constexpr int UserRequestMs = 15000;
+
+} // namespace
+
 LinkToolOwner::LinkToolOwner(SessionHost& host, bool skipWaits)
     : host_(host), sessionClock_(skipWaits ? static_cast<SessionClock&>(immediate_) : clock_) {
+    cfgData_.setInterval(CfgDataMs);
+    ctrl_.setInterval(CtrlMs);
+    userRequest_.setInterval(UserRequestMs);
     connect(&cfgData_, &QTimer::timeout, this, [this] {
         if (session_ && !ended_ && session_->CfgDataTick() == Cfg_Daten_Fkt::CfgDataTickResult::GiveUp) {
             gaveUp_ = true;
