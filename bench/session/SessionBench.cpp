@@ -88,9 +88,7 @@ JobResult RunJob(const Folder& folder, devsim::DeviceOptions options, int job, c
     devsim::SimulatedDevice device(options);
     std::thread peer([&] {
         if (WaitReadable(listener, 5000)) {
-            const int socket = ::accept(listener, nullptr, nullptr);
-            SetNoDelay(socket); // a device answers at once, as over a serial line
-            device.Run(socket);
+            device.Run(::accept(listener, nullptr, nullptr));
         }
     });
     LinkToolHost host(QString::fromStdString((folder.Path() / "").string()));

@@ -229,3 +229,24 @@ TEST_F(AnnouncementTransfer, UploadWritesHeaderDataAndTheCompleteMarker) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnnouncementTransfer, MoreHeadersThanSlotsEndTheJobBeforeAnythingIsWritten) {
+    Bytes memory;
+    constexpr std::uint32_t Slots = 1025;
+    for (std::uint32_t i = 0; i < Slots; ++i) {
+        const Bytes header = LongHeader(static_cast<std::int32_t>((i + 1) * 64), 0, static_cast<std::uint16_t>(i + 1),
+                                        "A" + std::to_string(i));
+        memory.insert(memory.end(), header.begin(), header.end());
+    }
+    store_->Areas[2] = memory;
+    Run(Device(424), 5);
+    ASSERT_TRUE(PumpEventsUntil([&] { return owner_->Ended; }));
+    EXPECT_EQ(host_.Boxes(), QStringList{Msg("MsgKonfError")});
+    EXPECT_FALSE(Stopped(2));
+    EXPECT_EQ(AnnouncementRequests().size(), 2u + 1024u + 1u); // the 1,025th header ends it
+    EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
+} // namespace

@@ -216,3 +216,56 @@ TEST(BlockSum, SumsFromTheThirdByte) {
 }
 
 } // namespace
+
+namespace {
+
+// The ZAJ programme upload from a service session: the selected node's index minus 1 replaces
+// offset 12 of what is sent; the file stays as it was.
+TEST_F(DataTransfer, ZajUploadPatchesTheSentStreamOnly) {
+    struct Row {
+        const char* Name;
+        std::uint32_t Third;
+        bool Sent;
+        QString Box;
+    };
+    for (const Row& row : {Row{"good header", 16, true, ""}, Row{"bad header", 15, false, Msg("MsgZAJ_LW_Error")}}) {
+        SCOPED_TRACE(row.Name);
+        Bytes file(16 + 500);
+        const std::uint32_t words[] = {2, 5, row.Third, 0xAAAAAAAA};
+        for (std::size_t i = 0; i < 4; ++i) {
+            for (std::size_t b = 0; b < 4; ++b) {
+                file[4 * i + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+            }
+        }
+        for (std::size_t i = 16; i < file.size(); ++i) {
+            file[i] = static_cast<std::uint8_t>(i);
+        }
+        const auto path = dir_ / "zaj.bin";
+        TempDir::WriteFile(path, AsText(file));
+        host_.View.NodeIndex = 4;
+        store_->Areas[4].clear();
+        host_.Local->Total = 0;
+        Run(Device(), 6);
+        // The service session has read its texts and started the status reports.
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains("command:9,1"); }));
+        owner_->Session->SetFileName(QString::fromStdString(path.string()));
+        owner_->Session->SetJobKind(27);
+        owner_->Session->SendHelpdeskRequest(Geraetebefehle::HDREQ_STATUS_INFO, 0, 0, {"0"});
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.View.Calls.contains("EnableUploadControl:1"); }));
+        Bytes expected(file.begin() + 12, file.end());
+        expected[0] = 3; // node 4, minus 1
+        expected[1] = expected[2] = expected[3] = 0;
+        {
+            std::lock_guard guard(store_->Lock);
+            EXPECT_EQ(store_->Areas[4], row.Sent ? expected : Bytes{});
+        }
+        EXPECT_EQ(TempDir::ReadFile(path), AsText(file));
+        EXPECT_EQ(host_.Boxes(), row.Box.isEmpty() ? QStringList{} : QStringList{row.Box});
+        EXPECT_EQ(owner_->Session->JobKind(), 6);
+        TearDown();
+        host_.Events.clear();
+        host_.View.Calls.clear();
+    }
+}
+
+} // namespace

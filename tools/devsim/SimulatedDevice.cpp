@@ -33,6 +33,7 @@ SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(opt
 
 void SimulatedDevice::Run(int socket) {
     socket_ = socket;
+    SetNoDelay(socket_); // answers and acknowledgements go out at once, as a device's do
     if (options_.ShiftMode) {
         link_->ShiftFlag = 1;
         const std::uint8_t so = FrameCodes::SO;
