@@ -1,5 +1,6 @@
 #include "tools/korvel-link/LinkToolHost.h"
 
+#include "common/LanguageTexts.h"
 #include "common/Scrambler.h"
 
 #include <QDateTime>
@@ -17,16 +18,22 @@ LinkToolHost::LinkToolHost(const QString& folder)
     announcements_->Total = NoAnnouncements;
 }
 
+// The main window's texts.
+QString LinkToolHost::MainText(const char* key) const {
+    const LanguageTexts texts(LanguageFile().toStdString());
+    return QString::fromStdString(texts.Text("MainForm", key));
+}
+
 QString LinkToolHost::FamilyMismatchText() const {
-    return "Gerätefamilie passt nicht:";
+    return MainText("MsgBgFamilie");
 }
 
 QString LinkToolHost::UnsupportedJobText() const {
-    return "Auftrag vom Gerät nicht unterstützt";
+    return MainText("MsgAuftragNichtMoeglich");
 }
 
 QString LinkToolHost::UnknownTypeText() const {
-    return "Unbekannter Konfigurationstyp";
+    return MainText("MsgKonfigTypUnbekannt");
 }
 
 QString LinkToolHost::ReplacePlaceholder(const QString& text, const QString& placeholder,

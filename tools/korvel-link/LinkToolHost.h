@@ -89,6 +89,7 @@ public:
 private:
     // Prints a text once, as the connection panes and boxes show it.
     void Show(const QString& text);
+    QString MainText(const char* key) const;
 
     QString folder_;
     TraceLog trace_;
