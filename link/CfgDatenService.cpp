@@ -262,6 +262,9 @@ void Cfg_Daten_Fkt::SendHelpCall(int first, int second, const QString& text) {
 
 void Cfg_Daten_Fkt::HandleDataFrame(std::uint8_t command, std::span<const std::uint8_t> payload) {
     switch (command) {
+    case 'f':
+        HandleDataAccess(payload);
+        break;
     case 'q':
         HandleHelpdeskReply(payload);
         break;

@@ -3,6 +3,8 @@
 
 #include "link/Cfgdatenfkt.h"
 
+#include "codec/AnnouncementTable.h"
+#include "link/HelpdeskView.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
@@ -35,20 +37,6 @@ bool IsWritingJob(int job) {
 }
 
 } // namespace
-
-void Cfg_Daten_Fkt::HandleBootFrame(std::uint8_t command, std::span<const std::uint8_t> payload) {
-    if (command == G::CMD_PROTOKOLL.command) {
-        const auto answer = G::ParseProtocolAnswer(payload);
-        protocolKnown_ = true;
-        numberedFrames_ = answer && answer->numbered();
-        largeChunks_ = answer && answer->largeChunks();
-        LogLine("<-- CMD_PROTOKOLL");
-    } else if (command == G::STAT_REQ_DSIZE.command) {
-        LogLine("<-- STAT_REQ_DSIZE");
-    } else {
-        LogLine("default: Zweig kein gültiges Kommando " + QString::number(command));
-    }
-}
 
 void Cfg_Daten_Fkt::HandleControlFrame(std::span<const std::uint8_t> commandAndPayload) {
     if (commandAndPayload.empty()) {
@@ -223,7 +211,8 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
         } else if (state == 5) {
             timers_.CfgData.SetInterval(SupervisionMs);
             LogLine("<-- CFG_SENDEN State DKMD_DAFCT_DELETE");
-            if (!transferFile_ && !TransferFile(host_.ProgramFolder() + "Konfig.bin", "MsgKonfBinError", "MsgKonfStart")) {
+            if (!transferFile_ && !TransferFile(host_.ProgramFolder() + "Konfig.bin", "MsgKonfBinError", Text("MsgKonfStart"))) {
+                CheckPendingError();
                 return;
             }
             offset_ = 0;
@@ -262,7 +251,11 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
         } else if (state == 5) {
             LogLine("<-- VOICE_SENDEN State DKMD_DAFCT_DELETE");
             timers_.CfgData.SetInterval(SupervisionMs);
-            WriteAnnouncementHeader();
+            if (host_.LocalAnnouncements().Count == 0) {
+                SendDataFunction(G::D_DATYP_ANNOUNCE, G::DKMD_DAFCT_STOP);
+            } else {
+                WriteAnnouncementHeader(0);
+            }
         } else {
             LogLine("Uhrzeit senden");
             state_ = StateClock;
@@ -560,6 +553,9 @@ void Cfg_Daten_Fkt::ReturnFromUpload() {
     host_.ResetProgress(false);
     SendHelpdeskRequest(G::HDREQ_STATUS_INFO, 1, 0, {"1"});
     host_.SessionCommand(ActionUploadControl, 1);
+    if (HelpdeskView* view = host_.ServiceView()) {
+        view->EnableUploadControl(true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -616,14 +612,19 @@ void Cfg_Daten_Fkt::SendKeyRequest(std::uint8_t function, std::uint8_t keyForm) 
 // ---------------------------------------------------------------------------------------------
 // Steps the transfers, boot mode, service requests and relay fill in.
 
-bool Cfg_Daten_Fkt::TransferFile(const QString& path, const QString& errorKey, const QString& infoKey) {
+// Opens a file to send, only for reading; on failure the pending error names it.
+bool Cfg_Daten_Fkt::TransferFile(const QString& path, const QString& errorKey, const QString& infoText) {
+    CloseTransferFile();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        EndWith(Text(errorKey));
+    if (path.isEmpty() || !file->open(QIODevice::ReadOnly)) {
+        host_.SetPendingError(Text(errorKey) + " :" + path);
         return false;
     }
-    Show(Text(infoKey));
     bytesToSend_ = file->size();
+    host_.SetProgress(static_cast<int>(bytesToSend_), 0);
+    if (!infoText.isEmpty()) {
+        Show(infoText);
+    }
     transferFile_ = std::move(file);
     return true;
 }
@@ -632,23 +633,6 @@ void Cfg_Daten_Fkt::CloseTransferFile() {
     transferFile_.reset();
 }
 
-void Cfg_Daten_Fkt::EnterBootMode() {
-    SendPlain(G::CMD_ENTER_BM.group, G::CMD_ENTER_BM.command);
-}
-
-void Cfg_Daten_Fkt::SendSoftwareRequest() {
-    const G::Frame frame = G::SoftwareRequest();
-    std::ranges::copy(frame.payload, payload_.begin());
-    SendCommand(frame.cmd.group, frame.cmd.command, frame.payload.size());
-}
-
-void Cfg_Daten_Fkt::ContinueBootAfterAck() {}
-
-void Cfg_Daten_Fkt::ContinueAnnouncementWrite() {}
-
-void Cfg_Daten_Fkt::WriteAnnouncementHeader() {
-    SendDataFunction(G::D_DATYP_ANNOUNCE, G::DKMD_DAFCT_STOP);
-}
 
 void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}
 

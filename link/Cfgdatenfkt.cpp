@@ -7,6 +7,7 @@
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
 #include "link/TcpPort.h"
+#include "link/TransferArea.h"
 #include "link/proto/FrameCodes.h"
 #include "link/proto/Geraetebefehle.h"
 
@@ -97,6 +98,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     }
     read("HlpDsk", ServiceStateKeys);
     currentText_ = Text("MsgUnb");
+    host_.Transfers().Clear();
 
     const QByteArray status = "Verbindungsaufbau......";
     Post(WM_PORTSTATUS, static_cast<int>(status.size()), status);

@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class LinkTransport;
-class QFile;
+class QIODevice;
 class SessionClock;
 class SessionHost;
 class SessionOwner;
@@ -63,6 +64,11 @@ public:
     };
 
     static constexpr int PayloadBufferSize = 1024;
+    // The configuration image received from the device.
+    static constexpr std::size_t ImageBufferSize = 39016;
+    // The waits after the configuration result and after CMD_EXIT_BM's acknowledgement.
+    static constexpr int ConfigResultWaitMs = 3000;
+    static constexpr int BootExitWaitMs = 500;
     static constexpr int ConnectWaitMs = 200;
     static constexpr int SupervisionMs = 6000;
     static constexpr int DeleteSupervisionMs = 30000;
@@ -152,11 +158,20 @@ public:
     // The ZAJ addressing values of a programme upload.
     const std::array<int, 4>& ZajAddress() const { return zajAddress_; }
     void SetZajAddress(const std::array<int, 4>& address) { zajAddress_ = address; }
+    // The ZAJ board's version record: four values, a version when the first is 16.
+    void SetZajVersion(const std::array<std::uint32_t, 4>& record) { zajVersion_ = record; }
     // The end of a terminal session: the supervision stops, a serial or USB transport is released.
     void ReleaseLink();
 
     // A text of section "CfgDatenFkt", or of the board names ("NoBg", "QXI", ... "VQX").
     QString Text(const QString& key) const;
+
+    // The 16-bit sum of buffer[2..length) against the expected value; false for a length below 2.
+    static bool CheckBlockSum(std::span<const std::uint8_t> buffer, std::size_t length, std::uint16_t expected);
+    // The image buffer; a service session's configuration data stand at its start.
+    std::span<const std::uint8_t> ImageBuffer() const { return image_; }
+    // Firmware loading: the bytes still to send (1 before boot mode, -1 after CMD_EXIT_BM).
+    std::int64_t FirmwareRemaining() const { return firmwareRemaining_; }
 
 private:
     // Requests of the jobs.
@@ -195,14 +210,45 @@ private:
     void StartLogin();
     void AwaitCallBack();
 
+    // Data replies: SIZE, READ and CFGRES of BMLD_DATA_ACCESS.
+    void HandleDataAccess(std::span<const std::uint8_t> payload);
+    void HandleDataSize(std::uint32_t totalSize);
+    void HandleDataRead(std::uint32_t offset, std::span<const std::uint8_t> data);
+    void HandleConfigResult(bool accepted);
+    void ReceiveImagePiece(std::uint32_t offset, std::span<const std::uint8_t> data);
+    void StoreReceivedImage();
+    void ReadServiceParameters(std::span<const std::uint8_t> data);
+    void StartZajUpload();
+    // The announcement directory walk, comparison, upload and download.
+    std::uint32_t HeaderSize() const;
+    void StartDirectoryWalk();
+    bool RecordDirectoryHeader(std::span<const std::uint8_t> header);
+    void DecideAnnouncementUpload();
+    void ContinueAnnouncementDownload(std::uint32_t offset, std::span<const std::uint8_t> data);
+    bool StoreAnnouncementPiece(std::uint32_t offset, std::span<const std::uint8_t> data);
+    void FetchNextAnnouncement();
+    bool CompareAnnouncements();
+    void WriteAnnouncementHeader(std::size_t index);
+    void WriteAnnouncementMarker(std::size_t index);
+    QString AnnouncementPath(const std::string& name, const char* extension) const;
+    // A size, offset or count from the device that does not fit: MsgKonfError ends the job.
+    void RefuseDeviceData(const QString& what);
+    // 1428, the text in a box, 1425 with 0.
+    void EndWithBox(const QString& text);
+
+    // Firmware loading in boot mode.
+    void SendFirmwareBlock();
+    void FinishFirmware();
+    void HandleFirmwareAbort(std::span<const std::uint8_t> payload);
+    void HandleWindowRequest();
+
     // Named steps whose bodies belong to the transfers, boot mode, service requests and relay.
-    bool TransferFile(const QString& path, const QString& errorKey, const QString& infoKey);
+    bool TransferFile(const QString& path, const QString& errorKey, const QString& infoText);
     void CloseTransferFile();
     void EnterBootMode();
     void SendSoftwareRequest();
     void ContinueBootAfterAck();
     void ContinueAnnouncementWrite();
-    void WriteAnnouncementHeader();
     void SendPendingHistoryRequest();
     void SendRelayDisconnect();
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
@@ -236,6 +282,7 @@ private:
     int historySelector_;
     HistoryRequest history_;
     std::array<int, 4> zajAddress_{};
+    std::array<std::uint32_t, 4> zajVersion_{};
     QString relayKey_;
     QHash<QString, QString> texts_;
     QString currentText_;
@@ -267,9 +314,26 @@ private:
     int bannerCount_ = 0;
     bool bannerOpen_ = false;
 
-    std::unique_ptr<QFile> transferFile_;
+    std::unique_ptr<QIODevice> transferFile_;
     std::int64_t bytesToSend_ = 0;
     std::uint32_t offset_ = 0;
+
+    std::vector<std::uint8_t> image_ = std::vector<std::uint8_t>(ImageBufferSize);
+    std::int64_t bytesExpected_ = 0;
+    // The announcement directory walk and the entry (directory slot or local entry) in work.
+    bool walkRunning_ = false;
+    bool lastMarkerComplete_ = false;
+    std::size_t slot_ = 0;
+    // Per local entry: the format word, header-complete and data-pending flags of an upload.
+    struct UploadFlags {
+        bool HeaderComplete = false;
+        bool DataPending = false;
+    };
+    std::vector<UploadFlags> uploadFlags_;
+
+    std::int64_t firmwareRemaining_ = 1;
+    std::size_t windowOffset_ = 0;
+    bool windowBusy_ = false;
 
     std::unique_ptr<LinkTransport> transport_;
     bool holding_ = false;

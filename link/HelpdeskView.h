@@ -25,6 +25,11 @@ public:
     virtual void ShowSystemCheckResult(std::span<const std::uint8_t> record) = 0;
     virtual void ShowCommissioningResult(std::span<const std::uint8_t> record) = 0;
     virtual void ShowIpDeviceStatus(std::span<const std::uint8_t> record) = 0;
+    // The 50-byte configuration data read in a service session.
+    virtual void ShowDataAccessInfo(std::span<const std::uint8_t> reply) = 0;
+    // The ZAJ programme upload: the control, and the index of the selected tree node.
+    virtual void EnableUploadControl(bool enable) = 0;
+    virtual int SelectedNodeIndex() const = 0;
     virtual void EnableCommands(bool enable) = 0;
     // The caption label gets its default text back.
     virtual void RestoreCaption() = 0;

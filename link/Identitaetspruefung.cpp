@@ -198,8 +198,3 @@ QString Cfg_Daten_Fkt::CompatibilityMessage() {
     }
     return {};
 }
-
-// The firmware file's header, F-RAM and confirmation checks belong to the firmware job.
-bool Cfg_Daten_Fkt::CheckFirmwareFile() {
-    return true;
-}

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <span>
 
+class AnnouncementTable;
 class HelpdeskView;
 class TraceLog;
+struct TransferArea;
 
 // What a device session and its transports need of the main window: trace log, settings,
 // the configuration's facts, the connection panes, message boxes and the session dispatcher.
@@ -60,7 +62,28 @@ public:
     virtual void SetMinimumVersion(int version) = 0;
     // The pending error text of the transfer-file opener or the announcement conversion.
     virtual QString PendingError() const = 0;
+    virtual void SetPendingError(const QString& text) = 0;
     virtual void ClearPendingError() = 0;
+    // The last-error text of the firmware file check.
+    virtual void SetLastError(const QString& text) = 0;
+    // The last-dialog outcome: 1 after a configuration read from the device was stored in
+    // "Konfig.bin".
+    virtual void SetLastDialogOutcome(int outcome) = 0;
+    // After an accepted configuration write: the device's name (8 characters) becomes the
+    // customer record's serial number, is shown, and the configuration file is stored when Save
+    // is disabled.
+    virtual void StoreDeviceSerialNumber(const QString& serial) = 0;
+
+    // The device directory copy of the data replies, cleared by every new session; the local
+    // announcement table built from the configuration (Total 0xFFFFFFFF: none).
+    virtual TransferArea& Transfers() = 0;
+    virtual AnnouncementTable& LocalAnnouncements() = 0;
+    // The owner's choice to receive a configuration without its announcements.
+    virtual bool ReceiveWithoutAnnouncements() const = 0;
+    // Converts an announcement of the program's announcement folder: direction 0 its WAV file into
+    // the device's PCM, 1 the PCM file back into WAV. False (and a pending error) on failure.
+    virtual bool ConvertAnnouncement(const QString& name, int direction) = 0;
+    virtual void DeleteAnnouncementPcmFiles() = 0;
     // The keys for the key requests: the 24-byte transmission key and the 18-byte key.
     virtual std::span<const std::uint8_t> TransmissionKey() const = 0;
     virtual std::span<const std::uint8_t> ShortKey() const = 0;
@@ -81,7 +104,12 @@ public:
     // The progress bar reset and shown or hidden, the data panel, the announcement panel.
     virtual void ResetProgress(bool visible) = 0;
     virtual void AdvanceProgress(int count) = 0;
+    virtual void SetProgress(int maximum, int position) = 0;
+    virtual void SetProgressPosition(int position) = 0;
+    // The remaining bytes of a firmware load in LabelDataSize.
+    virtual void ShowRemainingBytes(int count) = 0;
     virtual void ShowDataPanel() = 0;
+    virtual void HideDataPanel() = 0;
     virtual void HideAnnouncementPanel() = 0;
     virtual void SetStatusPanelText(int panel, const QString& text) = 0;
     virtual QString StatusPanelText(int panel) const = 0;

@@ -122,6 +122,8 @@ void TFormTCPPort::ClSocketTCPTermStateChanged(QAbstractSocket::SocketState stat
 }
 
 void TFormTCPPort::ClSocketTCPTermConnect() {
+    // One frame in flight at a time: each goes out at once rather than waiting for the last ACK.
+    ClSocketTCPTerm->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Pane(msgTcpConnect_);
     Post(WM_PORTCONNECT, 0);
 }

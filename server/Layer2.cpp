@@ -3,6 +3,7 @@
 #include "common/Cp1252.h"
 #include "link/proto/FrameCodes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -361,13 +362,15 @@ int DecodeFrame(LinkState* link, std::uint8_t* out, int capacity, int* length) {
     if (numbered) {
         i = 1;
     }
-    std::uint8_t decoded[LINK_DECODED_MAX];
+    std::uint8_t decoded[LINK_DECODED_LARGE];
+    const int decodedMax = std::clamp(link->DecodedMax, 3, LINK_DECODED_LARGE);
+    const int elementsMax = std::clamp(link->ElementsMax, 3, LINK_ELEMENTS_LARGE);
     int n = 0;
     int elements = 0;
     std::uint8_t c = 0;
     DecodeError error = DecodeError::None;
     while (i < etx && error == DecodeError::None) {
-        if (++elements > LINK_ELEMENTS_MAX) {
+        if (++elements > elementsMax) {
             LinkLogPrintf(link->Log, DEBUG_L2_ERROR, "Rx%d-Fehler: L\xc3\xa4nge Dekod.:%d\n", id, n);
             error = DecodeError::Length;
             break;
@@ -380,7 +383,7 @@ int DecodeFrame(LinkState* link, std::uint8_t* out, int capacity, int* length) {
         } else if (b == ESC) {
             if (i >= etx || raw[i] < FirstPlain) {
                 error = DecodeError::Struct;
-            } else if (n >= LINK_DECODED_MAX) {
+            } else if (n >= decodedMax) {
                 error = DecodeError::Length;
             } else {
                 decoded[n++] = static_cast<std::uint8_t>(raw[i++] + c - CodeOffset);
@@ -398,13 +401,13 @@ int DecodeFrame(LinkState* link, std::uint8_t* out, int capacity, int* length) {
             }
             if (k < 4) {
                 error = DecodeError::Struct;
-            } else if (n + k > LINK_DECODED_MAX) {
+            } else if (n + k > decodedMax) {
                 error = DecodeError::Length;
             } else {
                 std::memset(decoded + n, value, static_cast<std::size_t>(k));
                 n += k;
             }
-        } else if (n >= LINK_DECODED_MAX) {
+        } else if (n >= decodedMax) {
             error = DecodeError::Length;
         } else {
             decoded[n++] = static_cast<std::uint8_t>(b - c);

@@ -17,6 +17,9 @@ inline constexpr int LINK_TX_BUFFER_SIZE = 2048;  // TxBuffer in use
 inline constexpr int LINK_TX_BUFFER_RESERVED = 4096;
 inline constexpr int LINK_DECODED_MAX = 255;  // decoded bytes of a frame including the check byte
 inline constexpr int LINK_ELEMENTS_MAX = 504; // coded elements before ETX
+// The raised limits of a receiver that takes 750-byte firmware chunks.
+inline constexpr int LINK_DECODED_LARGE = 1024;
+inline constexpr int LINK_ELEMENTS_LARGE = 2048;
 inline constexpr int LINK_DEVICE_TEXT_SIZE = 250;
 inline constexpr int LINK_DEVICE_TEXT_LINE = 248; // characters that end a device-text log line
 inline constexpr int LINK_TERMINAL_LINE_SIZE = 130;
@@ -24,6 +27,7 @@ inline constexpr int LINK_TERMINAL_LINE_SIZE = 130;
 inline constexpr int LINK_PAYLOAD_MAX = LINK_DECODED_MAX - 3;
 // What DecodeFrame writes at most: group, command, payload.
 inline constexpr int LINK_DECODE_OUT_MAX = LINK_DECODED_MAX - 1;
+inline constexpr int LINK_DECODE_OUT_LARGE = LINK_DECODED_LARGE - 1;
 
 // Worst case of a coded frame: STX, number, group, command, every payload byte and the check
 // byte as two bytes, ETX.
@@ -68,6 +72,10 @@ struct LinkState {
     // at 130 bytes or at a line feed (the connection's CallbackSocket).
     void (*TerminalSink)(void* context, const std::uint8_t* bytes, int length) = nullptr;
     void* TerminalContext = nullptr;
+    // Receiver limits: decoded bytes of a frame and coded elements before ETX, at most
+    // LINK_DECODED_LARGE and LINK_ELEMENTS_LARGE. Kept by LinkStateReset.
+    int DecodedMax = LINK_DECODED_MAX;
+    int ElementsMax = LINK_ELEMENTS_MAX;
 
     // Receive side, guarded by ReceiveLock (bReceiveInUse).
     std::mutex ReceiveLock;

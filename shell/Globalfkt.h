@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/AnnouncementTable.h"
+#include "link/TransferArea.h"
 #include "model/ImageDefaults.h"
 #include "model/TransmissionPaths.h"
 #include "shell/AnnouncementPlayer.h"
@@ -126,6 +127,8 @@ public:
     // Announcements: the table the store numbers them by and the voice pages list them from, the names
     // of a device's announcements, playback and the generated PCM files.
     AnnouncementTable Announcements;
+    // The device directory copy of the session's data replies.
+    TransferArea Transfer;
     std::vector<std::string> DeviceAnnouncementNames = std::vector<std::string>(DeviceAnnouncementCount);
     AnnouncementPlayer Player;
     QString MsgAnsageNichtVerfuegbar;

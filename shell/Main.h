@@ -253,6 +253,10 @@ public:
     // What device sessions need of the main window.
     bool CallBackAnnouncedFlag = false;
     QString PendingErrorText;
+    // The firmware file check's last-error text.
+    QString LastErrorText;
+    // The data transfer window's choice to receive a configuration without its announcements.
+    bool ReceiveWithoutAnnouncementsChosen = false;
     QString DeviceSerialText; // the first 8 characters of the connected device's name
     int MinimumDeviceVersion = 0;
     std::array<std::uint8_t, 24> TransmissionKeyArea{};
@@ -279,7 +283,16 @@ public:
     QString UnsupportedJobText() const override { return Texts.UnsupportedJob; }
     void SetMinimumVersion(int version) override { MinimumDeviceVersion = version; }
     QString PendingError() const override { return PendingErrorText; }
+    void SetPendingError(const QString& text) override { PendingErrorText = text; }
     void ClearPendingError() override { PendingErrorText.clear(); }
+    void SetLastError(const QString& text) override { LastErrorText = text; }
+    void SetLastDialogOutcome(int outcome) override { LastResult = outcome; }
+    void StoreDeviceSerialNumber(const QString& serial) override;
+    TransferArea& Transfers() override;
+    AnnouncementTable& LocalAnnouncements() override;
+    bool ReceiveWithoutAnnouncements() const override { return ReceiveWithoutAnnouncementsChosen; }
+    bool ConvertAnnouncement(const QString& name, int direction) override;
+    void DeleteAnnouncementPcmFiles() override;
     std::span<const std::uint8_t> TransmissionKey() const override { return TransmissionKeyArea; }
     std::span<const std::uint8_t> ShortKey() const override { return ShortKeyArea; }
     QString ReplacePlaceholder(const QString& text, const QString& placeholder,
@@ -294,7 +307,11 @@ public:
     bool AskYesNo(const QString& text) override;
     void ResetProgress(bool visible) override;
     void AdvanceProgress(int count) override;
+    void SetProgress(int maximum, int position) override;
+    void SetProgressPosition(int position) override;
+    void ShowRemainingBytes(int count) override;
     void ShowDataPanel() override;
+    void HideDataPanel() override;
     void HideAnnouncementPanel() override;
     HelpdeskView* ServiceView() override { return ServiceViewWindow; }
     void ShowZajMeasurement(std::span<const std::uint8_t> record) override;

@@ -6,11 +6,14 @@
 #include "common/Scrambler.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
+#include "link/TransferArea.h"
 #include "shell/Globalfkt.h"
 
 #include <QDateTime>
 #include <QFrame>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
@@ -77,8 +80,57 @@ void TMainForm::AdvanceProgress(int count) {
     ProgressBarAktion->setValue(ProgressBarAktion->value() + count);
 }
 
+void TMainForm::SetProgress(int maximum, int position) {
+    ProgressBarAktion->setMaximum(maximum);
+    ProgressBarAktion->setValue(position);
+}
+
+void TMainForm::SetProgressPosition(int position) {
+    ProgressBarAktion->setValue(position);
+}
+
+void TMainForm::ShowRemainingBytes(int count) {
+    LabelDataSize->setText(QString::number(count));
+}
+
 void TMainForm::ShowDataPanel() {
     PanelDaten->setVisible(true);
+}
+
+void TMainForm::HideDataPanel() {
+    PanelDaten->setVisible(false);
+}
+
+TransferArea& TMainForm::Transfers() {
+    return GlobalFkt->Transfer;
+}
+
+AnnouncementTable& TMainForm::LocalAnnouncements() {
+    return GlobalFkt->Announcements;
+}
+
+bool TMainForm::ConvertAnnouncement(const QString& name, int direction) {
+    return ConvertAnnouncement(name, direction, 0, 0);
+}
+
+void TMainForm::DeleteAnnouncementPcmFiles() {
+    GlobalFkt->DeleteAnnouncementPcmFiles();
+}
+
+// The device's name becomes the customer record's serial number; with Save disabled the
+// configuration file is stored at once.
+void TMainForm::StoreDeviceSerialNumber(const QString& serial) {
+    auto& field = WorkingOptionBlock.CustomerRecord.SerialNumber;
+    const std::string bytes = Utf8ToCp1252(serial.toStdString());
+    std::fill(std::begin(field), std::end(field), '\0');
+    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
+    GlobalFkt->ShowSerialNumber();
+    if (!BitBtnSpeichern->isEnabled()) {
+        const auto& name = WorkingImage.SystemName;
+        const QString stem = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(name, sizeof name))));
+        GlobalFkt->StoreConfigurationFile(0, ProgramDirectory + "Daten/" + stem + "." +
+                                                 ConfigTypeText(WorkingImage.SystemTypeWords.ConfigType));
+    }
 }
 
 void TMainForm::HideAnnouncementPanel() {

@@ -9,6 +9,8 @@
 #include "link/ManualSessionClock.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
+#include "link/TransferArea.h"
+#include "codec/AnnouncementTable.h"
 #include "tests/support/FixtureLanguage.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
@@ -52,6 +54,12 @@ public:
     void ShowSystemCheckResult(std::span<const std::uint8_t>) override { Calls << "ShowSystemCheckResult"; }
     void ShowCommissioningResult(std::span<const std::uint8_t>) override { Calls << "ShowCommissioningResult"; }
     void ShowIpDeviceStatus(std::span<const std::uint8_t>) override { Calls << "ShowIpDeviceStatus"; }
+    void ShowDataAccessInfo(std::span<const std::uint8_t> reply) override {
+        Calls << QString("ShowDataAccessInfo:%1").arg(reply.size());
+    }
+    void EnableUploadControl(bool enable) override { Calls << QString("EnableUploadControl:%1").arg(enable); }
+    int SelectedNodeIndex() const override { return NodeIndex; }
+    int NodeIndex = 1;
     void EnableCommands(bool enable) override { Calls << QString("EnableCommands:%1").arg(enable); }
     void RestoreCaption() override { Calls << "RestoreCaption"; }
 
@@ -99,6 +107,20 @@ public:
     bool Answer = true;
     int MinimumVersion = 0;
     QString Pending;
+    QString LastError;
+    int Outcome = 0;
+    TransferArea Area;
+    std::unique_ptr<AnnouncementTable> Local = [] {
+        auto table = std::make_unique<AnnouncementTable>();
+        table->Total = 0xFFFFFFFF;
+        return table;
+    }();
+    bool WithoutAnnouncements = false;
+    std::function<bool(const QString& name, int direction)> Convert;
+    std::function<void()> OnClock;
+    int ProgressMaximum = 0;
+    int ProgressPosition = 0;
+    int Remaining = 0;
     QString DeviceSerial;
     QStringList Events; // "pane:", "box:", "ask:", "command:", "clock", and the owner's "msg:"
     std::array<std::uint8_t, 24> Key24{};
@@ -133,7 +155,21 @@ public:
     QString UnsupportedJobText() const override { return "Auftrag"; }
     void SetMinimumVersion(int version) override { MinimumVersion = version; }
     QString PendingError() const override { return Pending; }
+    void SetPendingError(const QString& text) override { Pending = text; }
     void ClearPendingError() override { Pending.clear(); }
+    void SetLastError(const QString& text) override { LastError = text; }
+    void SetLastDialogOutcome(int outcome) override { Outcome = outcome; }
+    void StoreDeviceSerialNumber(const QString& serial) override { Events << "serial:" + serial; }
+    TransferArea& Transfers() override { return Area; }
+    AnnouncementTable& LocalAnnouncements() override { return *Local; }
+    bool ReceiveWithoutAnnouncements() const override { return WithoutAnnouncements; }
+    // Conversions are recorded; WAV to PCM copies the WAV file's bytes, PCM to WAV writes a WAV
+    // file through the hook when one is set.
+    bool ConvertAnnouncement(const QString& name, int direction) override {
+        Events << QString("convert:%1,%2").arg(name).arg(direction);
+        return Convert ? Convert(name, direction) : true;
+    }
+    void DeleteAnnouncementPcmFiles() override { Events << "deletepcm"; }
     std::span<const std::uint8_t> TransmissionKey() const override { return Key24; }
     std::span<const std::uint8_t> ShortKey() const override { return Key18; }
     QString ReplacePlaceholder(const QString& text, const QString& placeholder,
@@ -157,9 +193,16 @@ public:
         Events << "ask:" + text;
         return Answer;
     }
-    void ResetProgress(bool) override {}
-    void AdvanceProgress(int) override {}
+    void ResetProgress(bool) override { ProgressPosition = 0; }
+    void AdvanceProgress(int count) override { ProgressPosition += count; }
+    void SetProgress(int maximum, int position) override {
+        ProgressMaximum = maximum;
+        ProgressPosition = position;
+    }
+    void SetProgressPosition(int position) override { ProgressPosition = position; }
+    void ShowRemainingBytes(int count) override { Remaining = count; }
     void ShowDataPanel() override {}
+    void HideDataPanel() override { Events << "hidedata"; }
     void HideAnnouncementPanel() override {}
     void SetStatusPanelText(int, const QString&) override {}
     QString StatusPanelText(int) const override { return {}; }
@@ -183,7 +226,12 @@ public:
         }
         Events << event;
     }
-    void SendDeviceClock() override { Events << "clock"; }
+    void SendDeviceClock() override {
+        Events << "clock";
+        if (OnClock) {
+            OnClock();
+        }
+    }
 
 private:
     QString directory_;

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <thread>
 
 namespace linktest {
@@ -72,6 +75,20 @@ inline Cfg_Daten_Fkt::Arguments TcpJob(const QString& address, int job, const QB
     arguments.JobKind = job;
     arguments.Password = password;
     return arguments;
+}
+
+// Processes events as they come (without the pauses of WaitProcessingEvents) until the condition
+// holds or the deadline has passed; for jobs of many round trips.
+inline bool PumpEventsUntil(const std::function<bool()>& condition, int milliseconds = 20000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
 }
 
 class SessionLoopback : public ::testing::Test {

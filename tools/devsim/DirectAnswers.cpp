@@ -1,5 +1,7 @@
 #include "tools/devsim/DeviceAnswers.h"
 
+#include "tools/devsim/DataAnswers.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -91,6 +93,7 @@ void AnswerProviders(SimulatedDevice& device, const ReceivedFrame&) {
 constexpr Answer Answers[] = {
     {'0', '%', AnswerProtocol}, {'1', 'B', AnswerLogin},   {'1', 'I', AcknowledgeOnly},
     {'2', 'Q', AnswerHelpdesk}, {'2', 'S', AnswerKey},      {'2', 'T', AnswerProviders},
+    {'2', 'D', AnswerDataFunction},
 };
 
 } // namespace

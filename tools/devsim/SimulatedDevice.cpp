@@ -19,13 +19,21 @@ constexpr int PollMs = 5;
 constexpr int SendWaitMs = 2000;
 constexpr int AcknowledgedSends = 3;
 constexpr auto AcknowledgeWait = std::chrono::seconds(10);
+constexpr std::uint8_t LargeChunkCapability = 0x20;
 
 } // namespace
 
-SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {}
+SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {
+    // A device that offers 750-byte firmware chunks takes their frames.
+    if (options_.Direct && (options_.Capability & LargeChunkCapability) != 0) {
+        link_->DecodedMax = LINK_DECODED_LARGE;
+        link_->ElementsMax = LINK_ELEMENTS_LARGE;
+    }
+}
 
 void SimulatedDevice::Run(int socket) {
     socket_ = socket;
+    SetNoDelay(socket_); // answers and acknowledgements go out at once, as a device's do
     if (options_.ShiftMode) {
         link_->ShiftFlag = 1;
         const std::uint8_t so = FrameCodes::SO;
@@ -65,7 +73,7 @@ void SimulatedDevice::Run(int socket) {
 
 void SimulatedDevice::DrainFrames() {
     while (link_->ReceiverState == RX_COMPLETE) {
-        std::uint8_t bytes[LINK_DECODE_OUT_MAX];
+        std::uint8_t bytes[LINK_DECODE_OUT_LARGE];
         int length = 0;
         const int result = DecodeFrame(link_.get(), bytes, sizeof bytes, &length);
         FlushAcknowledgements();
@@ -121,6 +129,7 @@ std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8
         return {};
     }
     coded.resize(static_cast<std::size_t>(length));
+    ++sentFrames_;
     return coded;
 }
 

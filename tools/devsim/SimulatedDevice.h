@@ -86,6 +86,9 @@ struct DeviceOptions {
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
     // transfer requests are only acknowledged.
     std::shared_ptr<struct TransferStore> Transfers;
+    // Direct: the areas the data functions serve and store (DirectStore.h); none: '2' 'D' gets no
+    // answer.
+    std::shared_ptr<struct DirectStore> Data;
 };
 
 class SimulatedDevice {
@@ -119,6 +122,8 @@ public:
     // Device text outside any frame, sent by the Run thread in one write.
     void SendTextBurst(std::string text);
     int LoginsAccepted() const { return loginsAccepted_; }
+    // Frames the device sent (repetitions not counted).
+    int SentFrames() const { return sentFrames_; }
     int LoginsRefused() const { return loginsRefused_; }
     bool Ended() const { return ended_; }
 
@@ -137,6 +142,7 @@ private:
     std::atomic<bool> ended_{false};
     std::atomic<int> loginsAccepted_{0};
     std::atomic<int> loginsRefused_{0};
+    std::atomic<int> sentFrames_{0};
     mutable std::mutex receivedLock_;
     std::vector<ReceivedFrame> received_;
     std::string raw_;

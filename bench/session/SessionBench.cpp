@@ -1,0 +1,253 @@
+// Jobs 1 and 0 of a full configuration image and a 1 MiB firmware load through the session,
+// over loopback TCP against the device simulator's direct mode, with the session's prescribed
+// waits skipped. Beside each rate stands its floor: the frames of the job times the measured
+// round trip of one acknowledged frame; a session with one frame in flight cannot be faster.
+
+#include "link/proto/CfgFrameLayer.h"
+#include "server/Layer2.h"
+#include "server/ServerSockets.h"
+#include "tools/devsim/DirectStore.h"
+#include "tools/devsim/SimulatedDevice.h"
+#include "tools/devsim/TransferStore.h"
+#include "tools/korvel-link/LinkToolHost.h"
+#include "tools/korvel-link/LinkToolOwner.h"
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t ImageSize = 34612;
+constexpr std::size_t FirmwareSize = 1 << 20;
+constexpr std::uint8_t Capability = 0x60; // numbered frames, 750-byte chunks
+
+std::vector<std::uint8_t> Image() {
+    std::vector<std::uint8_t> image(ImageSize);
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint8_t>(i * 13 + 1);
+        sum += image[i];
+    }
+    image[0] = static_cast<std::uint8_t>(sum);
+    image[1] = static_cast<std::uint8_t>(sum >> 8);
+    return image;
+}
+
+// A program folder with the shipped language file, for the whole run.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-bench-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+        std::filesystem::copy_file(std::filesystem::path(KORVEL_BENCH_RESOURCES) / "KorvelNG.txt", path_ / "KorvelNG.txt");
+    }
+    ~Folder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+devsim::DeviceOptions Device() {
+    devsim::DeviceOptions options;
+    options.Direct = true;
+    options.Capability = Capability;
+    options.Identity.TypeId = 0x0000B001;
+    options.Identity.Structure = 6;
+    options.Data = std::make_shared<devsim::DirectStore>();
+    options.Transfers = std::make_shared<devsim::TransferStore>();
+    return options;
+}
+
+struct JobResult {
+    double Seconds = 0;
+    std::size_t Frames = 0; // frames the device got and sent
+    bool Done = false;
+};
+
+// One job against a simulated device waiting on a loopback port.
+JobResult RunJob(const Folder& folder, devsim::DeviceOptions options, int job, const QString& file,
+                 const std::function<bool(const devsim::SimulatedDevice&)>& done) {
+    std::uint16_t port = 0;
+    int error = 0;
+    const char* step = "";
+    const int listener = OpenListener(0x7F000001, 0, 1, port, error, step);
+    devsim::SimulatedDevice device(options);
+    std::thread peer([&] {
+        if (WaitReadable(listener, 5000)) {
+            device.Run(::accept(listener, nullptr, nullptr));
+        }
+    });
+    LinkToolHost host(QString::fromStdString((folder.Path() / "").string()));
+    host.Echo = false;
+    host.Answer = true;
+    host.Facts.ConfigType = 1;
+    host.Facts.StoredSerialNumber = "----";
+    Cfg_Daten_Fkt::Arguments arguments;
+    arguments.Way = Cfg_Daten_Fkt::WayTcp;
+    arguments.Address = "127.0.0.1:" + QString::number(port);
+    arguments.JobKind = job;
+    arguments.FileName = file;
+    JobResult result;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        LinkToolOwner owner(host, true);
+        host.OnClock = [&owner] { owner.Session()->SendFrame(Geraetebefehle::Clock({26, 12, 17, 11, 0, 0})); };
+        owner.Run(arguments);
+    }
+    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    device.Stop();
+    peer.join();
+    ::close(listener);
+    result.Done = done(device);
+    result.Frames = device.Received().size() + static_cast<std::size_t>(device.SentFrames());
+    return result;
+}
+
+// Seconds of one acknowledged 247-byte data frame over loopback TCP.
+double FrameRoundTrip() {
+    std::uint16_t port = 0;
+    int error = 0;
+    const char* step = "";
+    const int listener = OpenListener(0x7F000001, 0, 1, port, error, step);
+    std::thread device([listener] {
+        const int socket = ::accept(listener, nullptr, nullptr);
+        SetNoDelay(socket);
+        auto link = std::make_unique<LinkState>();
+        std::uint8_t block[2048];
+        for (;;) {
+            const ssize_t got = ::recv(socket, block, sizeof block, 0);
+            if (got <= 0) {
+                break;
+            }
+            ReceiveBytes(link.get(), block, static_cast<int>(got));
+            std::uint8_t out[LINK_DECODE_OUT_MAX];
+            int length = 0;
+            while (link->ReceiverState == RX_COMPLETE) {
+                DecodeFrame(link.get(), out, sizeof out, &length);
+                std::lock_guard send(link->SendLock);
+                ::send(socket, link->TxBuffer, static_cast<std::size_t>(link->TxLength), MSG_NOSIGNAL);
+                link->TxLength = 0;
+            }
+        }
+        ::close(socket);
+    });
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    ::connect(client, reinterpret_cast<sockaddr*>(&target), sizeof target);
+    SetNoDelay(client);
+    const std::vector<std::uint8_t> payload(247, 0x41);
+    std::array<std::uint8_t, CfgFrameLayer::SendBufferSize> frame{};
+    const std::size_t coded = CfgFrameLayer::BuildFrame('2', 'D', payload, frame);
+    constexpr int Rounds = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Rounds; ++i) {
+        ::send(client, frame.data(), coded, MSG_NOSIGNAL);
+        std::uint8_t ack = 0;
+        ::recv(client, &ack, 1, 0);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Rounds;
+    ::close(client);
+    device.join();
+    ::close(listener);
+    return seconds;
+}
+
+void Report(benchmark::State& state, const JobResult& result, std::size_t bytes) {
+    static const double roundTrip = FrameRoundTrip();
+    const double floor = static_cast<double>(result.Frames) * roundTrip;
+    state.counters["KB/s"] = benchmark::Counter(bytes / 1024.0 / result.Seconds);
+    state.counters["floor_KB/s"] = benchmark::Counter(bytes / 1024.0 / floor);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(result.Frames));
+    state.counters["round_trip_us"] = benchmark::Counter(roundTrip * 1e6);
+}
+
+void Measure(benchmark::State& state, int job, std::size_t bytes,
+             const std::function<devsim::DeviceOptions(const Folder&, QString&)>& prepare,
+             const std::function<bool(const devsim::SimulatedDevice&)>& done) {
+    const Folder folder;
+    for (auto _ : state) {
+        QString file;
+        const devsim::DeviceOptions options = prepare(folder, file);
+        const JobResult result = RunJob(folder, options, job, file, done);
+        state.SetIterationTime(result.Seconds);
+        if (!result.Done) {
+            state.SkipWithError("the job did not complete");
+            return;
+        }
+        Report(state, result, bytes);
+    }
+}
+
+void ConfigToDevice(benchmark::State& state) {
+    Measure(
+        state, 1, ImageSize,
+        [](const Folder& folder, QString&) {
+            WriteFile(folder.Path() / "Konfig.bin", Image());
+            return Device();
+        },
+        [](const devsim::SimulatedDevice& device) {
+            const auto& store = *const_cast<devsim::SimulatedDevice&>(device).Options().Data;
+            return store.Areas.count(1) != 0 && store.Areas.at(1) == Image();
+        });
+}
+
+void ConfigFromDevice(benchmark::State& state) {
+    Measure(
+        state, 0, ImageSize,
+        [](const Folder& folder, QString&) {
+            std::filesystem::remove(folder.Path() / "Konfig.bin");
+            devsim::DeviceOptions options = Device();
+            options.Data->Areas[1] = Image();
+            return options;
+        },
+        [](const devsim::SimulatedDevice&) { return true; });
+}
+
+void FirmwareLoad(benchmark::State& state) {
+    Measure(
+        state, 2, FirmwareSize,
+        [](const Folder& folder, QString& file) {
+            std::vector<std::uint8_t> firmware(FirmwareSize, 0x5A);
+            firmware[34] = 0xB0;
+            firmware[36] = 1;
+            WriteFile(folder.Path() / "fw.bin", firmware);
+            file = QString::fromStdString((folder.Path() / "fw.bin").string());
+            return Device();
+        },
+        [](const devsim::SimulatedDevice& device) {
+            auto& store = *const_cast<devsim::SimulatedDevice&>(device).Options().Transfers;
+            std::lock_guard guard(store.Lock);
+            return store.FirmwareEnded && store.Firmware.size() == FirmwareSize;
+        });
+}
+
+} // namespace
+
+BENCHMARK(ConfigToDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ConfigFromDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FirmwareLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

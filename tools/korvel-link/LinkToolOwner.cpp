@@ -1,0 +1,56 @@
+#include "tools/korvel-link/LinkToolOwner.h"
+
+using namespace SessionMessages;
+
+namespace {
+
+// The data transfer window's timers: supervision, control and user request.
+constexpr int CfgDataMs = 8000;
+constexpr int CtrlMs = 60000;
+constexpr int UserRequestMs = 15000;
+
+} // namespace
+
+LinkToolOwner::LinkToolOwner(SessionHost& host, bool skipWaits)
+    : host_(host), sessionClock_(skipWaits ? static_cast<SessionClock&>(immediate_) : clock_) {
+    cfgData_.setInterval(CfgDataMs);
+    ctrl_.setInterval(CtrlMs);
+    userRequest_.setInterval(UserRequestMs);
+    connect(&cfgData_, &QTimer::timeout, this, [this] {
+        if (session_ && !ended_ && session_->CfgDataTick() == Cfg_Daten_Fkt::CfgDataTickResult::GiveUp) {
+            gaveUp_ = true;
+            End();
+        }
+    });
+}
+
+LinkToolOwner::~LinkToolOwner() {
+    session_.reset();
+}
+
+bool LinkToolOwner::Run(const Cfg_Daten_Fkt::Arguments& arguments) {
+    session_ = std::make_unique<Cfg_Daten_Fkt>(*this, host_, sessionClock_,
+                                               Cfg_Daten_Fkt::Timers{cfgDataTimer_, ctrlTimer_, userRequestTimer_},
+                                               arguments);
+    if (!ended_) {
+        loop_.exec();
+    }
+    return !gaveUp_;
+}
+
+void LinkToolOwner::HandleSessionMessage(const SessionMessage& message) {
+    if (message.Code == WM_PORTCONNECT && session_) {
+        session_->OnConnected();
+    } else if (message.Code == WM_PORTDATA && session_) {
+        session_->Receive(message.Data);
+    } else if (message.Code == WM_PORTEND) {
+        End();
+    }
+}
+
+// The session may still be on the stack: the loop ends, the session is deleted later.
+void LinkToolOwner::End() {
+    ended_ = true;
+    cfgData_.stop();
+    loop_.quit();
+}
