@@ -226,9 +226,10 @@ void TFrame_Routine_Record::StoreData() {
     for (int k = 0; k < ScheduleListCount; ++k) {
         *f.Schedule[static_cast<std::size_t>(k)] = std::max(0, ScheduleLists[static_cast<std::size_t>(k)]->ItemIndex());
     }
-    const bool weekdaysShown = !P_W_Tag->isHidden();
+    // A start time keeps its days also when it comes with an interval, which hides the weekday panel.
+    const bool weekdaysUsed = !P_W_Tag->isHidden() || CBoxAuslZeitStd1->ItemIndex() > 0;
     for (int d = 0; d < WeekdayCount; ++d) {
-        f.Weekdays[d] = weekdaysShown ? Weekdays[static_cast<std::size_t>(d)]->Checked() : 1;
+        f.Weekdays[d] = weekdaysUsed ? Weekdays[static_cast<std::size_t>(d)]->Checked() : 1;
     }
     *f.AllTargets = CBoxEine1->Checked();
     *f.PanelTrigger = ChBoxGMA1->Checked();

@@ -702,7 +702,7 @@ TEST_F(DocumentTest, PathActivationAndUsedTargets) {
     EXPECT_EQ(global.UsedVoiceTargets[1], 32);
     EXPECT_EQ(global.UsedVoiceTargets[2], 0);
     EXPECT_EQ(global.UsedSmsTargets, (std::array<std::int32_t, 9>{0, 7, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(global.SmsRunningNumbers[3], 0);
+    EXPECT_EQ(global.SmsRunningNumbers, (std::array<std::int32_t, 9>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
     image.SystemTypeWords.ConfigType = 7;
     image.NslTargetTable[1].SubstituteTarget = 5;
     global.BuildUsedTargetIndexes();
