@@ -374,7 +374,7 @@ TEST_F(FrameroutineTest, PrimaryAlternativeLayoutOnTheNslTabOnly) {
     call.Targets[0] = 1;
     call.Targets[6] = 2;
     call.Targets[7] = 3;
-    TFrame_Routine* page = Open(configuration);
+    Open(configuration);
     const char* primarySlots[] = {"1", "2", "4", "5", "7", "8"};
     const QStringList labels{"1", "1", "2", "2", "3", "3"};
     for (int k = 0; k < 6; ++k) {
@@ -394,7 +394,6 @@ TEST_F(FrameroutineTest, PrimaryAlternativeLayoutOnTheNslTabOnly) {
     EXPECT_TRUE(In<ComboBox>("R_SMS1", "CBoxR1Z11")->isVisible());
     EXPECT_EQ(In<QLabel>("R_SMS1", "LabelR1Z11")->text(), "8");
     EXPECT_FALSE(In<QLabel>("R_SMS1", "LabelPrim")->isVisible());
-    (void)page;
 }
 
 TEST_F(FrameroutineTest, TargetListsOfferNamedTargetsOnly) {
@@ -402,7 +401,7 @@ TEST_F(FrameroutineTest, TargetListsOfferNamedTargetsOnly) {
     SetText(configuration.Image.SmsTargetTable[4].Name, "Ohne Nummer");
     SetText(configuration.Image.SmsTargetTable[5].Number, "01709999"); // a number without a name
     configuration.Image.RoutineSmsTable[0].Targets[1] = 6;
-    TFrame_Routine* page = Open(configuration);
+    Open(configuration);
     ClickTab(1);
     auto* list = In<ComboBox>("R_SMS1", "CBoxR1Z2");
     EXPECT_EQ(gui::Items(list), (QStringList{"----------", "Handy 1", "Handy 2", "Handy 3", "Ohne Nummer"}));
@@ -413,7 +412,6 @@ TEST_F(FrameroutineTest, TargetListsOfferNamedTargetsOnly) {
     ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
     EXPECT_EQ(form->WorkingImage.RoutineSmsTable[0].Targets[0], 5);
     EXPECT_EQ(form->WorkingImage.RoutineSmsTable[0].Targets[1], 0);
-    (void)page;
 }
 
 class FrameroutineVoiceTest : public FrameroutineTest {
@@ -435,7 +433,7 @@ TEST_F(FrameroutineVoiceTest, AnnouncementThatIsGoneFailsLikeNone) {
     call.Targets[0] = 2;
     SetText(call.AnnouncementName, "Geloescht");
     SetText(configuration.Image.RoutineVoiceTable[1].AnnouncementName, "Hallo");
-    TFrame_Routine* page = Open(configuration);
+    Open(configuration);
     ClickTab(2);
     auto* upper = In<ComboBox>("R_Voice1", "CBoxRVoice1");
     EXPECT_EQ(gui::Items(upper), (QStringList{"-----", "Hallo"}));
@@ -453,7 +451,6 @@ TEST_F(FrameroutineVoiceTest, AnnouncementThatIsGoneFailsLikeNone) {
     // Voice slots 9-12 are edited too.
     EXPECT_TRUE(In<ComboBox>("R_Voice1", "CBoxR1Z12")->isVisible());
     EXPECT_EQ(In<QLabel>("R_Voice1", "LabelR1Z3")->text(), "3");
-    (void)page;
 }
 
 // ---- Path-fault call frame ----
@@ -507,7 +504,8 @@ TEST_F(FrameroutinePathFaultTest, IncompleteWindowClearsAndClosesTheWindowsBelow
     }
     OpenPathFault(configuration);
     EXPECT_TRUE(Field("EditStd3")->isEnabled());
-    EXPECT_FALSE(Field("EditStd4")->isEnabled() && Field("EditIntv4bis")->isEnabled());
+    EXPECT_TRUE(Field("EditStd4")->isEnabled());
+    EXPECT_FALSE(Field("EditIntv4bis")->isEnabled()); // no interval minimum in window 4
     Retype(Field("EditIntv1"), "0");
     for (const char* name : {"EditStd2", "EditMin2", "EditIntv2", "EditIntv2bis", "EditStd3", "EditIntv4"}) {
         EXPECT_EQ(Field(name)->text(), "00") << name;
@@ -600,7 +598,7 @@ TEST_F(FrameroutineVoiceTest, RecordsReadBackAfterSaveAndOpen) {
     configuration.Options.NslChannelOn = configuration.Options.VoiceChannelOn = 1;
     configuration.Options.TwoWayRoutineOn = 1;
     configuration.Options.SmsChannelOn = 0;
-    TFrame_Routine* page = Open(configuration);
+    Open(configuration);
     Choose(In<ComboBox>("R_NSL1", "CBoxAuslZeitStd1"), 7);
     Choose(In<ComboBox>("R_NSL1", "CBoxAuslZeitMin1"), 31);
     Choose(In<ComboBox>("R_NSL1", "CBoxR1Z5"), 3);
@@ -619,7 +617,6 @@ TEST_F(FrameroutineVoiceTest, RecordsReadBackAfterSaveAndOpen) {
     Choose(In<ComboBox>("R_Voice1", "CBoxRVoice1"), 1);
     Store();
     ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
-    (void)page;
     page_.reset();
 
     const ConfigImage stored = form->WorkingImage;
