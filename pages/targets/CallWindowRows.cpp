@@ -44,7 +44,8 @@ bool ZeroText(const QString& text) {
 
 } // namespace
 
-CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, std::function<void(const QString&)> refuse)
+CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, int delayLeft, int delayTop,
+                               std::function<void(const QString&)> refuse)
     : refuse_(std::move(refuse)) {
     for (int row = 0; row < RowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
@@ -62,13 +63,13 @@ CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, std::function
         Connect(EditIntv[r], [this, row] { WindowChange(row, true); });
         Connect(EditIntvBis[r], [] {});
     }
-    EditDelay = AddEdit(parent, "EditDelay", left + 215, top, 42, 4);
-    routine::AddLabel(parent, "LabelDelayBis", left + 260, top + 2, 8, "-");
-    EditDelayBis = AddEdit(parent, "EditDelayBis", left + 270, top, 42, 4);
+    EditDelay = AddEdit(parent, "EditDelay", delayLeft, delayTop, 42, 4);
+    routine::AddLabel(parent, "LabelDelayBis", delayLeft + 45, delayTop + 2, 8, "-");
+    EditDelayBis = AddEdit(parent, "EditDelayBis", delayLeft + 55, delayTop, 42, 4);
     Connect(EditDelay, [this] { DelayChange(); });
     Connect(EditDelayBis, [] {});
     ButtonSekMin = NewControl<QPushButton>(parent, "ButtonSekMin");
-    ButtonSekMin->setGeometry(left + 215, top + RowStep, 97, 22);
+    ButtonSekMin->setGeometry(delayLeft + 105, delayTop - 1, 80, 22);
     QObject::connect(ButtonSekMin, &QPushButton::clicked, [this] {
         MainForm->GlobalFkt->MarkConfigurationModified();
         ButtonSekMin->setText(ButtonSekMin->text() == MinutesText ? SecondsText : MinutesText);

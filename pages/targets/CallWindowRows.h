@@ -18,8 +18,10 @@ class CallWindowRows {
 public:
     static constexpr int RowCount = static_cast<int>(CallWindowCount);
 
-    // Creates the edits with their object names; `refuse` shows a message and sets StoreError.
-    CallWindowRows(QWidget* parent, int left, int top, std::function<void(const QString&)> refuse);
+    // Creates the edits with their object names: the windows' rows from (left, top), the delay edits and
+    // the unit button in a row from (delayLeft, delayTop); `refuse` shows a message and sets StoreError.
+    CallWindowRows(QWidget* parent, int left, int top, int delayLeft, int delayTop,
+                   std::function<void(const QString&)> refuse);
 
     std::array<Edit*, RowCount> EditStd{};
     std::array<Edit*, RowCount> EditMin{};

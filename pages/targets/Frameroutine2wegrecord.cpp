@@ -20,6 +20,8 @@ namespace {
 
 constexpr int WindowsLeft = 10;
 constexpr int WindowsTop = 56;
+constexpr int DelayLeft = 405;
+constexpr int DelayTop = 122;
 constexpr int TargetTops[] = {56, 80};
 constexpr std::array<int, 4> NormalColumns = {311, 449, 587, 725};
 constexpr std::array<int, 3> PrimaryColumns = {396, 534, 672};
@@ -60,9 +62,9 @@ constexpr LabelPlace Labels[] = {
     {"LabelInterv", "LabelInterv", 110, 22, 100},
     {"LabelMini1", "LabelMinimum", 110, 38, 45},
     {"LabelMaximum1", "LabelMaximum", 165, 38, 45},
-    {"LabelVerz", "LabelVerz", 225, 22, 100},
-    {"LabelMini2", "LabelMinimum", 225, 38, 45},
-    {"LabelMaximum2", "LabelMaximum", 280, 38, 45},
+    {"LabelVerz", "LabelVerz", 311, 124, 88},
+    {"LabelMini2", "LabelMinimum", 405, 106, 45},
+    {"LabelMaximum2", "LabelMaximum", 460, 106, 45},
     {"LabelZieleRoutine2", "LabelZieleRoutine", 311, 22, 140},
     {"LabelAnEine2", "LabelAnEine", 480, 22, 200},
 };
@@ -90,16 +92,15 @@ void TFrame_Routine2Weg_Record::BuildControls() {
     for (const LabelPlace& place : Labels) {
         AddLabel(this, place.Name, place.Left, place.Top, place.Width);
     }
-    Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, [](const QString& message) {
-        Refuse(message);
-    });
-    LabelStoeRNb = AddLabel(this, "LabelStoeRNb", 225, 106, 80);
+    Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, DelayLeft, DelayTop,
+                                               [](const QString& message) { Refuse(message); });
+    LabelStoeRNb = AddLabel(this, "LabelStoeRNb", 620, DelayTop + 2, 100);
     EditStoeRNb = NewControl<Edit>(this, "EditStoeRNb");
-    EditStoeRNb->setGeometry(310, 104, 40, 20);
+    EditStoeRNb->setGeometry(725, DelayTop, 40, 20);
     EditStoeRNb->setMaxLength(3);
-    AddLabel(this, "LabelKwz3", 225, 130, 40)->hide();
+    AddLabel(this, "LabelKwz3", 780, DelayTop + 2, 30)->hide();
     EditKwz3 = NewControl<Edit>(this, "EditKwz3");
-    EditKwz3->setGeometry(270, 128, 40, 20);
+    EditKwz3->setGeometry(815, DelayTop, 40, 20);
     EditKwz3->setMaxLength(3);
     EditKwz3->hide();
     for (Edit* edit : {EditStoeRNb, EditKwz3}) {
@@ -113,7 +114,7 @@ void TFrame_Routine2Weg_Record::BuildControls() {
         };
     }
     ChBoxPQuitt3 = NewControl<CheckBox>(this, "ChBoxPQuitt3");
-    ChBoxPQuitt3->setGeometry(225, 130, 120, 20);
+    ChBoxPQuitt3->setGeometry(620, 22, 120, 20);
     ChBoxPQuitt3->hide();
     CBoxEine3 = NewControl<CheckBox>(this, "CBoxEine3");
     CBoxEine3->setGeometry(460, 21, 18, 18);
