@@ -144,9 +144,9 @@ void Global_Fkt::BuildUsedTargetIndexes() {
         return !IsEmpty(image.NslTargetTable[t - 1].Name) && !(type7 && IsSubstituteTarget(t));
     });
     ListUsed(UsedSmsTargets, SmsRunningNumbers,
-             [&](int t) { return !IsEmpty(image.SmsTargetTable[t - 1].Number); });
+             [&](int t) { return !IsEmpty(image.SmsTargetTable[t - 1].Name); });
     ListUsed(UsedVoiceTargets, VoiceRunningNumbers,
-             [&](int t) { return !IsEmpty(image.VoiceTargetTable[t - 1].Number1); });
+             [&](int t) { return !IsEmpty(image.VoiceTargetTable[t - 1].Name); });
 }
 
 QString Global_Fkt::CheckVirtualLineConsistency() const {

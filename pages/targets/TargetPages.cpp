@@ -1,5 +1,6 @@
 #include "pages/targets/TargetPages.h"
 
+#include "pages/targets/Frameroutine.h"
 #include "pages/targets/Frameziele.h"
 #include "shell/Main.h"
 #include "shell/PageHosting.h"
@@ -7,5 +8,8 @@
 void RegisterTargetPages() {
     RegisterConfigurationPage(PageKind::Ziele, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         return owner.TargetsPage = new TFrame_Ziele(owner.centralWidget());
+    });
+    RegisterConfigurationPage(PageKind::Routine, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return owner.RoutinePage = new TFrame_Routine(owner.centralWidget());
     });
 }

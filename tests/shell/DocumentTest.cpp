@@ -691,11 +691,18 @@ TEST_F(DocumentTest, PathActivationAndUsedTargets) {
 
     SetText(image.NslTargetTable[1].Name, "Leitstelle");
     SetText(image.NslTargetTable[4].Name, "Ersatz");
-    SetText(image.VoiceTargetTable[31].Number1, "0301234");
+    // SMS and voice targets are in use by their name; a number alone is no target.
+    SetText(image.VoiceTargetTable[31].Name, "Wache");
+    SetText(image.VoiceTargetTable[3].Number1, "0301234");
+    SetText(image.SmsTargetTable[6].Name, "Handy");
+    SetText(image.SmsTargetTable[2].Number, "01701234");
     global.BuildUsedTargetIndexes();
     EXPECT_EQ(global.UsedNslTargets, (std::array<std::int32_t, 9>{0, 2, 5, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(global.NslRunningNumbers[5], 2);
     EXPECT_EQ(global.UsedVoiceTargets[1], 32);
+    EXPECT_EQ(global.UsedVoiceTargets[2], 0);
+    EXPECT_EQ(global.UsedSmsTargets, (std::array<std::int32_t, 9>{0, 7, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(global.SmsRunningNumbers, (std::array<std::int32_t, 9>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
     image.SystemTypeWords.ConfigType = 7;
     image.NslTargetTable[1].SubstituteTarget = 5;
     global.BuildUsedTargetIndexes();

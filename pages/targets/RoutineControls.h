@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+// Helpers shared by the routine call frames.
+namespace routine {
+
+inline constexpr const char* NoTarget = "----------";
+inline constexpr int HelpContextRoutine = 16;
+
+// The number of a text, the fallback when it is none.
+int NumberOf(const QString& text, int fallback = 0);
+
+QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int width, const QString& text = {});
+
+// A target list: "----------" then target names; Numbers[i] is the target number of item i.
+struct TargetChoices {
+    QStringList Items{NoTarget};
+    std::vector<std::int32_t> Numbers{0};
+
+    void Add(const QString& name, std::int32_t number);
+    bool HasTargets() const { return Items.size() > 1; }
+    // The item of a stored target number, 0 when it is not listed.
+    int ItemOf(std::int32_t number) const;
+    std::int32_t NumberAt(int item) const;
+};
+
+} // namespace routine
