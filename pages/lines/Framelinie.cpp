@@ -513,12 +513,13 @@ void TFrame_Linie::ConnectHandlers() {
                             r.ChBoxNslOne, r.ChBoxSmsNak, r.ChBoxVoNak, r.ChBoxOne}) {
             check->OnClick = [](QWidget*) { Mark(); };
         }
-        for (auto* combo : {r.CBoxRTyp, r.CBoxSmsAusl, r.CBoxVoAusl, r.CBoxVoice, r.CBoxTyp}) {
+        for (auto* combo : {r.CBoxRTyp, r.CBoxSmsAusl, r.CBoxVoAusl}) {
             combo->OnChange = [](QWidget*) { Mark(); };
         }
         r.EditLiTxt->OnChange = [](QWidget*) { Mark(); };
         r.EditLVerz->OnChange = [](QWidget*) { Mark(); };
     }
+    ConnectEntryRules();
 }
 
 void TFrame_Linie::Button1Click(int button) {
