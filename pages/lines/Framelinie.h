@@ -225,6 +225,8 @@ public:
     // Empty when the row's function or area may stand, else the clash message.
     QString CheckRowChange(int row, int mode, bool interactive);
     void UpdateSecurityAreaBoxes(int row);
+    // The area boxes of every row with an arming or blocking sub-page.
+    void UpdateArmingAreaBoxes();
     // The line-function code of the row's selected item; 0 for rows without a function list.
     int RowFunctionCode(int row) const;
     bool VirtualLineExitBusy = false;

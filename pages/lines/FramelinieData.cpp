@@ -76,6 +76,7 @@ void TFrame_Linie::LoadData() {
     for (int row = 0; row < RowsTransferred(); ++row) {
         LoadRow(row);
     }
+    UpdateArmingAreaBoxes();
     if (!LineOptions::VirtualLinesOn() || BoardKind == VirtualLinesBoardKind) {
         const int rows = SingleVirtualLine() ? 1 : Rows;
         for (int row = 0; row < rows && LineOf(row) < static_cast<int>(LineCount); ++row) {

@@ -237,11 +237,7 @@ void TFrame_Linie::ButtonVirtCfg1Click(int row) {
         dialog.exec();
     }
     RefillVirtualLineCombos();
-    for (int r = 0; r < Rows; ++r) {
-        if (SecurityPages[static_cast<std::size_t>(r)] != nullptr && LineChecks::IsArmingFunction(RowFunctionCode(r))) {
-            UpdateSecurityAreaBoxes(r);
-        }
-    }
+    UpdateArmingAreaBoxes();
 }
 
 void TFrame_Linie::RefillVirtualLineCombos() {

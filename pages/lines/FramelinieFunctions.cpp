@@ -199,9 +199,12 @@ void TFrame_Linie::CBoxLiFkt1Exit(int row) {
 
 void TFrame_Linie::CBoxBereich1Change(int) {
     Mark();
-    if (SingleVirtualLine()) {
-        return;
+    if (!SingleVirtualLine()) {
+        UpdateArmingAreaBoxes();
     }
+}
+
+void TFrame_Linie::UpdateArmingAreaBoxes() {
     for (int row = 0; row < Rows; ++row) {
         if (SecurityPages[static_cast<std::size_t>(row)] != nullptr &&
             LineChecks::IsArmingFunction(RowFunctionCode(row))) {
