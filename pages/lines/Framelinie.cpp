@@ -212,7 +212,7 @@ void TFrame_Linie::BuildHeader() {
     CheckBoxPulse = Place<CheckBox>(PanelSperr1, "CheckBoxPulse", 560, 2, 150, 16);
     CheckLtgCheck = Place<CheckBox>(PanelSperr1, "CheckLtgCheck", 720, 2, 150, 16);
     for (QWidget* hidden : {static_cast<QWidget*>(CheckBoxPulse), static_cast<QWidget*>(CheckLtgCheck),
-                            static_cast<QWidget*>(LabelNegiert)}) {
+                            static_cast<QWidget*>(LabelNegiert), static_cast<QWidget*>(LLiVerz)}) {
         hidden->setVisible(false);
     }
     for (int row = 0; row < Rows; ++row) {
@@ -241,8 +241,10 @@ void TFrame_Linie::BuildGeneralRow(int row) {
     r.CBoxVritLi = Place<ComboBox>(p, RowName("CBoxVritLi", n), LineLayout::LineNumberLeft, t, 100, h);
     r.ButtonVirtCfg = Place<QPushButton>(p, RowName("ButtonVirtCfg", n), 0, t, 20, h);
     r.ButtonVirtCfg->setText("+");
+    r.ButtonVirtCfg->setVisible(false); // shown with the virtual-lines option
     r.EditLVerz = Place<Edit>(p, RowName("EditLVerz", n), 0, t, 35, h);
     r.EditLVerz->setMaxLength(3);
+    r.EditLVerz->setVisible(false); // shown by the delay option
     r.CBoxBereich = Place<ComboBox>(p, RowName("CBoxBereich", n), 0, t, 45, h);
     QStringList areas;
     for (int area = 0; area < static_cast<int>(AreaCount); ++area) {

@@ -218,6 +218,7 @@ public:
     void CBoxVritLi1Enter(int row);
     void EditLVerz1Exit(int row);
     void ButtonVirtCfg1Click(int row);
+    void ButtonSmsParaClick();
     void CBoxLiFkt1Enter(int row);
     void CBoxLiFkt1Exit(int row);
     void CBoxBereich1Enter(int row);

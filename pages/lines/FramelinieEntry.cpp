@@ -4,6 +4,7 @@
 #include "model/LineTables.h"
 #include "pages/lines/Formvirtuelleli.h"
 #include "pages/lines/LineLists.h"
+#include "pages/system/Formsmspara.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString NoAnnouncement = "-----";
 constexpr int HighestLineNumber = 255;
+constexpr int HelpContextLines = 9;
 
 void Mark() {
     MainForm->GlobalFkt->MarkConfigurationModified();
@@ -47,6 +49,8 @@ bool IsWopan(const NslTargetEntry* target) {
 } // namespace
 
 void TFrame_Linie::ConnectEntryRules() {
+    Events(this).OnClick = [](QWidget*) { MainForm->HelpContext = HelpContextLines; };
+    QObject::connect(ButtonSmsPara, &QPushButton::clicked, this, [this] { ButtonSmsParaClick(); });
     for (int row = 0; row < Rows; ++row) {
         LineRow& r = Row[static_cast<std::size_t>(row)];
         r.CBoxTyp->OnChange = [this, row](QWidget*) { CBoxTyp1Change(row, false); };
@@ -238,6 +242,11 @@ void TFrame_Linie::ButtonVirtCfg1Click(int row) {
     }
     RefillVirtualLineCombos();
     UpdateArmingAreaBoxes();
+}
+
+void TFrame_Linie::ButtonSmsParaClick() {
+    TFormSms_Para dialog(this);
+    dialog.exec();
 }
 
 void TFrame_Linie::RefillVirtualLineCombos() {

@@ -481,8 +481,6 @@ void TFrame_Linie::UpdateLineNumberColumn() {
         }
     }
     for (const LineRow& r : Row) {
-        // Line numbers are typed, virtual lines chosen.
-        r.CBoxVritLi->SetStyle(virtualLines ? ComboBox::Style::List : ComboBox::Style::Text);
         if (!virtualLines && r.CBoxVritLi->count() >= 254) {
             continue;
         }

@@ -28,12 +28,6 @@ constexpr int FirstLine = 8; // row 0 of the RUJ board's first page
 
 class LineRulesTest : public LinesHarness {
 protected:
-    void SetUp() override {
-        LinesHarness::SetUp();
-        other = new QLineEdit(form->centralWidget());
-        other->setObjectName("Other");
-        other->show();
-    }
     void TearDown() override {
         page.reset();
         LinesHarness::TearDown();
@@ -83,7 +77,6 @@ public:
 
 protected:
 
-    QLineEdit* other = nullptr;
     std::unique_ptr<TFrame_Linie> page;
 };
 
