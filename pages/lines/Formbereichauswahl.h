@@ -21,7 +21,8 @@ public:
         int Area = -1;
     };
 
-    TFormBereichAuswahl(QWidget* owner, int line, const QString& message, const std::array<RowChoice, 4>& rows);
+    TFormBereichAuswahl(QWidget* owner, int line, const QString& message,
+                        const std::array<RowChoice, 4>& rows);
 
     void ButtonUebernClick();
     void ButtonAbbClick();

@@ -30,7 +30,8 @@ template <std::size_t N> bool AnyTarget(const std::array<ComboBox*, N>& targets)
 }
 
 template <std::size_t N> bool Selects(const std::array<ComboBox*, N>& targets, int item) {
-    return std::any_of(targets.begin(), targets.end(), [item](const ComboBox* c) { return c->ItemIndex() == item; });
+    return std::any_of(targets.begin(), targets.end(),
+                       [item](const ComboBox* c) { return c->ItemIndex() == item; });
 }
 
 } // namespace
@@ -147,7 +148,8 @@ void TFrame_Linie::CheckStored(int) {
             const TFrame_SecFkt* other = SecurityPages[static_cast<std::size_t>(j)];
             const int area = RowArea(j);
             const auto checked = [](const TFrame_SecFkt* page, int a) {
-                return a >= 0 && a < static_cast<int>(AreaCount) && page->ChBoxP1[static_cast<std::size_t>(a)]->Checked();
+                return a >= 0 && a < static_cast<int>(AreaCount) &&
+                       page->ChBoxP1[static_cast<std::size_t>(a)]->Checked();
             };
             if (other != nullptr && checked(other, areaI) && checked(own, area)) {
                 areaJ = area;

@@ -77,7 +77,8 @@ void TFrame_Linie::ConnectEntryRules() {
         Events(r.CBoxVritLi).OnExit = [this, row](QWidget*) { CBoxVritLi1Exit(row); };
         Events(r.EditLVerz).OnKeyPress = [](QWidget*, QChar& key) { Global_Fkt::FilterKeyDigits(key); };
         Events(r.EditLVerz).OnExit = [this, row](QWidget*) { EditLVerz1Exit(row); };
-        QObject::connect(r.ButtonVirtCfg, &QPushButton::clicked, this, [this, row] { ButtonVirtCfg1Click(row); });
+        QObject::connect(r.ButtonVirtCfg, &QPushButton::clicked, this,
+                         [this, row] { ButtonVirtCfg1Click(row); });
         Events(r.CBoxLiFkt).OnEnter = [this, row](QWidget*) { CBoxLiFkt1Enter(row); };
         Events(r.CBoxLiFkt).OnExit = [this, row](QWidget*) { CBoxLiFkt1Exit(row); };
         Events(r.CBoxBereich).OnEnter = [this, row](QWidget*) { CBoxBereich1Enter(row); };
@@ -119,8 +120,9 @@ void TFrame_Linie::CBoxTyp1Change(int row, bool fromCode) {
     if (LineOptions::LineNumberingOn()) {
         CBoxVritLi1Exit(row);
     }
-    const bool wopan = std::any_of(r.Nsl.begin(), r.Nsl.end(),
-                                   [](const ComboBox* target) { return IsWopan(NslTargetOfItem(target->ItemIndex())); });
+    const bool wopan = std::any_of(r.Nsl.begin(), r.Nsl.end(), [](const ComboBox* target) {
+        return IsWopan(NslTargetOfItem(target->ItemIndex()));
+    });
     if (wopan && !LineChecks::WopanCodeWhileTyping(r.EditVDSCode->text().toStdString())) {
         Dialogs::ShowMessage(MsgWopanZielError);
         const QScopedValueRollback guard(codeFromType_, true);
@@ -138,8 +140,9 @@ void TFrame_Linie::CBoxNSLL1Z1Change(int row, int column) {
     if (!IsWopan(target)) {
         return;
     }
-    const int number = LineOptions::LineNumberingOn() ? NumberOr0(r.CBoxVritLi->Text())
-                                                      : r.LabelNslNr->text().toInt() + FirstLineNumberOfSlot() - 1;
+    const int number = LineOptions::LineNumberingOn()
+                           ? NumberOr0(r.CBoxVritLi->Text())
+                           : r.LabelNslNr->text().toInt() + FirstLineNumberOfSlot() - 1;
     if (!LineChecks::WopanCoversLine(*target, number)) {
         Dialogs::ShowMessage(MsgWopanError);
         sender->SetItemIndex(0);

@@ -53,7 +53,8 @@ void EnableUnchecked(CheckBox* box) {
 
 int TFrame_Linie::RowFunctionCode(int row) const {
     const ComboBox* combo = Row[static_cast<std::size_t>(row)].CBoxLiFkt;
-    if ((IsMiw(BoardKind) && row != 2) || BoardKind == ZajKind || combo->GetStyle() == ComboBox::Style::Text) {
+    if ((IsMiw(BoardKind) && row != 2) || BoardKind == ZajKind ||
+        combo->GetStyle() == ComboBox::Style::Text) {
         return 0;
     }
     const int item = combo->ItemIndex();
@@ -92,7 +93,8 @@ void TFrame_Linie::UpdateSecurityPage(int row, bool updatePorts) {
     const ComboBox* combo = Row[r].CBoxLiFkt;
     if (page == nullptr) {
         const QLabel* label = Row[r].LabelSecFkt;
-        page = new TFrame_SecFkt(TabSheetSecFct, Row[r].LabelNslNr->text(), code, row, FirstLine, combo->Text());
+        page =
+            new TFrame_SecFkt(TabSheetSecFct, Row[r].LabelNslNr->text(), code, row, FirstLine, combo->Text());
         page->setObjectName(QString("FrameZ%1").arg(row + 1));
         page->move(label->x() + 15, label->y());
         page->show();
@@ -121,8 +123,8 @@ void TFrame_Linie::MiwBoardFunctionChange() {
     const QPoint at = function->mapTo(PanelSperr1, QPoint(0, 0));
     const int top = Row[1].CBoxLiFkt->mapTo(PanelSperr1, QPoint(0, 0)).y();
     CheckLtgCheck->setGeometry(at.x(), top, function->width() + 10, CheckLtgCheck->height());
-    CheckBoxPulse->setGeometry(at.x() + 10, CheckLtgCheck->geometry().bottom() + 1 + 5, function->width() - 10,
-                               CheckBoxPulse->height());
+    CheckBoxPulse->setGeometry(at.x() + 10, CheckLtgCheck->geometry().bottom() + 1 + 5,
+                               function->width() - 10, CheckBoxPulse->height());
 }
 
 void TFrame_Linie::CBoxLiFkt1Change(int sender) {
@@ -172,8 +174,8 @@ void TFrame_Linie::CBoxLiFkt1Change(int sender) {
     }
     if (page != nullptr && LineChecks::HasSecurityFunction(code) && page->IsConfigured()) {
         const QString clash = CheckRowChange(sender, CheckFunction, false);
-        const MsgResult answer =
-            Dialogs::Message(this, MsgChangeFktCfg + label + clash, QString(), MsgButtons::YesNo, MsgIcon::Question);
+        const MsgResult answer = Dialogs::Message(this, MsgChangeFktCfg + label + clash, QString(),
+                                                  MsgButtons::YesNo, MsgIcon::Question);
         if (answer != MsgResult::Yes) {
             combo->SetItemIndex(PreviousFunctionIndex);
             return;

@@ -1,5 +1,5 @@
-#include "model/FieldText.h"
 #include "model/LineChecks.h"
+#include "model/FieldText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,18 @@ TEST(LineChecksTest, WopanIdentifiersCoverTheirLineRanges) {
         bool Covered;
     };
     const Case cases[] = {
-        {{"100001", "", "", ""}, false, 1, true},   {{"100001", "", "", ""}, false, 8, true},
-        {{"100001", "", "", ""}, false, 9, false},  {{"100001", "", "", ""}, true, 16, true},
-        {{"100001", "", "", ""}, true, 17, false},  {{"", "100002", "", ""}, false, 9, true},
-        {{"", "100002", "", ""}, false, 8, false},  {{"", "100002", "", ""}, true, 32, true},
-        {{"", "", "100003", ""}, false, 24, true},  {{"", "", "", "100004"}, false, 25, true},
-        {{"", "", "", "100004"}, false, 24, false}, {{"", "", "", ""}, false, 1, false},
+        {{"100001", "", "", ""}, false, 1, true},
+        {{"100001", "", "", ""}, false, 8, true},
+        {{"100001", "", "", ""}, false, 9, false},
+        {{"100001", "", "", ""}, true, 16, true},
+        {{"100001", "", "", ""}, true, 17, false},
+        {{"", "100002", "", ""}, false, 9, true},
+        {{"", "100002", "", ""}, false, 8, false},
+        {{"", "100002", "", ""}, true, 32, true},
+        {{"", "", "100003", ""}, false, 24, true},
+        {{"", "", "", "100004"}, false, 25, true},
+        {{"", "", "", "100004"}, false, 24, false},
+        {{"", "", "", ""}, false, 1, false},
         // Only whole numbers match: 1 does not cover 11.
         {{"", "", "100003", ""}, false, 1, false},
     };
@@ -49,9 +55,9 @@ TEST(LineChecksTest, WopanCodesAreSearchedAsParts) {
         bool Target;
     };
     const Case cases[] = {
-        {"4", true, true},   {"40", true, true},  {"49", false, false}, {"FF", true, false},
-        {"71", true, true},  {"78", true, true},  {"10", false, false}, {"F", true, false},
-        {"", true, true},    {"48", true, true},
+        {"4", true, true},  {"40", true, true}, {"49", false, false}, {"FF", true, false},
+        {"71", true, true}, {"78", true, true}, {"10", false, false}, {"F", true, false},
+        {"", true, true},   {"48", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LineChecks::WopanCodeWhileTyping(c.Code), c.Typing) << c.Code;

@@ -47,7 +47,9 @@ protected:
         return *page;
     }
     template <typename T> T* Find(const QString& name) const { return gui::Find<T>(page.get(), name); }
-    ComboBox* Combo(const char* stem, int row) const { return Find<ComboBox>(stem + QString::number(row + 1)); }
+    ComboBox* Combo(const char* stem, int row) const {
+        return Find<ComboBox>(stem + QString::number(row + 1));
+    }
     // The user picks an item of the list in one step.
     static void Select(ComboBox* box, int item) {
         gui::MoveFocus(box);
@@ -76,7 +78,6 @@ public:
     }
 
 protected:
-
     std::unique_ptr<TFrame_Linie> page;
 };
 
@@ -89,7 +90,7 @@ TEST_F(LineRulesTest, CodeTypingSelectsTheType) {
     };
     // VDS list: 0 FF, 9 "40", 10 "41", 13 "60"; "49" has no entry of its own, "9x" no group.
     const Case cases[] = {
-        {false, "4", "40", 9}, {false, "41", "41", 10}, {false, "49", "49", 9}, {false, "99", "FF", 0},
+        {false, "4", "40", 9}, {false, "41", "41", 10}, {false, "49", "49", 9},  {false, "99", "FF", 0},
         {false, "", "FF", 0},  {false, "6", "60", 13},  {true, "000", "000", 0}, {true, "12", "12", 1},
     };
     NameNsl();
@@ -116,9 +117,12 @@ TEST_F(LineRulesTest, WopanDestinationFollowsIdentifiersAndCodes) {
         const char* Message; // empty: the target stays chosen
     };
     const Case cases[] = {
-        {false, 0, 0, 0x40, "Linie.MsgWopanError"}, {true, 0, 0, 0x40, ""},
-        {true, 1, 3, 0x71, ""},                       {true, 2, 0, 0x40, "Linie.MsgWopanError"},
-        {true, 0, 1, 0xFF, "Linie.MsgWopanZielError"}, {true, 0, 1, 0x10, "Linie.MsgWopanZielError"},
+        {false, 0, 0, 0x40, "Linie.MsgWopanError"},
+        {true, 0, 0, 0x40, ""},
+        {true, 1, 3, 0x71, ""},
+        {true, 2, 0, 0x40, "Linie.MsgWopanError"},
+        {true, 0, 1, 0xFF, "Linie.MsgWopanZielError"},
+        {true, 0, 1, 0x10, "Linie.MsgWopanZielError"},
     };
     for (const Case& c : cases) {
         Image().NslTargetTable[0] = NslTargetEntry{};
@@ -384,7 +388,8 @@ TEST_F(LineRulesTest, PickerOffersAreasNoArmingOrBlockingLineTakes) {
     Select(Combo("CBoxLiFkt", 2), 4); // maintenance
     std::array<TFormBereichAuswahl::RowChoice, 4> rows{};
     for (int row = 0; row < 4; ++row) {
-        rows[static_cast<std::size_t>(row)] = {page->RowFunctionCode(row), Combo("CBoxBereich", row)->ItemIndex()};
+        rows[static_cast<std::size_t>(row)] = {page->RowFunctionCode(row),
+                                               Combo("CBoxBereich", row)->ItemIndex()};
     }
     TFormBereichAuswahl picker(page.get(), FirstLine, "Text", rows);
     EXPECT_EQ(picker.windowTitle(), "AuswahlBox.FormNameBer9");
@@ -488,7 +493,8 @@ TEST_F(LineRulesTest, PageChecksOnTheSmsTabOnly) {
         page->Row[0].Sms[0]->SetItemIndex(c.Target);
         dialogs.Clear();
         page->TransferData(1);
-        EXPECT_EQ(Messages(), QString(c.Message).isEmpty() ? QStringList() : QStringList{c.Message}) << c.Text;
+        EXPECT_EQ(Messages(), QString(c.Message).isEmpty() ? QStringList() : QStringList{c.Message})
+            << c.Text;
     }
 }
 
