@@ -90,6 +90,7 @@ public:
     int TreeChangeGuard = 0;
     bool BackButtonHover = false;
     int LastResult = 0;
+    std::array<int, 4> LineNumberOnEnter{}; // item of each line row's line-number combo on focus
     bool SkipSaveChecksOnce = false;
     bool PanelCheckPending = false;
     bool SuppressPanelMessage = false; // the system page's own store shows no panel-type message

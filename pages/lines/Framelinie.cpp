@@ -213,7 +213,7 @@ void TFrame_Linie::BuildHeader() {
     CheckBoxPulse = Place<CheckBox>(PanelSperr1, "CheckBoxPulse", 560, 2, 150, 16);
     CheckLtgCheck = Place<CheckBox>(PanelSperr1, "CheckLtgCheck", 720, 2, 150, 16);
     for (QWidget* hidden : {static_cast<QWidget*>(CheckBoxPulse), static_cast<QWidget*>(CheckLtgCheck),
-                            static_cast<QWidget*>(LabelNegiert)}) {
+                            static_cast<QWidget*>(LabelNegiert), static_cast<QWidget*>(LLiVerz)}) {
         hidden->setVisible(false);
     }
     for (int row = 0; row < Rows; ++row) {
@@ -242,8 +242,10 @@ void TFrame_Linie::BuildGeneralRow(int row) {
     r.CBoxVritLi = Place<ComboBox>(p, RowName("CBoxVritLi", n), LineLayout::LineNumberLeft, t, 100, h);
     r.ButtonVirtCfg = Place<QPushButton>(p, RowName("ButtonVirtCfg", n), 0, t, 20, h);
     r.ButtonVirtCfg->setText("+");
+    r.ButtonVirtCfg->setVisible(false); // shown with the virtual-lines option
     r.EditLVerz = Place<Edit>(p, RowName("EditLVerz", n), 0, t, 35, h);
     r.EditLVerz->setMaxLength(3);
+    r.EditLVerz->setVisible(false); // shown by the delay option
     r.CBoxBereich = Place<ComboBox>(p, RowName("CBoxBereich", n), 0, t, 45, h);
     QStringList areas;
     for (int area = 0; area < static_cast<int>(AreaCount); ++area) {
@@ -514,12 +516,13 @@ void TFrame_Linie::ConnectHandlers() {
                             r.ChBoxNslOne, r.ChBoxSmsNak, r.ChBoxVoNak, r.ChBoxOne}) {
             check->OnClick = [](QWidget*) { Mark(); };
         }
-        for (auto* combo : {r.CBoxRTyp, r.CBoxSmsAusl, r.CBoxVoAusl, r.CBoxVoice, r.CBoxTyp}) {
+        for (auto* combo : {r.CBoxRTyp, r.CBoxSmsAusl, r.CBoxVoAusl}) {
             combo->OnChange = [](QWidget*) { Mark(); };
         }
         r.EditLiTxt->OnChange = [](QWidget*) { Mark(); };
         r.EditLVerz->OnChange = [](QWidget*) { Mark(); };
     }
+    ConnectEntryRules();
 }
 
 void TFrame_Linie::Button1Click(int button) {

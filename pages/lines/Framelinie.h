@@ -205,8 +205,7 @@ public:
     void UpdateSwitchableColumn();
     void FunctionsFromBitPatterns();
     void SwitchableFromBitPatterns();
-    // Empty when the focused area or function choice of the row may stand; the page's checks.
-    QString CheckRowChange(int row);
+    // The page's checks: the message of the first failed rule, empty when the store may stand.
     QString CheckPage();
 
     // The page's rows shown as a single virtual line.
@@ -234,6 +233,34 @@ public:
     void TransferBoardSubPages(int mode);
     void UpdateZajParameterPage();
     void ShowBitPatternPage();
+    // Message entry, line-function and area rules; a row of -1 is no sender.
+    enum RowCheckMode { CheckFunction = 0, CheckArea = 1 };
+    void CBoxTyp1Change(int row, bool fromCode);
+    void CBoxNSLL1Z1Change(int row, int column);
+    void EditSMSText1Exit(int row);
+    void CBoxVoice1Enter(int row);
+    void CBoxVoice1Change(int row);
+    void CBoxVoice1Exit(int row);
+    void CBoxVritLi1Enter(int row);
+    void EditLVerz1Exit(int row);
+    void ButtonVirtCfg1Click(int row);
+    void ButtonSmsParaClick();
+    void CBoxLiFkt1Enter(int row);
+    void CBoxLiFkt1Exit(int row);
+    void CBoxBereich1Enter(int row);
+    void CBoxBereich1Exit(int row);
+    // Empty when the row's function or area may stand, else the clash message.
+    QString CheckRowChange(int row, int mode, bool interactive);
+    void UpdateSecurityAreaBoxes(int row);
+    // The area boxes of every row with an arming or blocking sub-page.
+    void UpdateArmingAreaBoxes();
+    // The line-function code of the row's selected item; 0 for rows without a function list.
+    int RowFunctionCode(int row) const;
+    bool VirtualLineExitBusy = false;
+    int EnteredLineNumberIndex = 0;
+    int PreviousFunctionIndex = 0;
+    int PreviousAreaIndex = 0;
+    bool RowCheckBusy = false;
 
 protected:
     void LoadData() override;
@@ -276,4 +303,10 @@ private:
     int LineOf(int row) const { return FirstLine + row; }
     int FirstLineNumberOfSlot() const;
     bool RowHasSecurityFunction(int row) const;
+
+    void ConnectEntryRules();
+    void MiwBoardFunctionChange();
+    int RowArea(int row) const;
+    void RefillVirtualLineCombos();
+    bool codeFromType_ = false;
 };

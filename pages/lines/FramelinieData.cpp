@@ -76,6 +76,7 @@ void TFrame_Linie::LoadData() {
     for (int row = 0; row < RowsTransferred(); ++row) {
         LoadRow(row);
     }
+    UpdateArmingAreaBoxes();
     if (!LineOptions::VirtualLinesOn() || BoardKind == VirtualLinesBoardKind) {
         const int rows = SingleVirtualLine() ? 1 : Rows;
         for (int row = 0; row < rows && LineOf(row) < static_cast<int>(LineCount); ++row) {
@@ -228,7 +229,9 @@ void TFrame_Linie::StoreData() {
     if (BoardKind != VirtualLinesBoardKind) {
         for (int row = 0; row < Rows; ++row) {
             const LineRow& r = Row[static_cast<std::size_t>(row)];
-            if ((r.CBoxBereich->hasFocus() || r.CBoxLiFkt->hasFocus()) && !CheckRowChange(row).isEmpty()) {
+            const int mode = r.CBoxBereich->hasFocus() ? CheckArea : CheckFunction;
+            if ((r.CBoxBereich->hasFocus() || r.CBoxLiFkt->hasFocus()) &&
+                !CheckRowChange(row, mode, true).isEmpty()) {
                 MainForm->StoreError = true;
                 return;
             }
@@ -560,40 +563,6 @@ void TFrame_Linie::UpdateAddressLabel(int row) {
     }
 }
 
-bool TFrame_Linie::RowHasSecurityFunction(int row) const {
-    const ComboBox* combo = Row[static_cast<std::size_t>(row)].CBoxLiFkt;
-    if ((IsMiw(BoardKind) && row != 2) || BoardKind == ZajKind ||
-        combo->GetStyle() == ComboBox::Style::Text) {
-        return false;
-    }
-    const int item = combo->ItemIndex();
-    const int code = item >= 0 ? LineFunctionCodes[static_cast<std::size_t>(item)] : 0;
-    return code == 1 || code == 2 || code == 3 || code == 4 || code == 5 || code == 7;
-}
-
-void TFrame_Linie::UpdateSecurityPage(int row, bool reset) {
-    const auto r = static_cast<std::size_t>(row);
-    TFrame_SecFkt*& page = SecurityPages[r];
-    if (!RowHasSecurityFunction(row)) {
-        delete page;
-        page = nullptr;
-        return;
-    }
-    const ComboBox* combo = Row[r].CBoxLiFkt;
-    const int code = LineFunctionCodes[static_cast<std::size_t>(combo->ItemIndex())];
-    if (page == nullptr) {
-        const QLabel* label = Row[r].LabelSecFkt;
-        page = new TFrame_SecFkt(TabSheetSecFct, label->text(), code, row, FirstLine, combo->Text());
-        page->setObjectName(QString("FrameZ%1").arg(row + 1));
-        page->move(label->x() + 15, label->y());
-        page->show();
-    } else {
-        page->ApplyLineFunction(code, combo->Text(), reset);
-    }
-    page->TransferData(0);
-    SecurityTabShown = true;
-}
-
 void TFrame_Linie::CheckLtgCheckClick() {
     Mark();
     CheckBoxPulse->setEnabled(CheckLtgCheck->Checked());
@@ -636,16 +605,6 @@ void TFrame_Linie::CBoxTyp1Exit(int row) {
     }
 }
 
-void TFrame_Linie::CBoxLiFkt1Change(int row) {
-    Mark();
-    UpdateSecurityPage(row, MainForm->ChangeTracking);
-    if (MainForm->ChangeTracking) {
-        ShowSecurityTab(SecurityTabShown ||
-                        std::any_of(SecurityPages.begin(), SecurityPages.end(),
-                                    [](const TFrame_SecFkt* page) { return page != nullptr; }));
-    }
-}
-
 // Runs `apply` for every line of the board whose bit pattern is set, with the pattern text.
 template <typename Apply> void ForEachSetPattern(int slot, Apply apply) {
     ConfigImage& image = MainForm->WorkingImage;
@@ -678,24 +637,3 @@ void TFrame_Linie::SwitchableFromBitPatterns() {
         line.FlagA = (digit >> 3) & 1;
     });
 }
-
-// The line-function, area and line-number rules and the page checks.
-QString TFrame_Linie::CheckRowChange(int) {
-    return {};
-}
-
-QString TFrame_Linie::CheckPage() {
-    return {};
-}
-
-void TFrame_Linie::CheckStored(int) {}
-
-void TFrame_Linie::CBoxBereich1Change(int) {
-    Mark();
-}
-
-void TFrame_Linie::CBoxVritLi1Exit(int) {}
-
-void TFrame_Linie::UpdateRowByType(int) {}
-
-void TFrame_Linie::UpdateSwitchableColumn() {}

@@ -52,6 +52,7 @@ public:
 
     int LineFunction() const { return lineFunction_; }
     int FirstLine() const { return firstLine_; }
+    void SetFirstLine(int firstLine) { firstLine_ = firstLine; }
     int Row() const { return row_; }
 
     QLabel* LabelFkt1 = nullptr;

@@ -434,6 +434,7 @@ TEST_F(LinePageTest, SmsTabStoreLeavesNslAndVoiceTargets) {
     SetText(Image().SmsTargetTable[0].Name, "Handy");
     SetText(Image().SmsTargetTable[0].Number, "0171");
     Image().LineNslTable[8].Target[0] = 1;
+    Image().LineNslTable[8].Mode = 0x20; // a message type, so the NSL tab's check lets it go
     Image().LineVoiceTable[8].Target[0] = 1;
     Open(25);
     ASSERT_TRUE(page->PageControlLinie->SelectByUser(TFrame_Linie::TabSms));

@@ -24,12 +24,6 @@ constexpr int FirstLine = 8; // the RUJ board's first line; row 0 is line 8
 
 class SecFktTest : public LinesHarness {
 protected:
-    void SetUp() override {
-        LinesHarness::SetUp();
-        other = new QLineEdit(form->centralWidget());
-        other->setObjectName("Other");
-        other->show();
-    }
     void TearDown() override {
         frame.reset();
         LinesHarness::TearDown();
@@ -93,7 +87,6 @@ protected:
                port.LineCode == 0 && port.BoardSlot == 0 && port.BoardType == 0;
     }
 
-    QLineEdit* other = nullptr;
     std::unique_ptr<TFrame_SecFkt> frame;
 };
 

@@ -6,6 +6,7 @@
 #include "pages/lines/Formportauswahl.h"
 #include "tests/support/PageHarness.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <string>
@@ -43,7 +44,13 @@ protected:
             image.PortTable[index].Assigned = 1; // as the boards' port defaults leave them
         }
         form->ReferenceImage = image;
+        other = new QLineEdit(form->centralWidget());
+        other->setObjectName("Other");
+        other->show();
     }
+
+    // A control outside the window under test that takes the focus when the user leaves a control.
+    QLineEdit* other = nullptr;
 
     ConfigImage& Image() { return form->WorkingImage; }
     PortEntry& Port(int recordNumber) { return Image().PortTable[recordNumber - 1]; }
