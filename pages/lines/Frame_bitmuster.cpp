@@ -62,7 +62,9 @@ bool AfterSeparator(const std::string& value, QString& text) {
 }
 
 std::string Key(const char* stem, int number) {
-    return stem + std::to_string(number);
+    std::string key(stem);
+    key += std::to_string(number);
+    return key;
 }
 
 // The edits get the patterns of keys stem1, stem2, ...: the part before ";" or the whole value.
