@@ -62,11 +62,12 @@ QString TFrame_Linie::CheckPage() {
         for (int row = 0; row < std::min(RowCount, messageRows); ++row) {
             const LineRow& r = Row[static_cast<std::size_t>(row)];
             const bool targets = AnyTarget(r.Nsl);
-            const int type = r.CBoxTyp->ItemIndex();
-            if (targets && type == 0) {
+            // No selection (an empty type list) is no message type, like item 0.
+            const bool typed = r.CBoxTyp->ItemIndex() > 0;
+            if (targets && !typed) {
                 return AllgText("MsgMeldgError");
             }
-            if (!targets && type != 0) {
+            if (!targets && typed) {
                 return AllgText("MsgDestError");
             }
             if (!targets && r.EditVDSCode->text() != "FF") {

@@ -253,6 +253,10 @@ void TFrame_Linie::StoreData() {
         FunctionsFromBitPatterns();
         SwitchableFromBitPatterns();
     }
+    // A sub-page's refusal stands; the page check would clear it.
+    if (MainForm->StoreError) {
+        return;
+    }
     const ChangeTrackingPause pause;
     const QString message = CheckPage();
     if (!message.isEmpty()) {
