@@ -234,7 +234,7 @@ TEST_F(ZajTest, ShownOnlyWhileTheFirstRowStandsOnTheSecondBoardFunction) {
 // The first line keeps its parameters through reopening the page and through a save and reopen of the
 // file, whether or not it sends a message.
 TEST_F(ZajTest, ParametersSurviveReopeningThePageAndASaveAndReopen) {
-    for (const bool sendsMessage : {true, false}) {
+    for (const bool sendsMessage : {false, true}) {
         SCOPED_TRACE(sendsMessage ? "with message" : "without message");
         Configuration configuration;
         NewConfigurationChoice choice;
