@@ -3,6 +3,7 @@
 #include "codec/SmsFormats.h"
 #include "common/LanguageTexts.h"
 #include "model/FieldText.h"
+#include "model/PathActivity.h"
 #include "model/TargetChecks.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr std::int32_t NoNslMessage = 255;
-constexpr int NoPath = -1;
 
 const ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -73,43 +73,6 @@ void ListUsed(std::array<std::int32_t, N>& used, std::array<std::int32_t, N>& ru
             running[static_cast<std::size_t>(t)] = count;
         }
     }
-}
-
-enum class PathKind { Isdn, X31, Gsm, Pstn, Umts, Ip, None };
-
-struct TypePaths {
-    PathKind first;
-    PathKind second;
-};
-
-// Indexed by the configuration type 0-11.
-constexpr TypePaths PathsOfType[] = {
-    {PathKind::Isdn, PathKind::X31},  {PathKind::Isdn, PathKind::Gsm}, {PathKind::Isdn, PathKind::Ip},
-    {PathKind::Ip, PathKind::Gsm},    {PathKind::Pstn, PathKind::Gsm}, {PathKind::Pstn, PathKind::Ip},
-    {PathKind::Pstn, PathKind::None}, {PathKind::Ip, PathKind::Gsm},   {PathKind::Isdn, PathKind::Gsm},
-    {PathKind::Ip, PathKind::None},   {PathKind::Gsm, PathKind::None}, {PathKind::Umts, PathKind::Gsm},
-};
-
-int PathActivation(PathKind path) {
-    const ConfigImage& image = Image();
-    switch (path) {
-    case PathKind::Isdn:
-        return image.IsdnPathBlock.Protokoll;
-    case PathKind::X31:
-        return image.X31PathBlock.X31Activ;
-    case PathKind::Gsm:
-        return image.GsmPathBlock.Activ;
-    case PathKind::Pstn:
-        return image.PstnPathBlock.PstnActiv;
-    case PathKind::Umts:
-        return image.UmtsPathBlock.Path.Activ;
-    case PathKind::Ip:
-        return image.SystemTypeWords.ConfigSubType == 4 ? image.IpLanBlock.TcpActiv
-                                                        : image.IpPathBlock.TcpFctActive;
-    case PathKind::None:
-        break;
-    }
-    return NoPath;
 }
 
 } // namespace
@@ -261,23 +224,11 @@ void Global_Fkt::UpdateTargetAvailability(int mode) {
 }
 
 bool Global_Fkt::IsAnyPathActive(int& first, int& second, int& flag) const {
-    const ConfigImage& image = Image();
-    const int type = image.SystemTypeWords.ConfigType;
-    const bool dualIp = image.SystemTypeWords.ConfigSubType == 5;
-    first = 0;
-    second = NoPath;
-    flag = 0;
-    if (type < 0 || type >= static_cast<int>(std::size(PathsOfType))) {
-        return false;
-    }
-    const TypePaths& paths = PathsOfType[type];
-    first = PathActivation(paths.first);
-    second = PathActivation(paths.second);
-    if (dualIp && paths.first == PathKind::Ip) {
-        first = image.IpPathBlock.TcpFctActive > 0 ? 1 : 0;
-        flag = image.IpLanBlock.TcpActiv > 0 ? 1 : 0;
-    }
-    return first != 0 || (second != 0 && second != NoPath) || (dualIp && flag != 0);
+    const PathActivity activity = AnyPathActive(Image());
+    first = activity.First;
+    second = activity.Second;
+    flag = activity.SecondWan;
+    return activity.AnyOn;
 }
 
 bool Global_Fkt::CheckTargetLineRanges(int t) const {
