@@ -1,0 +1,135 @@
+// The serial cable transport on a real pseudo-terminal: reports to the owner, data both ways,
+// the received-block trace and the close.
+
+#include "link/SeriellPort.h"
+#include "tests/link/LinkHarness.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace linktest;
+namespace M = SessionMessages;
+
+QString Message(int code, int wParam) {
+    return QString("msg:%1,%2").arg(code).arg(wParam);
+}
+
+// Records what the transport tells its owner window.
+class Recorder : public SessionOwner {
+public:
+    explicit Recorder(TestHost& host) : host_(host) {}
+    void HandleSessionMessage(const SessionMessage& message) override {
+        host_.Events << Message(message.Code, message.WParam);
+        if (message.Code == M::WM_PORTDATA) {
+            Data += message.Data;
+        }
+    }
+    QByteArray Data;
+
+private:
+    TestHost& host_;
+};
+
+class SerielPort : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pty_.Valid()); }
+    std::unique_ptr<SeriellPort> Open(const std::string& name) {
+        return std::make_unique<SeriellPort>(recorder_, host_, QString::fromStdString(name));
+    }
+    QString TraceText() { return QString::fromStdString(TempDir::ReadFile(host_.Trace().LogPath())); }
+
+    TempDir dir_;
+    TestHost host_{dir_};
+    Recorder recorder_{host_};
+    PtyPair pty_;
+};
+
+} // namespace
+
+TEST_F(SerielPort, PortHeldElsewhereIsReportedWithHangUpTextAndEnd) {
+    SerialPort holder;
+    ASSERT_EQ(holder.Open(pty_.SlavePath()), SerialPort::OpenResult::Opened);
+    auto port = Open(pty_.SlavePath());
+    EXPECT_FALSE(port->Running());
+    EXPECT_EQ(host_.Events, QStringList({Message(M::WM_PORTHANGUP, 0), "box:" + Msg("MsgKeineCom"),
+                                         Message(M::WM_PORTEND, 0)}));
+}
+
+TEST_F(SerielPort, PathThatIsNoTtyIsReportedWithSetupTextAndEndOnly) {
+    TempDir::WriteFile(dir_ / "plain", "x");
+    auto port = Open((dir_ / "plain").string());
+    EXPECT_FALSE(port->Running());
+    EXPECT_EQ(host_.Events, QStringList({"box:" + Msg("MsgInitComError"), Message(M::WM_PORTEND, 0)}));
+}
+
+TEST_F(SerielPort, BytesPassUnchangedBothWays) {
+    auto port = Open(pty_.SlavePath());
+    ASSERT_TRUE(port->Running());
+    EXPECT_TRUE(host_.Events.isEmpty());
+
+    const std::vector<std::uint8_t> frame{0x03, 0x6C};
+    EXPECT_EQ(port->WriteBlock(frame.data(), frame.size()), 2);
+    EXPECT_EQ(port->WriteBlock(nullptr, 2), 0);
+    EXPECT_EQ(pty_.Receive(2), frame);
+
+    const std::vector<std::uint8_t> reply{0x02, 0x00, 0x0D, 0x0A, 0xFF, 0x10};
+    ASSERT_TRUE(pty_.Send(reply));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return recorder_.Data.size() >= 6; }));
+    EXPECT_EQ(recorder_.Data, QByteArray("\x02\x00\x0D\x0A\xFF\x10", 6));
+    for (const QString& event : host_.Events) {
+        EXPECT_TRUE(event.startsWith(Message(M::WM_PORTDATA, 0).chopped(1))) << event.toStdString();
+    }
+}
+
+TEST_F(SerielPort, ReceivedBlocksAreTracedOnlyAtLevelsFiveSixAndNine) {
+    host_.Trace().SetWriteDirect(true);
+    const struct {
+        int Level;
+        bool Traced;
+    } rows[] = {{5, true}, {6, true}, {9, true}, {1, false}, {2, false}, {7, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Level);
+        std::filesystem::remove(host_.Trace().LogPath());
+        recorder_.Data.clear();
+        host_.Trace().SetLevel(row.Level);
+        PtyPair pty;
+        auto port = Open(pty.SlavePath());
+        ASSERT_TRUE(pty.Send({'O', 'K', '\r', '\n', 'x'}));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return recorder_.Data.size() >= 5; }));
+        EXPECT_EQ(recorder_.Data, QByteArray("OK\r\nx"));
+        // A marker line written after the hand-over shows where the block's lines would stand.
+        host_.Trace().LogLine("marker");
+        const QString trace = TraceText();
+        const auto hasLine = [&](const QString& end) {
+            return trace.contains(QRegularExpression(QRegularExpression::escape(end) + "\\r?\\n"));
+        };
+        if (row.Traced) {
+            EXPECT_TRUE(hasLine("SerielVERB:OK")) << trace.toStdString();
+            EXPECT_TRUE(hasLine("SerielVERB:x")) << trace.toStdString();
+        } else {
+            EXPECT_FALSE(trace.contains("SerielVERB:")) << trace.toStdString();
+            EXPECT_TRUE(trace.contains("marker"));
+        }
+    }
+}
+
+TEST_F(SerielPort, BlocksQueuedAtCloseAreDropped) {
+    host_.Trace().SetWriteDirect(true);
+    host_.Trace().SetLevel(5);
+    auto port = Open(pty_.SlavePath());
+    ASSERT_TRUE(pty_.Send({'a', 'b'}));
+    // The trace line is written just before the block is queued for the GUI thread.
+    ASSERT_TRUE(WaitUntil([&] { return TraceText().contains("SerielVERB:ab"); }));
+    port->ClosePort();
+    EXPECT_FALSE(port->Running());
+    port->ClosePort();
+    // A later posted event proves the queue has been handled.
+    bool later = false;
+    QMetaObject::invokeMethod(port.get(), [&] { later = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return later; }));
+    EXPECT_TRUE(recorder_.Data.isEmpty());
+    EXPECT_FALSE(host_.Events.contains(Message(M::WM_PORTDATA, 2)));
+}
