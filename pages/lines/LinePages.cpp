@@ -1,5 +1,6 @@
 #include "pages/lines/LinePages.h"
 
+#include "pages/lines/FrameEinzelMelder.h"
 #include "pages/lines/Framelinie.h"
 #include "pages/lines/Framezaj_messung.h"
 #include "shell/Form_neutral.h"
@@ -14,6 +15,11 @@ void RegisterLinePages() {
             owner.LinesPage = page;
             return page;
         });
+    RegisterConfigurationPage(PageKind::EinzelMelder, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrameEinzelMelder(&owner);
+        owner.SingleDetectorPage = page;
+        return page;
+    });
     TFormNeutral::SetFrameFactory(TFormNeutral::Kind::ZajMeasurement,
                                   [](QWidget* owner) { return new TFrameZAJ_Messung(owner); });
     TMainForm::PassZajMeasurement = [](TFrame_Linie& page, std::span<const std::uint8_t> reply) {
