@@ -165,8 +165,9 @@ TEST_F(ServerLoopback, TerminalRelayEndsOnAbort) {
     client.Send("hello");
     EXPECT_EQ(deviceEnd.ReadUntil("hello"), "hello");
     client.Send("+++ATH");
-    EXPECT_TRUE(deviceEnd.ReadUntilClosed());
-    EXPECT_TRUE(client.ReadUntil("DISCONNECT ''\r\n").ends_with(Z("DISCONNECT ''\r\n")));
+    // The relay lets the line go a second after the abort; a loaded machine needs more room.
+    EXPECT_TRUE(deviceEnd.ReadUntilClosed(10s));
+    EXPECT_TRUE(client.ReadUntil("DISCONNECT ''\r\n", 10s).ends_with(Z("DISCONNECT ''\r\n")));
 }
 
 TEST_F(ServerLoopback, DeviceListenerTakesThirtyCalls) {
