@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::int32_t NoNslMessage = 255;
 constexpr int BoardCodeDav = 3;
-constexpr int BoardCodeZaj = 5;
 constexpr int BoardCodeWithExtras = 2;
 // The device family whose targets take no link options.
 
@@ -404,9 +403,7 @@ void SetDavLineDefaults(ConfigImage& image, const BoardRangeTable& boards, const
 void SetZajLineDefaults(ConfigImage& image, const BoardRangeTable& boards, const BoardDefaultTexts& texts,
                         const ImageDefaultSettings& settings, int slot) {
     const int first = SetBoardLineText(image, boards, slot, 1, LineTypeName(texts.LineType3), IsFreeLine);
-    // A line already stored on this board keeps its own parameters.
-    if (first >= 0 && !(image.LineTable[first].BoardType == BoardCodeZaj &&
-                         image.LineTable[first].BoardSlot == slot)) {
+    if (first >= 0) {
         LineEntry& line = image.LineTable[first];
         line.ZajA = settings.ZajThresholdA;
         line.ZajB = settings.ZajThresholdR;

@@ -300,7 +300,6 @@ private:
     int ActiveTab() const;
     void ActivateTab(int tab);
     int RowsTransferred() const;
-    bool CarriesZajParameters(int row) const;
     int LineOf(int row) const { return FirstLine + row; }
     int FirstLineNumberOfSlot() const;
     bool RowHasSecurityFunction(int row) const;

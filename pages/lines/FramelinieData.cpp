@@ -65,10 +65,6 @@ void Mark() {
 
 } // namespace
 
-bool TFrame_Linie::CarriesZajParameters(int row) const {
-    return BoardKind == ZajKind && row == 0 && !Row[0].CBoxLiFkt->isHidden();
-}
-
 int TFrame_Linie::RowsTransferred() const {
     return SingleVirtualLine() ? std::min(RowCount, 1) : RowCount;
 }
@@ -301,7 +297,7 @@ bool TFrame_Linie::StoreRow(int row) {
         if (IsMiw(BoardKind)) {
             StoreMiwFunction(row, line);
         } else if (BoardKind == ZajKind) {
-            if (CarriesZajParameters(row)) {
+            if (row == 0 && !r.CBoxLiFkt->isHidden()) {
                 line.LineSelect = std::max(0, r.CBoxLiFkt->ItemIndex());
                 line.Kind = 0;
             } else {
@@ -321,15 +317,8 @@ bool TFrame_Linie::StoreRow(int row) {
         StoreVirtualLineBoards(image, MainForm->BoardRangeTable, index + 1);
     } else {
         const int position = r.LabelNr->text().toInt() - 1;
-        const LineBoard board{BoardSlot, BoardTypeCodeOfKind(BoardKind, LineOptions::PanelInterface()), position};
-        StoreLineBoard(image, index, board);
-        if (CarriesZajParameters(row)) {
-            // The board's parameters travel with this line, whether or not it sends a message.
-            LineEntry& line = image.LineTable[index];
-            line.BoardSlot = board.Slot;
-            line.BoardType = board.TypeCode;
-            line.IndexInBoard = board.Position;
-        }
+        StoreLineBoard(image, index,
+                       {BoardSlot, BoardTypeCodeOfKind(BoardKind, LineOptions::PanelInterface()), position});
     }
     return true;
 }

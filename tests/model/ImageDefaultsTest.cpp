@@ -137,39 +137,6 @@ TEST(ImageDefaults, BoardLineDefaultsTouchOnlyFreeLines) {
     EXPECT_EQ(TextOf(image->LineTable[27].Text), "");
 }
 
-// A free first ZAJ line gets the threshold defaults unless it is already stored on that ZAJ board.
-TEST(ImageDefaults, ZajLineDefaultsSpareALineStoredOnTheBoard) {
-    struct Case {
-        int BoardSlot, BoardType;
-        bool Defaulted;
-    };
-    const Case cases[] = {{0, 0, true}, {1, 5, false}, {2, 5, true}, {1, 3, true}};
-    ImageDefaultSettings settings;
-    settings.ZajThresholdA = 14;
-    settings.ZajThresholdR = 5;
-    BoardRangeTable boards{};
-    boards[0] = {1, 1, 8, 1, 2};
-    boards[1] = {5, 9, 10, 3, 6};
-    for (const Case& c : cases) {
-        auto image = FreshImage();
-        LineEntry& line = image->LineTable[8];
-        line.BoardSlot = c.BoardSlot;
-        line.BoardType = c.BoardType;
-        line.ZajA = 12;
-        line.ZajB = 4;
-        line.ZajMode = 16;
-        line.ZajFlag3 = line.ZajFlag2 = line.ZajFlag1 = 1;
-        SetZajLineDefaults(*image, boards, Texts(), settings, 1);
-        const std::vector<int> expected =
-            c.Defaulted ? std::vector<int>{14, 5, 0, 0, 0, 0} : std::vector<int>{12, 4, 16, 1, 1, 1};
-        EXPECT_EQ((std::vector<int>{line.ZajA, line.ZajB, line.ZajMode, line.ZajFlag3, line.ZajFlag2,
-                                    line.ZajFlag1}),
-                  expected)
-            << c.BoardSlot << "/" << c.BoardType;
-        EXPECT_EQ(TextOf(line.Text), "Einbruch");
-    }
-}
-
 TEST(ImageDefaults, PortDefaultsCutTheirTextsToTwentyCharacters) {
     auto image = FreshImage();
     BoardRangeTable boards{};

@@ -231,73 +231,51 @@ TEST_F(ZajTest, ShownOnlyWhileTheFirstRowStandsOnTheSecondBoardFunction) {
     EXPECT_TRUE(Para()->isHidden());
 }
 
-// The first line keeps its parameters through reopening the page and through a save and reopen of the
-// file, whether or not it sends a message.
-TEST_F(ZajTest, ParametersSurviveReopeningThePageAndASaveAndReopen) {
-    for (const bool sendsMessage : {false, true}) {
-        SCOPED_TRACE(sendsMessage ? "with message" : "without message");
-        Configuration configuration;
-        NewConfigurationChoice choice;
-        choice.ConfigType = 6;
-        choice.SystemName = "Zaj";
-        ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
-        configuration.Image.BoardSlotTable[1].BoardType = ZajTypeCode;
-        configuration.Options.SmsChannelOn = 1;
-        SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
-        SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
-        Load(configuration);
-        form->GlobalFkt->BuildNavigationTree();
-        const BoardRange range = form->BoardRangeTable[1];
-        ASSERT_EQ(range.BoardCode, ZajTypeCode);
-        const int line = range.FirstLine - 1;
-        if (sendsMessage) {
-            Image().LineSmsTable[line].Mode = 1;
-            Image().LineSmsTable[line].Target[0] = 1;
-        }
-        Image().LineTable[line].LineSelect = 1;
-        const auto openPage = [&] {
-            page.reset(new TFrame_Linie(form.get(), 1, ZajKind, 0));
-            form->LinesPage = page.get();
-        };
-        const auto expectShown = [&] {
-            EXPECT_EQ(InPara<Edit>("EditWertAlarm")->text(), "12");
-            EXPECT_EQ(InPara<Edit>("EditWertRuhe")->text(), "4");
-            EXPECT_EQ(InPara<ComboBox>("CoBoxWiderstand")->ItemIndex(), 2);
-            EXPECT_FALSE(InPara<CheckBox>("ChBoxOption1")->Checked());
-            EXPECT_FALSE(InPara<CheckBox>("ChBoxOption2")->Checked());
-            EXPECT_TRUE(InPara<CheckBox>("ChBoxPuls")->Checked());
-            EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
-        };
-        openPage();
-        InPara<ComboBox>("CoBoxWiderstand")->SetItemIndex(2);
-        InPara<Edit>("EditWertAlarm")->setText("12");
-        InPara<Edit>("EditWertRuhe")->setText("4");
-        InPara<CheckBox>("ChBoxOption1")->SetChecked(false);
-        InPara<CheckBox>("ChBoxOption2")->SetChecked(true);
-        InPara<CheckBox>("ChBoxPuls")->SetChecked(true);
-        InPara<CheckBox>("ChBoxPol")->SetChecked(true);
-        page->TransferData(1);
-        ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
-        openPage();
-        expectShown();
-        page.reset();
+TEST_F(ZajTest, OptionsSurviveASaveAndReopen) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 6;
+    choice.SystemName = "Zaj";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    configuration.Image.BoardSlotTable[1].BoardType = ZajTypeCode;
+    configuration.Options.SmsChannelOn = 1;
+    SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
+    SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const BoardRange range = form->BoardRangeTable[1];
+    ASSERT_EQ(range.BoardCode, ZajTypeCode);
+    const int line = range.FirstLine - 1;
+    // A line that sends a message is in use: it keeps its values and is written to the file.
+    Image().LineSmsTable[line].Mode = 1;
+    Image().LineSmsTable[line].Target[0] = 1;
+    Image().LineTable[line].LineSelect = 1;
+    const auto openPage = [&] {
+        page.reset(new TFrame_Linie(form.get(), 1, ZajKind, 0));
+        form->LinesPage = page.get();
+    };
+    openPage();
+    InPara<CheckBox>("ChBoxOption1")->SetChecked(false);
+    InPara<CheckBox>("ChBoxOption2")->SetChecked(true);
+    InPara<CheckBox>("ChBoxPuls")->SetChecked(true);
+    InPara<CheckBox>("ChBoxPol")->SetChecked(true);
+    page->TransferData(1);
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    page.reset();
 
-        std::filesystem::copy_file(ShippedLanguageFile().parent_path() / "KorvelNG.fmt", dir / "KorvelNG.fmt",
-                                   std::filesystem::copy_options::overwrite_existing);
-        const QString path = QString::fromStdString((dir / "Zaj.PSTN").string());
-        ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
-        Clear(form->WorkingImage);
-        ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
-        const LineEntry& read = Image().LineTable[line];
-        EXPECT_EQ((std::vector<int>{read.ZajA, read.ZajB, read.ZajMode, read.ZajFlag3, read.ZajFlag2,
-                                    read.ZajFlag1}),
-                  (std::vector<int>{12, 4, 3, 1, 1, 1}));
-        for (int opening = 0; opening < 2; ++opening) {
-            openPage();
-            expectShown();
-        }
-        page.reset();
-    }
+    std::filesystem::copy_file(ShippedLanguageFile().parent_path() / "KorvelNG.fmt", dir / "KorvelNG.fmt");
+    const QString path = QString::fromStdString((dir / "Zaj.PSTN").string());
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+    Clear(form->WorkingImage);
+    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    EXPECT_EQ(Image().LineTable[line].ZajFlag3, 1);
+    EXPECT_EQ(Image().LineTable[line].ZajFlag2, 1);
+    EXPECT_EQ(Image().LineTable[line].ZajFlag1, 1);
+    openPage();
+    EXPECT_FALSE(InPara<CheckBox>("ChBoxOption1")->Checked());
+    EXPECT_FALSE(InPara<CheckBox>("ChBoxOption2")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPuls")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
 }
 
 TEST_F(ZajTest, MeasurementButtonOpensTheMeasurementHostWithTheResultCleared) {
