@@ -3,6 +3,7 @@
 // waits skipped. Beside each rate stands its floor: the frames of the job times the measured
 // round trip of one acknowledged frame; a session with one frame in flight cannot be faster.
 
+#include "bench/support/FrameAcknowledger.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "server/Layer2.h"
 #include "server/ServerSockets.h"
@@ -126,24 +127,7 @@ double FrameRoundTrip() {
     std::thread device([listener] {
         const int socket = ::accept(listener, nullptr, nullptr);
         SetNoDelay(socket);
-        auto link = std::make_unique<LinkState>();
-        std::uint8_t block[2048];
-        for (;;) {
-            const ssize_t got = ::recv(socket, block, sizeof block, 0);
-            if (got <= 0) {
-                break;
-            }
-            ReceiveBytes(link.get(), block, static_cast<int>(got));
-            std::uint8_t out[LINK_DECODE_OUT_MAX];
-            int length = 0;
-            while (link->ReceiverState == RX_COMPLETE) {
-                DecodeFrame(link.get(), out, sizeof out, &length);
-                std::lock_guard send(link->SendLock);
-                ::send(socket, link->TxBuffer, static_cast<std::size_t>(link->TxLength), MSG_NOSIGNAL);
-                link->TxLength = 0;
-            }
-        }
-        ::close(socket);
+        AcknowledgeFrames(socket);
     });
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in target{};

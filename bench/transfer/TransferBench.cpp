@@ -2,6 +2,7 @@
 // and the device simulator, against the round trip of one acknowledged block frame: the rate a
 // transfer of one frame in flight could reach at best. Rates are in KB/s of module data.
 
+#include "bench/support/FrameAcknowledger.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTypeList.h"
 #include "server/Layer2.h"
@@ -139,24 +140,7 @@ double BlockRoundTrip() {
     int ends[2];
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends);
     std::thread device([socket = ends[1]] {
-        auto link = std::make_unique<LinkState>();
-        std::uint8_t block[2048];
-        for (;;) {
-            const ssize_t got = ::recv(socket, block, sizeof block, 0);
-            if (got <= 0) {
-                break;
-            }
-            ReceiveBytes(link.get(), block, static_cast<int>(got));
-            std::uint8_t out[LINK_DECODE_OUT_MAX];
-            int length = 0;
-            while (link->ReceiverState == RX_COMPLETE) {
-                DecodeFrame(link.get(), out, sizeof out, &length);
-                std::lock_guard send(link->SendLock);
-                ::send(socket, link->TxBuffer, static_cast<std::size_t>(link->TxLength), MSG_NOSIGNAL);
-                link->TxLength = 0;
-            }
-        }
-        ::close(socket);
+        AcknowledgeFrames(socket);
     });
     auto server = std::make_unique<LinkState>();
     std::vector<std::uint8_t> payload(BlockData + 4, 0x41);

@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
+#include "widgets/ControlLists.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 #include "widgets/PageControl.h"
@@ -37,12 +38,6 @@ bool IsMiw(int kind) {
 
 bool WithoutDelayOrArea(int kind) {
     return kind == DavKind || kind == ZajKind;
-}
-
-void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
-    for (QWidget* control : controls) {
-        control->setVisible(shown);
-    }
 }
 
 } // namespace
@@ -81,9 +76,9 @@ void TFrame_Linie::ApplyKindLayout() {
     switch (BoardKind) {
     case DavKind:
         ShowRowPanels(1);
-        SetShown({LabelLiFkt, LabelScharf, LabelSirene}, false);
+        ShowControls({LabelLiFkt, LabelScharf, LabelSirene}, false);
         for (const LineRow& r : Row) {
-            SetShown({r.CBoxLiFkt, r.ChBoxScharf, r.ChBoxSirene}, false);
+            ShowControls({r.CBoxLiFkt, r.ChBoxScharf, r.ChBoxSirene}, false);
             SetLeft(r.EditLiTxt, 24);
             SetLeft(r.CBoxVritLi, 227);
         }
@@ -119,7 +114,7 @@ void TFrame_Linie::ApplyKindLayout() {
     }
     for (int row = RowCount; RowCount < 2 && row < Rows; ++row) {
         const LineRow& r = Row[static_cast<std::size_t>(row)];
-        SetShown({r.Panel, r.NslPanel, r.SmsPanel, r.VoicePanel, r.LabelSecFkt}, false);
+        ShowControls({r.Panel, r.NslPanel, r.SmsPanel, r.VoicePanel, r.LabelSecFkt}, false);
     }
     ShowPageButtons(layout.Buttons);
 }
@@ -195,8 +190,8 @@ void TFrame_Linie::ShowRowPanels(int mode) {
     }
     const LineRow& r3 = Row[2];
     const LineRow& r4 = Row[3];
-    SetShown({r3.Panel, r3.NslPanel, r3.SmsPanel, r3.VoicePanel}, third);
-    SetShown({r4.Panel, r4.NslPanel, r4.SmsPanel, r4.VoicePanel}, fourth);
+    ShowControls({r3.Panel, r3.NslPanel, r3.SmsPanel, r3.VoicePanel}, third);
+    ShowControls({r4.Panel, r4.NslPanel, r4.SmsPanel, r4.VoicePanel}, fourth);
     if (IsMiw(kind)) {
         LayoutMiwRows();
     }
@@ -215,7 +210,7 @@ void TFrame_Linie::SetupSpecialFunctionRow(int mode) {
         r.ChBoxNeg->setEnabled(false);
         if (page != nullptr) {
             page->LabelFkt1->setText(StrSoFktMl);
-            SetShown({page->PortPara1, page->PortParaFrei1, page->PortParaFolge}, false);
+            ShowControls({page->PortPara1, page->PortParaFrei1, page->PortParaFolge}, false);
         }
     } else if (lastRujPage) {
         if (page != nullptr) {
@@ -528,18 +523,18 @@ void TFrame_Linie::SetBoardHeader(int slot, int kind) {
         }
         return;
     }
-    SetShown({Label10K, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LabelVirtLi}, false);
+    ShowControls({Label10K, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LabelVirtLi}, false);
     SetLeft(LabelBez, Label10K->x());
     SetLeft(LabelBereich, LabelAbSchaltb->x() - 20);
     for (const LineRow& r : Row) {
-        SetShown({r.CBoxRTyp, r.CBoxLiFkt, r.ChBoxAbs, r.CBoxVritLi, r.ChBoxScharf, r.ChBoxSirene}, false);
+        ShowControls({r.CBoxRTyp, r.CBoxLiFkt, r.ChBoxAbs, r.CBoxVritLi, r.ChBoxScharf, r.ChBoxSirene}, false);
         SetLeft(r.EditLiTxt, r.CBoxRTyp->x());
         SetLeft(r.CBoxBereich, r.ChBoxAbs->x() - 35);
     }
     PageControlLinie->setVisible(true);
     showChannelTabs();
     if (SingleVirtualLine()) {
-        SetShown({Row[2].Panel, Row[3].Panel}, false);
+        ShowControls({Row[2].Panel, Row[3].Panel}, false);
         SetTop(PageControlLinie, SingleVirtualTabsTop);
         SetHeight(PanelSperr1, SingleVirtualPanelHeight);
         SetHeight(PageControlLinie, SingleVirtualTabsHeight);
@@ -631,12 +626,12 @@ void TFrame_Linie::LayoutMiwRows() {
     SetLeft(Label10K, first.CBoxRTyp->x() - 10);
     Label10K->setVisible(true);
     LabelNegiert->setVisible(true);
-    SetShown({LabelScharf, LabelSirene}, false);
+    ShowControls({LabelScharf, LabelSirene}, false);
     for (int row = 0; row < Rows; ++row) {
         LineRow& r = Row[static_cast<std::size_t>(row)];
         r.CBoxLiFkt->setVisible(row == 0 || row == 2);
         r.ChBoxNeg->setVisible(row == 2);
-        SetShown({r.CBoxRTyp, r.ChBoxScharf, r.ChBoxSirene}, false);
+        ShowControls({r.CBoxRTyp, r.ChBoxScharf, r.ChBoxSirene}, false);
         SetLeft(r.EditLiTxt, row < 2 ? 150 : 142);
         SetLeft(r.LabelNr, r.EditLiTxt->x() - 15);
     }
@@ -660,11 +655,11 @@ void TFrame_Linie::LayoutZajRows() {
     first.CBoxLiFkt->setGeometry(first.CBoxRTyp->x() - 10, first.CBoxLiFkt->y(), 110,
                                  first.CBoxLiFkt->height());
     SetLeft(Label10K, first.CBoxLiFkt->x());
-    SetShown({Label10K, LabelNegiert, LabelScharf, LabelSirene, LabelAbSchaltb}, false);
+    ShowControls({Label10K, LabelNegiert, LabelScharf, LabelSirene, LabelAbSchaltb}, false);
     for (int row = 0; row < Rows; ++row) {
         LineRow& r = Row[static_cast<std::size_t>(row)];
         r.CBoxLiFkt->setVisible(row == 0);
-        SetShown({r.ChBoxNeg, r.CBoxRTyp, r.ChBoxScharf, r.ChBoxSirene}, false);
+        ShowControls({r.ChBoxNeg, r.CBoxRTyp, r.ChBoxScharf, r.ChBoxSirene}, false);
         SetLeft(r.EditLiTxt, row < 2 ? 150 : 142);
         SetLeft(r.LabelNr, r.EditLiTxt->x() - 15);
     }
@@ -679,7 +674,7 @@ void TFrame_Linie::LayoutBitPatternRows() {
     }
     const bool virtualLines = LineOptions::VirtualLinesOn();
     for (const LineRow& r : Row) {
-        SetShown({r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz},
+        ShowControls({r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz},
                  false);
         SetLeft(r.EditLiTxt, r.CBoxRTyp->x());
         SetLeft(r.CBoxBereich, Right(r.EditLiTxt) + 5);
@@ -687,7 +682,7 @@ void TFrame_Linie::LayoutBitPatternRows() {
         r.CBoxVritLi->setVisible(virtualLines);
         SetLeft(r.ButtonVirtCfg, Right(r.CBoxVritLi) + 2);
     }
-    SetShown({Label10K, LabelNegiert, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LLiVerz}, false);
+    ShowControls({Label10K, LabelNegiert, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LLiVerz}, false);
     LabelVirtLi->setVisible(virtualLines);
     SetLeft(LabelVirtLi, Row[0].CBoxVritLi->x());
     SetLeft(LabelBez, Label10K->x());
@@ -726,7 +721,7 @@ void TFrame_Linie::PageControlLinieChange() {
     LayoutColumns();
     ShowLineNumberColumn();
     if (BoardKind == BydKind) {
-        SetShown({Button[0], Button[1], Button[2], Button[3]}, true);
+        ShowControls({Button[0], Button[1], Button[2], Button[3]}, true);
     }
     const int tab = ActiveTab();
     if (tab == TabVoice) {
@@ -735,7 +730,7 @@ void TFrame_Linie::PageControlLinieChange() {
         EnableRowControlsByBoard();
     } else {
         if (tab == TabBitm && !(BoardKind == BydKind && LineOptions::VirtualLinesOn())) {
-            SetShown({Button[0], Button[1], Button[2], Button[3]}, false);
+            ShowControls({Button[0], Button[1], Button[2], Button[3]}, false);
         }
         TransferData(0);
         EnableRowControlsByBoard();

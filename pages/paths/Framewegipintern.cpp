@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
+#include "widgets/ControlLists.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 
 class ComboBox;
 class Edit;
@@ -37,5 +36,3 @@ std::int32_t NumberOrZero(const QString& text);
 // True when the text is a decimal number without sign.
 bool IsNumberText(const QString& text);
 // Enables, or shows, every control of the list.
-void EnableControls(std::initializer_list<QWidget*> controls, bool enable);
-void ShowControls(std::initializer_list<QWidget*> controls, bool visible);

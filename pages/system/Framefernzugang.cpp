@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
+#include "widgets/ControlLists.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 #include "widgets/KeyCodes.h"
@@ -129,18 +130,6 @@ void UncheckAndDisable(std::initializer_list<CheckBox*> boxes) {
     }
 }
 
-void Enable(std::initializer_list<QWidget*> controls) {
-    for (QWidget* control : controls) {
-        control->setEnabled(true);
-    }
-}
-
-void SetVisible(std::initializer_list<QWidget*> controls, bool visible) {
-    for (QWidget* control : controls) {
-        control->setVisible(visible);
-    }
-}
-
 template <typename Control, std::size_t N> void SetVisible(const std::array<Control*, N>& controls, bool visible) {
     for (Control* control : controls) {
         control->setVisible(visible);
@@ -190,7 +179,7 @@ TFrame_Fernzugang::TFrame_Fernzugang(QWidget* owner) : PageFrame(owner, Section)
     }
     MarkPageButton(Button1, Button2);
     if (MainForm->Settings.SpecialMode != 0) {
-        SetVisible({LabelDTMF3, LabelRRu3, LabelRufQuitt3}, false);
+        ShowControls({LabelDTMF3, LabelRRu3, LabelRufQuitt3}, false);
         SetVisible(ChBoxFernGsmDTMF, false);
         SetVisible(ChBoxFernGsmRR, false);
         SetVisible(CBoxGsmRufQuitt, false);
@@ -539,12 +528,12 @@ void TFrame_Fernzugang::ApplyPanelColumns() {
         for (QLabel* label : panelLabels) {
             SetLeft(label, label->x() - 8);
         }
-        SetVisible({CBoxFreigabe, LabelFreigabeG}, false);
+        ShowControls({CBoxFreigabe, LabelFreigabeG}, false);
     } else if (types.PanelVariant == 2) {
         key = "LabelGMADaitem";
     } else if (types.PanelVariant == 1) {
         key = "LabelGMAHager";
-        SetVisible({CBoxFreigabe, LabelFreigabeG}, false);
+        ShowControls({CBoxFreigabe, LabelFreigabeG}, false);
     }
     for (QLabel* label : panelLabels) {
         label->setText(key != nullptr ? Text(key) : QString());
@@ -560,7 +549,7 @@ void TFrame_Fernzugang::ApplyPanelColumns() {
     const SystemSettings& settings = image.SystemSettings;
     serialColumn_ = settings.Com2Function == SerialRemoteFunction || settings.Com3Function == SerialRemoteFunction ||
                     settings.Com4Function == SerialRemoteFunction;
-    SetVisible({LabelSerial, LabelSerial2, LabelSerial3}, serialColumn_);
+    ShowControls({LabelSerial, LabelSerial2, LabelSerial3}, serialColumn_);
     SetVisible(CheckFernSerial, serialColumn_);
     SetVisible(ChBoxFernTCPSerial, serialColumn_);
     SetVisible(ChBoxFernGsmSerial, serialColumn_);
@@ -631,7 +620,7 @@ void TFrame_Fernzugang::ApplyAnalogueRow() {
         EditNr[i]->setGeometry(EditMsn[i]->x(), EditNr[i]->y(), 2 * EditMsn[i]->width() + 5, EditHeight);
         EditNr[i]->setEnabled(false);
         if (i > 0) {
-            SetVisible({EditNr[i], CheckFernGMA[i], CheckFernSerial[i], ChBoxFernSchDtmf[i], ChBoxFernSchNsl[i],
+            ShowControls({EditNr[i], CheckFernGMA[i], CheckFernSerial[i], ChBoxFernSchDtmf[i], ChBoxFernSchNsl[i],
                         ChBoxFern[i], ChBoxRR[i], CBoxRufQuitt[i], RZiel[i]},
                        false);
         }
@@ -687,14 +676,14 @@ void TFrame_Fernzugang::CBoxFernZugangChange() {
     MarkModified();
     const bool configured = Configured();
     if (!configured) {
-        SetVisible({PanelService, LabelFreigabeL, LabelFreigLine, CBoxFreigabe, LabelFreigabeG, PanelTCP,
+        ShowControls({PanelService, LabelFreigabeL, LabelFreigLine, CBoxFreigabe, LabelFreigabeG, PanelTCP,
                     PanelRemoteISDN, PanelRemoteTCP, PanelGSMService},
                    false);
         CBoxFreigabe->SetItemIndex(0);
     } else {
-        SetVisible({PanelService, LabelFreigabeL, LabelFreigLine, PanelGSMService}, true);
+        ShowControls({PanelService, LabelFreigabeL, LabelFreigLine, PanelGSMService}, true);
         if (panelColumn_) {
-            SetVisible({CBoxFreigabe, LabelFreigabeG}, true);
+            ShowControls({CBoxFreigabe, LabelFreigabeG}, true);
         }
         const bool records = Options().RemoteAccessRecordsOn != 0;
         const bool pppSubType = SubType() == PppSubType;
@@ -1079,7 +1068,7 @@ void TFrame_Fernzugang::ChBoxFernSchNsl0Click(QWidget* sender) {
         if ((this->*exclusion.Sender)[row]->Checked()) {
             UncheckAndDisable({first, second});
         } else {
-            Enable({first, second});
+            EnableControls({first, second}, true);
         }
     }
 }
@@ -1237,9 +1226,9 @@ void TFrame_Fernzugang::ChBoxFernGsm0Click(QWidget* sender) {
             UncheckAndDisable({nsl});
         }
     } else if (sender == nsl) {
-        Enable({serial, panel});
+        EnableControls({serial, panel}, true);
     } else if (sender == panel || sender == serial) {
-        Enable({nsl});
+        EnableControls({nsl}, true);
     }
     const bool accessSender = sender == nsl || sender == remote || sender == panel || sender == serial;
     if ((accessSender && checked) || (sender == remote && panel->Checked()) ||

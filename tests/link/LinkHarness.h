@@ -306,4 +306,25 @@ private:
     ManualSessionClock::Timer& userRequest_ = Clock.AddTimer(15000);
 };
 
+// A transport's report to its owner as the tests record it.
+inline QString Message(int code, int wParam) {
+    return QString("msg:%1,%2").arg(code).arg(wParam);
+}
+
+// Records what a transport tells its owner window: the reports, and the data it delivered.
+class Recorder : public SessionOwner {
+public:
+    explicit Recorder(TestHost& host) : host_(host) {}
+    void HandleSessionMessage(const SessionMessage& message) override {
+        host_.Events << Message(message.Code, message.WParam);
+        if (message.Code == SessionMessages::WM_PORTDATA) {
+            Data += message.Data;
+        }
+    }
+    QByteArray Data;
+
+private:
+    TestHost& host_;
+};
+
 } // namespace linktest

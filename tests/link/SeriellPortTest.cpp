@@ -13,26 +13,6 @@ namespace {
 using namespace linktest;
 namespace M = SessionMessages;
 
-QString Message(int code, int wParam) {
-    return QString("msg:%1,%2").arg(code).arg(wParam);
-}
-
-// Records what the transport tells its owner window.
-class Recorder : public SessionOwner {
-public:
-    explicit Recorder(TestHost& host) : host_(host) {}
-    void HandleSessionMessage(const SessionMessage& message) override {
-        host_.Events << Message(message.Code, message.WParam);
-        if (message.Code == M::WM_PORTDATA) {
-            Data += message.Data;
-        }
-    }
-    QByteArray Data;
-
-private:
-    TestHost& host_;
-};
-
 class SerielPort : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(pty_.Valid()); }
