@@ -280,7 +280,7 @@ TapiCall::~TapiCall() {
         return;
     }
     TapiLock().acquire();
-    if (gLineConnectionTable.GetConnectionState(connectionId_) != Disconnected) {
+    if (idFreed_ || gLineConnectionTable.GetConnectionState(connectionId_) != Disconnected) {
         lineClose(lineHandle_);
     }
     lineDeallocateCall(CallHandle);
@@ -311,7 +311,10 @@ void TapiCall::Drop() {
     CloseComm();
     TapiLock().acquire();
     lineDrop(CallHandle, nullptr, 0);
-    gLineConnectionTable.ChangeConnectionState(connectionId_, B_DisconnectPending, 0);
+    // The far end may have ended the call meanwhile.
+    if (!idFreed_) {
+        gLineConnectionTable.ChangeConnectionState(connectionId_, B_DisconnectPending, 0);
+    }
     TapiLock().release();
 }
 
@@ -348,12 +351,15 @@ void TapiCall::StartReading(int handle) {
 
 void TapiCall::HandleCallState(std::uint32_t state) {
     ServerLog("%d CallState %d\n", connectionId_, int(state));
+    if (idFreed_) {
+        return;
+    }
     switch (state) {
     case LINECALLSTATE_PROCEEDING:
         gLineConnectionTable.ChangeConnectionState(connectionId_, B_ConnectPending, 0);
         break;
     case LINECALLSTATE_CONNECTED: {
-        gLineConnectionTable.ChangeConnectionState(connectionId_, Connected, 0);
+        // The stream is taken before Connected is reported: the session's first frame follows at once.
         VarString id;
         id.TotalSize = VarStringSize;
         const std::int32_t result =
@@ -373,6 +379,7 @@ void TapiCall::HandleCallState(std::uint32_t state) {
                 StartReading(handle);
             }
         }
+        gLineConnectionTable.ChangeConnectionState(connectionId_, Connected, 0);
         break;
     }
     case LINECALLSTATE_DISCONNECTED:
@@ -384,6 +391,7 @@ void TapiCall::HandleCallState(std::uint32_t state) {
         gLineConnectionTable.StoreConnectionState(connectionId_, Disconnected);
         ConnectionStateChanged(connectionId_, Disconnected, 0);
         gLineConnectionTable.FreeConnectionId(connectionId_);
+        idFreed_ = true;
         break;
     default:
         break;

@@ -53,6 +53,8 @@ private:
     int connectionId_;
     HLINE lineHandle_ = 0;
     bool callMade_ = false;
+    // IDLE gave the connection id back; later states and a drop report nothing. Under the TAPI lock.
+    bool idFreed_ = false;
     std::atomic<bool> disconnecting_{false};
     std::atomic<int> readThreadState_{0}; // 0 none, 1 running, 2 ended
     std::mutex commLock_;                 // the comm handle and the read thread
