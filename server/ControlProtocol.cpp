@@ -182,8 +182,10 @@ void DialCommand(ClientSession& session, const std::string& line) {
         return;
     }
     SetUpLineByKind(*record);
+    // The record's first state, taken before the server thread sees the record: a dial that fails
+    // at once is then still seen to end and reported with its error.
+    session.ReportedState = record->GetConnectionState();
     PlaceCall(session, record);
-    session.ReportedState = 0;
 }
 
 void TerminalDialCommand(ClientSession& session, const std::string& line) {

@@ -234,7 +234,9 @@ int CommPort::ReadWithin(std::uint8_t* buffer, int size, int milliseconds) {
                 count += static_cast<int>(got);
                 continue;
             }
-            if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // A terminal reads 0 when nothing waits; a socket when its peer has closed.
+            const bool nothingYet = got == 0 ? !socket_ : errno == EAGAIN || errno == EINTR;
+            if (!nothingYet) {
                 // The far end hung up: what came is delivered, then the port is given up.
                 return count > 0 ? count : ReadStopped;
             }
