@@ -165,7 +165,7 @@ void HayesModem::CheckCarrierDetect() {
 
 void HayesModem::LogReceived(const std::uint8_t* data, int length) {
     for (const std::string& line : ModemTraceLines(data, length, TraceWidth)) {
-        ServerLog("Modem Rx:%s\n", line.c_str());
+        ServerLog("%s\n", line.c_str());
     }
 }
 

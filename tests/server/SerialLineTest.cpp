@@ -196,10 +196,11 @@ TEST_F(SerialLine, ConnectWithoutCarrierGivesUpAfterTwentyOneWaits) {
     EXPECT_GE(std::chrono::steady_clock::now() - waiting, 21 * 300ms - 300ms);
 }
 
-TEST_F(SerialLine, LostCarrierAndLostDsrEndTheCall) {
+TEST_F(SerialLine, LostCarrierLostDsrAndALineBreakEndTheCall) {
+    enum class Cause { Carrier, Dsr, Break };
     struct Row {
         const char* Reason;
-        bool Dsr;
+        Cause How;
     };
     DeviceOptions mute;
     mute.Mute = true;
@@ -208,28 +209,45 @@ TEST_F(SerialLine, LostCarrierAndLostDsrEndTheCall) {
     ModemSimulator modem(script);
     ASSERT_TRUE(modem.Valid());
     StartModem(modem);
-    for (const Row row : {Row{"reason $118", false}, Row{"reason $112", true}}) {
+    for (const Row row : {Row{"reason $118", Cause::Carrier}, Row{"reason $112", Cause::Dsr},
+                          Row{"reason $113", Cause::Break}}) {
         SCOPED_TRACE(row.Reason);
         TakeLogLines();
         const std::size_t commands = modem.Commands().size();
         Peer client = Control();
         client.Send("ATDT0301234C4\r\n");
         EXPECT_EQ(client.ReadUntil("CONNECT ''\r\n", 5s), Z("OK\r\n") + Z("CONNECT ''\r\n"));
-        if (row.Dsr) {
-            modem.SetDsr(false);
-        } else {
+        switch (row.How) {
+        case Cause::Carrier:
             modem.DropCarrier();
+            break;
+        case Cause::Dsr:
+            modem.SetDsr(false);
+            break;
+        case Cause::Break:
+            modem.Lines().SignalBreak();
+            break;
         }
         EXPECT_EQ(client.ReadUntil("DISCONNECT ''\r\n", 5s), Z("OK\r\n") + Z("CONNECT ''\r\n") + Z("DISCONNECT ''\r\n"));
         std::vector<std::string> lines;
         EXPECT_TRUE(WaitForLogLine(lines, std::string(row.Reason) + ": 'Disconnected'"));
-        if (row.Dsr) {
+        if (row.How == Cause::Dsr) {
             modem.SetDsr(true);
             EXPECT_TRUE(WaitUntil([&] { return modem.Commands().size() > commands + 2; }))
                 << "a new initialisation after DSR came back";
         }
         EXPECT_TRUE(WaitForStep(8));
     }
+}
+
+TEST_F(SerialLine, ModemTracesAtBit200) {
+    ModemSimulator modem;
+    ASSERT_TRUE(modem.Valid());
+    TakeLogLines();
+    StartModem(modem, "/ba");
+    const std::vector<std::string> lines = TakeLogLines();
+    EXPECT_TRUE(LogHas(lines, "ModemTx: #3:  a t $d  ")) << "the command as sent";
+    EXPECT_TRUE(LogHas(lines, " a t $d $d $a O K $d $a")) << "the modem's echo and answer";
 }
 
 TEST_F(SerialLine, ModemWithDsrIgnoredInitialisesWithoutDsr) {
