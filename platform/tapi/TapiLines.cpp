@@ -256,6 +256,14 @@ std::shared_ptr<Call> FindCall(HCALL handle) {
     return found == app.Calls.end() ? nullptr : found->second;
 }
 
+// 0, or the error of an unknown application or device; under the application's lock.
+std::int32_t CheckDevice(const Application& app, HLINEAPP lineApp, std::uint32_t deviceId) {
+    if (!app.Active || lineApp != app.Handle) {
+        return LINEERR_INVALAPPHANDLE;
+    }
+    return deviceId < app.Devices.size() ? 0 : LINEERR_BADDEVICEID;
+}
+
 } // namespace
 
 std::int32_t lineInitializeExA(HLINEAPP* lineApp, const char*, std::uint32_t* numDevs, std::uint32_t* apiVersion,
@@ -283,11 +291,8 @@ std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, s
                                      std::uint32_t* apiVersion) {
     Application& app = App();
     std::lock_guard guard(app.Lock);
-    if (!app.Active || lineApp != app.Handle) {
-        return LINEERR_INVALAPPHANDLE;
-    }
-    if (deviceId >= app.Devices.size()) {
-        return LINEERR_BADDEVICEID;
+    if (const std::int32_t error = CheckDevice(app, lineApp, deviceId); error != 0) {
+        return error;
     }
     if (high < ApiVersionLow || low > ApiVersionHigh) {
         return LINEERR_INCOMPATIBLEAPIVERSION;
@@ -299,11 +304,8 @@ std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, s
 std::int32_t lineGetDevCapsA(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t, LineDevCaps* caps) {
     Application& app = App();
     std::lock_guard guard(app.Lock);
-    if (!app.Active || lineApp != app.Handle) {
-        return LINEERR_INVALAPPHANDLE;
-    }
-    if (deviceId >= app.Devices.size()) {
-        return LINEERR_BADDEVICEID;
+    if (const std::int32_t error = CheckDevice(app, lineApp, deviceId); error != 0) {
+        return error;
     }
     if (caps == nullptr || caps->TotalSize < CapsFixedSize) {
         return LINEERR_STRUCTURETOOSMALL;
@@ -331,11 +333,8 @@ std::int32_t lineOpenA(HLINEAPP lineApp, std::uint32_t deviceId, HLINE* line, st
                        std::uintptr_t callbackInstance, std::uint32_t, std::uint32_t mediaModes) {
     Application& app = App();
     std::lock_guard guard(app.Lock);
-    if (!app.Active || lineApp != app.Handle) {
-        return LINEERR_INVALAPPHANDLE;
-    }
-    if (deviceId >= app.Devices.size()) {
-        return LINEERR_BADDEVICEID;
+    if (const std::int32_t error = CheckDevice(app, lineApp, deviceId); error != 0) {
+        return error;
     }
     if (line == nullptr || (mediaModes & LINEMEDIAMODE_DATAMODEM) == 0) {
         return LINEERR_INVALPARAM;

@@ -26,18 +26,9 @@ using namespace loopback;
 
 const bool SimulatorChosen = [] { return ::setenv("WINURDO_CAPI", "sim", 1) == 0; }();
 using devsim::DeviceOptions;
-using devsim::ReceivedFrame;
 using modemsim::DialAnswer;
 using modemsim::ModemScript;
 using modemsim::ModemSimulator;
-
-std::string Commands(const std::vector<ReceivedFrame>& frames) {
-    std::string text;
-    for (const ReceivedFrame& frame : frames) {
-        text += std::string{char(frame.Group), char(frame.Command), ' '};
-    }
-    return text;
-}
 
 const std::string Identified = "SERIAL '12345678' '$0000e600'\r\n";
 
@@ -65,7 +56,7 @@ TEST_F(SerialLine, DialledComPortRunsItsJobsAt19200EightNoneOneAndEndsWithTheDis
     client.Send("ATDTCOM3&U&J\r\n");
     EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s),
               Z("OK\r\n") + Z("CONNECT ''\r\n") + Identified + Z("DISCONNECT '12345678'\r\n"));
-    EXPECT_EQ(Commands(device.Device().Received()), "1A 0% 1D 2J ");
+    EXPECT_EQ(FrameCommands(device.Device().Received()), "1A 0% 1D 2J ");
     EXPECT_TRUE(WaitUntil([&] { return device.Device().Raw().ends_with("l"); }))
         << "the hang-up writes 0x6C last";
 }
@@ -158,7 +149,7 @@ TEST_F(SerialLine, ModemInitialisesAndDialsTheNationalNumberToARunningSession) {
     EXPECT_EQ(modem.Dialled(), std::vector<std::string>{"00301234567"});
     EXPECT_TRUE(LogHas(TakeLogLines(), ": nat. Aussch.ziffern fehlen, \"0\" angenommen"));
     ASSERT_NE(modem.Device(), nullptr);
-    EXPECT_EQ(Commands(modem.Device()->Received()), "1A 0% 1D 2J ");
+    EXPECT_EQ(FrameCommands(modem.Device()->Received()), "1A 0% 1D 2J ");
     EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
 }
 

@@ -17,18 +17,9 @@
 namespace {
 
 using namespace loopback;
-using devsim::ReceivedFrame;
 using modemsim::ModemSimulator;
 
 const bool SimulatorChosen = [] { return ::setenv("WINURDO_CAPI", "sim", 1) == 0; }();
-
-std::string Commands(const std::vector<ReceivedFrame>& frames) {
-    std::string text;
-    for (const ReceivedFrame& frame : frames) {
-        text += std::string{char(frame.Group), char(frame.Command), ' '};
-    }
-    return text;
-}
 
 const std::string Identified = "SERIAL '12345678' '$0000e600'\r\n";
 const std::string WholeCall = Z("OK\r\n") + Z("CONNECT ''\r\n") + Identified + Z("DISCONNECT '12345678'\r\n");
@@ -76,7 +67,7 @@ TEST_F(TapiLine, SimulatedLineRunsASessionAndTheDropGoesThroughItsStates) {
     Peer client = Control();
     client.Send("ATDT0301234C4&U&J\r\n");
     EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s), WholeCall);
-    EXPECT_EQ(Commands(device->Received()), "1A 0% 1D 2J ");
+    EXPECT_EQ(FrameCommands(device->Received()), "1A 0% 1D 2J ");
     std::vector<std::string> lines;
     EXPECT_TRUE(WaitForLogLine(lines, "'Disconnected'"));
     const std::vector<std::string> states = StateNames(lines);
@@ -127,7 +118,7 @@ TEST_F(TapiLine, HayesLineDialsTheInternationalPrefixAndRunsASession) {
     EXPECT_TRUE(LogHas(TakeLogLines(), ": internat. Aussch.ziffern fehlen, \"00\" angenommen"));
     EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"AT", "ATE1", "ATDT004930123"}));
     ASSERT_NE(modem.Device(), nullptr);
-    EXPECT_EQ(Commands(modem.Device()->Received()), "1A 0% 1D 2J ");
+    EXPECT_EQ(FrameCommands(modem.Device()->Received()), "1A 0% 1D 2J ");
 }
 
 // The call parameters as the table gives them: the fixed part's fields, the addresses behind it.
@@ -139,20 +130,18 @@ TEST(TapiCallParams, BlockHoldsTheFieldsAndRefusesWhatDoesNotFit) {
     };
     const std::string tail = std::string("4711\0" "0301234\0" "id=3", 17);
     ASSERT_EQ(block.size(), 176u + tail.size());
-    EXPECT_EQ(at(0), 176u + tail.size());
-    EXPECT_EQ(at(4), 1u);
-    EXPECT_EQ(at(8), 300u);
-    EXPECT_EQ(at(12), 9600u);
-    EXPECT_EQ(at(16), 0x10u);
-    EXPECT_EQ(at(20), 0x0Au);
-    EXPECT_EQ(at(24), 2u);
-    EXPECT_EQ(at(48), 5u);
-    EXPECT_EQ(at(52), 176u);
-    EXPECT_EQ(at(64), 8u);
-    EXPECT_EQ(at(68), 181u);
-    EXPECT_EQ(at(72), 4u);
-    EXPECT_EQ(at(76), 189u);
-    EXPECT_EQ(at(164), 180u);
+    struct Field {
+        std::size_t Offset;
+        std::uint32_t Value;
+    };
+    // Total size, bearer, rates, media, flags, address mode; origin at 176, called party, comment
+    // (size and offset each), no-answer time-out.
+    const Field fields[] = {{0, std::uint32_t(176 + tail.size())}, {4, 1}, {8, 300}, {12, 9600}, {16, 0x10},
+                            {20, 0x0A}, {24, 2}, {48, 5}, {52, 176}, {64, 8}, {68, 181}, {72, 4}, {76, 189},
+                            {164, 180}};
+    for (const Field field : fields) {
+        EXPECT_EQ(at(field.Offset), field.Value) << field.Offset;
+    }
     EXPECT_EQ(std::string(block.begin() + 176, block.end()), tail);
 
     EXPECT_EQ(BuildTapiCallParams("", "", std::string(126, '1'), 0).size(), 304u) << "exactly full: no comment";
