@@ -58,8 +58,6 @@ int ComPortLine::Write(const std::uint8_t* data, int length) {
     return port_.Write(data, static_cast<std::size_t>(length), BufferSize);
 }
 
-// Disconnected is reported before the id is freed: a new call that takes the id must not get
-// this call's report.
 void ComPortLine::Disconnect() {
     closing_ = true;
     gLineConnectionTable.ChangeConnectionState(connectionId_, B_DisconnectPending, 0);
@@ -73,7 +71,5 @@ void ComPortLine::Disconnect() {
         port_.Close();
         reason = 0;
     }
-    gLineConnectionTable.StoreConnectionState(connectionId_, Disconnected);
-    ConnectionStateChanged(connectionId_, Disconnected, reason);
-    gLineConnectionTable.FreeConnectionId(connectionId_);
+    gLineConnectionTable.EndConnection(connectionId_, reason);
 }

@@ -264,9 +264,7 @@ void HayesModem::LeaveCall() {
     waitTime_ = IdleWait;
     if (step_ > 9) {
         port_.SetDtr(false);
-        gLineConnectionTable.StoreConnectionState(connectionId_, Disconnected);
-        ConnectionStateChanged(connectionId_, Disconnected, DsrDropped);
-        gLineConnectionTable.FreeConnectionId(connectionId_);
+        gLineConnectionTable.EndConnection(connectionId_, DsrDropped);
         connectionId_ = -1;
     }
 }
@@ -356,9 +354,7 @@ void HayesModem::OnTimeout(bool) {
         break;
     case 16:
         port_.SetDtr(true);
-        gLineConnectionTable.StoreConnectionState(connectionId_, Disconnected);
-        ConnectionStateChanged(connectionId_, Disconnected, 0);
-        gLineConnectionTable.FreeConnectionId(connectionId_);
+        gLineConnectionTable.EndConnection(connectionId_, 0);
         connectionId_ = -1;
         step_ = 8;
         waitTime_ = IdleWait;

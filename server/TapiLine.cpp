@@ -388,9 +388,7 @@ void TapiCall::HandleCallState(std::uint32_t state) {
         lineDrop(CallHandle, nullptr, 0);
         break;
     case LINECALLSTATE_IDLE:
-        gLineConnectionTable.StoreConnectionState(connectionId_, Disconnected);
-        ConnectionStateChanged(connectionId_, Disconnected, 0);
-        gLineConnectionTable.FreeConnectionId(connectionId_);
+        gLineConnectionTable.EndConnection(connectionId_, 0);
         idFreed_ = true;
         break;
     default:

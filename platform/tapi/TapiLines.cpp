@@ -53,6 +53,7 @@ struct Call {
     int Socket = -1; // a simulated call's stream
     CommPort Port;   // a modem call's port
     std::thread Worker;
+    std::mutex EndLock; // a drop, a close and the shutdown may end the call at once
 
     int Stream() const { return Device.SimulatedPort != 0 ? Socket : Port.Descriptor(); }
 };
@@ -234,14 +235,14 @@ void RunCall(Call& call) {
     }
 }
 
-// Ends a call's stream and its worker.
+// Ends a call's worker (it looks at Dropped between its short waits), then its stream.
 void EndCall(Call& call) {
+    std::lock_guard guard(call.EndLock);
     call.Dropped = true;
-    call.Port.SetDtr(false);
-    call.Port.Stop();
-    if (call.Worker.joinable() && call.Worker.get_id() != std::this_thread::get_id()) {
+    if (call.Worker.joinable()) {
         call.Worker.join();
     }
+    call.Port.SetDtr(false);
     call.Port.Close();
     if (call.Socket >= 0) {
         ::close(call.Socket);
