@@ -13,7 +13,6 @@
 class ComPortLine : public LineDriverObject {
 public:
     static constexpr std::uint16_t ErrorPort = 0x102;
-    static constexpr std::uint16_t ErrorQueues = 0x103;
     static constexpr std::uint16_t ErrorSettings = 0x1108;
     static constexpr std::uint32_t ReasonNeverOpened = 0x105;
     static constexpr std::size_t BufferSize = 4096;

@@ -45,13 +45,14 @@ CommSettings ModemSettings(std::uint32_t typeFlags) {
 }
 
 bool Holds(const std::uint8_t* data, int length, const char* text) {
-    return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)).find(text) !=
-           std::string_view::npos;
+    return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length))
+               .find(text) != std::string_view::npos;
 }
 
 } // namespace
 
-HayesModem::HayesModem(const std::string& devicePath, int comPort, std::uint16_t& error, std::uint32_t typeFlags)
+HayesModem::HayesModem(const std::string& devicePath, int comPort, std::uint16_t& error,
+                       std::uint32_t typeFlags)
     : typeFlags_(typeFlags) {
     error = 0x1108;
     ServerLog("Com%d öffnen für Modem Typ-Flags:$%x\r\n", comPort, unsigned(typeFlags));
@@ -65,7 +66,6 @@ HayesModem::HayesModem(const std::string& devicePath, int comPort, std::uint16_t
     }
     step_ = 0;
     number_.clear();
-    openState_ = 1;
     thread_ = std::thread([this] { EventThread(); });
     error = 0;
 }
@@ -195,7 +195,8 @@ void HayesModem::EventThread() {
                 if (!changed) {
                     continue;
                 }
-                ServerLog("Modem: Dsr-aus Ereign $%x V24-Status:$%x Status %d\n", 0u, unsigned(status), step_.load());
+                ServerLog("Modem: Dsr-aus Ereign $%x V24-Status:$%x Status %d\n", 0u, unsigned(status),
+                          step_.load());
                 if (!dsr) {
                     if (step_ > 8) {
                         LeaveCall();
@@ -213,22 +214,22 @@ void HayesModem::EventThread() {
                 if (Tracing() && changed) {
                     ServerLog("Modem: Timeout V24-Status:$%x Stat:%d\n", unsigned(status), step_.load());
                 }
-                OnTimeout(changed);
+                OnTimeout();
             } else {
                 receiveBuffer_[got] = 0;
                 if (Tracing()) {
-                    ServerLog("Modem: Ereign:%ld Error:%ld V24-Status: $%x Status: %u AnzZeichen:%u\n", 1L, 0L,
-                              unsigned(status), unsigned(step_.load()), unsigned(got));
+                    ServerLog("Modem: Ereign:%ld Error:%ld V24-Status: $%x Status: %u AnzZeichen:%u\n", 1L,
+                              0L, unsigned(status), unsigned(step_.load()), unsigned(got));
                     LogReceived(receiveBuffer_, got);
                 }
                 OnText(receiveBuffer_, got, delivery);
             }
         }
         if (!delivery.Bytes.empty()) {
-            RouteReceivedData(delivery.ConnectionId, delivery.Bytes.data(), static_cast<int>(delivery.Bytes.size()), 0);
+            RouteReceivedData(delivery.ConnectionId, delivery.Bytes.data(),
+                              static_cast<int>(delivery.Bytes.size()), 0);
         }
     }
-    openState_ = 2;
 }
 
 // A line break: before a call the modem is reset by dropping DTR, during a call it is hung up.
@@ -237,8 +238,8 @@ void HayesModem::HandleAbort() {
     std::unique_lock guard(lock_);
     const std::uint32_t status = ReadStatus();
     modemStatus_ = status;
-    ServerLog("Modem: Fehler:%d v24Ereign:$%x V24-Status: $%x CTS:$%x DSR:$%x\n", 0x10, 0x40u, unsigned(status),
-              unsigned(status & ModemCtsOn), unsigned(status & ModemDsrOn));
+    ServerLog("Modem: Fehler:%d v24Ereign:$%x V24-Status: $%x CTS:$%x DSR:$%x\n", 0x10, 0x40u,
+              unsigned(status), unsigned(status & ModemCtsOn), unsigned(status & ModemDsrOn));
     if ((status & ModemDsrOn) != 0) {
         if (step_ < 10) {
             step_ = 7;
@@ -277,7 +278,7 @@ void HayesModem::Clear(int waitTime) {
     hangUpRequested_ = false;
 }
 
-void HayesModem::OnTimeout(bool) {
+void HayesModem::OnTimeout() {
     switch (step_) {
     case 0:
         Send(gServerOptions.ModemPreInitString.empty() ? "at\r" : gServerOptions.ModemPreInitString);

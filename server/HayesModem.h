@@ -54,7 +54,7 @@ private:
 
     void EventThread();
     void HandleAbort();
-    void OnTimeout(bool statusChanged);
+    void OnTimeout();
     void OnText(const std::uint8_t* data, int length, Delivery& delivery);
     void LeaveCall();
     void Send(const std::string& text);
@@ -70,7 +70,6 @@ private:
     mutable std::recursive_mutex lock_; // step, number, flags and counters
     std::atomic<int> step_{0};
     std::atomic<bool> hangUpRequested_{false};
-    std::atomic<int> openState_{0};
     int counter_ = 0;
     int waitTime_ = 100;
     int ringCount_ = 0;

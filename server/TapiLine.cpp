@@ -60,12 +60,14 @@ public:
     }
     TapiCall* FindByCallHandle(HCALL handle) {
         std::lock_guard guard(lock_);
-        const auto found = std::ranges::find_if(calls_, [&](TapiCall* call) { return call->CallHandle == handle; });
+        const auto found =
+            std::ranges::find_if(calls_, [&](TapiCall* call) { return call->CallHandle == handle; });
         return found == calls_.end() ? nullptr : *found;
     }
     TapiCall* FindByRequestId(std::int32_t id) {
         std::lock_guard guard(lock_);
-        const auto found = std::ranges::find_if(calls_, [&](TapiCall* call) { return call->RequestId == id; });
+        const auto found =
+            std::ranges::find_if(calls_, [&](TapiCall* call) { return call->RequestId == id; });
         return found == calls_.end() ? nullptr : *found;
     }
 
@@ -100,11 +102,12 @@ void PutText(std::vector<std::uint8_t>& block, std::size_t& used, std::size_t fi
 }
 
 void LogDevCaps(std::uint32_t device, const LineDevCaps& caps) {
-    ServerLog("%d DevCap: Größen %u %u %u Bearer $%x Media $%x StringForm: $%x\nAdress:$%x %u MaxRate %u Flags:$%x "
-              "Vb:%u\n",
-              int(device), caps.TotalSize, caps.NeededSize, caps.UsedSize, caps.BearerModes, caps.MediaModes,
-              caps.StringFormat, caps.AddressModes, caps.NumAddresses, caps.MaxRate, caps.DevCapFlags,
-              caps.MaxNumActiveCalls);
+    ServerLog(
+        "%d DevCap: Größen %u %u %u Bearer $%x Media $%x StringForm: $%x\nAdress:$%x %u MaxRate %u Flags:$%x "
+        "Vb:%u\n",
+        int(device), caps.TotalSize, caps.NeededSize, caps.UsedSize, caps.BearerModes, caps.MediaModes,
+        caps.StringFormat, caps.AddressModes, caps.NumAddresses, caps.MaxRate, caps.DevCapFlags,
+        caps.MaxNumActiveCalls);
 }
 
 void LogDevCapDetails(std::uint32_t device, const LineDevCaps& caps) {
@@ -115,8 +118,8 @@ void LogDevCapDetails(std::uint32_t device, const LineDevCaps& caps) {
     for (const std::string& deviceClass : caps.DeviceClasses) {
         ServerLog("%d DevClass:'%s'\n", int(device), deviceClass.c_str());
     }
-    ServerLog("Terminals:%u Para:%u %u Text:%u %u %u\n", caps.NumTerminals, 0u, 0u, caps.TerminalTextEntrySize, 0u,
-              0u);
+    ServerLog("Terminals:%u Para:%u %u Text:%u %u %u\n", caps.NumTerminals, 0u, 0u,
+              caps.TerminalTextEntrySize, 0u, 0u);
     ServerLog("\n");
 }
 
@@ -185,8 +188,8 @@ void MessageThread() {
             ServerLog("TAPI-Mld Fehler %d\n", int(result));
             continue;
         }
-        ServerLog("Tapi-Msg %u Dev: $%x Para: $%8x $%8x $%8x\n", message.MessageId, message.Device, message.Param1,
-                  message.Param2, message.Param3);
+        ServerLog("Tapi-Msg %u Dev: $%x Para: $%8x $%8x $%8x\n", message.MessageId, message.Device,
+                  message.Param1, message.Param2, message.Param3);
         TapiLock().acquire();
         HandleMessage(message);
         TapiLock().release();
@@ -225,9 +228,9 @@ std::vector<std::uint8_t> BuildTapiCallParams(const std::string& ownNumber, cons
 TapiCall::TapiCall(int connectionId, const std::string& dialText, std::uint16_t& error)
     : connectionId_(connectionId) {
     TapiState& tapi = Tapi();
-    const std::int32_t opened = lineOpenA(tapi.LineApp, static_cast<std::uint32_t>(tapi.TapiId), &lineHandle_,
-                                          tapi.ApiVersion, 0, reinterpret_cast<std::uintptr_t>(this),
-                                          LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM);
+    const std::int32_t opened =
+        lineOpenA(tapi.LineApp, static_cast<std::uint32_t>(tapi.TapiId), &lineHandle_, tapi.ApiVersion, 0,
+                  reinterpret_cast<std::uintptr_t>(this), LINECALLPRIVILEGE_OWNER, LINEMEDIAMODE_DATAMODEM);
     if (opened != 0) {
         error = TapiError(opened);
         if (opened == LINEERR_REINIT) {
@@ -237,8 +240,9 @@ TapiCall::TapiCall(int connectionId, const std::string& dialText, std::uint16_t&
         }
         return;
     }
-    ServerLog("lineOpen ok->this $%lx Ltg:$%x BTln:%s\n", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)),
-              lineHandle_, dialText.c_str());
+    ServerLog("lineOpen ok->this $%lx Ltg:$%x BTln:%s\n",
+              static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)), lineHandle_,
+              dialText.c_str());
     const AnalogNumber number = SplitAnalogNumber(connectionId, dialText);
     const std::vector<std::uint8_t> params =
         BuildTapiCallParams(gServerOptions.OwnNumber[0], number.Prefix, number.Number, connectionId);
@@ -251,8 +255,8 @@ TapiCall::TapiCall(int connectionId, const std::string& dialText, std::uint16_t&
     LineTable().Append(this);
     TapiLock().acquire();
     const std::string destination = number.Prefix + number.Number;
-    const std::int32_t result = lineMakeCallA(lineHandle_, &CallHandle, destination.c_str(), 0, params.data(),
-                                              params.size());
+    const std::int32_t result =
+        lineMakeCallA(lineHandle_, &CallHandle, destination.c_str(), 0, params.data(), params.size());
     ServerLog("lineMakeCall $%x ret:%d\n", CallHandle, int(result));
     if (result < 0) {
         LineTable().Remove(this);
@@ -336,7 +340,6 @@ void TapiCall::ReadThread() {
             RouteReceivedData(connectionId_, readBuffer_, count, 0);
         }
     }
-    readThreadState_ = 2;
 }
 
 void TapiCall::StartReading(int handle) {
@@ -345,7 +348,6 @@ void TapiCall::StartReading(int handle) {
         ::close(handle);
         return;
     }
-    readThreadState_ = 1;
     reader_ = std::thread([this] { ReadThread(); });
 }
 
@@ -364,9 +366,11 @@ void TapiCall::HandleCallState(std::uint32_t state) {
         id.TotalSize = VarStringSize;
         const std::int32_t result =
             lineGetIDA(lineHandle_, 0, CallHandle, LINECALLSELECT_CALL, &id, "comm/datamodem");
-        ServerLog("lineGetId ret: $%x Gr:%d %d %d Format: $%x Länge:$%x\n", unsigned(result), int(id.TotalSize),
-                  int(id.NeededSize), int(id.UsedSize), id.StringFormat, unsigned(id.Value.size()));
-        const std::string name = id.Value.size() > 4 ? reinterpret_cast<const char*>(id.Value.data() + 4) : "";
+        ServerLog("lineGetId ret: $%x Gr:%d %d %d Format: $%x Länge:$%x\n", unsigned(result),
+                  int(id.TotalSize), int(id.NeededSize), int(id.UsedSize), id.StringFormat,
+                  unsigned(id.Value.size()));
+        const std::string name =
+            id.Value.size() > 4 ? reinterpret_cast<const char*>(id.Value.data() + 4) : "";
         if (result == 0 && id.StringFormat == STRINGFORMAT_ASCII) {
             ServerLog("Name:'%s'\n", reinterpret_cast<const char*>(id.Value.data()));
         } else if (result == 0 && id.StringFormat == STRINGFORMAT_BINARY && id.Value.size() >= 4) {
@@ -399,8 +403,8 @@ void TapiCall::HandleCallState(std::uint32_t state) {
 void ExtVers(const std::string& lineName) {
     TapiState& tapi = Tapi();
     std::uint32_t version = ApiVersionWanted;
-    const std::int32_t initialised =
-        lineInitializeExA(&tapi.LineApp, ApplicationName, &tapi.DeviceCount, &version, LINEINITIALIZEEXOPTION_USEEVENT);
+    const std::int32_t initialised = lineInitializeExA(&tapi.LineApp, ApplicationName, &tapi.DeviceCount,
+                                                       &version, LINEINITIALIZEEXOPTION_USEEVENT);
     if (initialised != 0) {
         ServerLog("Tapi-Init mit Fehler $%x abgebrochen\n", unsigned(initialised));
         return;

@@ -56,8 +56,7 @@ private:
     // IDLE gave the connection id back; later states and a drop report nothing. Under the TAPI lock.
     bool idFreed_ = false;
     std::atomic<bool> disconnecting_{false};
-    std::atomic<int> readThreadState_{0}; // 0 none, 1 running, 2 ended
-    std::mutex commLock_;                 // the comm handle and the read thread
+    std::mutex commLock_; // the comm handle and the read thread
     CommPort comm_;
     std::thread reader_;
     std::uint8_t readBuffer_[BufferSize] = {};

@@ -95,8 +95,8 @@ bool CommPort::ApplySettings(const CommSettings& settings) {
     mode.c_iflag |= (settings.XonXoffOutput ? IXON : 0) | (settings.XonXoffInput ? IXOFF : 0);
     mode.c_cc[VMIN] = 0;
     mode.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&mode, Speed(settings.BaudRate)) != 0 || ::cfsetospeed(&mode, Speed(settings.BaudRate)) != 0 ||
-        ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
+    if (::cfsetispeed(&mode, Speed(settings.BaudRate)) != 0 ||
+        ::cfsetospeed(&mode, Speed(settings.BaudRate)) != 0 || ::tcsetattr(fd_, TCSANOW, &mode) != 0) {
         return false;
     }
     settings_ = settings;

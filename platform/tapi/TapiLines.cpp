@@ -96,7 +96,8 @@ std::vector<LineDevice> ReadLineDevices() {
     while (std::getline(file, text)) {
         text = Trim(text);
         const std::size_t equals = text.find('=');
-        if (text.empty() || text[0] == '#' || text[0] == ';' || text[0] == '[' || equals == std::string::npos) {
+        if (text.empty() || text[0] == '#' || text[0] == ';' || text[0] == '[' ||
+            equals == std::string::npos) {
             continue;
         }
         LineDevice device;
@@ -267,8 +268,8 @@ std::int32_t CheckDevice(const Application& app, HLINEAPP lineApp, std::uint32_t
 
 } // namespace
 
-std::int32_t lineInitializeExA(HLINEAPP* lineApp, const char*, std::uint32_t* numDevs, std::uint32_t* apiVersion,
-                               std::uint32_t options) {
+std::int32_t lineInitializeExA(HLINEAPP* lineApp, const char*, std::uint32_t* numDevs,
+                               std::uint32_t* apiVersion, std::uint32_t options) {
     if (lineApp == nullptr || numDevs == nullptr || apiVersion == nullptr ||
         options != LINEINITIALIZEEXOPTION_USEEVENT) {
         return LINEERR_INVALPARAM;
@@ -288,8 +289,8 @@ std::int32_t lineInitializeExA(HLINEAPP* lineApp, const char*, std::uint32_t* nu
     return 0;
 }
 
-std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t low, std::uint32_t high,
-                                     std::uint32_t* apiVersion) {
+std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t low,
+                                     std::uint32_t high, std::uint32_t* apiVersion) {
     Application& app = App();
     std::lock_guard guard(app.Lock);
     if (const std::int32_t error = CheckDevice(app, lineApp, deviceId); error != 0) {
@@ -315,7 +316,8 @@ std::int32_t lineGetDevCapsA(HLINEAPP lineApp, std::uint32_t deviceId, std::uint
     const std::uint32_t total = caps->TotalSize;
     *caps = LineDevCaps{};
     caps->TotalSize = total;
-    caps->NeededSize = CapsFixedSize + CapsRoom + static_cast<std::uint32_t>(device.Name.size() + device.Path.size());
+    caps->NeededSize =
+        CapsFixedSize + CapsRoom + static_cast<std::uint32_t>(device.Name.size() + device.Path.size());
     caps->UsedSize = std::min(caps->NeededSize, total);
     caps->BearerModes = LINEBEARERMODE_VOICE;
     caps->MediaModes = LINEMEDIAMODE_DATAMODEM;
@@ -345,8 +347,8 @@ std::int32_t lineOpenA(HLINEAPP lineApp, std::uint32_t deviceId, HLINE* line, st
     return 0;
 }
 
-std::int32_t lineMakeCallA(HLINE line, HCALL* call, const char* destAddress, std::uint32_t, const std::uint8_t*,
-                           std::size_t) {
+std::int32_t lineMakeCallA(HLINE line, HCALL* call, const char* destAddress, std::uint32_t,
+                           const std::uint8_t*, std::size_t) {
     Application& app = App();
     std::lock_guard guard(app.Lock);
     const auto found = app.Lines.find(line);
@@ -356,7 +358,8 @@ std::int32_t lineMakeCallA(HLINE line, HCALL* call, const char* destAddress, std
     if (call == nullptr || destAddress == nullptr || destAddress[0] == '\0') {
         return LINEERR_INVALPARAM;
     }
-    const bool busy = std::ranges::any_of(app.Calls, [&](const auto& entry) { return entry.second->Line == line; });
+    const bool busy =
+        std::ranges::any_of(app.Calls, [&](const auto& entry) { return entry.second->Line == line; });
     if (busy) {
         return LINEERR_CALLUNAVAIL;
     }

@@ -85,9 +85,10 @@ inline constexpr const char* TapiLinesFileName = "TapiLines.ini";
 
 std::int32_t lineInitializeExA(HLINEAPP* lineApp, const char* appName, std::uint32_t* numDevs,
                                std::uint32_t* apiVersion, std::uint32_t options);
-std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t low, std::uint32_t high,
-                                     std::uint32_t* apiVersion);
-std::int32_t lineGetDevCapsA(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t apiVersion, LineDevCaps* caps);
+std::int32_t lineNegotiateAPIVersion(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t low,
+                                     std::uint32_t high, std::uint32_t* apiVersion);
+std::int32_t lineGetDevCapsA(HLINEAPP lineApp, std::uint32_t deviceId, std::uint32_t apiVersion,
+                             LineDevCaps* caps);
 std::int32_t lineOpenA(HLINEAPP lineApp, std::uint32_t deviceId, HLINE* line, std::uint32_t apiVersion,
                        std::uint32_t extVersion, std::uintptr_t callbackInstance, std::uint32_t privileges,
                        std::uint32_t mediaModes);

@@ -5,8 +5,8 @@
 #include "server/HayesModem.h"
 #include "server/LineConnectionTable.h"
 #include "tests/server/LoopbackSupport.h"
-#include "tests/server/SessionFixture.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/server/SessionFixture.h"
 #include "tests/support/PtyDevice.h"
 #include "tools/modemsim/ModemSimulator.h"
 
@@ -98,7 +98,8 @@ TEST_F(SerialLine, MissingDeviceFailsWithThePortError) {
     Peer client = Control();
     client.Send("ATDTCOM4\r\n");
     EXPECT_EQ(client.ReadUntil("''\r\n"), Z("OK\r\n") + Z("CONNECT_FAIL '0102' ''\r\n"));
-    EXPECT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; })) << "the id is free";
+    EXPECT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; }))
+        << "the id is free";
 }
 
 TEST(ComPortLineAlone, LineThatNeverOpenedReportsReason105) {
@@ -168,7 +169,8 @@ TEST_F(SerialLine, ModemAnswersEndTheCallWithTheirReasons) {
         modem.SetScript(script);
         Peer client = Control();
         client.Send("ATDT0301234C4\r\n");
-        EXPECT_EQ(client.ReadUntil("''\r\n", 5s), Z("OK\r\n") + Z("CONNECT_FAIL '" + std::string(row.Code) + "' ''\r\n"));
+        EXPECT_EQ(client.ReadUntil("''\r\n", 5s),
+                  Z("OK\r\n") + Z("CONNECT_FAIL '" + std::string(row.Code) + "' ''\r\n"));
         EXPECT_TRUE(WaitForStep(8));
     }
 }
@@ -219,7 +221,8 @@ TEST_F(SerialLine, LostCarrierLostDsrAndALineBreakEndTheCall) {
             modem.Lines().SignalBreak();
             break;
         }
-        EXPECT_EQ(client.ReadUntil("DISCONNECT ''\r\n", 5s), Z("OK\r\n") + Z("CONNECT ''\r\n") + Z("DISCONNECT ''\r\n"));
+        EXPECT_EQ(client.ReadUntil("DISCONNECT ''\r\n", 5s),
+                  Z("OK\r\n") + Z("CONNECT ''\r\n") + Z("DISCONNECT ''\r\n"));
         std::vector<std::string> lines;
         EXPECT_TRUE(WaitForLogLine(lines, std::string(row.Reason) + ": 'Disconnected'"));
         if (row.How == Cause::Dsr) {

@@ -1,11 +1,11 @@
 // The TAPI line end to end: the stand-in's lines from "TapiLines.ini", a simulated line whose
 // calls reach a device simulator on a loopback socket, and a Hayes line on the modem emulator.
 
-#include "server/LineConnectionTable.h"
 #include "server/TapiLine.h"
+#include "server/LineConnectionTable.h"
 #include "tests/server/LoopbackSupport.h"
-#include "tests/server/SessionFixture.h"
 #include "tests/server/ServerTestSupport.h"
+#include "tests/server/SessionFixture.h"
 #include "tools/modemsim/ModemSimulator.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,8 @@ TEST_F(TapiLine, FailingCallRequestLeavesTheLockFree) {
         << "an empty destination is refused by the call request";
     Peer client = Control();
     client.Send("ATDT0301234C4&U&J\r\n");
-    EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s), WholeCall) << "the message thread still works";
+    EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s), WholeCall)
+        << "the message thread still works";
 }
 
 TEST_F(TapiLine, HayesLineDialsTheInternationalPrefixAndRunsASession) {
@@ -128,7 +129,10 @@ TEST(TapiCallParams, BlockHoldsTheFieldsAndRefusesWhatDoesNotFit) {
         return std::uint32_t(block[offset]) | std::uint32_t(block[offset + 1]) << 8 |
                std::uint32_t(block[offset + 2]) << 16 | std::uint32_t(block[offset + 3]) << 24;
     };
-    const std::string tail = std::string("4711\0" "0301234\0" "id=3", 17);
+    const std::string tail = std::string("4711\0"
+                                         "0301234\0"
+                                         "id=3",
+                                         17);
     ASSERT_EQ(block.size(), 176u + tail.size());
     struct Field {
         std::size_t Offset;
@@ -136,15 +140,27 @@ TEST(TapiCallParams, BlockHoldsTheFieldsAndRefusesWhatDoesNotFit) {
     };
     // Total size, bearer, rates, media, flags, address mode; origin at 176, called party, comment
     // (size and offset each), no-answer time-out.
-    const Field fields[] = {{0, std::uint32_t(176 + tail.size())}, {4, 1}, {8, 300}, {12, 9600}, {16, 0x10},
-                            {20, 0x0A}, {24, 2}, {48, 5}, {52, 176}, {64, 8}, {68, 181}, {72, 4}, {76, 189},
+    const Field fields[] = {{0, std::uint32_t(176 + tail.size())},
+                            {4, 1},
+                            {8, 300},
+                            {12, 9600},
+                            {16, 0x10},
+                            {20, 0x0A},
+                            {24, 2},
+                            {48, 5},
+                            {52, 176},
+                            {64, 8},
+                            {68, 181},
+                            {72, 4},
+                            {76, 189},
                             {164, 180}};
     for (const Field field : fields) {
         EXPECT_EQ(at(field.Offset), field.Value) << field.Offset;
     }
     EXPECT_EQ(std::string(block.begin() + 176, block.end()), tail);
 
-    EXPECT_EQ(BuildTapiCallParams("", "", std::string(126, '1'), 0).size(), 304u) << "exactly full: no comment";
+    EXPECT_EQ(BuildTapiCallParams("", "", std::string(126, '1'), 0).size(), 304u)
+        << "exactly full: no comment";
     EXPECT_TRUE(BuildTapiCallParams("", "", std::string(127, '1'), 0).empty());
 }
 

@@ -146,7 +146,8 @@ TEST_F(TapiLinesTest, FarEndThatHangsUpDisconnectsAndShutdownEndsTheMessageWait)
     ASSERT_GT(lineMakeCallA(line, &call, "1", 0, nullptr, 0), 0);
     ::close(device.Accept());
     EXPECT_EQ(Next().MessageId, LINE_REPLY);
-    for (const std::uint32_t state : {LINECALLSTATE_PROCEEDING, LINECALLSTATE_CONNECTED, LINECALLSTATE_DISCONNECTED}) {
+    for (const std::uint32_t state :
+         {LINECALLSTATE_PROCEEDING, LINECALLSTATE_CONNECTED, LINECALLSTATE_DISCONNECTED}) {
         EXPECT_EQ(Next().Param1, state);
     }
     lineShutdown(app_);
