@@ -94,13 +94,12 @@ void TFrameStroerrufKWOD::ListProblems() {
         ProblemList = new TFormCheckCfgBeforStore(this);
     }
     ProblemList->show();
-    QTextEdit* text = ProblemList->RichEditMsg;
-    text->clear();
-    const auto block = [text](const TFrameStoerRufKWODRec& record) {
-        text->append(QString::number(record.RecordIndex + 1) + ": Störruf");
+    QStringList lines;
+    const auto block = [&lines](const TFrameStoerRufKWODRec& record) {
+        lines << QString::number(record.RecordIndex + 1) + ": Störruf";
         for (const QString& problem : record.ErrorTexts) {
             if (!problem.isEmpty()) {
-                text->append(problem);
+                lines << problem;
             }
         }
     };
@@ -108,9 +107,10 @@ void TFrameStroerrufKWOD::ListProblems() {
         block(*Rec1);
     }
     if (Rec2->HasProblems()) {
-        text->append(QString());
+        lines << QString();
         block(*Rec2);
     }
+    ProblemList->RichEditMsg->setPlainText(lines.join('\n'));
 }
 
 void TFrameStroerrufKWOD::Button1_2Click() {

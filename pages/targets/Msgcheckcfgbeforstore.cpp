@@ -15,6 +15,8 @@ TFormCheckCfgBeforStore::TFormCheckCfgBeforStore(QWidget* owner)
                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
     setObjectName("FormCheckCfgBeforStore");
     setModal(false);
+    // The user goes on correcting the page while the list stays on top.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(524, 192);
     const LanguageTexts texts(MainForm->LanguageFilePath());
     setWindowTitle(LangText(texts, "MsgDlg", "FormName"));
