@@ -27,26 +27,16 @@ constexpr int WindowsLeft = 10;
 constexpr int WindowsTop = 56;
 constexpr int DelayLeft = 405;
 constexpr int DelayTop = 122;
-constexpr int DestinationTops[] = {56, 80};
-constexpr int NormalColumns[] = {313, 451, 589, 727};
-constexpr int PrimaryColumns[] = {398, 536, 674};
-constexpr int PrimaryLabelLeft = 317;
 constexpr int ListWidth = 125;
-constexpr int NumberLabelWidth = 9;
-constexpr int NumberLabelGap = 10;
-constexpr const char* NumberLabelNames[] = {"Label15", "Label16", "Label17", "Label18",
-                                            "Label19", "Label20", "Label26", "Label37"};
+constexpr FaultTargetLists::Layout DestinationLayout = {
+    {313, 451, 589, 727},
+    {398, 536, 674},
+    317,
+    {"Label15", "Label16", "Label17", "Label18", "Label19", "Label20", "Label26", "Label37"}};
 constexpr const char* ProblemPrefix = "   --> ";
 
-// Labels of section Routine: name, key, position.
-struct LabelPlace {
-    const char* Name;
-    const char* Key;
-    int Left;
-    int Top;
-    int Width;
-};
-constexpr LabelPlace Labels[] = {
+// Labels of section Routine.
+constexpr routine::LabelPlace Labels[] = {
     {"LabelVerz", "LabelVerz", 313, 124, 88},
     {"LabelDauer", "LabelDauer", 30, 22, 70},
     {"Label2WayStd", "Label2WayStd", 30, 38, 30},
@@ -122,9 +112,7 @@ void TFrameStoerRufKWODRec::BuildControls() {
     CoBoxKWODZiel = NewControl<ComboBox>(this, "CoBoxKWODZiel");
     CoBoxKWODZiel->setGeometry(115, 0, ListWidth, 21);
     CoBoxKWODZiel->OnChange = [this](QWidget*) { CoBoxKWODZielChange(); };
-    for (const LabelPlace& place : Labels) {
-        AddLabel(this, place.Name, place.Left, place.Top, place.Width);
-    }
+    routine::AddLabels(this, Labels);
     Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, DelayLeft, DelayTop,
                                                [](const QString& message) { Refuse(message); },
                                                CallWindowRows::Rules::Kwod);
@@ -151,7 +139,7 @@ void TFrameStoerRufKWODRec::BuildControls() {
     for (CheckBox* box : {ChBoxPQuitt, CBoxEine3}) {
         box->OnClick = [](QWidget*) { MarkModified(); };
     }
-    BuildDestinations();
+    Destinations = std::make_unique<FaultTargetLists>(this, DestinationLayout, [] { MarkModified(); });
     std::size_t k = 0;
     for (int row = 0; row < CallWindowRows::RowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
@@ -164,30 +152,13 @@ void TFrameStoerRufKWODRec::BuildControls() {
     }
 }
 
-void TFrameStoerRufKWODRec::BuildDestinations() {
-    LabelPrim2 = AddLabel(this, "LabelPrim2", PrimaryLabelLeft, DestinationTops[0] + 3, 60);
-    LabelSek2 = AddLabel(this, "LabelSek2", PrimaryLabelLeft, DestinationTops[1] + 3, 60);
-    for (int k = 0; k < DestinationCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        auto* list = NewControl<ComboBox>(this, "CBoxR2WegZ" + QString::number(k + 1));
-        list->resize(ListWidth, 21);
-        SetTop(list, DestinationTops[k % 2]);
-        list->SetItems({routine::NoTarget});
-        list->SetItemIndex(0);
-        list->OnChange = [](QWidget*) { MarkModified(); };
-        Destinations[i] = list;
-        NumberLabels[i] = AddLabel(this, NumberLabelNames[k], 0, DestinationTops[k % 2] + 3, NumberLabelWidth);
-        NumberLabels[i]->setAlignment(Qt::AlignRight);
-    }
-}
-
 void TFrameStoerRufKWODRec::ReadTexts() {
     LabelStoe2Weg->setText(Text("LabelKWOD"));
-    for (const LabelPlace& place : Labels) {
+    for (const routine::LabelPlace& place : Labels) {
         findChild<QLabel*>(place.Name)->setText(Text("Routine", place.Key));
     }
-    LabelPrim2->setText(Text("Routine", "LabelPrimär"));
-    LabelSek2->setText(Text("Routine", "LabelSekundär"));
+    Destinations->LabelPrim2->setText(Text("Routine", "LabelPrimär"));
+    Destinations->LabelSek2->setText(Text("Routine", "LabelSekundär"));
     Windows->MinutesText = Text("Routine", "Label2WayMin");
     Windows->SecondsText = Text("Routine", "Label2WaySek");
     Windows->SetHints(Global_Fkt::ExpandLineBreaks(Text("Routine", "HintZufaelligerStoerruf")),
@@ -235,11 +206,7 @@ void TFrameStoerRufKWODRec::LoadData() {
     LabelNr->setText(QString::number(RecordIndex + 1) + ":");
     BuildTargetChoices();
     const FaultCallRecord& record = Record();
-    for (int k = 0; k < DestinationCount; ++k) {
-        ComboBox* list = Destinations[static_cast<std::size_t>(k)];
-        list->SetItems(destinations_.Items);
-        list->SetItemIndex(destinations_.ItemOf(record.Targets[k]));
-    }
+    Destinations->Load(destinations_, record.Targets);
     CoBoxKWODZiel->SetItems(kwodTargets_.Items);
     CoBoxKWODZiel->SetItemIndex(kwodTargets_.ItemOf(record.KwodTarget));
     const bool offered = destinations_.HasTargets();
@@ -275,12 +242,7 @@ void TFrameStoerRufKWODRec::StoreData() {
     record.Kwz = NumberOf(EditKwz3->text());
     record.AllTargets = CBoxEine3->Checked() ? 1 : 0;
     record.LoA = ChBoxPQuitt->Checked() ? 1 : 0;
-    if (Destinations[0]->count() > 1) {
-        for (int k = 0; k < DestinationCount; ++k) {
-            record.Targets[k] =
-                static_cast<std::uint8_t>(destinations_.NumberAt(Destinations[static_cast<std::size_t>(k)]->ItemIndex()));
-        }
-    }
+    Destinations->Store(destinations_, record.Targets);
     record.KwodTarget = kwodTargets_.NumberAt(CoBoxKWODZiel->ItemIndex());
     CheckFaultCall();
 }
@@ -313,35 +275,14 @@ void TFrameStoerRufKWODRec::RefreshLayout() {
 
 void TFrameStoerRufKWODRec::LayoutDestinations() {
     const std::int32_t features = MainForm->WorkingOptionBlock.FeatureBits;
-    if (!Bit(features, FeatureFlag::KwodFaultCalls)) {
-        return;
+    if (Bit(features, FeatureFlag::KwodFaultCalls)) {
+        Destinations->Arrange(Bit(features, FeatureFlag::PrimaryAlternativeTargets));
     }
-    const bool primary = Bit(features, FeatureFlag::PrimaryAlternativeTargets);
-    for (int k = 0; k < DestinationCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const int column = k / 2;
-        const bool shown = !primary || column < 3;
-        Destinations[i]->setVisible(shown);
-        NumberLabels[i]->setVisible(shown);
-        if (!shown) {
-            Destinations[i]->SetItemIndex(0);
-            continue;
-        }
-        const int left = primary ? PrimaryColumns[column] : NormalColumns[column];
-        SetLeft(Destinations[i], left);
-        SetLeft(NumberLabels[i], left - NumberLabelGap - NumberLabelWidth);
-        NumberLabels[i]->setText(QString::number(primary ? column + 1 : k + 1));
-    }
-    LabelPrim2->setVisible(primary);
-    LabelSek2->setVisible(primary);
 }
 
 void TFrameStoerRufKWODRec::ClearDestinationsIfNoTarget() {
-    if (KwodTargetChosen()) {
-        return;
-    }
-    for (ComboBox* list : Destinations) {
-        list->SetItemIndex(0);
+    if (!KwodTargetChosen()) {
+        Destinations->SelectNone();
     }
 }
 

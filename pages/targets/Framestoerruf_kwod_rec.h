@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/targets/CallWindowRows.h"
+#include "pages/targets/FaultTargetLists.h"
 #include "pages/targets/RoutineControls.h"
 #include "shell/PageFrame.h"
 
@@ -20,7 +21,6 @@ struct FaultCallRecord;
 // keeps the problems it finds as texts for the page to list; the frame shows no message itself.
 class TFrameStoerRufKWODRec : public PageFrame {
 public:
-    static constexpr int DestinationCount = 8;
     static constexpr int ErrorSlotCount = 20;
     static constexpr int CheckedEditCount = 20;
     static constexpr int FrameWidth = 870;
@@ -51,10 +51,7 @@ public:
     Edit* EditKwz3 = nullptr;
     CheckBox* ChBoxPQuitt = nullptr;
     CheckBox* CBoxEine3 = nullptr;
-    QLabel* LabelPrim2 = nullptr;
-    QLabel* LabelSek2 = nullptr;
-    std::array<ComboBox*, DestinationCount> Destinations{}; // CBoxR2WegZ1..CBoxR2WegZ8
-    std::array<QLabel*, DestinationCount> NumberLabels{};
+    std::unique_ptr<FaultTargetLists> Destinations;
 
 protected:
     void LoadData() override;
@@ -62,7 +59,6 @@ protected:
 
 private:
     void BuildControls();
-    void BuildDestinations();
     void ReadTexts();
     void BuildTargetChoices();
     bool KwodTargetChosen() const;

@@ -20,6 +20,12 @@ QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int wi
     return label;
 }
 
+void AddLabels(QWidget* parent, std::span<const LabelPlace> places) {
+    for (const LabelPlace& place : places) {
+        AddLabel(parent, place.Name, place.Left, place.Top, place.Width);
+    }
+}
+
 void TargetChoices::Add(const QString& name, std::int32_t number) {
     Items << name;
     Numbers.push_back(number);

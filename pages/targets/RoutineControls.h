@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QLabel;
@@ -19,6 +20,17 @@ inline constexpr int HelpContextRoutine = 16;
 int NumberOf(const QString& text, int fallback = 0);
 
 QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int width, const QString& text = {});
+
+// A label of a frame's table: its name, the key of its text, its place.
+struct LabelPlace {
+    const char* Name;
+    const char* Key;
+    int Left;
+    int Top;
+    int Width;
+};
+// Creates the labels of the table, without texts.
+void AddLabels(QWidget* parent, std::span<const LabelPlace> places);
 
 // A target list: "----------" then target names; Numbers[i] is the target number of item i.
 struct TargetChoices {
