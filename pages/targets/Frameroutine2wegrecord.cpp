@@ -85,17 +85,11 @@ void TFrame_Routine2Weg_Record::BuildControls() {
     routine::AddLabels(this, Labels);
     Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, DelayLeft, DelayTop,
                                                [](const QString& message) { Refuse(message); });
-    LabelStoeRNb = AddLabel(this, "LabelStoeRNb", 620, DelayTop + 2, 100);
-    EditStoeRNb = NewControl<Edit>(this, "EditStoeRNb");
-    EditStoeRNb->setGeometry(725, DelayTop, 40, 20);
-    EditStoeRNb->setMaxLength(3);
-    AddLabel(this, "LabelKwz3", 780, DelayTop + 2, 30)->hide();
-    EditKwz3 = NewControl<Edit>(this, "EditKwz3");
-    EditKwz3->setGeometry(815, DelayTop, 40, 20);
-    EditKwz3->setMaxLength(3);
-    EditKwz3->hide();
+    const routine::FaultCallNumberEdits numbers = routine::AddFaultCallNumberEdits(this, DelayTop);
+    LabelStoeRNb = numbers.LabelStoeRNb;
+    EditStoeRNb = numbers.EditStoeRNb;
+    EditKwz3 = numbers.EditKwz3;
     for (Edit* edit : {EditStoeRNb, EditKwz3}) {
-        Global_Fkt::InstallKeyFilter(edit, Global_Fkt::KeyFilter::Digits);
         edit->OnChange = [edit](QWidget*) {
             MarkModified();
             const QString number = QString::number(NumberOf(edit->text()));

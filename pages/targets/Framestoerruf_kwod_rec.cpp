@@ -117,17 +117,12 @@ void TFrameStoerRufKWODRec::BuildControls() {
                                                [](const QString& message) { Refuse(message); },
                                                CallWindowRows::Rules::Kwod);
     Windows->Gate = [this] { return KwodTargetChosen(); };
-    LabelStoeRNb = AddLabel(this, "LabelStoeRNb", 620, DelayTop + 2, 100, "Li-Nr:");
-    EditStoeRNb = NewControl<Edit>(this, "EditStoeRNb");
-    EditStoeRNb->setGeometry(725, DelayTop, 40, 20);
-    EditStoeRNb->setMaxLength(3);
-    AddLabel(this, "LabelKwz3", 780, DelayTop + 2, 30, "Kwz")->hide();
-    EditKwz3 = NewControl<Edit>(this, "EditKwz3");
-    EditKwz3->setGeometry(815, DelayTop, 40, 20);
-    EditKwz3->setMaxLength(3);
-    EditKwz3->hide();
+    const routine::FaultCallNumberEdits numbers = routine::AddFaultCallNumberEdits(this, DelayTop);
+    LabelStoeRNb = numbers.LabelStoeRNb;
+    LabelStoeRNb->setText("Li-Nr:");
+    EditStoeRNb = numbers.EditStoeRNb;
+    EditKwz3 = numbers.EditKwz3;
     for (Edit* edit : {EditStoeRNb, EditKwz3}) {
-        Global_Fkt::InstallKeyFilter(edit, Global_Fkt::KeyFilter::Digits);
         edit->OnChange = [](QWidget*) { MarkModified(); };
     }
     ChBoxPQuitt = NewControl<CheckBox>(this, "ChBoxPQuitt");

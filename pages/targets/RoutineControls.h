@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+class Edit;
 class QLabel;
 class QWidget;
 
@@ -31,6 +32,15 @@ struct LabelPlace {
 };
 // Creates the labels of the table, without texts.
 void AddLabels(QWidget* parent, std::span<const LabelPlace> places);
+
+// The line-number edit with its label and the hidden Kwz edit of a fault-call frame, in the row at
+// `top`; digits only.
+struct FaultCallNumberEdits {
+    QLabel* LabelStoeRNb = nullptr;
+    Edit* EditStoeRNb = nullptr;
+    Edit* EditKwz3 = nullptr;
+};
+FaultCallNumberEdits AddFaultCallNumberEdits(QWidget* parent, int top);
 
 // A target list: "----------" then target names; Numbers[i] is the target number of item i.
 struct TargetChoices {
