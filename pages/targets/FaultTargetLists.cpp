@@ -9,8 +9,8 @@ namespace {
 
 constexpr int RowTops[] = {56, 80};
 constexpr int ListWidth = 125;
-constexpr int NumberLabelWidth = 9;
-constexpr int NumberLabelGap = 10;
+constexpr int NumberLabelWidth = 8;
+constexpr int NumberLabelOffset = 10; // a number label starts this far left of its list
 
 } // namespace
 
@@ -45,7 +45,7 @@ void FaultTargetLists::Arrange(bool primaryAlternative) {
         }
         const int left = primaryAlternative ? layout_.PrimaryColumns[column] : layout_.NormalColumns[column];
         SetLeft(Lists[i], left);
-        SetLeft(NumberLabels[i], left - NumberLabelGap - NumberLabelWidth);
+        SetLeft(NumberLabels[i], left - NumberLabelOffset);
         NumberLabels[i]->setText(QString::number(primaryAlternative ? k / 2 + 1 : k + 1));
     }
     LabelPrim2->setVisible(primaryAlternative);

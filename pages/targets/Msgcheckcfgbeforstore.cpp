@@ -27,7 +27,9 @@ TFormCheckCfgBeforStore::TFormCheckCfgBeforStore(QWidget* owner)
     RichEditMsg->setFrameShape(QFrame::NoFrame);
     RichEditMsg->setFocusPolicy(Qt::NoFocus);
     RichEditMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEditMsg->viewport()->setAutoFillBackground(false);
+    QPalette palette = RichEditMsg->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    RichEditMsg->setPalette(palette);
     QFont bold = RichEditMsg->font();
     bold.setBold(true);
     RichEditMsg->setFont(bold);

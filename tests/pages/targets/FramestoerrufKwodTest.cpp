@@ -429,7 +429,7 @@ TEST_F(KwodPageTest, PrimaryAlternativeLayoutClearsDestinationsSevenAndEight) {
         auto* list = In<ComboBox>(1, QString("CBoxR2WegZ%1").arg(k));
         EXPECT_EQ(list->x(), primary[k - 1]);
         EXPECT_EQ(In<QLabel>(1, labels[k - 1])->text(), QString::number((k + 1) / 2));
-        EXPECT_EQ(Right(In<QLabel>(1, labels[k - 1])), list->x() - 10);
+        EXPECT_EQ(In<QLabel>(1, labels[k - 1])->x(), list->x() - 10);
     }
     EXPECT_FALSE(In<ComboBox>(1, "CBoxR2WegZ7")->isVisible());
     EXPECT_FALSE(In<QLabel>(1, "Label26")->isVisible());
