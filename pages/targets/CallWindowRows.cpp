@@ -137,7 +137,8 @@ void CallWindowRows::PadTwoDigits(Edit* edit) {
     SetQuietly(edit, Padded(edit->text()));
 }
 
-void CallWindowRows::SetHints(const QString& intervalHint, const QString& delayHint, const QString& unitHint) {
+void CallWindowRows::SetHints(const QString& intervalHint, const QString& delayHint,
+                              const QString& unitHint) {
     for (int row = 0; row < RowCount; ++row) {
         EditIntv[static_cast<std::size_t>(row)]->setToolTip(intervalHint);
         EditIntvBis[static_cast<std::size_t>(row)]->setToolTip(intervalHint);

@@ -27,7 +27,8 @@ FaultTargetLists::FaultTargetLists(QWidget* parent, const Layout& layout, std::f
         list->SetItemIndex(0);
         list->OnChange = [onChange](QWidget*) { onChange(); };
         Lists[i] = list;
-        NumberLabels[i] = routine::AddLabel(parent, layout.NumberLabelNames[i], 0, RowTops[k % 2] + 3, NumberLabelWidth);
+        NumberLabels[i] =
+            routine::AddLabel(parent, layout.NumberLabelNames[i], 0, RowTops[k % 2] + 3, NumberLabelWidth);
         NumberLabels[i]->setAlignment(Qt::AlignRight);
     }
 }
@@ -65,7 +66,8 @@ void FaultTargetLists::Store(const routine::TargetChoices& choices, std::uint8_t
         return;
     }
     for (int k = 0; k < Count; ++k) {
-        targets[k] = static_cast<std::uint8_t>(choices.NumberAt(Lists[static_cast<std::size_t>(k)]->ItemIndex()));
+        targets[k] =
+            static_cast<std::uint8_t>(choices.NumberAt(Lists[static_cast<std::size_t>(k)]->ItemIndex()));
     }
 }
 

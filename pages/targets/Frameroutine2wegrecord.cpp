@@ -22,12 +22,12 @@ constexpr int WindowsLeft = 10;
 constexpr int WindowsTop = 56;
 constexpr int DelayLeft = 405;
 constexpr int DelayTop = 122;
-constexpr FaultTargetLists::Layout TargetLayout = {
-    {311, 449, 587, 725},
-    {396, 534, 672},
-    315,
-    {"LabelR2WegZ1", "LabelR2WegZ2", "LabelR2WegZ3", "LabelR2WegZ4", "LabelR2WegZ5", "LabelR2WegZ6", "LabelR2WegZ7",
-     "LabelR2WegZ8"}};
+constexpr FaultTargetLists::Layout TargetLayout = {{311, 449, 587, 725},
+                                                   {396, 534, 672},
+                                                   315,
+                                                   {"LabelR2WegZ1", "LabelR2WegZ2", "LabelR2WegZ3",
+                                                    "LabelR2WegZ4", "LabelR2WegZ5", "LabelR2WegZ6",
+                                                    "LabelR2WegZ7", "LabelR2WegZ8"}};
 
 ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -145,7 +145,8 @@ void TFrame_Routine2Weg_Record::BuildTargetChoices() {
     for (int t = 0; t < static_cast<int>(NslTargetCount); ++t) {
         const NslTargetEntry& target = Image().NslTargetTable[t];
         const QString name = FieldText(target.Name);
-        if (!name.isEmpty() && target.PathSelect == path && !(type7 && target.SubstituteTarget != NoSubstituteTarget)) {
+        if (!name.isEmpty() && target.PathSelect == path &&
+            !(type7 && target.SubstituteTarget != NoSubstituteTarget)) {
             targets_.Add(name, t + 1);
         }
     }

@@ -29,7 +29,8 @@ TFrameStroerrufKWOD::TFrameStroerrufKWOD(QWidget* owner) : PageFrame(owner, "Fra
     title.setBold(true);
     LabelStorrufKWOD->setFont(title);
     PanelRec = NewControl<QFrame>(this, "PanelRec");
-    PanelRec->setGeometry(5, Bottom(LabelStorrufKWOD) + 10, width() - 5, height() - Bottom(LabelStorrufKWOD) - 10);
+    PanelRec->setGeometry(5, Bottom(LabelStorrufKWOD) + 10, width() - 5,
+                          height() - Bottom(LabelStorrufKWOD) - 10);
 
     Rec1 = new TFrameStoerRufKWODRec(PanelRec, 0);
     Rec1->setObjectName("Rec1");

@@ -51,10 +51,19 @@ constexpr routine::LabelPlace Labels[] = {
 };
 
 // The problem tests on the stored record, in the order of their messages; test 7 looks at the texts.
-enum Problem { NoTime, RoutMin, KeinIntervall, MaxMinBerInt, MaxMinBerStartv, DestError, OnlyNumeric, ProblemCount };
-constexpr const char* ProblemKeys[ProblemCount] = {"MsgNoTime",          "MsgRoutMin",     "MsgKeinIntervall",
-                                                   "MsgMaxMinBerInt",    "MsgMaxMinBerStartv", "MsgDestError",
-                                                   "MsgOnlyNumeric"};
+enum Problem {
+    NoTime,
+    RoutMin,
+    KeinIntervall,
+    MaxMinBerInt,
+    MaxMinBerStartv,
+    DestError,
+    OnlyNumeric,
+    ProblemCount
+};
+constexpr const char* ProblemKeys[ProblemCount] = {
+    "MsgNoTime",          "MsgRoutMin",   "MsgKeinIntervall", "MsgMaxMinBerInt",
+    "MsgMaxMinBerStartv", "MsgDestError", "MsgOnlyNumeric"};
 
 bool AnyWindow(const FaultCallRecord& record, const std::function<bool(const CallWindow&)>& test) {
     return std::any_of(std::begin(record.Window), std::end(record.Window), test);
@@ -71,15 +80,18 @@ bool Fails(Problem problem, const FaultCallRecord& record) {
         return AnyWindow(record, [](const CallWindow& w) { return !WindowMinutesValid(w.DurationMinutes); });
     case KeinIntervall:
         return AnyWindow(record, [](const CallWindow& w) {
-            return (w.DurationHours != 0 || w.DurationMinutes != 0) && w.IntervalMin == 0 && w.IntervalMax == 0;
+            return (w.DurationHours != 0 || w.DurationMinutes != 0) && w.IntervalMin == 0 &&
+                   w.IntervalMax == 0;
         });
     case MaxMinBerInt:
-        return AnyWindow(record, [](const CallWindow& w) { return RangeRefused(w.IntervalMin, w.IntervalMax); });
+        return AnyWindow(record,
+                         [](const CallWindow& w) { return RangeRefused(w.IntervalMin, w.IntervalMax); });
     case MaxMinBerStartv:
         return RangeRefused(record.DelayMin, record.DelayMax);
     case DestError:
         return noTargets && AnyWindow(record, [](const CallWindow& w) {
-                   return w.DurationHours != 0 || w.DurationMinutes != 0 || w.IntervalMin != 0 || w.IntervalMax != 0;
+                   return w.DurationHours != 0 || w.DurationMinutes != 0 || w.IntervalMin != 0 ||
+                          w.IntervalMax != 0;
                });
     default:
         return false;
@@ -113,9 +125,9 @@ void TFrameStoerRufKWODRec::BuildControls() {
     CoBoxKWODZiel->setGeometry(115, 0, ListWidth, 21);
     CoBoxKWODZiel->OnChange = [this](QWidget*) { CoBoxKWODZielChange(); };
     routine::AddLabels(this, Labels);
-    Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, DelayLeft, DelayTop,
-                                               [](const QString& message) { Refuse(message); },
-                                               CallWindowRows::Rules::Kwod);
+    Windows = std::make_unique<CallWindowRows>(
+        this, WindowsLeft, WindowsTop, DelayLeft, DelayTop, [](const QString& message) { Refuse(message); },
+        CallWindowRows::Rules::Kwod);
     Windows->Gate = [this] { return KwodTargetChosen(); };
     const routine::FaultCallNumberEdits numbers = routine::AddFaultCallNumberEdits(this, DelayTop);
     LabelStoeRNb = numbers.LabelStoeRNb;
@@ -138,7 +150,8 @@ void TFrameStoerRufKWODRec::BuildControls() {
     std::size_t k = 0;
     for (int row = 0; row < CallWindowRows::RowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
-        for (Edit* edit : {Windows->EditStd[r], Windows->EditMin[r], Windows->EditIntv[r], Windows->EditIntvBis[r]}) {
+        for (Edit* edit :
+             {Windows->EditStd[r], Windows->EditMin[r], Windows->EditIntv[r], Windows->EditIntvBis[r]}) {
             checkedEdits_[k++] = edit;
         }
     }
@@ -216,7 +229,8 @@ void TFrameStoerRufKWODRec::LoadData() {
     Windows->ApplyWindowRule();
     Windows->ApplyDelayRule();
     if (!offered) {
-        for (Edit* edit : {Windows->EditStd[0], Windows->EditMin[0], Windows->EditIntv[0], Windows->EditIntvBis[0]}) {
+        for (Edit* edit :
+             {Windows->EditStd[0], Windows->EditMin[0], Windows->EditIntv[0], Windows->EditIntvBis[0]}) {
             edit->setEnabled(false);
         }
     }

@@ -127,8 +127,8 @@ void TFrameVXR_Ziel::UpdateAddressMode() {
         if (FrameOwnAdr == nullptr) {
             const bool tracking = MainForm->ChangeTracking;
             FrameOwnAdr = new TFrameIP_Adr(Panel1, "VXR", "", working_.Bytes, NoAddress,
-                                           MainForm->Texts.AllgText("MsgIpErrorDatF"), &working_.Port, NonePort,
-                                           true, true);
+                                           MainForm->Texts.AllgText("MsgIpErrorDatF"), &working_.Port,
+                                           NonePort, true, true);
             MainForm->ChangeTracking = tracking;
             FrameOwnAdr->setObjectName("FrameOwnAdr");
             FrameOwnAdr->move(EditVXRAdr->pos());
@@ -163,9 +163,9 @@ void TFrameVXR_Ziel::ParseAddressText() {
 }
 
 QString TFrameVXR_Ziel::BuildAddressText() const {
-    const bool none = working_.Port == NonePort &&
-                      std::all_of(std::begin(working_.Bytes), std::end(working_.Bytes),
-                                  [](std::uint8_t octet) { return octet == NoneByte; });
+    const bool none =
+        working_.Port == NonePort && std::all_of(std::begin(working_.Bytes), std::end(working_.Bytes),
+                                                 [](std::uint8_t octet) { return octet == NoneByte; });
     if (none) {
         return {};
     }

@@ -20,7 +20,8 @@ inline constexpr int HelpContextRoutine = 16;
 // The number of a text, the fallback when it is none.
 int NumberOf(const QString& text, int fallback = 0);
 
-QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int width, const QString& text = {});
+QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int width,
+                 const QString& text = {});
 
 // A label of a frame's table: its name, the key of its text, its place.
 struct LabelPlace {

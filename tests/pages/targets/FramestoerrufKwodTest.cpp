@@ -63,15 +63,20 @@ protected:
 
     TFrameStroerrufKWOD* Open() {
         RegisterTargetPages();
-        auto* page = static_cast<TFrameStroerrufKWOD*>(CreateConfigurationPage(*form, PageRequest{PageKind::StoerrufKWOD}));
+        auto* page = static_cast<TFrameStroerrufKWOD*>(
+            CreateConfigurationPage(*form, PageRequest{PageKind::StoerrufKWOD}));
         form->PlaceFrame(page);
         page_.reset(page);
         return page;
     }
-    TFrameStoerRufKWODRec* Rec(int n) const { return gui::Find<TFrameStoerRufKWODRec>(page_.get(), QString("Rec%1").arg(n)); }
+    TFrameStoerRufKWODRec* Rec(int n) const {
+        return gui::Find<TFrameStoerRufKWODRec>(page_.get(), QString("Rec%1").arg(n));
+    }
     template <typename T> T* In(int rec, const QString& name) const { return gui::Find<T>(Rec(rec), name); }
     Edit* EditIn(int rec, const QString& name) const { return In<Edit>(rec, name); }
-    QString ProblemText() const { return page_->ProblemList ? page_->ProblemList->RichEditMsg->toPlainText() : QString(); }
+    QString ProblemText() const {
+        return page_->ProblemList ? page_->ProblemList->RichEditMsg->toPlainText() : QString();
+    }
     void Store() { page_->TransferData(1); }
 
     std::unique_ptr<TFrameStroerrufKWOD> page_;
@@ -226,22 +231,38 @@ TEST_F(KwodPageTest, CheckAddsOneTextPerFailedTestInOrder) {
          {{"EditMin1", "60"}, {"EditIntv1", "5"}, {"EditMin3", "98"}, {"EditIntv3", "5"}},
          true,
          {"MsgRoutMin"}},
-        {"a duration without interval", {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditStd2", "2"}}, true,
+        {"a duration without interval",
+         {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditStd2", "2"}},
+         true,
          {"MsgKeinIntervall"}},
-        {"interval maximum equal to the minimum", {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditIntv1bis", "5"}},
-         true, {"MsgMaxMinBerInt"}},
-        {"interval maximum 0 is not tested", {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditIntv1bis", "0"}}, true, {}},
-        {"delay maximum below the minimum", {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditDelay", "9"}, {"EditDelayBis", "3"}},
-         true, {"MsgMaxMinBerStartv"}},
+        {"interval maximum equal to the minimum",
+         {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditIntv1bis", "5"}},
+         true,
+         {"MsgMaxMinBerInt"}},
+        {"interval maximum 0 is not tested",
+         {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditIntv1bis", "0"}},
+         true,
+         {}},
+        {"delay maximum below the minimum",
+         {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditDelay", "9"}, {"EditDelayBis", "3"}},
+         true,
+         {"MsgMaxMinBerStartv"}},
         {"a window without destination", {{"EditStd1", "1"}, {"EditIntv1", "5"}}, false, {"MsgDestError"}},
-        {"a pasted letter in the hidden Kwz edit", {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditKwz3", "4x"}}, true,
+        {"a pasted letter in the hidden Kwz edit",
+         {{"EditStd1", "1"}, {"EditIntv1", "5"}, {"EditKwz3", "4x"}},
+         true,
          {"MsgOnlyNumeric"}},
         {"every test failing",
-         {{"EditMin2", "70"}, {"EditStd3", "1"}, {"EditIntv4", "8"}, {"EditIntv4bis", "8"}, {"EditDelay", "4"},
-          {"EditDelayBis", "2"}, {"EditStoeRNb", "1;"}},
+         {{"EditMin2", "70"},
+          {"EditStd3", "1"},
+          {"EditIntv4", "8"},
+          {"EditIntv4bis", "8"},
+          {"EditDelay", "4"},
+          {"EditDelayBis", "2"},
+          {"EditStoeRNb", "1;"}},
          false,
-         {"MsgNoTime", "MsgRoutMin", "MsgKeinIntervall", "MsgMaxMinBerInt", "MsgMaxMinBerStartv", "MsgDestError",
-          "MsgOnlyNumeric"}},
+         {"MsgNoTime", "MsgRoutMin", "MsgKeinIntervall", "MsgMaxMinBerInt", "MsgMaxMinBerStartv",
+          "MsgDestError", "MsgOnlyNumeric"}},
     };
     Open();
     for (const Case& test : cases) {
@@ -307,7 +328,8 @@ TEST_F(KwodPageTest, EmptyingTheKwodTargetClosesWindowsDelayAndDestinations) {
 
     gui::Choose(In<ComboBox>(1, "CoBoxKWODZiel"), 0);
     EXPECT_TRUE(form->Modified);
-    for (const char* name : {"EditStd1", "EditIntv1", "EditStd2", "EditIntv2bis", "EditDelay", "EditDelayBis"}) {
+    for (const char* name :
+         {"EditStd1", "EditIntv1", "EditStd2", "EditIntv2bis", "EditDelay", "EditDelayBis"}) {
         EXPECT_EQ(EditIn(1, name)->text(), "00") << name;
         EXPECT_FALSE(EditIn(1, name)->isEnabled()) << name;
     }
@@ -383,7 +405,8 @@ TEST_F(KwodPageTest, TargetListsFollowNamesKwodFlagsAndSubstitutes) {
     Open();
     const QStringList destinations{"----------", "Leitstelle 1", "Leitstelle 2"};
     EXPECT_EQ(gui::Items(In<ComboBox>(1, "CBoxR2WegZ1")), destinations);
-    EXPECT_EQ(gui::Items(In<ComboBox>(1, "CoBoxKWODZiel")), (QStringList{"----------", "Leitstelle 1", "KWOD 3"}));
+    EXPECT_EQ(gui::Items(In<ComboBox>(1, "CoBoxKWODZiel")),
+              (QStringList{"----------", "Leitstelle 1", "KWOD 3"}));
     EXPECT_EQ(In<ComboBox>(1, "CoBoxKWODZiel")->Text(), "KWOD 3");
     EXPECT_EQ(In<ComboBox>(1, "CBoxR2WegZ1")->ItemIndex(), 0);
     EXPECT_EQ(In<ComboBox>(1, "CBoxR2WegZ2")->Text(), "Leitstelle 2");
@@ -400,7 +423,8 @@ TEST_F(KwodPageTest, WithoutNamedTargetsEditsAreOffAndTargetsKept) {
     Record(0).Targets[0] = 4;
     Record(0).Targets[11] = 6;
     Open();
-    for (const char* name : {"EditStd1", "EditIntv1bis", "EditStd4", "EditDelay", "EditDelayBis", "EditStoeRNb"}) {
+    for (const char* name :
+         {"EditStd1", "EditIntv1bis", "EditStd4", "EditDelay", "EditDelayBis", "EditStoeRNb"}) {
         EXPECT_FALSE(EditIn(1, name)->isEnabled()) << name;
     }
     Store();

@@ -1,7 +1,7 @@
+#include "pages/targets/Framevxr.h"
 #include "model/FieldText.h"
 #include "model/OptionFlags.h"
 #include "pages/paths/Frameipadr.h"
-#include "pages/targets/Framevxr.h"
 #include "pages/targets/Framevxrziel.h"
 #include "pages/targets/TargetPages.h"
 #include "shell/Globalfkt.h"
@@ -222,7 +222,7 @@ TEST_F(VxrPageTest, PathListNamesTheTypesPathsAndIsFixedForSomeTypes) {
         int Type;
         bool Enabled;
     };
-    const Case cases[] = {{1, true}, {2, false}, {3, false}, {5, false}, {7, true},
+    const Case cases[] = {{1, true},  {2, false}, {3, false},  {5, false}, {7, true},
                           {8, false}, {9, false}, {11, false}, {6, true}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Type);
@@ -231,8 +231,8 @@ TEST_F(VxrPageTest, PathListNamesTheTypesPathsAndIsFixedForSomeTypes) {
         Open();
         auto* path = In<ComboBox>("CoBoxVbDir1");
         EXPECT_EQ(path->isEnabled(), test.Enabled);
-        EXPECT_EQ(gui::Items(path),
-                  (QStringList{form->GlobalFkt->InsertPathNames("%1"), form->GlobalFkt->InsertPathNames("%2")}));
+        EXPECT_EQ(gui::Items(path), (QStringList{form->GlobalFkt->InsertPathNames("%1"),
+                                                 form->GlobalFkt->InsertPathNames("%2")}));
         EXPECT_EQ(path->ItemIndex(), 1) << "the stored path is shown as it is";
         page_.reset();
     }
@@ -244,13 +244,15 @@ TEST_F(VxrPageTest, PageLayoutLockAndRegistration) {
     EXPECT_EQ(gui::ValueOf(page_.get(), "LabelVXR"), Vxr("LabelVXR"));
     EXPECT_EQ(In<QLabel>("LabelNr1")->text(), "1");
     EXPECT_EQ(In<CheckBox>("ChBoxOpt1")->text(), Vxr("ChBoxOpt1"));
-    const std::pair<const char*, const char*> columns[] = {
-        {"LabelZielName", "EditName1"}, {"LabelVbDir", "CoBoxVbDir1"}, {"LabelID", "EditVXRId"},
-        {"LabelOption", "ChBoxOpt1"}};
+    const std::pair<const char*, const char*> columns[] = {{"LabelZielName", "EditName1"},
+                                                           {"LabelVbDir", "CoBoxVbDir1"},
+                                                           {"LabelID", "EditVXRId"},
+                                                           {"LabelOption", "ChBoxOpt1"}};
     for (const auto& [label, control] : columns) {
         auto* heading = gui::Find<QLabel>(page_.get(), label);
         EXPECT_EQ(heading->text(), Vxr(label));
-        EXPECT_EQ(heading->mapToGlobal(QPoint(0, 0)).x(), In<QWidget>(control)->mapToGlobal(QPoint(0, 0)).x() + 1)
+        EXPECT_EQ(heading->mapToGlobal(QPoint(0, 0)).x(),
+                  In<QWidget>(control)->mapToGlobal(QPoint(0, 0)).x() + 1)
             << label;
     }
     EXPECT_FALSE(form->Modified);
