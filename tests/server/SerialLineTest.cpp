@@ -175,6 +175,23 @@ TEST_F(SerialLine, ModemAnswersEndTheCallWithTheirReasons) {
     }
 }
 
+// A refused number leaves the modem idle: the next dial is taken.
+TEST_F(SerialLine, NumberTooLongIsRefusedBeforeTheModemLeavesIdle) {
+    ModemSimulator modem;
+    ASSERT_TRUE(modem.Valid());
+    StartModem(modem, "/AnaNat=0");
+    Peer refused = Control();
+    refused.Send("ATDTN" + std::string(23, '1') + "C4\r\n");
+    EXPECT_EQ(refused.ReadUntil("''\r\n", 5s), Z("OK\r\n") + Z("CONNECT_FAIL '0111' ''\r\n"));
+    EXPECT_EQ(gHayesModem->Step(), 8);
+    Peer client = Control();
+    client.Send("ATDT" + std::string(23, '1') + "C4&U&J\r\n");
+    EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s),
+              Z("OK\r\n") + Z("CONNECT ''\r\n") + Identified + Z("DISCONNECT '12345678'\r\n"));
+    EXPECT_EQ(modem.Dialled(), std::vector<std::string>{std::string(23, '1')});
+    EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
+}
+
 TEST_F(SerialLine, ConnectWithoutCarrierGivesUpAfterTwentyOneWaits) {
     ModemScript script;
     script.RaiseCarrier = false;
