@@ -2,6 +2,7 @@
 // receive block, each reported to the owner on the GUI thread.
 
 #include "link/FormUSB.h"
+#include "common/LanguageTexts.h"
 #include "platform/hid/FakeQorHid.h"
 #include "tests/link/LinkHarness.h"
 
@@ -49,6 +50,12 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FormUsb, RemovalTextIsInTheLanguageFile) {
+    LanguageTexts::ClearMissingKeys();
+    Open();
+    EXPECT_EQ(LanguageTexts::MissingKeys(), std::vector<std::string>{});
+}
 
 TEST_F(FormUsb, FirstDeviceThatRegistersIsAdoptedAndGetsEveryWrite) {
     struct Row {
