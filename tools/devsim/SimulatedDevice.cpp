@@ -47,6 +47,12 @@ void WriteWhole(int fd, const std::uint8_t* data, std::size_t length, int waitMs
     }
 }
 
+// A byte outside a frame that is neither a frame bound, an acknowledgement nor the shift mark.
+bool IsText(std::uint8_t byte) {
+    using namespace FrameCodes;
+    return byte != STX && byte != ETX && byte != ACK && byte != NAK && byte != SO;
+}
+
 } // namespace
 
 SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(options)) {
@@ -95,8 +101,7 @@ void SimulatedDevice::Run(int socket) {
             break;
         }
         heard = true;
-        ReceiveBytes(link_.get(), block, static_cast<int>(count));
-        DrainFrames();
+        Receive(block, static_cast<int>(count));
         // After the frames of the block, so that a test that sees the bytes sees their frames.
         std::lock_guard guard(receivedLock_);
         raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
@@ -120,6 +125,26 @@ void SimulatedDevice::WriteLine(const std::uint8_t* data, std::size_t length) {
     } else {
         WriteWhole(socket_, data, length, SendWaitMs);
     }
+}
+
+void SimulatedDevice::Receive(const std::uint8_t* block, int count) {
+    if (!options_.EchoesText) {
+        ReceiveBytes(link_.get(), block, count);
+        DrainFrames();
+        return;
+    }
+    // Byte by byte, so that the receiver tells which bytes stood outside a frame.
+    std::vector<std::uint8_t> echo;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t byte = block[i];
+        const bool outside = link_->ReceiverState == RX_OUTSIDE;
+        ReceiveBytes(link_.get(), &byte, 1);
+        if (outside && link_->ReceiverState == RX_OUTSIDE && IsText(byte)) {
+            echo.push_back(byte);
+        }
+        DrainFrames();
+    }
+    WriteLine(echo.data(), echo.size());
 }
 
 void SimulatedDevice::DrainFrames() {

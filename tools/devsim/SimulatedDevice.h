@@ -74,6 +74,7 @@ struct DeviceOptions {
     bool Direct = false;
     std::uint8_t LoginAnswer = 'b';  // direct: 'b' BSTAT_ACK, 'c' BSTAT_NAK, 'd' BSTAT_NAK_PWD
     bool AsksIdentification = false; // direct: '1' 'i' follows the answer to '0' '%'
+    bool EchoesText = false;         // device text it receives goes straight back, as typed keys do
     bool Mute = false;               // neither acknowledges nor answers
     bool NakAll = false;             // every frame is refused with NAK and not answered
     int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
@@ -133,6 +134,7 @@ public:
 private:
     ssize_t ReadLine(std::uint8_t* block, std::size_t size);
     void WriteLine(const std::uint8_t* data, std::size_t length);
+    void Receive(const std::uint8_t* block, int count);
     void FlushAcknowledgements();
     void SendTextBursts();
     void Answer(const ReceivedFrame& frame);
