@@ -1,0 +1,614 @@
+// The data transfer window on the offscreen platform: the choice of way and job, the OK step's
+// refusals and the session it creates, whole jobs against the device simulator's direct mode over
+// loopback TCP, the supervision timers on the test clock, and the lists of recent numbers and ports.
+
+#include "link/forms/Formdatentransfer.h"
+
+#include "common/LanguageTexts.h"
+#include "common/Scrambler.h"
+#include "common/ini/IniFile.h"
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "model/FieldText.h"
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/ServerInstance.h"
+#include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
+#include "shell/Main.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Edit.h"
+#include "tests/link/SessionLoopback.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
+#include "tools/devsim/DirectStore.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using linktest::DirectDevice;
+using linktest::LoopbackDevice;
+using devsim::DeviceOptions;
+
+constexpr int TickMs = 6000;
+
+class FormDatTransfer : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        form = std::make_unique<TMainForm>(Directory(), QString());
+        form->FormActivate();
+        LanguageTexts::ClearMissingKeys(); // the main window's own texts are not this window's
+        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
+    }
+    void TearDown() override {
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        form->DeleteTerminalForm();
+        form.reset();
+        loopback.Stop();
+    }
+
+    TFormDatTransfer& Open(const QString& mode = "1") {
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        window = new TFormDatTransfer(*form, mode, &clock);
+        form->DatTransferWindow = window;
+        gui::ShowActive(window);
+        QObject::connect(window->RichEditVerbInfos, &QTextEdit::textChanged,
+                         [this] { paneHistory << window->RichEditVerbInfos->toPlainText(); });
+        dialogs.Clear();
+        return *window;
+    }
+    QString Msg(const char* key, const char* section = "FormDatTrans") const {
+        return QString::fromStdString(texts->Text(section, key));
+    }
+    void Settings(const std::string& section, const std::string& key, const std::string& value) {
+        IniFile(dir / "KorvelNG.ini").WriteString(section, key, value);
+    }
+    void Fill(QRadioButton* way, const QString& number, const QString& port = "23",
+              const QString& password = "1234") {
+        way->setChecked(true);
+        window->UpdateJobControls();
+        window->EditRufNr->setText(number);
+        window->EditIp5->setText(port);
+        window->EditPassw->setText(password);
+    }
+    void Ok() { gui::Click(window->ButtonDatTransOK); }
+    // A click on the radio button's indicator: its label may be shorter than the button.
+    static void Pick(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+    void Advance(int milliseconds) {
+        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
+    }
+    // A device on a loopback port and the TCP way to it.
+    void TcpTo(DeviceOptions options, const QString& password = "1234") {
+        const QString address = loopback.Start(std::move(options));
+        Fill(window->RadioButtonTCP, address.section(':', 0, 0), address.section(':', 1), password);
+    }
+    bool WaitConnected() {
+        return WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); });
+    }
+    // A new IP configuration named "Kunde" that stores.
+    void NewDocument() {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, "Kunde");
+        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, "Kunde");
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        dialogs.Clear();
+    }
+    std::string ReadFile(const char* name) const { return TempDir::ReadFile(dir / name); }
+
+    ManualSessionClock clock;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<LanguageTexts> texts;
+    TFormDatTransfer* window = nullptr;
+    LoopbackDevice loopback;
+    QStringList paneHistory;
+};
+
+TEST_F(FormDatTransfer, ComponentsTextsAndTheFixedLayout) {
+    Open();
+    for (const char* name :
+         {"PanelWay", "GroupBoxWeg", "RadioButtonSeriell", "RadioButtonUSB", "RadioButtonISDNISDN",
+          "RadioButtonISDNGSM", "RadioButtonModPSTN", "RadioButtonModGSM", "RadioButtonTCP", "RadioButtonVXR",
+          "ComboBoxSerielle", "ButtonEditIni", "EditRufNr", "EditIp5", "LabelRufNr", "LabelPort", "AuswListe",
+          "EditPassw", "EditUser", "LabelDev_ID", "EditVXR_ID", "LabelDevPwd", "EditDevPwd", "LabelKey", "EditKey",
+          "ButtonDevConnect", "ButtonDevDisconnect", "ButtonBackground", "LabelVXRInfo", "GroupBoxAktion",
+          "RadioButtonTerminal", "RadioButtonSenden", "RadioButtonEmpf", "RadioButtonEmpfoAns", "RadioButtonUpdate",
+          "RadioButtonHlpDsk", "RadioButtonBSIKey", "RadioButtonBSIScKey", "RadioButtonCHIASMUSKey",
+          "RadioButtonAESKey", "RadioButtonHistory", "CoboBoxHist", "LAllgAktionTxt", "ButtonDatTransOK",
+          "ButtonVerbTrennen", "ButtonDatTransAbb", "ButtonDatUebern", "RichEditVerbInfos", "LabelVerbInfos"}) {
+        EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+    }
+    EXPECT_THAT(LanguageTexts::MissingKeys(), ::testing::IsEmpty());
+    EXPECT_EQ(window->windowTitle(), Msg("FormDatTransferName"));
+    EXPECT_FALSE(window->RadioButtonISDNISDN->isVisibleTo(window));
+    EXPECT_FALSE(window->RadioButtonModPSTN->isVisibleTo(window));
+    EXPECT_FALSE(window->RadioButtonBSIScKey->isVisibleTo(window));
+    EXPECT_FALSE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_TRUE(window->RadioButtonTerminal->isChecked());
+    EXPECT_EQ(gui::Items(window->CoboBoxHist).size(), 11);
+    EXPECT_FALSE(form->isEnabled()) << "the main window is disabled while the window is shown";
+}
+
+TEST_F(FormDatTransfer, WaysSwitchTheAddressFieldsAndTheRelayControls) {
+    Open();
+    Fill(window->RadioButtonTCP, "");
+    EXPECT_EQ(window->LabelRufNr->text(), Msg("MsgTxtTCPAdr"));
+    EXPECT_TRUE(window->EditIp5->isVisible());
+    EXPECT_EQ(window->EditRufNr->maxLength(), 255);
+    EXPECT_FALSE(window->EditKey->isVisible());
+    EXPECT_EQ(window->height(), 400);
+
+    Pick(window->RadioButtonVXR);
+    EXPECT_TRUE(window->EditKey->isVisible());
+    EXPECT_EQ(window->height(), 500);
+    EXPECT_EQ(window->ButtonDatTransOK->text(), Msg("ButtonVXRVerbVerb"));
+    EXPECT_EQ(window->LabelPassw->text(), Msg("LabelPassw") + " " + Msg("LabelVXR"));
+
+    Pick(window->RadioButtonModGSM);
+    EXPECT_EQ(window->LabelRufNr->text(), Msg("MsgTxtRufNr"));
+    EXPECT_FALSE(window->EditIp5->isVisible());
+    EXPECT_EQ(window->EditRufNr->maxLength(), 19);
+    EXPECT_EQ(window->ButtonDatTransOK->text(), Msg("ButtonDatTransOK"));
+    // Key filters by way: dial digits here, a host name on TCP.
+    window->EditRufNr->clear();
+    gui::TypeInto(window->EditRufNr, "12a*#");
+    EXPECT_EQ(window->EditRufNr->text(), "12*#");
+    Pick(window->RadioButtonTCP);
+    window->EditRufNr->clear();
+    gui::TypeInto(window->EditRufNr, "host-1.de*");
+    EXPECT_EQ(window->EditRufNr->text(), "host-1.de");
+    // Serial: the number field is emptied and the user text is off without the send action.
+    Pick(window->RadioButtonSeriell);
+    EXPECT_EQ(window->EditRufNr->text(), "");
+    EXPECT_FALSE(window->EditUser->isEnabled());
+    EXPECT_FALSE(window->EditRufNr->isEnabled());
+}
+
+TEST_F(FormDatTransfer, OpeningModeZeroOrNoSystemNameDisablesSending) {
+    struct Row {
+        const char* Mode;
+        bool Named;
+        bool SendEnabled;
+    };
+    for (const Row& row : {Row{"1", true, true}, Row{"0", true, false}, Row{"1", false, false}}) {
+        SCOPED_TRACE(row.Mode);
+        SetFieldText(form->WorkingImage.SystemName, row.Named ? "Kunde" : "");
+        Open(row.Mode);
+        EXPECT_EQ(window->RadioButtonSenden->isEnabled(), row.SendEnabled);
+    }
+}
+
+// Every refusal shows one message box and leaves the window without a session.
+TEST_F(FormDatTransfer, OkRefusals) {
+    Settings("Urdo", "AutoStart", "0");
+    struct Row {
+        const char* Name;
+        std::function<void()> Prepare;
+        QString Message;
+    };
+    const auto tcp = [this](const QString& address, const QString& port) {
+        return [=, this] { Fill(window->RadioButtonTCP, address, port); };
+    };
+    const auto dialled = [this](const QString& number) {
+        return [=, this] { Fill(window->RadioButtonISDNGSM, number); };
+    };
+    const Row rows[] = {
+        {"user",
+         [this] {
+             Fill(window->RadioButtonTCP, "127.0.0.1");
+             window->RadioButtonSenden->setChecked(true);
+             window->UpdateJobControls();
+         },
+         Msg("MsgUserError")},
+        {"password", [this] { Fill(window->RadioButtonTCP, "127.0.0.1", "23", ""); },
+         Msg("MsgRemoteOhnePWD")},
+        {"port 0", tcp("127.0.0.1", "0"), Msg("MsgIPPortError", "Allg")},
+        {"port 65536", tcp("127.0.0.1", "65536"), Msg("MsgIPPortError", "Allg")},
+        {"port empty", tcp("127.0.0.1", ""), Msg("MsgIPPortError", "Allg")},
+        {"address", tcp("300.1.2.3", "23"), Msg("MsgIpErrorDatF", "Allg")},
+        {"relay key",
+         [this] {
+             Fill(window->RadioButtonVXR, "127.0.0.1");
+             window->EditUser->setText("Techniker");
+             window->EditKey->setText(QString(31, 'A'));
+         },
+         Msg("MsgVXRKeyError")},
+        {"blank in number", dialled("12 3"), Msg("MsgIsdnNotationError")},
+        {"letter in number", dialled("12a3"), Msg("MsgIsdnNotationError")},
+        {"no server host", dialled("123"), Msg("MsgKeinUrdo")},
+        {"firmware file",
+         [this] {
+             Fill(window->RadioButtonTCP, "127.0.0.1");
+             window->RadioButtonUpdate->setChecked(true);
+             dialogs.AnswerFile(Directory() + "/fehlt.bin");
+         },
+         Msg("MsgKeinPrgUpFile")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Open();
+        row.Prepare();
+        Ok();
+        EXPECT_EQ(dialogs.MessageTexts(), QStringList{row.Message});
+        EXPECT_EQ(window->Session(), nullptr);
+        EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+        EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
+    }
+    // An opening mode whose action group shows nothing checked has no job.
+    Open("18");
+    Fill(window->RadioButtonTCP, "127.0.0.1");
+    Ok();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgNoAktion", "CfgDatenFkt")});
+    EXPECT_EQ(window->Session(), nullptr);
+}
+
+TEST_F(FormDatTransfer, TheSessionGetsTheWayAddressAndJob) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    Settings("Urdo", "Amt", "0");
+    struct Row {
+        const char* Name;
+        QRadioButton* TFormDatTransfer::*Way;
+        QString Number;
+        QRadioButton* TFormDatTransfer::*Action;
+        int HistoryIndex;
+        int ExpectedWay;
+        QString Address;
+        int Job;
+        int HistoryKind;
+    };
+    using W = TFormDatTransfer;
+    const Row rows[] = {
+        {"leading zeros", &W::RadioButtonTCP, "127.000.000.001", &W::RadioButtonEmpf, 0, 3, "127.0.0.1:1", 5, 0},
+        {"host name", &W::RadioButtonTCP, "localhost", &W::RadioButtonTerminal, 0, 3, "localhost:1", 3, 0},
+        {"isdn gsm", &W::RadioButtonISDNGSM, "123", &W::RadioButtonEmpfoAns, 0, 0, "0123C11", 5, 0},
+        {"isdn isdn", &W::RadioButtonISDNISDN, "0301", &W::RadioButtonHistory, 9, 0, "00301C18", 25, 13},
+        {"modem gsm", &W::RadioButtonModGSM, "#12", &W::RadioButtonHistory, 3, 1, "0#12C4", 25, 3},
+        {"modem pstn", &W::RadioButtonModPSTN, "55", &W::RadioButtonEmpf, 0, 1, "055C4", 5, 0},
+        {"usb", &W::RadioButtonUSB, "", &W::RadioButtonEmpf, 0, 4, "", 5, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Open();
+        Fill(window->*row.Way, row.Number, "1");
+        (window->*row.Action)->setChecked(true);
+        window->CoboBoxHist->SetItemIndex(row.HistoryIndex);
+        Ok();
+        if (row.ExpectedWay <= 1) {
+            Advance(TFormDatTransfer::DialWaitMs - 1);
+            EXPECT_EQ(window->Session(), nullptr) << "the dialled way waits 500 ms first";
+            Advance(1);
+        }
+        ASSERT_NE(window->Session(), nullptr);
+        EXPECT_EQ(window->Session()->Way(), row.ExpectedWay);
+        EXPECT_EQ(window->Session()->Address(), row.Address);
+        EXPECT_EQ(window->Session()->JobKind(), row.Job);
+        EXPECT_EQ(window->Session()->History().Kind, 0);
+        EXPECT_EQ(form->ReceiveWithoutAnnouncementsChosen, row.Action == &W::RadioButtonEmpfoAns);
+        EXPECT_EQ(form->LastWayText, (window->*row.Way)->text());
+        EXPECT_FALSE(window->ButtonDatTransOK->isEnabled());
+        EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
+        EXPECT_FALSE(window->GroupBoxWeg->isEnabled());
+        EXPECT_EQ(window->EditPassw->text(), "");
+        EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+        if (row.HistoryKind != 0) {
+            EXPECT_EQ(window->HistoryKinds[static_cast<std::size_t>(row.HistoryIndex)], row.HistoryKind);
+        }
+    }
+}
+
+TEST_F(FormDatTransfer, SendingAsksAboutRemoteAccessOnDialledAndTcpWaysOnly) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    NewDocument();
+    form->WorkingOptionBlock.RemoteAccessMode = 0;
+    using W = TFormDatTransfer;
+    struct Row {
+        QRadioButton* W::*Way;
+        QRadioButton* W::*Action;
+        bool Asked;
+    };
+    const Row rows[] = {
+        {&W::RadioButtonTCP, &W::RadioButtonSenden, true},     {&W::RadioButtonISDNGSM, &W::RadioButtonSenden, true},
+        {&W::RadioButtonModGSM, &W::RadioButtonSenden, true},  {&W::RadioButtonUSB, &W::RadioButtonSenden, false},
+        {&W::RadioButtonSeriell, &W::RadioButtonSenden, false}, {&W::RadioButtonVXR, &W::RadioButtonSenden, false},
+        {&W::RadioButtonTCP, &W::RadioButtonEmpf, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        Open();
+        Fill(window->*row.Way, row.Way == &W::RadioButtonTCP || row.Way == &W::RadioButtonVXR ? "127.0.0.1" : "123",
+             "1");
+        (window->*row.Action)->setChecked(true);
+        window->UpdateJobControls();
+        window->EditUser->setText("Techniker");
+        dialogs.AnswerMessage(MsgResult::No);
+        Ok();
+        Advance(TFormDatTransfer::DialWaitMs);
+        EXPECT_EQ(dialogs.MessageTexts().contains(Msg("MsgDelRemote")), row.Asked);
+        EXPECT_EQ(window->Session() == nullptr, row.Asked) << "declining stops the start";
+    }
+    EXPECT_EQ(TextOf(form->WorkingImage.TransferUserText), "Techniker");
+}
+
+// A whole job 1 then a receive (job 5, going on as 0) from the window: progress, the end, the
+// session deleted 200 ms later, the received configuration shown once and the window closed.
+TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
+    NewDocument();
+    auto store = std::make_shared<devsim::DirectStore>();
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009; // QXL, configuration type 9
+    options.Data = store;
+    Open();
+    TcpTo(options, "Geheim");
+    window->RadioButtonSenden->setChecked(true);
+    window->UpdateJobControls();
+    window->EditUser->setText("Techniker");
+    Ok();
+    ASSERT_NE(window->Session(), nullptr);
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->ButtonVerbTrennen->isEnabled(); }, 20000))
+        << "the configuration result ends the link (1428 with 98)";
+    EXPECT_FALSE(window->ButtonDatTransOK->isEnabled()) << "98: the configuration was accepted";
+    Advance(2 * Cfg_Daten_Fkt::ConfigResultWaitMs);
+    ASSERT_TRUE(window->DestroyClass.Enabled());
+    Advance(199);
+    EXPECT_NE(window->Session(), nullptr);
+    Advance(1);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_TRUE(window->isVisible()) << "after sending the window stays with its info pane";
+    const std::vector<std::uint8_t> sent = [&] {
+        std::lock_guard guard(store->Lock);
+        return store->Areas[1];
+    }();
+    const std::string image = ReadFile("Konfig.bin");
+    EXPECT_EQ(std::string(sent.begin(), sent.end()), image);
+    // The device got the scrambled password, not the typed one.
+    const auto frames = loopback.Device->Received();
+    const auto login = std::find_if(frames.begin(), frames.end(),
+                                    [](const auto& f) { return f.Group == '1' && f.Command == 'B'; });
+    ASSERT_NE(login, frames.end());
+    EXPECT_EQ(std::string(login->Payload.begin(), login->Payload.end()), ScrambleBytes("Geheim"));
+    loopback.Stop();
+
+    // The device sends it back.
+    std::filesystem::remove(dir / "Konfig.bin");
+    SetFieldText(form->WorkingImage.SystemName, "Anders");
+    window->RadioButtonEmpf->setChecked(true);
+    window->UpdateJobControls();
+    TcpTo(options);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }, 20000));
+    EXPECT_EQ(window->Session()->JobKind(), 0);
+    EXPECT_EQ(form->LastResult, 1);
+    EXPECT_TRUE(window->isVisible());
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(form->LastResult, 0) << "shown once: the outcome is reset";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / "Kunde.IP"));
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+}
+
+// A device that never acknowledges: on TCP the ticks count down without a resend, then the job
+// ends with "MsgKeineAntwort".
+TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    Open();
+    TcpTo(options);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Received().size() == 1; }));
+    for (int tick = 0; tick < 3; ++tick) {
+        Advance(TickMs);
+        EXPECT_NE(window->Session(), nullptr);
+    }
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    Advance(TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+    EXPECT_TRUE(paneHistory.last().contains(Msg("MsgKeineAntwort")));
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+    ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Ended(); }));
+    EXPECT_EQ(loopback.Device->Received().size(), 1u) << "no frame is repeated on TCP";
+}
+
+// A device that acknowledges the data request but never answers: TimerCtrl gives up after 60 s.
+TEST_F(FormDatTransfer, ControlTimerGivesUpAfterSixtySeconds) {
+    Open();
+    TcpTo(DirectDevice()); // no data store: '2' 'D' is acknowledged only
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        const auto frames = loopback.Device->Received();
+        return !frames.empty() && frames.back().Group == '2' && frames.back().Command == 'D';
+    }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->TimerCtrl.Enabled(); }));
+    Advance(59999);
+    EXPECT_NE(window->Session(), nullptr);
+    Advance(1);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A service session whose keep-alive runs never times out; once it is a plain job again the
+// control timer ends it.
+TEST_F(FormDatTransfer, ServiceSessionWithKeepAliveNeverTimesOut) {
+    Open();
+    TcpTo(DirectDevice()); // no data store: '2' 'D' is acknowledged only
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->TimerCtrl.Enabled(); }));
+    Cfg_Daten_Fkt* session = window->Session();
+    session->SetJobKind(6);
+    form->SessionCommand(9, 1);
+    for (int second = 0; second < 130; ++second) {
+        Advance(1000);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return session->Outstanding() == 0; }));
+    }
+    EXPECT_EQ(window->Session(), session);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    EXPECT_GT(loopback.Device->Received().size(), 10u) << "keep-alives went out";
+    form->SessionCommand(9, 0);
+    session->SetJobKind(0);
+    Advance(60000);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A terminal job runs on through the ticks of a silent device; as another job the same ticks end it.
+TEST_F(FormDatTransfer, TerminalJobRunsOnThroughTheTicks) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    Open();
+    TcpTo(options);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    window->Session()->SetJobKind(3);
+    loopback.Device->SendTextBurst("Menue\r\n");
+    for (int second = 0; second < 130; ++second) {
+        Advance(1000);
+    }
+    ASSERT_NE(window->Session(), nullptr);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    window->Session()->SetJobKind(0);
+    Advance(4 * TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
+// is stopped, and the window closes.
+TEST_F(FormDatTransfer, AbbruchStopsTheServerItStartedAndClosesTheWindow) {
+    form->ServerProgram = KORVEL_SERVER_STANDIN;
+    Settings("Urdo", "UrdoHost", "localhost");
+    Open();
+    Fill(window->RadioButtonISDNGSM, "123");
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    EXPECT_TRUE(form->ServerStartedByUs);
+    ASSERT_TRUE(WaitProcessingEvents([] { return isInstanceLockHeld(ServerLockName); }));
+    Advance(TFormDatTransfer::DialWaitMs);
+    ASSERT_NE(window->Session(), nullptr);
+    gui::Click(window->ButtonDatTransAbb);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(form->ServerStartedByUs);
+    EXPECT_TRUE(WaitProcessingEvents([] { return !isInstanceLockHeld(ServerLockName); }));
+    EXPECT_TRUE(paneHistory.join('\n').contains(Msg("MsgDisconnect", "CfgDatenFkt")));
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+}
+
+TEST_F(FormDatTransfer, RecentNumbersKeepFiveNewestFirstWithoutDuplicates) {
+    Open();
+    Pick(window->RadioButtonISDNGSM);
+    EXPECT_EQ(window->AuswListe->count(), 0);
+    for (const char* number : {"1", "2", "3", "4", "5", "6"}) {
+        window->EditRufNr->setText(number);
+        window->SaveNumberHistory();
+    }
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "6\r\n5\r\n4\r\n3\r\n2\r\n");
+    // An older entry chosen moves to the top.
+    Pick(window->RadioButtonModGSM);
+    EXPECT_EQ(window->EditRufNr->text(), "6");
+    window->AuswListe->setCurrentRow(3);
+    window->AuswListeClick();
+    EXPECT_EQ(window->EditRufNr->text(), "3");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "3\r\n6\r\n5\r\n4\r\n2\r\n");
+
+    // TCP: address and port, split at the last colon.
+    Pick(window->RadioButtonTCP);
+    window->EditRufNr->setText("geraet.example");
+    window->EditIp5->setText("4001");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("TCPIPLISTE.ini"), "geraet.example:4001\r\n");
+    window->EditRufNr->clear();
+    Pick(window->RadioButtonVXR);
+    EXPECT_EQ(window->EditRufNr->text(), "geraet.example");
+    EXPECT_EQ(window->EditIp5->text(), "4001");
+}
+
+TEST_F(FormDatTransfer, NumbersFromTheConfigurationAreOfferedButNeverWritten) {
+    Settings("System", "RufNrCfg", "1");
+    SetFieldText(form->WorkingOptionBlock.CustomerRecord.RemoteAccessNumber, "0301");
+    SetFieldText(form->WorkingOptionBlock.CustomerRecord.RemoteAccessNumber2, "0302");
+    auto& ip = form->WorkingImage.IpPathBlock;
+    std::copy_n(std::array<std::uint8_t, 4>{10, 0, 0, 7}.begin(), 4, ip.WanAddress1);
+    ip.TcpRPort = 0;
+    ip.TcpGmaRPort = 3001;
+    TempDir::WriteFile(dir / "ISDNListe.ini", "555\r\n");
+    Open();
+    Pick(window->RadioButtonISDNGSM);
+    EXPECT_EQ(window->EditRufNr->text(), "0301");
+    QStringList entries;
+    for (int i = 0; i < window->AuswListe->count(); ++i) {
+        entries << window->AuswListe->item(i)->text();
+    }
+    EXPECT_EQ(entries, (QStringList{"0301", "0302", "555"}));
+    window->SaveNumberHistory();
+    window->EditRufNr->setText("0302");
+    window->SaveNumberHistory();
+    window->EditRufNr->setText("777");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "777\r\n555\r\n");
+    EXPECT_EQ(window->AuswListe->item(0)->text(), "0301");
+
+    Pick(window->RadioButtonTCP);
+    EXPECT_EQ(window->EditRufNr->text(), "10.0.0.7");
+    EXPECT_EQ(window->EditIp5->text(), "3001") << "the first port field that is not 0";
+    window->EditIp5->setText("0");
+    ip.TcpRPort = 4001;
+    window->EditIp5->setText("4001");
+    window->SaveNumberHistory();
+    EXPECT_FALSE(std::filesystem::exists(dir / "TCPIPLISTE.ini"));
+}
+
+TEST_F(FormDatTransfer, PortDescriptionsArePaddedByNameLength) {
+    Settings("COM Bezeichner", "BezCOM1", "Kabel");
+    Settings("COM Bezeichner", "BezCOM12", "Adapter");
+    Settings("COM Bezeichner", "BezCOM123", "Dock");
+    Settings("COM Bezeichner", "BezCOM12345", "Lang");
+    Settings("COM Bezeichner", "BezCOM2", "**");
+    Settings("COM Bezeichner", "BezCOM3", "");
+    Open();
+    window->ComboBoxSerielle->SetItems({"COM1", "COM12", "COM123", "COM12345", "COM2", "COM3", "COM4"});
+    window->ShowComPortNames(2);
+    EXPECT_EQ(gui::Items(window->ComboBoxSerielle),
+              (QStringList{"COM1     (Kabel)", "COM12   (Adapter)", "COM123 (Dock)", "COM1234(Lang)", "COM2", "COM3",
+                           "COM4"}));
+    EXPECT_EQ(window->ComboBoxSerielle->currentIndex(), 2);
+    gui::Choose(window->ComboBoxSerielle, 1);
+    EXPECT_EQ(IniFile(dir / "KorvelNG.ini").ReadString("COM", "ComPort", ""), "COM12");
+}
+
+} // namespace
