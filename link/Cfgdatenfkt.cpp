@@ -2,7 +2,9 @@
 
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
+#include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
+#include "link/SeriellPort.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
@@ -98,6 +100,9 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     }
     read("HlpDsk", ServiceStateKeys);
     currentText_ = Text("MsgUnb");
+    if (HelpdeskView* view = host_.ServiceView()) {
+        view->SetLocalLink(way_ == WaySerial || way_ == WayUsb);
+    }
     host_.Transfers().Clear();
 
     const QByteArray status = "Verbindungsaufbau......";
@@ -137,6 +142,8 @@ void Cfg_Daten_Fkt::OpenTransport() {
     }
     if (way_ == WayTcp || way_ == WayRelay) {
         transport_ = std::make_unique<TFormTCPPort>(owner_, host_, address_);
+    } else if (way_ == WaySerial) {
+        transport_ = std::make_unique<SeriellPort>(owner_, host_, address_);
     }
     timers_.CfgData.SetInterval(row->SupervisionMs);
     if (way_ == WayModemServer) {

@@ -1,13 +1,14 @@
 #pragma once
 
 // The main window with a data transfer window whose session runs a job against the device
-// simulator over loopback TCP, on the session's test clock.
+// simulator over loopback TCP or a serial cable (a pseudo-terminal), on the session's test clock.
 
 #include "link/Cfgdatenfkt.h"
 #include "shell/Main.h"
 #include "shell/TransferWindow.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/PtyDevice.h"
 
 #include <memory>
 
@@ -84,6 +85,7 @@ protected:
         }
         form.reset();
         loopback.Stop();
+        serial.reset();
     }
 
     // A transfer window without a session.
@@ -100,7 +102,18 @@ protected:
         ASSERT_TRUE(WaitProcessingEvents([&] { return transfer->Owner.Connected(); }));
         transfer->Owner.Advance(Cfg_Daten_Fkt::ConnectWaitMs);
     }
-    devsim::SimulatedDevice& Device() { return *loopback.Device; }
+    // The same on the serial way: the session opens the device's port, and the transfer window's
+    // quiet-line wait is over at once.
+    void StartSerialJob(linktest::DeviceOptions options, int job) {
+        form->WorkingImage.SystemTypeWords.ConfigType = options.Identity.TypeId & 0xFF;
+        serial = std::make_unique<PtyDevice>(std::move(options));
+        Cfg_Daten_Fkt::Arguments arguments = linktest::TcpJob(QString::fromStdString(serial->PortPath()), job);
+        arguments.Way = Cfg_Daten_Fkt::WaySerial;
+        OpenTransferWindow().Owner.Start(arguments);
+        Session().OnConnected();
+        transfer->Owner.Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    }
+    devsim::SimulatedDevice& Device() { return serial ? serial->Device() : *loopback.Device; }
     Cfg_Daten_Fkt& Session() { return *transfer->Owner.Session; }
     bool WaitForCommands(const std::string& commands) {
         return WaitProcessingEvents([&] { return linktest::Commands(Device().Received()) == commands; });
@@ -115,6 +128,7 @@ protected:
 
     std::unique_ptr<TMainForm> form;
     linktest::LoopbackDevice loopback;
+    std::unique_ptr<PtyDevice> serial;
     TestTransferWindow* transfer = nullptr;
     bool transferDeleted = false;
     QStringList calls;
