@@ -111,14 +111,14 @@ int NumberOr(const std::string& text, int fallback) {
 } // namespace
 
 TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualSessionClock* clock)
-    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint),
-      TimerCfgData(MakeTimer(8000, &TFormDatTransfer::TimerCfgDataTimer, clock)),
-      TimerKeepAlive(MakeTimer(8000, &TFormDatTransfer::TimerKeepAliveTimer, clock)),
-      TimerCtrl(MakeTimer(60000, &TFormDatTransfer::TimerCtrlTimer, clock)),
-      TimerUserRequest(MakeTimer(5000, &TFormDatTransfer::TimerUserRequestTimer, clock)),
-      DestroyClass(MakeTimer(200, &TFormDatTransfer::DestroyClassTimer, clock)),
-      TimerConnect(MakeTimer(500, &TFormDatTransfer::TimerConnectTimer, clock)),
-      TimerVXRKeepAlive(MakeTimer(180000, &TFormDatTransfer::TimerVXRKeepAliveTimer, clock)), main_(main) {
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), windowTimers_(*this, clock),
+      TimerCfgData(windowTimers_.Add(8000, [this] { TimerCfgDataTimer(); })),
+      TimerKeepAlive(windowTimers_.Add(8000, [this] { TimerKeepAliveTimer(); })),
+      TimerCtrl(windowTimers_.Add(60000, [this] { TimerCtrlTimer(); })),
+      TimerUserRequest(windowTimers_.Add(5000, [this] { TimerUserRequestTimer(); })),
+      DestroyClass(windowTimers_.Add(200, [this] { DestroyClassTimer(); })),
+      TimerConnect(windowTimers_.Add(500, [this] { TimerConnectTimer(); })),
+      TimerVXRKeepAlive(windowTimers_.Add(180000, [this] { TimerVXRKeepAliveTimer(); })), main_(main) {
     setObjectName("FormDatTransfer");
     if (clock) {
         clock_ = clock;
@@ -176,20 +176,6 @@ TFormDatTransfer::~TFormDatTransfer() {
     if (main_.DatTransferWindow == this) {
         main_.DatTransferWindow = nullptr;
     }
-}
-
-SessionTimer& TFormDatTransfer::MakeTimer(int interval, void (TFormDatTransfer::*handler)(),
-                                          ManualSessionClock* clock) {
-    if (clock) {
-        ManualSessionClock::Timer& timer = clock->AddTimer(interval);
-        timer.OnTimeout = [this, handler] { (this->*handler)(); };
-        return timer;
-    }
-    auto* timer = new QTimer(this);
-    timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, handler);
-    ownTimers_.push_back(std::make_unique<QtSessionTimer>(*timer));
-    return *ownTimers_.back();
 }
 
 // ---------------------------------------------------------------------------------------------

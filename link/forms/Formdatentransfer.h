@@ -2,6 +2,7 @@
 
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
+#include "link/forms/WindowTimers.h"
 #include "shell/TransferWindow.h"
 
 #include <QDialog>
@@ -35,7 +36,7 @@ class TFormDatTransfer : public QDialog, public SessionOwner, public TransferWin
     Q_OBJECT
 
     // Before the timers, which live in it.
-    std::vector<std::unique_ptr<SessionTimer>> ownTimers_;
+    WindowTimers windowTimers_;
 
 public:
     static constexpr int HelpContextTransfer = 14;
@@ -222,7 +223,6 @@ private:
     bool ChooseFirmwareFile(Start& start);
     void CreateSession(const Start& start);
 
-    SessionTimer& MakeTimer(int interval, void (TFormDatTransfer::*handler)(), ManualSessionClock* clock);
     void BuildLayout();
     void BuildWayGroup();
     void BuildAddressFields();

@@ -20,6 +20,7 @@
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
+#include "tests/support/PtyDevice.h"
 #include "tools/devsim/DirectStore.h"
 
 #include <QGroupBox>
@@ -92,6 +93,18 @@ protected:
     void TcpTo(DeviceOptions options, const QString& password = "1234") {
         const QString address = loopback.Start(std::move(options));
         Fill(window->RadioButtonTCP, address.section(':', 0, 0), address.section(':', 1), password);
+    }
+    // Receiving from a device over TCP, through the connect wait.
+    bool StartReceive(DeviceOptions options) {
+        Open();
+        TcpTo(std::move(options));
+        window->RadioButtonEmpf->setChecked(true);
+        Ok();
+        if (!WaitConnected()) {
+            return false;
+        }
+        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+        return true;
     }
     bool WaitConnected() {
         return WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); });
@@ -414,12 +427,7 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
 TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
     DeviceOptions options = DirectDevice();
     options.Mute = true;
-    Open();
-    TcpTo(options);
-    window->RadioButtonEmpf->setChecked(true);
-    Ok();
-    ASSERT_TRUE(WaitConnected());
-    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(StartReceive(options));
     ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Received().size() == 1; }));
     for (int tick = 0; tick < 3; ++tick) {
         Advance(TickMs);
@@ -437,12 +445,7 @@ TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
 
 // A device that acknowledges the data request but never answers: TimerCtrl gives up after 60 s.
 TEST_F(FormDatTransfer, ControlTimerGivesUpAfterSixtySeconds) {
-    Open();
-    TcpTo(DirectDevice()); // no data store: '2' 'D' is acknowledged only
-    window->RadioButtonEmpf->setChecked(true);
-    Ok();
-    ASSERT_TRUE(WaitConnected());
-    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(StartReceive(DirectDevice())); // no data store: '2' 'D' is only acknowledged
     ASSERT_TRUE(WaitProcessingEvents([&] {
         const auto frames = loopback.Device->Received();
         return !frames.empty() && frames.back().Group == '2' && frames.back().Command == 'D';
@@ -458,12 +461,7 @@ TEST_F(FormDatTransfer, ControlTimerGivesUpAfterSixtySeconds) {
 // A service session whose keep-alive runs never times out; once it is a plain job again the
 // control timer ends it.
 TEST_F(FormDatTransfer, ServiceSessionWithKeepAliveNeverTimesOut) {
-    Open();
-    TcpTo(DirectDevice()); // no data store: '2' 'D' is acknowledged only
-    window->RadioButtonEmpf->setChecked(true);
-    Ok();
-    ASSERT_TRUE(WaitConnected());
-    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(StartReceive(DirectDevice())); // no data store: '2' 'D' is only acknowledged
     ASSERT_TRUE(WaitProcessingEvents([&] { return window->TimerCtrl.Enabled(); }));
     Cfg_Daten_Fkt* session = window->Session();
     session->SetJobKind(6);
@@ -486,12 +484,7 @@ TEST_F(FormDatTransfer, ServiceSessionWithKeepAliveNeverTimesOut) {
 TEST_F(FormDatTransfer, TerminalJobRunsOnThroughTheTicks) {
     DeviceOptions options = DirectDevice();
     options.Mute = true;
-    Open();
-    TcpTo(options);
-    window->RadioButtonEmpf->setChecked(true);
-    Ok();
-    ASSERT_TRUE(WaitConnected());
-    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(StartReceive(options));
     window->Session()->SetJobKind(3);
     loopback.Device->SendTextBurst("Menue\r\n");
     for (int second = 0; second < 130; ++second) {
@@ -501,6 +494,71 @@ TEST_F(FormDatTransfer, TerminalJobRunsOnThroughTheTicks) {
     EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
     window->Session()->SetJobKind(0);
     Advance(4 * TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// The serial way: the device on the far end of a pseudo-terminal.
+class FormDatTransferSerial : public FormDatTransfer {
+protected:
+    void StartSerial(DeviceOptions options) {
+        device = std::make_unique<PtyDevice>(std::move(options));
+        ASSERT_TRUE(device->Valid());
+        Open();
+        Pick(window->RadioButtonSeriell);
+        window->ComboBoxSerielle->SetItems({QString::fromStdString(device->PortPath())});
+        window->ComboBoxSerielle->SetItemIndex(0);
+        window->RadioButtonEmpf->setChecked(true);
+        Ok();
+        ASSERT_NE(window->Session(), nullptr);
+        ASSERT_TRUE(window->TimerConnect.Enabled());
+    }
+    void TearDown() override {
+        FormDatTransfer::TearDown();
+        device.reset();
+    }
+    std::string Raw() const { return device->Device().Raw(); }
+
+    std::unique_ptr<PtyDevice> device;
+};
+
+const std::string WakeUp{"\x03\x6C", 2};
+
+// Bytes on the line keep delaying the connect; the first quiet 500 ms tick starts it.
+TEST_F(FormDatTransferSerial, BytesOnTheLineDelayTheConnect) {
+    StartSerial(DirectDevice());
+    for (int burst = 0; burst < 4; ++burst) {
+        device->Device().SendTextBurst("Start\r\n");
+        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session()->LinkAlive(); }));
+        Advance(500);
+        EXPECT_FALSE(window->Session()->LinkAlive()) << "the tick takes the flag back";
+        EXPECT_TRUE(window->TimerConnect.Enabled());
+    }
+    Advance(500);
+    EXPECT_FALSE(window->TimerConnect.Enabled());
+    EXPECT_TRUE(WaitProcessingEvents([&] { return Raw() == WakeUp; })) << "OnConnected wakes the device";
+}
+
+// A mute device on the serial way gets the identical frame three times more, then the job ends.
+TEST_F(FormDatTransferSerial, MuteDeviceGetsThreeResendsOfTheSameFrame) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    StartSerial(options);
+    Advance(500);
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return Raw().size() > WakeUp.size(); }));
+    const std::string frame = Raw().substr(WakeUp.size());
+    for (int resend = 1; resend <= 3; ++resend) {
+        Advance(TickMs);
+        EXPECT_TRUE(WaitProcessingEvents([&] { return Raw().size() == WakeUp.size() + (resend + 1) * frame.size(); }));
+    }
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    std::string expected = WakeUp;
+    for (int copy = 0; copy < 4; ++copy) {
+        expected += frame;
+    }
+    EXPECT_EQ(Raw(), expected);
+    Advance(TickMs);
     EXPECT_EQ(window->Session(), nullptr);
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
 }
