@@ -422,6 +422,40 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
     EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
 }
 
+// A service session reads the device's configuration first (job 5), shows it, and goes on as the
+// service job (6) in the same session: the window hides and the system information is asked for.
+TEST_F(FormDatTransfer, ServiceSessionGoesOnFromTheConfigurationReadWithoutANewSession) {
+    NewDocument();
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+    const std::string image = ReadFile("Konfig.bin");
+    std::filesystem::remove(dir / "Konfig.bin");
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(image.begin(), image.end());
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009;
+    options.Data = store;
+    Open("6");
+    EXPECT_FALSE(window->GroupBoxAktion->isVisibleTo(window));
+    EXPECT_EQ(window->LAllgAktionTxt->text(), Msg("MsgCaptionHlpdesk"));
+    TcpTo(options);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Cfg_Daten_Fkt* session = window->Session();
+    EXPECT_TRUE(form->ReceiveWithoutAnnouncementsChosen);
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible(); }, 20000));
+    EXPECT_EQ(window->Session(), session);
+    EXPECT_EQ(session->JobKind(), 6);
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_FALSE(window->DestroyClass.Enabled());
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        const auto frames = loopback.Device->Received();
+        return !frames.empty() && frames.back().Group == '2' && frames.back().Command == 'Q' &&
+               frames.back().Payload.at(0) == 3;
+    }));
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+}
+
 // A device that never acknowledges: on TCP the ticks count down without a resend, then the job
 // ends with "MsgKeineAntwort".
 TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
