@@ -955,7 +955,15 @@ void TFormDatTransfer::DeleteSession() {
 
 void TFormDatTransfer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    move(main_.geometry().center() - rect().center());
     main_.setEnabled(false);
+}
+
+void TFormDatTransfer::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        main_.HelpContext = HelpContextTransfer;
+    }
 }
 
 void TFormDatTransfer::keyPressEvent(QKeyEvent* event) {

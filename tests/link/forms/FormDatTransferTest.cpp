@@ -456,6 +456,25 @@ TEST_F(FormDatTransfer, ServiceSessionGoesOnFromTheConfigurationReadWithoutANewS
     EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
 }
 
+// After a provider list was read, Übernehmen hands it to the open path page and closes the window.
+TEST_F(FormDatTransfer, ProviderListIsTakenOverOnlyWhenOneWasRead) {
+    int shown = 0;
+    static int* counter = nullptr;
+    counter = &shown;
+    TMainForm::ShowProviderList = [](TMainForm&) { ++*counter; };
+    for (const std::uint8_t status : {0, 1}) {
+        SCOPED_TRACE(status);
+        form->WorkingImage.GsmPathBlock.ProviderTable[0].ProviderStatus = status;
+        Open("19");
+        window->CmAbbruchDat(0);
+        EXPECT_EQ(window->ButtonDatUebern->isVisible(), status != 0);
+    }
+    gui::Click(window->ButtonDatUebern);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(window->isVisible());
+    TMainForm::ShowProviderList = nullptr;
+}
+
 // A device that never acknowledges: on TCP the ticks count down without a resend, then the job
 // ends with "MsgKeineAntwort".
 TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
@@ -595,6 +614,25 @@ TEST_F(FormDatTransferSerial, MuteDeviceGetsThreeResendsOfTheSameFrame) {
     Advance(TickMs);
     EXPECT_EQ(window->Session(), nullptr);
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A port that does not open stops the session while it is constructed: the window is back in the
+// choice state without a session.
+TEST_F(FormDatTransfer, APortThatDoesNotOpenLeavesTheChoiceState) {
+    Open();
+    Pick(window->RadioButtonSeriell);
+    window->ComboBoxSerielle->SetItems({Directory() + "/kein-port"});
+    window->ComboBoxSerielle->SetItemIndex(0);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineCom", "CfgDatenFkt")});
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_FALSE(window->SessionActive);
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+    EXPECT_FALSE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
+    EXPECT_TRUE(window->GroupBoxAktion->isEnabled());
+    EXPECT_FALSE(window->TimerConnect.Enabled());
 }
 
 // Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
