@@ -439,6 +439,9 @@ void TFormDatTransfer::ConnectEntryFields() {
             }
         };
     }
+    for (QWidget* field : {static_cast<QWidget*>(EditRufNr), static_cast<QWidget*>(EditIp5)}) {
+        field->installEventFilter(this);
+    }
     Events(AuswListe).OnExit = [this](QWidget*) { AuswListe->setVisible(false); };
     Events(EditRufNr).OnKeyPress = [this](QWidget*, QChar& key) {
         AuswListe->setVisible(false);
@@ -964,6 +967,14 @@ void TFormDatTransfer::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         main_.HelpContext = HelpContextTransfer;
     }
+}
+
+// A double click on the number or port field hides the list of recent entries.
+bool TFormDatTransfer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == EditRufNr || watched == EditIp5)) {
+        AuswListe->setVisible(false);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormDatTransfer::keyPressEvent(QKeyEvent* event) {

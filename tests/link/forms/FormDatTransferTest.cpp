@@ -176,6 +176,11 @@ TEST_F(FormDatTransfer, WaysSwitchTheAddressFieldsAndTheRelayControls) {
     EXPECT_FALSE(window->EditIp5->isVisible());
     EXPECT_EQ(window->EditRufNr->maxLength(), 19);
     EXPECT_EQ(window->ButtonDatTransOK->text(), Msg("ButtonDatTransOK"));
+    // A click on the number field shows the recent entries, a double click hides them.
+    QTest::mouseClick(window->EditRufNr, Qt::LeftButton);
+    EXPECT_TRUE(window->AuswListe->isVisible());
+    QTest::mouseDClick(window->EditRufNr, Qt::LeftButton);
+    EXPECT_FALSE(window->AuswListe->isVisible());
     // Key filters by way: dial digits here, a host name on TCP.
     window->EditRufNr->clear();
     gui::TypeInto(window->EditRufNr, "12a*#");
@@ -322,6 +327,48 @@ TEST_F(FormDatTransfer, TheSessionGetsTheWayAddressAndJob) {
             EXPECT_EQ(window->HistoryKinds[static_cast<std::size_t>(row.HistoryIndex)], row.HistoryKind);
         }
     }
+}
+
+// The key entry and the service view are the main window's: a set outcome stops the start without
+// a message of this window.
+TEST_F(FormDatTransfer, KeyEntryAndServiceViewGoThroughTheMainWindow) {
+    using W = TFormDatTransfer;
+    struct Row {
+        QRadioButton* W::*Action;
+        int KeyKind; // -1: the service view
+        bool Refused;
+        int Job;
+    };
+    const Row rows[] = {
+        {&W::RadioButtonBSIKey, 0, true, 0},       {&W::RadioButtonBSIKey, 0, false, 12},
+        {&W::RadioButtonCHIASMUSKey, 2, false, 12}, {&W::RadioButtonAESKey, 3, false, 16},
+        {&W::RadioButtonHlpDsk, -1, true, 0},      {&W::RadioButtonHlpDsk, -1, false, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        QStringList asked;
+        form->RunKeyEntry = [&](int kind) {
+            asked << QString("key:%1").arg(kind);
+            form->KeyEntryOutcome[2] = row.Refused;
+        };
+        form->OpenServiceView = [&] {
+            asked << "view";
+            form->KeyEntryOutcome[0] = row.Refused;
+        };
+        Open();
+        Fill(window->RadioButtonTCP, "127.0.0.1", "1");
+        (window->*row.Action)->setChecked(true);
+        Ok();
+        EXPECT_EQ(asked, QStringList{row.KeyKind < 0 ? QString("view") : QString("key:%1").arg(row.KeyKind)});
+        EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+        ASSERT_EQ(window->Session() != nullptr, !row.Refused);
+        if (window->Session()) {
+            EXPECT_EQ(window->Session()->JobKind(), row.Job);
+        }
+        EXPECT_EQ(window->OpeningMode, row.KeyKind < 0 ? 6 : 1);
+    }
+    form->RunKeyEntry = nullptr;
+    form->OpenServiceView = nullptr;
 }
 
 TEST_F(FormDatTransfer, SendingAsksAboutRemoteAccessOnDialledAndTcpWaysOnly) {
