@@ -1,6 +1,7 @@
 // The session on the serial cable way against the device simulator on the far end of a
 // pseudo-terminal, on the test clock.
 
+#include "common/LanguageTexts.h"
 #include "platform/serial/SerialPort.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/support/PtyDevice.h"
@@ -64,7 +65,9 @@ protected:
 };
 
 TEST_F(SerialSession, WakesTheDeviceWaitsThenAsksProtocolIdentityAndLogsIn) {
+    LanguageTexts::ClearMissingKeys();
     Start(DirectDevice(), 0);
+    EXPECT_EQ(LanguageTexts::MissingKeys(), std::vector<std::string>{});
     EXPECT_TRUE(host_.View.LocalLink);
     ASSERT_TRUE(WaitForRaw(WakeUpBytes));
     owner_->Advance(Cfg_Daten_Fkt::ConnectWaitMs - 1);
