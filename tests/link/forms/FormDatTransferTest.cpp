@@ -21,6 +21,8 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/PtyDevice.h"
+#include "tests/support/SocketPairDevice.h"
+#include "platform/hid/FakeQorHid.h"
 #include "tools/devsim/DirectStore.h"
 
 #include <QGroupBox>
@@ -680,6 +682,39 @@ TEST_F(FormDatTransfer, APortThatDoesNotOpenLeavesTheChoiceState) {
     EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
     EXPECT_TRUE(window->GroupBoxAktion->isEnabled());
     EXPECT_FALSE(window->TimerConnect.Enabled());
+}
+
+// The USB way over the fake USB library: the connect of the adopted device ends the quiet-line
+// wait and starts the job; the received configuration is shown and the window closes.
+TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
+    NewDocument();
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+    const std::string image = ReadFile("Konfig.bin");
+    std::filesystem::remove(dir / "Konfig.bin");
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(image.begin(), image.end());
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009;
+    options.Data = store;
+    FakeQorHid fake;
+    SocketPairDevice line(options);
+    fake.AttachLine(1, line.TakeNearEnd());
+    Open();
+    Pick(window->RadioButtonUSB);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_NE(window->Session(), nullptr);
+    EXPECT_EQ(window->Session()->Way(), Cfg_Daten_Fkt::WayUsb);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->TimerConnect.Enabled(); }))
+        << "the device's connect stops the quiet-line wait";
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }, 20000));
+    EXPECT_EQ(form->LastResult, 1);
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+    EXPECT_EQ(line.Device().Raw().substr(0, 2), std::string("\x03\x6C", 2));
 }
 
 // Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
