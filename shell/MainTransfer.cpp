@@ -4,8 +4,8 @@
 
 #include "common/Cp1252.h"
 #include "model/FieldText.h"
-#include "shell/ImageText.h"
 #include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
 #include "shell/TransferWindow.h"
 
 #include <QFrame>

@@ -39,16 +39,51 @@ constexpr int UserTextLength = 20;
 constexpr int FormWidth = 970;
 
 constexpr const char* MessageKeys[] = {
-    "MsgKeinPrgUpFile", "MsgKeineAntwort", "MsgIsdnNotationError", "MsgTxtTCPAdr", "MsgTxtRufNr",
-    "MsgKeinUrdo", "MsgDelKonfig", "MsgUserError", "MsgDelRemote", "MsgRemoteOhnePWD", "MsgCaptionHlpdesk",
-    "MsgCaptionBsiKey", "MsgCaptionGsmPrv", "MsgVerbTrennen", "MsgAbbruchWartung", "MsgCaptionUmtsPrv",
-    "MsgVXR_IDError", "MsgZAJMessung", "MsgVXRDevDisConn", "MsgVXRKeyError",
+    "MsgKeinPrgUpFile",
+    "MsgKeineAntwort",
+    "MsgIsdnNotationError",
+    "MsgTxtTCPAdr",
+    "MsgTxtRufNr",
+    "MsgKeinUrdo",
+    "MsgDelKonfig",
+    "MsgUserError",
+    "MsgDelRemote",
+    "MsgRemoteOhnePWD",
+    "MsgCaptionHlpdesk",
+    "MsgCaptionBsiKey",
+    "MsgCaptionGsmPrv",
+    "MsgVerbTrennen",
+    "MsgAbbruchWartung",
+    "MsgCaptionUmtsPrv",
+    "MsgVXR_IDError",
+    "MsgZAJMessung",
+    "MsgVXRDevDisConn",
+    "MsgVXRKeyError",
     // The relay texts.
-    "MsgVXRRegOk", "MsgVXRDevTrenn0", "MsgVXRDevTrenn1", "MsgVXRDevTrenn2", "MsgVXRDevTrenn3",
-    "MsgVXRDevTrenn4", "MsgVXRDevConn", "MsgVXRAbbruch", "MsgVRX_PWD_ERROR", "MsgVRX_Connect",
+    "MsgVXRRegOk",
+    "MsgVXRDevTrenn0",
+    "MsgVXRDevTrenn1",
+    "MsgVXRDevTrenn2",
+    "MsgVXRDevTrenn3",
+    "MsgVXRDevTrenn4",
+    "MsgVXRDevConn",
+    "MsgVXRAbbruch",
+    "MsgVRX_PWD_ERROR",
+    "MsgVRX_Connect",
     // Captions.
-    "FormDatTransferName", "RadioWeg", "RadioAktion", "LabelPassw", "LabelVerbInfos", "LabelUser", "LabelPort",
-    "LabelDev_ID", "LabelKey", "LabelVXR", "HintButtonEditIni", "ButtonVXRVerbVerb", "ButtonVXRVerbTrennen",
+    "FormDatTransferName",
+    "RadioWeg",
+    "RadioAktion",
+    "LabelPassw",
+    "LabelVerbInfos",
+    "LabelUser",
+    "LabelPort",
+    "LabelDev_ID",
+    "LabelKey",
+    "LabelVXR",
+    "HintButtonEditIni",
+    "ButtonVXRVerbVerb",
+    "ButtonVXRVerbTrennen",
 };
 constexpr const char* SessionKeys[] = {"MsgAbortUser", "MsgDisconnect", "MsgNoAktion"};
 constexpr const char* AllgKeys[] = {"MsgIPPortError", "MsgIpErrorDatF", "MsgAktionTxt"};
@@ -59,10 +94,10 @@ struct HistoryRow {
     bool AlarmBox;
 };
 constexpr HistoryRow HistoryRows[] = {
-    {"ButtonAll", 12, true},           {"ButtonHistError", 1, true},      {"ButtonHistServ", 2, true},
-    {"ButtonHistSystem", 3, true},     {"ButtonHistErstaus", 4, false},   {"ButtonHistPort", 5, true},
-    {"ButtonHistWaySts", 6, true},     {"ButtonHistEventAll", 7, true},   {"ButtonHistEventLine", 8, false},
-    {"ButtonEreignisSp", 13, false},   {"ButtonAsKey", 11, false},
+    {"ButtonAll", 12, true},         {"ButtonHistError", 1, true},    {"ButtonHistServ", 2, true},
+    {"ButtonHistSystem", 3, true},   {"ButtonHistErstaus", 4, false}, {"ButtonHistPort", 5, true},
+    {"ButtonHistWaySts", 6, true},   {"ButtonHistEventAll", 7, true}, {"ButtonHistEventLine", 8, false},
+    {"ButtonEreignisSp", 13, false}, {"ButtonAsKey", 11, false},
 };
 
 // Opening modes.
@@ -152,8 +187,8 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
     if (main_.Settings.AlarmBoxMode != 0) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  RadioButtonBSIKey, RadioButtonBSIScKey, RadioButtonCHIASMUSKey, RadioButtonAESKey,
-                 RadioButtonEmpfoAns, RadioButtonISDNGSM, RadioButtonModPSTN, RadioButtonModGSM, RadioButtonTCP,
-                 RadioButtonVXR}) {
+                 RadioButtonEmpfoAns, RadioButtonISDNGSM, RadioButtonModPSTN, RadioButtonModGSM,
+                 RadioButtonTCP, RadioButtonVXR}) {
             control->setVisible(false);
         }
         SetTop(RadioButtonUpdate, 91);
@@ -326,8 +361,8 @@ void TFormDatTransfer::ReadTexts() {
     GroupBoxWeg->setTitle(Text("RadioWeg"));
     GroupBoxAktion->setTitle(Text("RadioAktion"));
     const std::pair<QLabel*, const char*> labels[] = {
-        {LabelPassw, "LabelPassw"}, {LabelVerbInfos, "LabelVerbInfos"}, {LabelUser, "LabelUser"},
-        {LabelPort, "LabelPort"},   {LabelDev_ID, "LabelDev_ID"},       {LabelKey, "LabelKey"},
+        {LabelPassw, "LabelPassw"},  {LabelVerbInfos, "LabelVerbInfos"}, {LabelUser, "LabelUser"},
+        {LabelPort, "LabelPort"},    {LabelDev_ID, "LabelDev_ID"},       {LabelKey, "LabelKey"},
         {LabelDevPwd, "LabelPassw"},
     };
     for (const auto& [label, key] : labels) {
@@ -413,10 +448,9 @@ void TFormDatTransfer::ConnectHandlers() {
             LoadNumberHistory();
         });
     }
-    for (QRadioButton* action :
-         {RadioButtonTerminal, RadioButtonSenden, RadioButtonEmpf, RadioButtonEmpfoAns, RadioButtonUpdate,
-          RadioButtonHlpDsk, RadioButtonBSIKey, RadioButtonBSIScKey, RadioButtonCHIASMUSKey, RadioButtonAESKey,
-          RadioButtonHistory}) {
+    for (QRadioButton* action : {RadioButtonTerminal, RadioButtonSenden, RadioButtonEmpf, RadioButtonEmpfoAns,
+                                 RadioButtonUpdate, RadioButtonHlpDsk, RadioButtonBSIKey, RadioButtonBSIScKey,
+                                 RadioButtonCHIASMUSKey, RadioButtonAESKey, RadioButtonHistory}) {
         connect(action, &QRadioButton::clicked, this, &TFormDatTransfer::UpdateJobControls);
     }
     CoboBoxHist->OnChange = [this](QWidget*) { RadioButtonHistory->setChecked(true); };
@@ -499,8 +533,8 @@ bool TFormDatTransfer::TcpOrRelayWay() const {
 }
 
 bool TFormDatTransfer::DialledWay() const {
-    return RadioButtonISDNISDN->isChecked() || RadioButtonISDNGSM->isChecked() || RadioButtonModPSTN->isChecked() ||
-           RadioButtonModGSM->isChecked();
+    return RadioButtonISDNISDN->isChecked() || RadioButtonISDNGSM->isChecked() ||
+           RadioButtonModPSTN->isChecked() || RadioButtonModGSM->isChecked();
 }
 
 // The key without the dashes and blanks of its mask.
@@ -554,8 +588,8 @@ void TFormDatTransfer::UpdateJobControls() {
         } else if (main_.GsmPage) {
             LAllgAktionTxt->setText(Text("MsgCaptionGsmPrv"));
         }
-    } else if (!RadioButtonSenden->isChecked() && !RadioButtonEmpf->isChecked() && !RadioButtonUpdate->isChecked() &&
-               !RadioButtonTerminal->isChecked()) {
+    } else if (!RadioButtonSenden->isChecked() && !RadioButtonEmpf->isChecked() &&
+               !RadioButtonUpdate->isChecked() && !RadioButtonTerminal->isChecked()) {
         ButtonDatTransOK->setEnabled(true);
         ButtonVerbTrennen->setEnabled(false);
     }
@@ -591,9 +625,9 @@ void TFormDatTransfer::UpdateJobControls() {
         EditUser->setEnabled(true);
         SetWhite(EditUser, true);
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{ButtonDevConnect, ButtonDevDisconnect, ButtonBackground,
-                                                            LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd, LabelKey,
-                                                            EditKey}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ButtonDevConnect, ButtonDevDisconnect, ButtonBackground, LabelDev_ID,
+                                         EditVXR_ID, LabelDevPwd, EditDevPwd, LabelKey, EditKey}) {
         control->setVisible(relay);
     }
     const int top = relay ? 355 : 325;
@@ -612,7 +646,8 @@ void TFormDatTransfer::ApplyWayTexts() {
     LabelUser->setText(Text("LabelUser") + suffix);
     LabelKey->setText(Text("LabelKey") + suffix);
     const LanguageTexts texts(main_.LanguageFilePath());
-    ButtonDatTransOK->setText(relay ? Text("ButtonVXRVerbVerb") : LangText(texts, Section, "ButtonDatTransOK"));
+    ButtonDatTransOK->setText(relay ? Text("ButtonVXRVerbVerb")
+                                    : LangText(texts, Section, "ButtonDatTransOK"));
     ButtonVerbTrennen->setText(relay ? Text("ButtonVXRVerbTrennen")
                                      : LangText(texts, Section, "ButtonVerbTrennen"));
 }
@@ -789,7 +824,8 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
         if (main_.RunKeyEntry) {
             main_.RunKeyEntry(kind);
         }
-        return std::none_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(), [](bool set) { return set; });
+        return std::none_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(),
+                            [](bool set) { return set; });
     };
     const auto serviceDataPanel = [this] {
         main_.DoNotEnableSaveBack = true;
@@ -822,7 +858,8 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
             if (main_.OpenServiceView) {
                 main_.OpenServiceView();
             }
-            if (std::any_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(), [](bool set) { return set; })) {
+            if (std::any_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(),
+                            [](bool set) { return set; })) {
                 return false;
             }
         }
@@ -851,7 +888,8 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
     } else if (RadioButtonHistory->isChecked()) {
         start.Job = 25;
         const int index = CoboBoxHist->ItemIndex();
-        start.HistoryKind = index >= 0 && index < static_cast<int>(HistoryKinds.size()) ? HistoryKinds[index] : 0;
+        start.HistoryKind =
+            index >= 0 && index < static_cast<int>(HistoryKinds.size()) ? HistoryKinds[index] : 0;
     } else if (OpeningMode == ModeZajAlarm || OpeningMode == ModeZajRest) {
         start.Job = OpeningMode;
     } else {
@@ -894,9 +932,8 @@ void TFormDatTransfer::CreateSession(const Start& start) {
     arguments.HistorySelector = start.HistoryKind;
     arguments.RelayKey = start.RelayKey;
     sessionUserAbort_ = false;
-    session_ = std::make_unique<Cfg_Daten_Fkt>(*this, main_, *clock_,
-                                               Cfg_Daten_Fkt::Timers{TimerCfgData, TimerCtrl, TimerUserRequest},
-                                               arguments);
+    session_ = std::make_unique<Cfg_Daten_Fkt>(
+        *this, main_, *clock_, Cfg_Daten_Fkt::Timers{TimerCfgData, TimerCtrl, TimerUserRequest}, arguments);
     if (StartFailed) {
         DeleteSession();
         if (RadioButtonVXR->isChecked()) {

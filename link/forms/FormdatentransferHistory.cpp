@@ -80,7 +80,8 @@ QString TFormDatTransfer::ConfigurationAddress() const {
 QStringList TFormDatTransfer::ConfigurationEntries() const {
     const CustomerRecord& customer = main_.WorkingOptionBlock.CustomerRecord;
     QStringList entries;
-    for (const QString& number : {FieldText(customer.RemoteAccessNumber), FieldText(customer.RemoteAccessNumber2)}) {
+    for (const QString& number :
+         {FieldText(customer.RemoteAccessNumber), FieldText(customer.RemoteAccessNumber2)}) {
         if (!number.isEmpty()) {
             entries << number;
         }
@@ -213,7 +214,8 @@ void TFormDatTransfer::ShowComPortNames(int index) {
         const QString port = ComboBoxSerielle->itemText(i).section(' ', 0, 0);
         const QString description = QString::fromStdString(
             ini->ReadString(DescriptionSection, (DescriptionPrefix + port).toStdString(), NoDescription));
-        entries << (description.isEmpty() || description == NoDescription ? port : DescribedPort(port, description));
+        entries << (description.isEmpty() || description == NoDescription ? port
+                                                                          : DescribedPort(port, description));
     }
     ComboBoxSerielle->SetItems(entries);
     ComboBoxSerielle->SetItemIndex(index);

@@ -102,7 +102,8 @@ void TFormDatTransfer::HandleDeviceText(const QByteArray& text) {
 
 void TFormDatTransfer::OnPortConnect() {
     TimerUserRequest.Disable();
-    if (RadioButtonModPSTN->isChecked() || RadioButtonModGSM->isChecked() || RadioButtonISDNGSM->isChecked()) {
+    if (RadioButtonModPSTN->isChecked() || RadioButtonModGSM->isChecked() ||
+        RadioButtonISDNGSM->isChecked()) {
         clock_->Defer(ModemPause, [this, alive = std::weak_ptr<bool>(alive_)] {
             if (!alive.expired()) {
                 ContinueConnect();
@@ -141,7 +142,8 @@ void TFormDatTransfer::OnPortHangup(int code) {
 }
 
 void TFormDatTransfer::ResetAfterLinkEnd(int code) {
-    for (SessionTimer* timer : {&TimerUserRequest, &TimerCfgData, &TimerCtrl, &TimerKeepAlive, &TimerVXRKeepAlive}) {
+    for (SessionTimer* timer :
+         {&TimerUserRequest, &TimerCfgData, &TimerCtrl, &TimerKeepAlive, &TimerVXRKeepAlive}) {
         timer->Disable();
     }
     if (!(RadioButtonVXR->isChecked() && !DisconnectShown && code != ResultDisconnected)) {
@@ -229,7 +231,8 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
     GroupBoxAktion->setEnabled(true);
     const auto& gsm = main_.WorkingImage.GsmPathBlock.ProviderTable[0];
     const auto& umts = main_.WorkingImage.UmtsPathBlock.Path.ProviderTable[0];
-    ButtonDatUebern->setVisible(OpeningMode == ModeProviders && (gsm.ProviderStatus != 0 || umts.ProviderStatus != 0));
+    ButtonDatUebern->setVisible(OpeningMode == ModeProviders &&
+                                (gsm.ProviderStatus != 0 || umts.ProviderStatus != 0));
     if (!AnyOfModes({ModeService, ModeBsiKey, ModeAesKey, ModeProviders})) {
         LAllgAktionTxt->setVisible(false);
         LAllgAktionTxt->clear();
@@ -501,8 +504,8 @@ void TFormDatTransfer::TimerVXRKeepAliveTimer() {
 }
 
 void TFormDatTransfer::StopSessionTimers() {
-    for (SessionTimer* timer : {&TimerUserRequest, &TimerCfgData, &TimerCtrl, &TimerKeepAlive, &TimerConnect,
-                                &DestroyClass}) {
+    for (SessionTimer* timer :
+         {&TimerUserRequest, &TimerCfgData, &TimerCtrl, &TimerKeepAlive, &TimerConnect, &DestroyClass}) {
         timer->Disable();
     }
 }
@@ -534,7 +537,8 @@ void TFormDatTransfer::SetVxrControls(bool enable) {
     ButtonDevDisconnect->setEnabled(false);
     ButtonBackground->setEnabled(ButtonVerbTrennen->isEnabled());
     main_.SetStatusPanelText(3, relayStatus_[ButtonBackground->isEnabled() ? 1 : 0]);
-    for (QWidget* control : std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd}) {
         control->setEnabled(enable);
     }
     GroupBoxAktion->setEnabled(true);

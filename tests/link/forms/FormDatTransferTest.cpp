@@ -10,20 +10,20 @@
 #include "link/Cfgdatenfkt.h"
 #include "link/ManualSessionClock.h"
 #include "model/FieldText.h"
+#include "platform/hid/FakeQorHid.h"
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/ServerInstance.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
-#include "widgets/ComboBox.h"
-#include "widgets/Edit.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/PtyDevice.h"
 #include "tests/support/SocketPairDevice.h"
-#include "platform/hid/FakeQorHid.h"
 #include "tools/devsim/DirectStore.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Edit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -39,9 +39,9 @@
 
 namespace {
 
+using devsim::DeviceOptions;
 using linktest::DirectDevice;
 using linktest::LoopbackDevice;
-using devsim::DeviceOptions;
 
 constexpr int TickMs = 6000;
 
@@ -87,7 +87,9 @@ protected:
     }
     void Ok() { gui::Click(window->ButtonDatTransOK); }
     // A click on the radio button's indicator: its label may be shorter than the button.
-    static void Pick(QRadioButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+    static void Pick(QRadioButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
     void Advance(int milliseconds) {
         clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
     }
@@ -135,16 +137,55 @@ protected:
 
 TEST_F(FormDatTransfer, ComponentsTextsAndTheFixedLayout) {
     Open();
-    for (const char* name :
-         {"PanelWay", "GroupBoxWeg", "RadioButtonSeriell", "RadioButtonUSB", "RadioButtonISDNISDN",
-          "RadioButtonISDNGSM", "RadioButtonModPSTN", "RadioButtonModGSM", "RadioButtonTCP", "RadioButtonVXR",
-          "ComboBoxSerielle", "ButtonEditIni", "EditRufNr", "EditIp5", "LabelRufNr", "LabelPort", "AuswListe",
-          "EditPassw", "EditUser", "LabelDev_ID", "EditVXR_ID", "LabelDevPwd", "EditDevPwd", "LabelKey", "EditKey",
-          "ButtonDevConnect", "ButtonDevDisconnect", "ButtonBackground", "LabelVXRInfo", "GroupBoxAktion",
-          "RadioButtonTerminal", "RadioButtonSenden", "RadioButtonEmpf", "RadioButtonEmpfoAns", "RadioButtonUpdate",
-          "RadioButtonHlpDsk", "RadioButtonBSIKey", "RadioButtonBSIScKey", "RadioButtonCHIASMUSKey",
-          "RadioButtonAESKey", "RadioButtonHistory", "CoboBoxHist", "LAllgAktionTxt", "ButtonDatTransOK",
-          "ButtonVerbTrennen", "ButtonDatTransAbb", "ButtonDatUebern", "RichEditVerbInfos", "LabelVerbInfos"}) {
+    for (const char* name : {"PanelWay",
+                             "GroupBoxWeg",
+                             "RadioButtonSeriell",
+                             "RadioButtonUSB",
+                             "RadioButtonISDNISDN",
+                             "RadioButtonISDNGSM",
+                             "RadioButtonModPSTN",
+                             "RadioButtonModGSM",
+                             "RadioButtonTCP",
+                             "RadioButtonVXR",
+                             "ComboBoxSerielle",
+                             "ButtonEditIni",
+                             "EditRufNr",
+                             "EditIp5",
+                             "LabelRufNr",
+                             "LabelPort",
+                             "AuswListe",
+                             "EditPassw",
+                             "EditUser",
+                             "LabelDev_ID",
+                             "EditVXR_ID",
+                             "LabelDevPwd",
+                             "EditDevPwd",
+                             "LabelKey",
+                             "EditKey",
+                             "ButtonDevConnect",
+                             "ButtonDevDisconnect",
+                             "ButtonBackground",
+                             "LabelVXRInfo",
+                             "GroupBoxAktion",
+                             "RadioButtonTerminal",
+                             "RadioButtonSenden",
+                             "RadioButtonEmpf",
+                             "RadioButtonEmpfoAns",
+                             "RadioButtonUpdate",
+                             "RadioButtonHlpDsk",
+                             "RadioButtonBSIKey",
+                             "RadioButtonBSIScKey",
+                             "RadioButtonCHIASMUSKey",
+                             "RadioButtonAESKey",
+                             "RadioButtonHistory",
+                             "CoboBoxHist",
+                             "LAllgAktionTxt",
+                             "ButtonDatTransOK",
+                             "ButtonVerbTrennen",
+                             "ButtonDatTransAbb",
+                             "ButtonDatUebern",
+                             "RichEditVerbInfos",
+                             "LabelVerbInfos"}) {
         EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
     }
     EXPECT_THAT(LanguageTexts::MissingKeys(), ::testing::IsEmpty());
@@ -293,7 +334,8 @@ TEST_F(FormDatTransfer, TheSessionGetsTheWayAddressAndJob) {
     };
     using W = TFormDatTransfer;
     const Row rows[] = {
-        {"leading zeros", &W::RadioButtonTCP, "127.000.000.001", &W::RadioButtonEmpf, 0, 3, "127.0.0.1:1", 5, 0},
+        {"leading zeros", &W::RadioButtonTCP, "127.000.000.001", &W::RadioButtonEmpf, 0, 3, "127.0.0.1:1", 5,
+         0},
         {"host name", &W::RadioButtonTCP, "localhost", &W::RadioButtonTerminal, 0, 3, "localhost:1", 3, 0},
         {"isdn gsm", &W::RadioButtonISDNGSM, "123", &W::RadioButtonEmpfoAns, 0, 0, "0123C11", 5, 0},
         {"isdn isdn", &W::RadioButtonISDNISDN, "0301", &W::RadioButtonHistory, 9, 0, "00301C18", 25, 13},
@@ -342,9 +384,9 @@ TEST_F(FormDatTransfer, KeyEntryAndServiceViewGoThroughTheMainWindow) {
         int Job;
     };
     const Row rows[] = {
-        {&W::RadioButtonBSIKey, 0, true, 0},       {&W::RadioButtonBSIKey, 0, false, 12},
+        {&W::RadioButtonBSIKey, 0, true, 0},        {&W::RadioButtonBSIKey, 0, false, 12},
         {&W::RadioButtonCHIASMUSKey, 2, false, 12}, {&W::RadioButtonAESKey, 3, false, 16},
-        {&W::RadioButtonHlpDsk, -1, true, 0},      {&W::RadioButtonHlpDsk, -1, false, 5},
+        {&W::RadioButtonHlpDsk, -1, true, 0},       {&W::RadioButtonHlpDsk, -1, false, 5},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -385,16 +427,19 @@ TEST_F(FormDatTransfer, SendingAsksAboutRemoteAccessOnDialledAndTcpWaysOnly) {
         bool Asked;
     };
     const Row rows[] = {
-        {&W::RadioButtonTCP, &W::RadioButtonSenden, true},     {&W::RadioButtonISDNGSM, &W::RadioButtonSenden, true},
-        {&W::RadioButtonModGSM, &W::RadioButtonSenden, true},  {&W::RadioButtonUSB, &W::RadioButtonSenden, false},
-        {&W::RadioButtonSeriell, &W::RadioButtonSenden, false}, {&W::RadioButtonVXR, &W::RadioButtonSenden, false},
+        {&W::RadioButtonTCP, &W::RadioButtonSenden, true},
+        {&W::RadioButtonISDNGSM, &W::RadioButtonSenden, true},
+        {&W::RadioButtonModGSM, &W::RadioButtonSenden, true},
+        {&W::RadioButtonUSB, &W::RadioButtonSenden, false},
+        {&W::RadioButtonSeriell, &W::RadioButtonSenden, false},
+        {&W::RadioButtonVXR, &W::RadioButtonSenden, false},
         {&W::RadioButtonTCP, &W::RadioButtonEmpf, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(&row - rows);
         Open();
-        Fill(window->*row.Way, row.Way == &W::RadioButtonTCP || row.Way == &W::RadioButtonVXR ? "127.0.0.1" : "123",
-             "1");
+        Fill(window->*row.Way,
+             row.Way == &W::RadioButtonTCP || row.Way == &W::RadioButtonVXR ? "127.0.0.1" : "123", "1");
         (window->*row.Action)->setChecked(true);
         window->UpdateJobControls();
         window->EditUser->setText("Techniker");
@@ -652,7 +697,8 @@ TEST_F(FormDatTransferSerial, MuteDeviceGetsThreeResendsOfTheSameFrame) {
     const std::string frame = Raw().substr(WakeUp.size());
     for (int resend = 1; resend <= 3; ++resend) {
         Advance(TickMs);
-        EXPECT_TRUE(WaitProcessingEvents([&] { return Raw().size() == WakeUp.size() + (resend + 1) * frame.size(); }));
+        EXPECT_TRUE(WaitProcessingEvents(
+            [&] { return Raw().size() == WakeUp.size() + (resend + 1) * frame.size(); }));
     }
     EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
     std::string expected = WakeUp;
@@ -816,8 +862,8 @@ TEST_F(FormDatTransfer, PortDescriptionsArePaddedByNameLength) {
     window->ComboBoxSerielle->SetItems({"COM1", "COM12", "COM123", "COM12345", "COM2", "COM3", "COM4"});
     window->ShowComPortNames(2);
     EXPECT_EQ(gui::Items(window->ComboBoxSerielle),
-              (QStringList{"COM1     (Kabel)", "COM12   (Adapter)", "COM123 (Dock)", "COM1234(Lang)", "COM2", "COM3",
-                           "COM4"}));
+              (QStringList{"COM1     (Kabel)", "COM12   (Adapter)", "COM123 (Dock)", "COM1234(Lang)", "COM2",
+                           "COM3", "COM4"}));
     EXPECT_EQ(window->ComboBoxSerielle->currentIndex(), 2);
     gui::Choose(window->ComboBoxSerielle, 1);
     EXPECT_EQ(IniFile(dir / "KorvelNG.ini").ReadString("COM", "ComPort", ""), "COM12");
