@@ -253,6 +253,41 @@ TEST_F(FormDatTransfer, OpeningModeZeroOrNoSystemNameDisablesSending) {
     }
 }
 
+// Settings and opening modes that are not numbers give their defaults.
+TEST_F(FormDatTransfer, TextsThatAreNoNumbersGiveTheDefaults) {
+    Settings("Urdo", "PausePSTN", "lang");
+    Settings("System", "RufNrCfg", "ja");
+    Open("eins");
+    EXPECT_EQ(window->OpeningMode, 1);
+    EXPECT_EQ(window->ModemPause, 2000);
+    EXPECT_FALSE(form->NumbersFromConfiguration);
+    EXPECT_TRUE(window->RadioButtonTerminal->isChecked());
+    Settings("Urdo", "PausePSTN", "300");
+    Settings("System", "RufNrCfg", "2");
+    Open("6");
+    EXPECT_EQ(window->OpeningMode, 6);
+    EXPECT_EQ(window->ModemPause, 300);
+    EXPECT_TRUE(form->NumbersFromConfiguration);
+}
+
+// On the modem and ISDN-GSM ways the connect waits the modem pause before the job starts.
+TEST_F(FormDatTransfer, ModemWaysWaitThePauseAfterTheConnect) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    Settings("Urdo", "PausePSTN", "1500");
+    Open();
+    Fill(window->RadioButtonModGSM, "123");
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    Advance(TFormDatTransfer::DialWaitMs);
+    ASSERT_NE(window->Session(), nullptr);
+    window->HandleSessionMessage({SessionMessages::WM_PORTCONNECT, 0, {}});
+    Advance(1499);
+    EXPECT_FALSE(window->Session()->LinkAlive());
+    Advance(1);
+    EXPECT_TRUE(window->Session()->LinkAlive());
+}
+
 // Every refusal shows one message box and leaves the window without a session.
 TEST_F(FormDatTransfer, OkRefusals) {
     Settings("Urdo", "AutoStart", "0");
