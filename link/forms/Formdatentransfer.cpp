@@ -999,6 +999,12 @@ void TFormDatTransfer::showEvent(QShowEvent* event) {
     main_.setEnabled(false);
 }
 
+// Every way of hiding the window gives the main window back.
+void TFormDatTransfer::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    EnableMainWindow();
+}
+
 void TFormDatTransfer::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {

@@ -199,6 +199,29 @@ TEST_F(FormDatTransfer, ComponentsTextsAndTheFixedLayout) {
     EXPECT_FALSE(form->isEnabled()) << "the main window is disabled while the window is shown";
 }
 
+// The main window's data transfer button replaces the window by a new one in opening mode 1; the
+// last way used is checked again.
+TEST_F(FormDatTransfer, TheDataTransferButtonOpensANewWindow) {
+    TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
+        return new TFormDatTransfer(main, mode);
+    };
+    form->LastWayText = Open().RadioButtonTCP->text();
+    window->hide(); // the main window is enabled again
+    ASSERT_TRUE(form->isEnabled());
+    gui::Click(form->BitBtnDatentrans);
+    auto* opened = dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, window) << "the old window was deleted";
+    window = nullptr;
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->OpeningMode, 1);
+    EXPECT_TRUE(opened->RadioButtonTCP->isChecked());
+    EXPECT_FALSE(form->isEnabled());
+    delete std::exchange(form->DatTransferWindow, nullptr);
+    EXPECT_TRUE(form->isEnabled()) << "deleting the window enables the main window";
+    TMainForm::MakeTransferWindow = nullptr;
+}
+
 TEST_F(FormDatTransfer, WaysSwitchTheAddressFieldsAndTheRelayControls) {
     Open();
     Fill(window->RadioButtonTCP, "");
