@@ -1,9 +1,16 @@
 #include "model/DataCheck.h"
 
+#include "common/Ipv4Address.h"
+#include "model/ConsistencyChecks.h"
 #include "model/FieldText.h"
 #include "model/PathActivity.h"
+#include "model/RemoteAccessFlags.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <span>
 
 namespace DataCheck {
@@ -20,26 +27,74 @@ bool On(int activation) {
     return activation != 0;
 }
 
+constexpr std::int32_t NoPppTarget = 255;
+
+template <typename Entry> using Flags = RemoteAccessFlags<Entry>;
+
+template <typename Table, typename Entry> bool AnyEntry(const Table& table, std::int32_t Entry::*flag) {
+    return std::any_of(std::begin(table), std::end(table), [flag](const Entry& e) { return e.*flag != 0; });
+}
+
+bool IsZeroAddress(const std::uint8_t (&address)[4]) {
+    return std::all_of(std::begin(address), std::end(address), [](std::uint8_t b) { return b == 0; });
+}
+
+Ipv4Texts OctetTexts(const std::uint8_t (&address)[4]) {
+    Ipv4Texts texts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        texts[i] = std::to_string(address[i]);
+    }
+    return texts;
+}
+
+// The address of an IP call number "a.b.c.d:port": cut at the first three dots and then at the colon;
+// none when the text does not look like an address or a part is empty.
+std::optional<Ipv4Texts> TargetAddress(std::string_view number) {
+    if (!LooksLikeIpAddress(number)) {
+        return std::nullopt;
+    }
+    Ipv4Texts parts;
+    std::string_view rest = number;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t at = rest.find(i < 3 ? '.' : ':');
+        if (at == std::string_view::npos || at == 0) {
+            return std::nullopt;
+        }
+        parts[i] = std::string(rest.substr(0, at));
+        rest.remove_prefix(at + 1);
+    }
+    return parts;
+}
+
 class Checker {
 public:
     Checker(const Input& input, const Texts& texts)
         : image_(input.Image), options_(input.Options), input_(input), texts_(texts),
-          type_(image_.SystemTypeWords.ConfigType), subType_(image_.SystemTypeWords.ConfigSubType) {}
+          type_(image_.SystemTypeWords.ConfigType), subType_(image_.SystemTypeWords.ConfigSubType),
+          paths_(AnyPathActive(image_)) {}
 
     Result Run() {
-        const PathActivity paths = AnyPathActive(image_);
-        if (!paths.AnyOn) {
+        if (!paths_.AnyOn) {
             Error(Wege, "MsgNoWayActiv");
         } else {
-            CheckReachability(paths);
+            CheckReachability(paths_);
         }
         CheckSmsServers();
         CheckX31Destinations();
         CheckLineNumbers();
         CheckOtherLineNumbers();
         CheckPins();
+        CheckCallBacks();
+        CheckVirtualLines();
         CheckSmsFormatFile();
+        CheckIpPath();
+        CheckLinesAndPorts();
+        CheckNslSwitching();
+        CheckDtmfSwitching();
+        CheckServiceSwitching();
+        CheckPppLimits();
         CheckProviders();
+        CheckLanPppTarget();
         CheckConfigurationReadRight();
         CheckMaintenance();
         CheckPppoeTargets();
@@ -60,6 +115,7 @@ private:
         (error ? result_.ErrorFound : result_.WarningFound) = true;
     }
     void Error(Area area, const char* key) { Finding(texts_.Areas[area], texts_.Message(key), true); }
+    void ErrorText(Area area, const std::string& text) { Finding(texts_.Areas[area], text, true); }
     void Warning(Area area, const char* key) { Finding(texts_.Areas[area], texts_.Message(key), false); }
 
     std::vector<Reach> NslReach(const PathActivity& paths) const {
@@ -342,6 +398,175 @@ private:
         }
     }
 
+    // Call-back of a remote-access position needs a routine call that calls back.
+    void CheckCallBacks() {
+        const auto callsBack = [](const auto& calls) {
+            return std::any_of(std::begin(calls), std::end(calls), [](const auto& c) { return c.CallBack != 0; });
+        };
+        if (callsBack(image_.RoutineNslTable) || callsBack(image_.RoutineSmsTable) ||
+            callsBack(image_.RoutineVoiceTable)) {
+            return;
+        }
+        for (std::size_t p = 0; p < RemoteAccessEntryCount; ++p) {
+            if (image_.IsdnRemoteTable[p].*Flags<IsdnRemoteEntry>::CallBack != 0 ||
+                image_.GsmRemoteTable[p].*Flags<GsmRemoteEntry>::CallBack != 0 ||
+                image_.PstnRemoteTable[p].*Flags<PstnRemoteEntry>::CallBack != 0) {
+                Warning(Remote, "MsgRemoteRoutine");
+            }
+        }
+    }
+
+    void CheckVirtualLines() {
+        const std::string text = ConsistencyChecks::CheckVirtualLineConsistency(image_, options_, texts_.Message);
+        if (text != " ") {
+            ErrorText(Linie, text);
+        }
+    }
+
+    bool IpPathOn() const {
+        const bool ipFirst = type_ == 3 || type_ == 7 || type_ == 9;
+        const bool ipSecond = type_ == 2 || type_ == 5;
+        return (ipFirst && On(paths_.First)) || (ipSecond && On(paths_.Second));
+    }
+
+    // The path word of NSL targets on the IP path; none for types without one.
+    int IpPathWord() const {
+        if (type_ == 2 || type_ == 5) {
+            return 1;
+        }
+        return type_ == 3 || type_ == 7 || type_ == 9 ? 0 : -1;
+    }
+
+    void CheckIpPath() {
+        constexpr std::int32_t pppoe = 1;
+        const IpPathBlock& ip = image_.IpPathBlock;
+        if (!IpPathOn()) {
+            return;
+        }
+        if (IsZeroAddress(ip.WanAddress1) && ip.DhcpIp == 0 && ip.TcpFct != pppoe) {
+            Error(Wege, "MsgIpNichtAbschaltbar");
+            return;
+        }
+        if (ip.TcpFct == pppoe) {
+            return;
+        }
+        using IpFlags = Flags<IpRemoteEntry>;
+        const bool portMissing =
+            std::any_of(std::begin(image_.IpRemoteTable), std::end(image_.IpRemoteTable), [&](const IpRemoteEntry& e) {
+                return (e.*IpFlags::RemoteAccess == 1 && ip.TcpRPort == 0) ||
+                       (e.*IpFlags::PanelAccess == 1 && ip.TcpGmaRPort == 0) ||
+                       (e.*IpFlags::SerialAccess == 1 && ip.TcpSerialRPort == 0);
+            });
+        if (portMissing) {
+            Error(Wege, "MsgRemPortError");
+        }
+        if ((ip.TcpRPort != 0 && (ip.TcpRPort == ip.TcpGmaRPort || ip.TcpRPort == ip.TcpSerialRPort)) ||
+            (ip.TcpSerialRPort != 0 && ip.TcpSerialRPort == ip.TcpGmaRPort)) {
+            Error(Wege, "MsgPortError");
+        }
+        if (ip.DhcpIp == 0 && IsZeroAddress(ip.WanAddress3)) {
+            CheckTargetsBehindGateway(ip);
+        }
+    }
+
+    // Without a gateway every IP target must lie in the own network.
+    void CheckTargetsBehindGateway(const IpPathBlock& ip) {
+        const Ipv4Texts own = OctetTexts(ip.WanAddress1);
+        const Ipv4Texts mask = OctetTexts(ip.WanAddress2);
+        for (const NslTargetEntry& target : image_.NslTargetTable) {
+            if (target.PathSelect != IpPathWord()) {
+                continue;
+            }
+            for (const auto& number : target.CallNumber) {
+                const std::optional<Ipv4Texts> address = TargetAddress(TextOf(number));
+                if (address && !IsSameNetwork(own, mask, *address)) {
+                    Error(Ziele, "MsgZieleIpGateError");
+                    break;
+                }
+            }
+        }
+    }
+
+    void CheckLinesAndPorts() {
+        const std::pair<Area, std::string> findings[] = {
+            {Port, ConsistencyChecks::CheckPortsHaveTargets(image_, texts_.Message)},
+            {Linie, ConsistencyChecks::CheckDuplicateLineKeys(image_, texts_.Message)},
+            {Linie, ConsistencyChecks::CheckKind9LinePartners(image_, texts_.Message)},
+        };
+        for (const auto& [area, text] : findings) {
+            if (!text.empty()) {
+                ErrorText(area, text);
+            }
+        }
+    }
+
+    // Some ISDN, analogue or GSM remote-access entry has the flag set.
+    template <typename Member> bool AnyLineOrGsmEntry(Member member) const {
+        return AnyEntry(image_.IsdnRemoteTable, member(Flags<IsdnRemoteEntry>{})) ||
+               AnyEntry(image_.PstnRemoteTable, member(Flags<PstnRemoteEntry>{})) ||
+               AnyEntry(image_.GsmRemoteTable, member(Flags<GsmRemoteEntry>{}));
+    }
+
+    bool AnyPort(std::int32_t PortEntry::*flag) const {
+        return AnyEntry(image_.PortTable, flag);
+    }
+
+    bool AnyPasswordWithRight(std::size_t right) const {
+        return std::any_of(std::begin(image_.PasswordTable), std::end(image_.PasswordTable),
+                           [right](const PasswordEntry& p) { return p.Right[right] != 0; });
+    }
+
+    void CheckNslSwitching() {
+        const NslTargetEntry& first = image_.NslTargetTable[0];
+        if (AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::NslSwitching; }) &&
+            (IsEmpty(first.Name) || first.TargetKind == NslKindWopan)) {
+            Error(Ziele, "MsgNslSchalten");
+        }
+    }
+
+    void CheckDtmfSwitching() {
+        if (!AnyPort(&PortEntry::Opt2)) {
+            return;
+        }
+        if (!AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::DtmfSwitching; })) {
+            Warning(Remote, "MsgDtmfSchaltError");
+        }
+        if (!AnyPasswordWithRight(4)) {
+            Warning(Passwort, "MsgDtmfPa\xDF" "wError");
+        }
+    }
+
+    void CheckServiceSwitching() {
+        if (options_.RemoteAccessMode == 0 || !AnyPort(&PortEntry::Opt3)) {
+            return;
+        }
+        const bool remoteAccess = AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::RemoteAccess; }) ||
+                                  AnyEntry(image_.IpRemoteTable, Flags<IpRemoteEntry>::RemoteAccess);
+        if (!remoteAccess && !input_.AlarmBoxMode) {
+            Warning(Remote, "MsgHelpdeskSchaltError");
+        }
+        if (!AnyPasswordWithRight(7)) {
+            Warning(Passwort, "MsgHlpDskPa\xDF" "wError");
+        }
+    }
+
+    void CheckPppLimits() {
+        const std::int32_t index = image_.IpLanBlock.Mode1Value;
+        if (index < 0 || static_cast<std::size_t>(index) >= PppTargetCount) {
+            return;
+        }
+        const PppTargetEntry& target = image_.PppTargetTable[index];
+        if (target.LowNibble == 0 && target.Value1 == 0 && target.Value2 == 0) {
+            Finding(texts_.Areas[Ppp], texts_.Message("MsgPPPVerbindungError") + std::to_string(index + 1), false);
+        }
+    }
+
+    void CheckLanPppTarget() {
+        if (subType_ == 4 && image_.IpLanBlock.TcpActiv != 0 && image_.IpLanBlock.Mode1Value == NoPppTarget) {
+            Warning(Wege, "MsgNoPPPZielVideo");
+        }
+    }
+
     void CheckSmsFormatFile() {
         if (options_.SmsChannelOn != 0 && !input_.SmsFormatFileExists) {
             Error(Device, "MsgNoSmsFmtDatei");
@@ -397,6 +622,7 @@ private:
     const Texts& texts_;
     const int type_;
     const int subType_;
+    const PathActivity paths_;
     Result result_;
 };
 

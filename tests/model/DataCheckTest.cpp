@@ -36,6 +36,8 @@ std::unique_ptr<ConfigImage> BaseImage() {
     image->SystemTypeWords.ConfigType = 1;
     image->IsdnPathBlock.Protokoll = 1;
     image->GsmPathBlock.Activ = 1;
+    image->IpLanBlock.Mode1Value = 255;
+    image->IpPathBlock.DhcpIp = 1;
     SetText(image->GsmPathBlock.Pin, "1234");
     SetText(image->UmtsPathBlock.Path.Pin, "1234");
     return image;
