@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <span>
@@ -45,25 +44,6 @@ Ipv4Texts OctetTexts(const std::uint8_t (&address)[4]) {
         texts[i] = std::to_string(address[i]);
     }
     return texts;
-}
-
-// The address of an IP call number "a.b.c.d:port": cut at the first three dots and then at the colon;
-// none when the text does not look like an address or a part is empty.
-std::optional<Ipv4Texts> TargetAddress(std::string_view number) {
-    if (!LooksLikeIpAddress(number)) {
-        return std::nullopt;
-    }
-    Ipv4Texts parts;
-    std::string_view rest = number;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t at = rest.find(i < 3 ? '.' : ':');
-        if (at == std::string_view::npos || at == 0) {
-            return std::nullopt;
-        }
-        parts[i] = std::string(rest.substr(0, at));
-        rest.remove_prefix(at + 1);
-    }
-    return parts;
 }
 
 class Checker {
@@ -478,8 +458,7 @@ private:
                 continue;
             }
             for (const auto& number : target.CallNumber) {
-                const std::optional<Ipv4Texts> address = TargetAddress(TextOf(number));
-                if (address && !IsSameNetwork(own, mask, *address)) {
+                if (IsTargetOutsideNetwork(own, mask, TextOf(number))) {
                     Error(Ziele, "MsgZieleIpGateError");
                     break;
                 }
