@@ -373,6 +373,11 @@ public:
     // The data transfer window for the device's provider list; there is no transfer window yet.
     void OpenTransferFormForCall() {}
 
+    // The data transfer command (button, menu, or the check window's Ignore without sender). There is no
+    // transfer window yet: after the store and the check a go-ahead goes to TransferStarter.
+    void BitBtnDatentransClick(QObject* sender);
+    std::function<void(bool errorIgnored)> TransferStarter;
+
     // The help command of the help menu; it has no help viewer yet.
     void MenuHilfeHelpClick() {}
 
