@@ -12,6 +12,7 @@
 #include "pages/targets/Frameziele.h"
 #include "shell/Formerwcfg.h"
 #include "shell/Main.h"
+#include "widgets/ComboBox.h"
 
 #include <utility>
 
