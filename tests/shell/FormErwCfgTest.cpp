@@ -1,4 +1,5 @@
 #include "model/FieldText.h"
+#include "model/OptionFlags.h"
 #include "shell/Formerwcfg.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/CheckBox.h"
@@ -370,6 +371,129 @@ TEST_F(FormErwCfgTest, LockedOkChangesAndSavesNothing) {
     EXPECT_EQ(SavedFiles(), 0);
     EXPECT_EQ(form->TreeView->topLevelItemCount(), 0);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The rows of the refresh table in their order: the page kind and its main-window pointer. The pointer
+// only says that the page is open; the recording refreshes never use it.
+int OpenPageStandIn = 0;
+
+template <typename Page> void SetOpen(Page*& pointer, bool open) {
+    pointer = open ? reinterpret_cast<Page*>(&OpenPageStandIn) : nullptr;
+}
+
+struct PageRow {
+    PageKind Kind;
+    void (*SetPage)(TMainForm& form, bool open);
+};
+
+const PageRow PageRows[] = {
+    {PageKind::Passwort, [](TMainForm& f, bool open) { SetOpen(f.PasswordPage, open); }},
+    {PageKind::System, [](TMainForm& f, bool open) { SetOpen(f.SystemPage, open); }},
+    {PageKind::EinzelMelder, [](TMainForm& f, bool open) { SetOpen(f.SingleDetectorPage, open); }},
+    {PageKind::Routine, [](TMainForm& f, bool open) { SetOpen(f.RoutinePage, open); }},
+    {PageKind::SysMeldg, [](TMainForm& f, bool open) { SetOpen(f.SysMsgPage, open); }},
+    {PageKind::Linie, [](TMainForm& f, bool open) { SetOpen(f.LinesPage, open); }},
+    {PageKind::Fernzugang, [](TMainForm& f, bool open) { SetOpen(f.RemoteAccessPage, open); }},
+    {PageKind::Ziele, [](TMainForm& f, bool open) { SetOpen(f.TargetsPage, open); }},
+    {PageKind::WegX31, [](TMainForm& f, bool open) { SetOpen(f.X31Page, open); }},
+    {PageKind::Ports, [](TMainForm& f, bool open) { SetOpen(f.PortsPage, open); }},
+    {PageKind::StoerrufKWOD, [](TMainForm& f, bool open) { SetOpen(f.FaultCallPage, open); }},
+    {PageKind::VXR, [](TMainForm& f, bool open) { SetOpen(f.VxrPage, open); }},
+};
+
+struct Refreshed {
+    PageKind Kind;
+    OptionRefreshStep Step;
+    bool Reload;
+    bool LineFunctions;
+    bool LineNumbers;
+    bool operator==(const Refreshed&) const = default;
+};
+
+class FormErwCfgRefreshTest : public FormErwCfgTest, public testing::WithParamInterface<std::size_t> {
+protected:
+    void SetUp() override {
+        FormErwCfgTest::SetUp();
+        for (const PageRow& row : PageRows) {
+            RegisterOptionRefresh(row.Kind, [this, kind = row.Kind](TMainForm&, const OptionRefresh& r) {
+                refreshed.push_back({kind, r.Step, r.ReloadPages, r.LineFunctionsChanged, r.LineNumbersChanged});
+            });
+        }
+    }
+    void TearDown() override {
+        for (const PageRow& row : PageRows) {
+            row.SetPage(*form, false);
+            RegisterOptionRefresh(row.Kind, nullptr);
+        }
+        FormErwCfgTest::TearDown();
+    }
+    // This row's page and every later one open.
+    void OpenFrom(std::size_t first) {
+        for (std::size_t i = first; i < std::size(PageRows); ++i) {
+            PageRows[i].SetPage(*form, true);
+        }
+    }
+
+    std::vector<Refreshed> refreshed;
+};
+
+TEST_P(FormErwCfgRefreshTest, OkRefreshesTheFirstOpenPageOfTheTable) {
+    const PageKind kind = PageRows[GetParam()].Kind;
+    OpenFrom(GetParam());
+    form->WorkingOptionBlock.FeatureBits = FeatureFlag::PrimaryAlternativeTargets;
+    Open();
+    Set("ChBoxLiFkt", true);
+    Set("ChBoxPrimAlter", false);
+    Set("ChBoxBereich", true);
+    Ok();
+    EXPECT_EQ(refreshed, (std::vector<Refreshed>{{kind, OptionRefreshStep::Ok, true, true, false}}));
+    EXPECT_EQ(SavedFiles(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FormErwCfgRefreshTest, testing::Range<std::size_t>(0, std::size(PageRows)),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return "Row" + std::to_string(info.param + 1);
+                         });
+
+TEST_F(FormErwCfgRefreshTest, LinesPageStepsAndFlags) {
+    PageRows[5].SetPage(*form, true);
+    form->WorkingOptionBlock.LineNumbering = 1;
+    form->WorkingOptionBlock.GroupOption = 1;
+    Open();
+    dialogs.AnswerMessage(MsgResult::Yes);
+    Set("ChBoxLiNr1", false);
+    Set("ChBoxBereich", false);
+    Ok();
+    EXPECT_EQ(refreshed, (std::vector<Refreshed>{
+                             {PageKind::Linie, OptionRefreshStep::LineNumbers, false, false, false},
+                             {PageKind::Linie, OptionRefreshStep::Areas, false, false, false},
+                             {PageKind::Linie, OptionRefreshStep::Ok, false, false, true},
+                         }));
+}
+
+TEST_F(FormErwCfgRefreshTest, CancelReloadsTheLinesPageOnlyAfterImageChanges) {
+    PageRows[5].SetPage(*form, true);
+    Open();
+    gui::Click(dialog->ButtonSystemAbb);
+    EXPECT_TRUE(refreshed.empty());
+    Open();
+    Set("ChBoxVirtLi", true);
+    gui::Click(dialog->ButtonSystemAbb);
+    EXPECT_EQ(refreshed, (std::vector<Refreshed>{{PageKind::Linie, OptionRefreshStep::Cancel, true, false, false}}));
+    EXPECT_EQ(dialog->ReloadPages, 0);
+}
+
+TEST_F(FormErwCfgRefreshTest, CancelledDialogDuringTheRefreshGoesBackAndStaysOpen) {
+    RegisterOptionRefresh(PageKind::Passwort, [](TMainForm& f, const OptionRefresh&) { f.LastResult = 5; });
+    PageRows[0].SetPage(*form, true);
+    form->BackPossible = true;
+    Open();
+    Set("ChBoxNakPort", true);
+    Ok();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(form->BackPossible);
+    EXPECT_EQ(form->WorkingOptionBlock.NakPort, 0); // Back restored the snapshot
+    EXPECT_EQ(SavedFiles(), 0);
 }
 
 } // namespace
