@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <map>
 
 namespace {
@@ -100,6 +102,56 @@ TEST_F(FormErwCfgTest, WithoutLineBundlingTheLineBoxesMoveUp) {
     EXPECT_FALSE(Box("ChBoxVirtLi")->isVisible());
     EXPECT_EQ(Box("ChBoxLiNr1")->y(), Box("ChBoxVirtLi")->y());
     EXPECT_EQ(Box("ChBoxLiBlockenAll")->y() - Box("ChBoxLiBlocken")->y(), 20);
+}
+
+TEST_F(FormErwCfgTest, DavBoardOffersRelayAndAlarmSimulationOneAtATime) {
+    form->HasDavBoard = true;
+    form->WorkingOptionBlock.DavRelayFunction = 1;
+    Open();
+    EXPECT_TRUE(dialog->PanelText7->isVisible());
+    EXPECT_EQ(dialog->height(), 490);
+    EXPECT_EQ(Box("ChBoxAlSim")->text(), Text("FormErwCfg", "ChBoxAlSim"));
+    EXPECT_TRUE(Box("ChBoxDAVRel")->Checked());
+    Set("ChBoxAlSim", true);
+    EXPECT_FALSE(Box("ChBoxDAVRel")->Checked());
+    Set("ChBoxDAVRel", true);
+    EXPECT_FALSE(Box("ChBoxAlSim")->Checked());
+    EXPECT_EQ(MissingKeys(), std::vector<std::string>{});
+}
+
+TEST_F(FormErwCfgTest, ConfigurationTypeDisablesBoxesAndChoosesTheHostNamePath) {
+    struct Case {
+        int type;
+        std::vector<const char*> disabled;
+        int dnsPathWord;
+    };
+    const Case cases[] = {
+        {0, {"ChBoxDNSName"}, 255},
+        {1, {"ChBoxStoerR", "ChBoxStoerR_KWOD", "ChBoxDNSName"}, 255},
+        {4, {"CBoxRRuf", "ChBoxStoerR", "ChBoxStoerR_KWOD", "ChBoxDNSName"}, 255},
+        {5, {"CBoxRRuf"}, 1},
+        {7, {"CBoxRRuf"}, 2},
+        {9, {"CBoxRRuf", "ChBoxStoerR"}, 0},
+    };
+    for (const Case& c : cases) {
+        Load(SaveableConfiguration(c.type));
+        Open();
+        for (const char* name : {"CBoxRRuf", "ChBoxStoerR", "ChBoxStoerR_KWOD", "ChBoxDNSName"}) {
+            const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), std::string_view(name)) !=
+                                  c.disabled.end();
+            EXPECT_EQ(Box(name)->isEnabled(), !disabled) << c.type << " " << name;
+        }
+        EXPECT_EQ(dialog->DnsPathWord, c.dnsPathWord) << c.type;
+    }
+}
+
+TEST_F(FormErwCfgTest, SpecialModeForcesTheExternalLed) {
+    form->Settings.SpecialMode = 1;
+    form->WorkingOptionBlock.ExternalLed = 0;
+    Open();
+    EXPECT_EQ(form->WorkingOptionBlock.ExternalLed, 1);
+    EXPECT_TRUE(Box("ChBoxExtLed")->Checked());
+    EXPECT_FALSE(Box("ChBoxExtLed")->isEnabled());
 }
 
 TEST_F(FormErwCfgTest, LockedCustomerShowsTheOptionsDisabled) {
