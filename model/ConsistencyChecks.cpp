@@ -16,8 +16,8 @@ constexpr int VirtualLines = 31;
 bool SendsMessages(const ConfigImage& image, std::size_t index) {
     const std::string_view voice = TextOf(image.LineVoiceTable[index].Announcement);
     const std::string_view sms = TextOf(image.LineSmsTable[index].Text);
-    return image.LineNslTable[index].Mode != NoNslMessage || (!voice.empty() && voice != "-----" && voice != "0") ||
-           (!sms.empty() && sms != "0");
+    return image.LineNslTable[index].Mode != NoNslMessage ||
+           (!voice.empty() && voice != "-----" && voice != "0") || (!sms.empty() && sms != "0");
 }
 
 std::string Number(std::size_t n) {
@@ -32,8 +32,8 @@ std::string CheckVirtualLineConsistency(const ConfigImage& image, const OptionBl
         return " ";
     }
     const auto describe = [&](std::size_t line, int v, int area) {
-        return message("MsgVirtBereich1") + Number(line) + "  " + message("MsgVirtBereich2") + std::to_string(v) +
-               "  " + message("MsgVirtBereich3") + std::to_string(area);
+        return message("MsgVirtBereich1") + Number(line) + "  " + message("MsgVirtBereich2") +
+               std::to_string(v) + "  " + message("MsgVirtBereich3") + std::to_string(area);
     };
     for (int v = 1; v <= VirtualLines; ++v) {
         std::size_t previous = LineCount;
@@ -89,7 +89,8 @@ std::string CheckPortsHaveTargets(const ConfigImage& image, const Message& messa
     for (std::size_t p = 0; p < PortCount; ++p) {
         const PortEntry& port = image.PortTable[p];
         if ((port.Function == 3 || port.Function == 4) &&
-            std::all_of(std::begin(port.Mask), std::end(port.Mask), [](std::int32_t area) { return area == 0; })) {
+            std::all_of(std::begin(port.Mask), std::end(port.Mask),
+                        [](std::int32_t area) { return area == 0; })) {
             return message("MsgPortBereichError") + Number(p + 1);
         }
     }

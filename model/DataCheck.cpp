@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <utility>
-#include <span>
 
 namespace DataCheck {
 namespace {
@@ -151,7 +151,8 @@ private:
     }
 
     // Adds record `number` to the list it belongs in, if any.
-    void Classify(int number, const Reach& r, const PathActivity& paths, bool threeWay, ReachabilityLists& lists) {
+    void Classify(int number, const Reach& r, const PathActivity& paths, bool threeWay,
+                  ReachabilityLists& lists) {
         const std::string entry = std::to_string(number) + ",";
         if (threeWay) {
             if (int(r.First) + int(r.Second) + int(r.SecondWan) >= 2) {
@@ -206,13 +207,15 @@ private:
     }
 
     void CheckReachability(const PathActivity& paths) {
-        const auto targetsOf = [](const auto& routine) { return std::span<const std::int32_t>(routine.Targets); };
+        const auto targetsOf = [](const auto& routine) {
+            return std::span<const std::int32_t>(routine.Targets);
+        };
         Pass<LineNslEntry, SysMsgNsl, RoutineNslCall>(
             KindNsl, NslReach(paths), paths, subType_ == Sub5, image_.LineNslTable,
             [](const LineNslEntry& line) { return line.Mode != NoNslMessage; }, image_.SysMsgNslTable,
             image_.RoutineNslTable, targetsOf);
-        const auto voiceReach = TwoPathReach<VoiceTargetEntry>(image_.VoiceTargetTable, paths,
-                                                               [](const VoiceTargetEntry& t) { return t.ViaGsm == 1; });
+        const auto voiceReach = TwoPathReach<VoiceTargetEntry>(
+            image_.VoiceTargetTable, paths, [](const VoiceTargetEntry& t) { return t.ViaGsm == 1; });
         Pass<LineVoiceEntry, SysMsgVoice, RoutineVoiceCall>(
             KindVoice, voiceReach, paths, false, image_.LineVoiceTable,
             [](const LineVoiceEntry& line) {
@@ -220,16 +223,15 @@ private:
                 return !name.empty() && name != "-----";
             },
             image_.SysMsgVoiceTable, image_.RoutineVoiceTable, targetsOf);
-        const auto smsReach = TwoPathReach<SmsTargetEntry>(image_.SmsTargetTable, paths,
-                                                           [](const SmsTargetEntry& t) { return t.Option == 1; });
+        const auto smsReach = TwoPathReach<SmsTargetEntry>(
+            image_.SmsTargetTable, paths, [](const SmsTargetEntry& t) { return t.Option == 1; });
         Pass<LineSmsEntry, SysMsgSms, RoutineSmsCall>(
             KindSms, smsReach, paths, false, image_.LineSmsTable,
             [](const LineSmsEntry& line) { return !IsEmpty(line.Text); }, image_.SysMsgSmsTable,
             image_.RoutineSmsTable, targetsOf);
     }
 
-    template <typename Block>
-    void CheckSmsServerBlock(const Block& block, int activation) {
+    template <typename Block> void CheckSmsServerBlock(const Block& block, int activation) {
         if (options_.SmsChannelOn == 0 || activation == 0) {
             return;
         }
@@ -289,7 +291,8 @@ private:
                 for (const std::int32_t number : nsl.Target) {
                     if (number >= 1 && number <= static_cast<int>(NslTargetCount) &&
                         image_.NslTargetTable[number - 1].TargetKind == NslKindWopan) {
-                        Finding(texts_.Areas[Linie], texts_.Message("MsgWopanZiel32") + std::to_string(i + 1), true);
+                        Finding(texts_.Areas[Linie], texts_.Message("MsgWopanZiel32") + std::to_string(i + 1),
+                                true);
                     }
                 }
             }
@@ -368,8 +371,8 @@ private:
     void CheckPins() {
         constexpr int gsmTypes[] = {1, 3, 4, 7, 8, 10, 11};
         const GsmPathBlock& gsm = image_.GsmPathBlock;
-        if (IsEmpty(gsm.Pin) && gsm.Activ != 0 && std::find(std::begin(gsmTypes), std::end(gsmTypes), type_) !=
-                                                      std::end(gsmTypes)) {
+        if (IsEmpty(gsm.Pin) && gsm.Activ != 0 &&
+            std::find(std::begin(gsmTypes), std::end(gsmTypes), type_) != std::end(gsmTypes)) {
             Finding(GsmArea(), texts_.Message("MsgGSMPin"), false);
         }
         const GsmPathBlock& umts = image_.UmtsPathBlock.Path;
@@ -381,7 +384,8 @@ private:
     // Call-back of a remote-access position needs a routine call that calls back.
     void CheckCallBacks() {
         const auto callsBack = [](const auto& calls) {
-            return std::any_of(std::begin(calls), std::end(calls), [](const auto& c) { return c.CallBack != 0; });
+            return std::any_of(std::begin(calls), std::end(calls),
+                               [](const auto& c) { return c.CallBack != 0; });
         };
         if (callsBack(image_.RoutineNslTable) || callsBack(image_.RoutineSmsTable) ||
             callsBack(image_.RoutineVoiceTable)) {
@@ -397,7 +401,8 @@ private:
     }
 
     void CheckVirtualLines() {
-        const std::string text = ConsistencyChecks::CheckVirtualLineConsistency(image_, options_, texts_.Message);
+        const std::string text =
+            ConsistencyChecks::CheckVirtualLineConsistency(image_, options_, texts_.Message);
         if (text != " ") {
             ErrorText(Linie, text);
         }
@@ -431,8 +436,8 @@ private:
             return;
         }
         using IpFlags = Flags<IpRemoteEntry>;
-        const bool portMissing =
-            std::any_of(std::begin(image_.IpRemoteTable), std::end(image_.IpRemoteTable), [&](const IpRemoteEntry& e) {
+        const bool portMissing = std::any_of(
+            std::begin(image_.IpRemoteTable), std::end(image_.IpRemoteTable), [&](const IpRemoteEntry& e) {
                 return (e.*IpFlags::RemoteAccess == 1 && ip.TcpRPort == 0) ||
                        (e.*IpFlags::PanelAccess == 1 && ip.TcpGmaRPort == 0) ||
                        (e.*IpFlags::SerialAccess == 1 && ip.TcpSerialRPort == 0);
@@ -486,9 +491,7 @@ private:
                AnyEntry(image_.GsmRemoteTable, member(Flags<GsmRemoteEntry>{}));
     }
 
-    bool AnyPort(std::int32_t PortEntry::*flag) const {
-        return AnyEntry(image_.PortTable, flag);
-    }
+    bool AnyPort(std::int32_t PortEntry::*flag) const { return AnyEntry(image_.PortTable, flag); }
 
     bool AnyPasswordWithRight(std::size_t right) const {
         return std::any_of(std::begin(image_.PasswordTable), std::end(image_.PasswordTable),
@@ -511,7 +514,8 @@ private:
             Warning(Remote, "MsgDtmfSchaltError");
         }
         if (!AnyPasswordWithRight(4)) {
-            Warning(Passwort, "MsgDtmfPa\xDF" "wError");
+            Warning(Passwort, "MsgDtmfPa\xDF"
+                              "wError");
         }
     }
 
@@ -519,13 +523,15 @@ private:
         if (options_.RemoteAccessMode == 0 || !AnyPort(&PortEntry::Opt3)) {
             return;
         }
-        const bool remoteAccess = AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::RemoteAccess; }) ||
-                                  AnyEntry(image_.IpRemoteTable, Flags<IpRemoteEntry>::RemoteAccess);
+        const bool remoteAccess =
+            AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::RemoteAccess; }) ||
+            AnyEntry(image_.IpRemoteTable, Flags<IpRemoteEntry>::RemoteAccess);
         if (!remoteAccess && !input_.AlarmBoxMode) {
             Warning(Remote, "MsgHelpdeskSchaltError");
         }
         if (!AnyPasswordWithRight(7)) {
-            Warning(Passwort, "MsgHlpDskPa\xDF" "wError");
+            Warning(Passwort, "MsgHlpDskPa\xDF"
+                              "wError");
         }
     }
 
@@ -536,7 +542,8 @@ private:
         }
         const PppTargetEntry& target = image_.PppTargetTable[index];
         if (target.LowNibble == 0 && target.Value1 == 0 && target.Value2 == 0) {
-            Finding(texts_.Areas[Ppp], texts_.Message("MsgPPPVerbindungError") + std::to_string(index + 1), false);
+            Finding(texts_.Areas[Ppp], texts_.Message("MsgPPPVerbindungError") + std::to_string(index + 1),
+                    false);
         }
     }
 
@@ -585,9 +592,9 @@ private:
     void CheckPppoeTargets() {
         constexpr std::int32_t pppoe = 1;
         const int second = subType_ == Sub5 ? 2 : 1;
-        const bool offSecond =
-            std::any_of(std::begin(image_.NslTargetTable), std::end(image_.NslTargetTable),
-                        [second](const NslTargetEntry& t) { return !IsEmpty(t.Name) && t.PathSelect != second; });
+        const bool offSecond = std::any_of(
+            std::begin(image_.NslTargetTable), std::end(image_.NslTargetTable),
+            [second](const NslTargetEntry& t) { return !IsEmpty(t.Name) && t.PathSelect != second; });
         const bool missing = ((type_ == 3 || type_ == 11) && IsEmpty(image_.PppTargetTable[0].Name)) ||
                              (type_ == 7 && IsEmpty(image_.PppTargetTable[1].Name));
         if (image_.IpPathBlock.TcpFct == pppoe && offSecond && missing) {
@@ -615,8 +622,8 @@ std::string RemoveFirst(std::string text, std::string_view placeholder) {
 
 } // namespace
 
-void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area area, Kind kind, int configType,
-                           const Texts& texts) {
+void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area area, Kind kind,
+                           int configType, const Texts& texts) {
     if (lists.List1.empty() && lists.List2.empty() && lists.List3.empty()) {
         return;
     }
@@ -625,8 +632,8 @@ void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area 
     result.Lines.push_back(areaText + " " + texts.Kinds[kind]);
     const bool useList2 = lists.List1.empty() && !lists.List2.empty();
     const std::string& list = !lists.List1.empty() ? lists.List1 : useList2 ? lists.List2 : lists.List3;
-    const std::string detail =
-        RemoveFirst(texts.Message("MsgNoWayOnlyOneDest") + " " + areaText + ": " + list, useList2 ? "%1" : "%2");
+    const std::string detail = RemoveFirst(
+        texts.Message("MsgNoWayOnlyOneDest") + " " + areaText + ": " + list, useList2 ? "%1" : "%2");
     result.Lines.push_back(InsertPathNames(detail, configType, texts.PathNames));
 }
 

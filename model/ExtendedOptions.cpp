@@ -50,7 +50,8 @@ bool LinesOrPortsInUse(const ConfigImage& image, bool nslOnly) {
 }
 
 bool BoardFitted(const ConfigImage& image, int boardType) {
-    return Any(image.BoardSlotTable, [boardType](const BoardSlotEntry& slot) { return slot.BoardType == boardType; });
+    return Any(image.BoardSlotTable,
+               [boardType](const BoardSlotEntry& slot) { return slot.BoardType == boardType; });
 }
 
 bool AnyMultilockBoard(const ConfigImage& image) {

@@ -69,8 +69,9 @@ template <typename Page> void Register(PageKind kind, Page* TMainForm::*pointer,
 } // namespace
 
 void RegisterOptionRefreshes() {
-    Register<TFrame_Passwort>(PageKind::Passwort, &TMainForm::PasswordPage,
-                              [](TFrame_Passwort& page, const OptionRefresh&) { page.UpdateMaintenanceRight(); });
+    Register<TFrame_Passwort>(
+        PageKind::Passwort, &TMainForm::PasswordPage,
+        [](TFrame_Passwort& page, const OptionRefresh&) { page.UpdateMaintenanceRight(); });
     Register<TFrame_System>(PageKind::System, &TMainForm::SystemPage,
                             [](TFrame_System& page, const OptionRefresh&) { page.UpdateOptionControls(); });
     Register<TFrameEinzelMelder>(PageKind::EinzelMelder, &TMainForm::SingleDetectorPage,

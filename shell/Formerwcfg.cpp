@@ -109,7 +109,7 @@ constexpr FeatureBox FeatureBoxes[] = {
 };
 
 // Boxes whose caption key is their own name, besides the table.
-constexpr std::pair<CheckBox* TFormErw_Cfg::*, const char*> NamedBoxes[] = {
+constexpr std::pair<CheckBox * TFormErw_Cfg::*, const char*> NamedBoxes[] = {
     {&TFormErw_Cfg::ChBoxLiBlockenAll, "ChBoxLiBlockenAll"},
     {&TFormErw_Cfg::ChBoxStoerR_KWOD, "ChBoxStoerR_KWOD"},
     {&TFormErw_Cfg::ChBoxBlockSts, "ChBoxBlockSts"},
@@ -117,23 +117,22 @@ constexpr std::pair<CheckBox* TFormErw_Cfg::*, const char*> NamedBoxes[] = {
 };
 
 constexpr QLabel* TFormErw_Cfg::*GroupLabels[] = {
-    &TFormErw_Cfg::LMText0, &TFormErw_Cfg::LMText1, &TFormErw_Cfg::LMText2, &TFormErw_Cfg::LMText3, &TFormErw_Cfg::LMText4,
-    &TFormErw_Cfg::LMText5, &TFormErw_Cfg::LMText6, &TFormErw_Cfg::LMText7, &TFormErw_Cfg::LMText8,
+    &TFormErw_Cfg::LMText0, &TFormErw_Cfg::LMText1, &TFormErw_Cfg::LMText2,
+    &TFormErw_Cfg::LMText3, &TFormErw_Cfg::LMText4, &TFormErw_Cfg::LMText5,
+    &TFormErw_Cfg::LMText6, &TFormErw_Cfg::LMText7, &TFormErw_Cfg::LMText8,
 };
 
 // Message texts of the dialog's own section.
 constexpr std::pair<QString TFormErw_Cfg::*, const char*> MessageKeys[] = {
-    {&TFormErw_Cfg::MsgQx900Fkt, "MsgQx900Fkt"},
-    {&TFormErw_Cfg::MsgQxMLFkt, "MsgQxMLFkt"},
-    {&TFormErw_Cfg::MsgQxBYDFkt, "MsgQxBYDFkt"},
-    {&TFormErw_Cfg::MsgDNSNameError, "MsgDNSNameError"},
+    {&TFormErw_Cfg::MsgQx900Fkt, "MsgQx900Fkt"},     {&TFormErw_Cfg::MsgQxMLFkt, "MsgQxMLFkt"},
+    {&TFormErw_Cfg::MsgQxBYDFkt, "MsgQxBYDFkt"},     {&TFormErw_Cfg::MsgDNSNameError, "MsgDNSNameError"},
     {&TFormErw_Cfg::MsgWartungFkt, "MsgWartungFkt"},
 };
 
 // The boxes that move up into the place of the one above when virtual lines are not offered.
 constexpr CheckBox* TFormErw_Cfg::*LineBoxes[] = {
-    &TFormErw_Cfg::ChBoxVirtLi,  &TFormErw_Cfg::ChBoxLiNr1, &TFormErw_Cfg::ChBoxLiVerz,
-    &TFormErw_Cfg::ChBoxNakPort, &TFormErw_Cfg::ChBoxBereich, &TFormErw_Cfg::ChBoxLiFkt,
+    &TFormErw_Cfg::ChBoxVirtLi,    &TFormErw_Cfg::ChBoxLiNr1,        &TFormErw_Cfg::ChBoxLiVerz,
+    &TFormErw_Cfg::ChBoxNakPort,   &TFormErw_Cfg::ChBoxBereich,      &TFormErw_Cfg::ChBoxLiFkt,
     &TFormErw_Cfg::ChBoxLiBlocken, &TFormErw_Cfg::ChBoxLiBlockenAll,
 };
 
@@ -248,12 +247,18 @@ void TFormErw_Cfg::BuildControls() {
 
 void TFormErw_Cfg::ConnectHandlers() {
     const std::pair<CheckBox*, void (TFormErw_Cfg::*)()> handlers[] = {
-        {ChBoxVirtLi, &TFormErw_Cfg::ChBoxVirtLiClick},   {ChBoxLiNr1, &TFormErw_Cfg::ChBoxLiNr1Click},
-        {ChBoxLiNr, &TFormErw_Cfg::ChBoxLiNrClick},       {ChBoxRoVorl, &TFormErw_Cfg::ChBoxLiNrClick},
-        {ChBoxLiFkt, &TFormErw_Cfg::ChBoxLiFktClick},     {ChWartHlpdsk, &TFormErw_Cfg::ChWartHlpdskClick},
-        {ChBoxDNSName, &TFormErw_Cfg::ChBoxDNSNameClick}, {ChBoxBYD, &TFormErw_Cfg::ChBoxBYDClick},
-        {ChBoxBereich, &TFormErw_Cfg::ChBoxBereichClick}, {ChBoxLiVerz, &TFormErw_Cfg::ChBoxLiVerzClick},
-        {ChBoxLiBlocken, &TFormErw_Cfg::ChBoxLiBlockenClick}, {ChBoxDAVRel, &TFormErw_Cfg::ChBoxDAVRelClick},
+        {ChBoxVirtLi, &TFormErw_Cfg::ChBoxVirtLiClick},
+        {ChBoxLiNr1, &TFormErw_Cfg::ChBoxLiNr1Click},
+        {ChBoxLiNr, &TFormErw_Cfg::ChBoxLiNrClick},
+        {ChBoxRoVorl, &TFormErw_Cfg::ChBoxLiNrClick},
+        {ChBoxLiFkt, &TFormErw_Cfg::ChBoxLiFktClick},
+        {ChWartHlpdsk, &TFormErw_Cfg::ChWartHlpdskClick},
+        {ChBoxDNSName, &TFormErw_Cfg::ChBoxDNSNameClick},
+        {ChBoxBYD, &TFormErw_Cfg::ChBoxBYDClick},
+        {ChBoxBereich, &TFormErw_Cfg::ChBoxBereichClick},
+        {ChBoxLiVerz, &TFormErw_Cfg::ChBoxLiVerzClick},
+        {ChBoxLiBlocken, &TFormErw_Cfg::ChBoxLiBlockenClick},
+        {ChBoxDAVRel, &TFormErw_Cfg::ChBoxDAVRelClick},
         {ChBoxAlSim, &TFormErw_Cfg::ChBoxAlSimClick},
     };
     for (const auto& [box, handler] : handlers) {
@@ -406,9 +411,9 @@ void TFormErw_Cfg::UpdateBydBox() {
     }
 }
 
-bool TFormErw_Cfg::Ask(const char* allgKey) const {
-    return Dialogs::Message(const_cast<TFormErw_Cfg*>(this), form_.Texts.AllgText(allgKey), form_.CaptionBase,
-                            MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+bool TFormErw_Cfg::Ask(const char* allgKey) {
+    return Dialogs::Message(this, form_.Texts.AllgText(allgKey), form_.CaptionBase, MsgButtons::YesNo,
+                            MsgIcon::Question) == MsgResult::Yes;
 }
 
 void TFormErw_Cfg::Refuse(const QString& text, CheckBox* box) {
@@ -431,7 +436,8 @@ void TFormErw_Cfg::ChBoxVirtLiClick() {
     }
     if (Ask("MsgLineDel")) {
         ExtendedOptions::ClearVirtualLines(form_.WorkingImage);
-        ResetLinesFrom(form_.WorkingImage, form_.WorkingOptionBlock, form_.GlobalFkt->DefaultSettings(), 0, 0);
+        ResetLinesFrom(form_.WorkingImage, form_.WorkingOptionBlock, form_.GlobalFkt->DefaultSettings(), 0,
+                       0);
     } else {
         ChBoxVirtLi->SetChecked(!checked);
     }
@@ -488,7 +494,8 @@ void TFormErw_Cfg::ChBoxLiFktClick() {
     }
     if (ExtendedOptions::LinesOrPortsInUse(image, true) && ExtendedOptions::BoardFitted(image, BoardRuj)) {
         if (Ask("MsgLineDel")) {
-            ResetLinesFrom(form_.WorkingImage, form_.WorkingOptionBlock, form_.GlobalFkt->DefaultSettings(), 0, 0);
+            ResetLinesFrom(form_.WorkingImage, form_.WorkingOptionBlock, form_.GlobalFkt->DefaultSettings(),
+                           0, 0);
         } else {
             ChBoxLiFkt->SetChecked(On(form_.WorkingOptionBlock.LineFunctionOption));
         }
@@ -504,7 +511,8 @@ void TFormErw_Cfg::ChWartHlpdskClick() {
     if (!form_.ChangeTracking || checked == On(form_.WorkingOptionBlock.MaintenanceFunctions)) {
         return;
     }
-    const std::string lines = checked ? std::string() : ExtendedOptions::MaintenanceLineList(form_.WorkingImage);
+    const std::string lines =
+        checked ? std::string() : ExtendedOptions::MaintenanceLineList(form_.WorkingImage);
     if (lines.empty()) {
         ReloadPages = 1;
         return;

@@ -125,7 +125,7 @@ private:
     void LayOut();
     void RefreshOpenPage(const OptionRefresh& refresh);
     void RefreshLinesPage(OptionRefreshStep step);
-    bool Ask(const char* allgKey) const;
+    bool Ask(const char* allgKey);
     void Refuse(const QString& text, CheckBox* box);
 
     TMainForm& form_;

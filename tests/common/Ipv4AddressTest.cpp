@@ -158,7 +158,8 @@ TEST(Ipv4Address, NetworkAddressZeroesOctetsAfterTheFirstDifference) {
 
 TEST(Ipv4Address, TargetOutsideNetworkAgreesWithTheOracle) {
     for (const TargetOutsideNetworkCase& c : TargetOutsideNetworkCases) {
-        EXPECT_EQ(IsTargetOutsideNetwork(Texts(c.own), Texts(c.mask), c.callNumber), c.outside) << c.callNumber;
+        EXPECT_EQ(IsTargetOutsideNetwork(Texts(c.own), Texts(c.mask), c.callNumber), c.outside)
+            << c.callNumber;
     }
 }
 
@@ -170,9 +171,9 @@ TEST(Ipv4Address, TargetAddressNeedsFourPartsBeforeTheColon) {
         bool outside;
     };
     const Case cases[] = {
-        {"10.0.0.1:80", true},     {"10.0.0.1:", true},  {"10.0.0.1", false}, {"10.0.0.:80", false},
-        {"10.0:0:1:80", false},    {"10.0.0:1:80", false}, {"host.de:80", false}, {"192.168.1.200:80", false},
-        {"10.0.0.1.5:80", false},
+        {"10.0.0.1:80", true},  {"10.0.0.1:", true},    {"10.0.0.1", false},
+        {"10.0.0.:80", false},  {"10.0:0:1:80", false}, {"10.0.0:1:80", false},
+        {"host.de:80", false},  {"192.168.1.200:80", false}, {"10.0.0.1.5:80", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsTargetOutsideNetwork(own, mask, c.number), c.outside) << c.number;

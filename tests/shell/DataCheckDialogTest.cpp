@@ -1,5 +1,5 @@
-#include "model/FieldText.h"
 #include "shell/DataCheckDialog.h"
+#include "model/FieldText.h"
 #include "tests/support/PageHarness.h"
 
 #include <QLabel>

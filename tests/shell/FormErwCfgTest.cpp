@@ -1,6 +1,6 @@
+#include "shell/Formerwcfg.h"
 #include "model/FieldText.h"
 #include "model/OptionFlags.h"
-#include "shell/Formerwcfg.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/CheckBox.h"
 
@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -42,8 +42,8 @@ protected:
         PageHarness::TearDown();
     }
     std::string SettingsText() const override {
-        return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nLinienbuendelung=" + std::string(bundling ? "1" : "0") +
-               "\r\n";
+        return "[Log]\r\nAktiv=0\r\n[Sonderfunktion]\r\nLinienbuendelung=" +
+               std::string(bundling ? "1" : "0") + "\r\n";
     }
 
     TFormErw_Cfg& Open() {
@@ -58,7 +58,9 @@ protected:
     bool SameImage(const ConfigImage& image) const {
         return std::memcmp(&image, &form->WorkingImage, sizeof image) == 0;
     }
-    int SavedFiles() const { return static_cast<int>(QDir(form->DataFolder()).entryList(QDir::Files).size()); }
+    int SavedFiles() const {
+        return static_cast<int>(QDir(form->DataFolder()).entryList(QDir::Files).size());
+    }
 
     bool bundling = true;
     std::unique_ptr<TFormErw_Cfg> dialog;
@@ -77,9 +79,10 @@ TEST_F(FormErwCfgTest, ConstructionLoadsTheWordsAndTexts) {
     EXPECT_EQ(Box("ChBoxLiNr")->text(), Text("FormErwCfg", "ChBoxLiNr"));
     EXPECT_EQ(dialog->LMText4->text(), Text("FormErwCfg", "Txt4"));
     const std::map<std::string, bool> expected = {
-        {"ChWartHlpdsk", true}, {"ChBoxLiFkt", true},     {"ChBoxLiBlocken", true}, {"ChBoxLiBlockenAll", true},
-        {"ChBoxBYD", true},     {"ChBoxBlockSts", true},  {"ChBoxPrimAlter", false}, {"ChBoxVirtLi", true},
-        {"ChBoxLiNr1", false},  {"ChBoxDNSName", false},  {"ChBoxNakPort", false},
+        {"ChWartHlpdsk", true},      {"ChBoxLiFkt", true},    {"ChBoxLiBlocken", true},
+        {"ChBoxLiBlockenAll", true}, {"ChBoxBYD", true},      {"ChBoxBlockSts", true},
+        {"ChBoxPrimAlter", false},   {"ChBoxVirtLi", true},   {"ChBoxLiNr1", false},
+        {"ChBoxDNSName", false},     {"ChBoxNakPort", false},
     };
     for (const auto& [name, checked] : expected) {
         EXPECT_EQ(Box(name.c_str())->Checked(), checked) << name;
@@ -137,8 +140,8 @@ TEST_F(FormErwCfgTest, ConfigurationTypeDisablesBoxesAndChoosesTheHostNamePath) 
         Load(SaveableConfiguration(c.type));
         Open();
         for (const char* name : {"CBoxRRuf", "ChBoxStoerR", "ChBoxStoerR_KWOD", "ChBoxDNSName"}) {
-            const bool disabled = std::find(c.disabled.begin(), c.disabled.end(), std::string_view(name)) !=
-                                  c.disabled.end();
+            const bool disabled =
+                std::find(c.disabled.begin(), c.disabled.end(), std::string_view(name)) != c.disabled.end();
             EXPECT_EQ(Box(name)->isEnabled(), !disabled) << c.type << " " << name;
         }
         EXPECT_EQ(dialog->DnsPathWord, c.dnsPathWord) << c.type;
@@ -188,44 +191,43 @@ TEST_P(FormErwCfgRefusalTest, RefusesChecksAgainAndLeavesTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormErwCfgRefusalTest,
-    testing::Values(
-        RefusalCase{"AreasWithMultilock", "ChBoxBereich",
-                    [](Configuration& c) {
-                        c.Options.GroupOption = 1;
-                        c.Image.BoardSlotTable[3].Option8 = 1;
-                    },
-                    "FormErwCfg.MsgQxMLFkt"},
-        RefusalCase{"BydBoardFitted", "ChBoxBYD",
-                    [](Configuration& c) {
-                        c.Options.LineFunctionOption = 1;
-                        c.Options.FeatureBits = 0x10;
-                        c.Image.BoardSlotTable[1].BoardType = 6;
-                    },
-                    "FormErwCfg.MsgQxBYDFkt"},
-        RefusalCase{"HostNamesOnTheIpPath", "ChBoxDNSName",
-                    [](Configuration& c) {
-                        c.Options.FeatureBits = 0x80;
-                        c.Image.NslTargetTable[1].PathSelect = 1;
-                        SetText(c.Image.NslTargetTable[1].CallNumber[0], "leitstelle.de:80");
-                        SetText(c.Image.NslTargetTable[1].CallNumber[1], "10.1.1.1:80");
-                        SetText(c.Image.NslTargetTable[3].CallNumber[2], "zentrale:9000");
-                        c.Image.NslTargetTable[3].PathSelect = 1;
-                        SetText(c.Image.NslTargetTable[4].CallNumber[0], "isdn-ziel");
-                    },
-                    "FormErwCfg.MsgDNSNameError2.1 ;4.3 ;"},
-        RefusalCase{"MaintenanceLines", "ChWartHlpdsk",
-                    [](Configuration& c) {
-                        c.Options.MaintenanceFunctions = 1;
-                        c.Image.LineTable[4].Kind = 10;
-                        c.Image.LineTable[11].Kind = 10;
-                    },
-                    "FormErwCfg.MsgWartungFkt -->5;12;"},
-        RefusalCase{"SpecialLineFunction", "ChBoxLiFkt",
-                    [](Configuration& c) {
-                        c.Options.LineFunctionOption = 1;
-                        c.Image.LineTable[7].Kind = 5;
-                    },
-                    "FormErwCfg.MsgQx900Fkt"}),
+    testing::Values(RefusalCase{"AreasWithMultilock", "ChBoxBereich",
+                                [](Configuration& c) {
+                                    c.Options.GroupOption = 1;
+                                    c.Image.BoardSlotTable[3].Option8 = 1;
+                                },
+                                "FormErwCfg.MsgQxMLFkt"},
+                    RefusalCase{"BydBoardFitted", "ChBoxBYD",
+                                [](Configuration& c) {
+                                    c.Options.LineFunctionOption = 1;
+                                    c.Options.FeatureBits = 0x10;
+                                    c.Image.BoardSlotTable[1].BoardType = 6;
+                                },
+                                "FormErwCfg.MsgQxBYDFkt"},
+                    RefusalCase{"HostNamesOnTheIpPath", "ChBoxDNSName",
+                                [](Configuration& c) {
+                                    c.Options.FeatureBits = 0x80;
+                                    c.Image.NslTargetTable[1].PathSelect = 1;
+                                    SetText(c.Image.NslTargetTable[1].CallNumber[0], "leitstelle.de:80");
+                                    SetText(c.Image.NslTargetTable[1].CallNumber[1], "10.1.1.1:80");
+                                    SetText(c.Image.NslTargetTable[3].CallNumber[2], "zentrale:9000");
+                                    c.Image.NslTargetTable[3].PathSelect = 1;
+                                    SetText(c.Image.NslTargetTable[4].CallNumber[0], "isdn-ziel");
+                                },
+                                "FormErwCfg.MsgDNSNameError2.1 ;4.3 ;"},
+                    RefusalCase{"MaintenanceLines", "ChWartHlpdsk",
+                                [](Configuration& c) {
+                                    c.Options.MaintenanceFunctions = 1;
+                                    c.Image.LineTable[4].Kind = 10;
+                                    c.Image.LineTable[11].Kind = 10;
+                                },
+                                "FormErwCfg.MsgWartungFkt -->5;12;"},
+                    RefusalCase{"SpecialLineFunction", "ChBoxLiFkt",
+                                [](Configuration& c) {
+                                    c.Options.LineFunctionOption = 1;
+                                    c.Image.LineTable[7].Kind = 5;
+                                },
+                                "FormErwCfg.MsgQx900Fkt"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST_F(FormErwCfgTest, LineFunctionsOffWithBydBoardShowsOnlyTheBydMessage) {
@@ -395,8 +397,8 @@ TEST_F(FormErwCfgTest, TreeIsRebuiltForKwodButNotForLineNumbering) {
         const char* box;
         bool rebuilt;
     };
-    for (const Case c : {Case{"ChBoxStoerR_KWOD", true}, Case{"ChBoxLiNr1", false}, Case{"ChWartHlpdsk", true},
-                         Case{"ChBoxVirtLi", true}}) {
+    for (const Case c : {Case{"ChBoxStoerR_KWOD", true}, Case{"ChBoxLiNr1", false},
+                         Case{"ChWartHlpdsk", true}, Case{"ChBoxVirtLi", true}}) {
         Load(SaveableConfiguration());
         form->TreeView->clear();
         Open();
@@ -468,7 +470,8 @@ protected:
         FormErwCfgTest::SetUp();
         for (const PageRow& row : PageRows) {
             RegisterOptionRefresh(row.Kind, [this, kind = row.Kind](TMainForm&, const OptionRefresh& r) {
-                refreshed.push_back({kind, r.Step, r.ReloadPages, r.LineFunctionsChanged, r.LineNumbersChanged});
+                refreshed.push_back(
+                    {kind, r.Step, r.ReloadPages, r.LineFunctionsChanged, r.LineNumbersChanged});
             });
         }
     }
@@ -531,7 +534,8 @@ TEST_F(FormErwCfgRefreshTest, CancelReloadsTheLinesPageOnlyAfterImageChanges) {
     Open();
     Set("ChBoxVirtLi", true);
     gui::Click(dialog->ButtonSystemAbb);
-    EXPECT_EQ(refreshed, (std::vector<Refreshed>{{PageKind::Linie, OptionRefreshStep::Cancel, true, false, false}}));
+    EXPECT_EQ(refreshed,
+              (std::vector<Refreshed>{{PageKind::Linie, OptionRefreshStep::Cancel, true, false, false}}));
     EXPECT_EQ(dialog->ReloadPages, 0);
 }
 
