@@ -9,6 +9,8 @@
 #include "pages/system/Framesysmeldg.h"
 #include "pages/system/Framesystem.h"
 #include "pages/targets/Frameroutine.h"
+#include "pages/targets/Framestoerruf_kwod.h"
+#include "pages/targets/Framevxr.h"
 #include "pages/targets/Frameziele.h"
 #include "shell/Formerwcfg.h"
 #include "shell/Main.h"
@@ -109,4 +111,9 @@ void RegisterOptionRefreshes() {
                                    page.TransferData(0);
                                }
                            });
+    Register<TFrameStroerrufKWOD>(
+        PageKind::StoerrufKWOD, &TMainForm::FaultCallPage,
+        [](TFrameStroerrufKWOD& page, const OptionRefresh&) { page.RefreshRecords(); });
+    Register<TFrame_VXR>(PageKind::VXR, &TMainForm::VxrPage,
+                         [](TFrame_VXR& page, const OptionRefresh&) { page.RevalidateRows(); });
 }

@@ -30,6 +30,11 @@ struct TargetOutsideNetworkCase {
     const char* callNumber;
     bool outside;
 };
+struct HostAddressCase {
+    const char* text;
+    bool allowZeroPort;
+    HostAddressCheck expected;
+};
 
 #include "tests/common/Ipv4OracleCases.inc"
 
@@ -153,6 +158,12 @@ TEST(Ipv4Address, NetworkAddressZeroesOctetsAfterTheFirstDifference) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNetworkAddress(c.address, c.mask), c.network) << c.network;
+    }
+}
+
+TEST(Ipv4Address, HostAddressAgreesWithTheOracle) {
+    for (const HostAddressCase& c : HostAddressCases) {
+        EXPECT_EQ(CheckHostAddress(c.text, c.allowZeroPort), c.expected) << '"' << c.text << "\" " << c.allowZeroPort;
     }
 }
 

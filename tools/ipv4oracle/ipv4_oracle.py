@@ -106,6 +106,43 @@ def network_address_cases():
     return rows
 
 
+# Target addresses with host names allowed (relay server, IP alarm targets): a text that looks like an
+# IPv4 address with a port must be one, any other text needs a port after its last ":".
+host_rng = random.Random(20261217)
+
+
+def looks_like_ip(text):
+    if any(c.isascii() and c.isalpha() for c in text):
+        return False
+    return (text.count("."), text.count(":")) in ((3, 1), (2, 2), (1, 3))
+
+
+def port_number_ok(port, allow_zero):
+    return port.isascii() and port.isdigit() and int(port) <= 65535 and (allow_zero or int(port) != 0)
+
+
+def host_address_expected(text, allow_zero):
+    if looks_like_ip(text):
+        address, _, port = text.partition(":")
+        fits = text.count(".") == 3 and text.count(":") == 1 and is_address(address)
+        return "Accepted" if fits and port_number_ok(port, allow_zero) else "BadIpAddress"
+    if text == "":
+        return "Accepted"
+    _, colon, port = text.rpartition(":")
+    return "Accepted" if colon and port_number_ok(port, True) else "BadHostPort"
+
+
+def host_address_cases():
+    addresses = [str(ipaddress.IPv4Address(host_rng.getrandbits(32))) for _ in range(6)]
+    addresses += ["0.0.0.0", "255.255.255.255", "256.1.1.1", "1.2.3.999", "1.2.3", "1.2..4", "-1.2.3.4"]
+    hosts = ["relay.example.de", "vxr-1.firma.de", "relay", "a.b.c.d", "1.2.3.4x"]
+    ports = ["", ":", ":0", ":1", ":80", ":65535", ":65536", ":8x", ":99999999999"]
+    texts = ["", ":80", "1.2.3:4:5", "1.2:3:4:5", "1.2.3.4:80:9", "...:"]
+    texts += [f"{head}{port}" for head in addresses + hosts for port in ports]
+    return [f"    {{{c_string(t)}, {bool_text(z)}, HostAddressCheck::{host_address_expected(t, z)}}},"
+            for t in texts for z in (False, True)]
+
+
 # Plausibility check, IP targets without a gateway: a call number "address:port" is reported when
 # the address lies outside the own network; numbers without a port are never compared.
 def target_outside_network_cases():
@@ -132,6 +169,7 @@ def main():
     for name, rows in (("ParseCases", parse_cases()), ("NetmaskCases", netmask_cases()),
                        ("SameNetworkCases", same_network_cases()),
                        ("NetworkAddressCases", network_address_cases()),
+                       ("HostAddressCases", host_address_cases()),
                        ("TargetOutsideNetworkCases", target_outside_network_cases())):
         kind = name[:-5] + "Case"
         parts += [f"const {kind} {name}[] = {{", *rows, "};", ""]
