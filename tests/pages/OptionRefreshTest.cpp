@@ -1,6 +1,8 @@
 #include "model/FieldText.h"
 #include "pages/Pages.h"
 #include "pages/system/Framepasswort.h"
+#include "pages/targets/Framevxr.h"
+#include "pages/targets/Framevxrziel.h"
 #include "pages/targets/Frameziele.h"
 #include "shell/Formerwcfg.h"
 #include "tests/support/PageHarness.h"
@@ -65,6 +67,16 @@ TEST_F(OptionRefreshTest, TargetsPageFollowsTheNakOption) {
     EXPECT_FALSE(acknowledge->isHidden());
     SwitchOption("ChBoxNakPort", false);
     EXPECT_TRUE(acknowledge->isHidden());
+}
+
+TEST_F(OptionRefreshTest, RelayServerRowsFollowTheHostNameOption) {
+    form->WorkingImage.SystemTypeWords.ConfigType = 2;
+    TFrame_VXR& page = OpenPage<TFrame_VXR>(PageKind::VXR);
+    ASSERT_NE(page.Rows[0], nullptr);
+    ASSERT_NE(page.Rows[0]->FrameOwnAdr, nullptr);
+    SwitchOption("ChBoxDNSName", true);
+    EXPECT_EQ(form->WorkingOptionBlock.FeatureBits & 0x80, 0x80);
+    EXPECT_EQ(page.Rows[0]->FrameOwnAdr, nullptr);
 }
 
 } // namespace
