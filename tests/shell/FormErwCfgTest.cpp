@@ -271,12 +271,13 @@ TEST_F(FormErwCfgTest, LineNumberingOffAsksAndRenumbers) {
     form->WorkingOptionBlock.LineNumbering = 1;
     form->WorkingImage.LineTable[0].Address = 6;
     form->WorkingImage.LineTable[200].Address = 6;
+    const auto before = std::make_unique<ConfigImage>(form->WorkingImage);
     Open();
     dialogs.AnswerMessage(MsgResult::No);
     Set("ChBoxLiNr1", false);
     EXPECT_EQ(Messages(), QStringList{"Allg.MsgLiIndexDefault"});
     EXPECT_TRUE(Box("ChBoxLiNr1")->Checked());
-    EXPECT_EQ(form->WorkingImage.LineTable[200].Address, 6);
+    EXPECT_TRUE(SameImage(*before));
 
     dialogs.Clear();
     dialogs.AnswerMessage(MsgResult::Yes);
@@ -312,10 +313,14 @@ TEST_F(FormErwCfgTest, SystemLineNumbersOffClearsTheirRowsAndAsksAgainOnLeadTime
     EXPECT_EQ(form->WorkingImage.RoutineNslTable[3].LineNumber, 0);
 
     dialogs.Clear();
+    Set("ChBoxLiNr", true);
+    const auto confirmed = std::make_unique<ConfigImage>(form->WorkingImage);
+    Set("ChBoxLiNr", false);
     dialogs.AnswerMessage(MsgResult::No);
     Set("ChBoxRoVorl", true);
-    EXPECT_EQ(Messages(), QStringList{"Allg.MsgLiIndexDefault"});
+    EXPECT_EQ(Messages(), QStringList({"Allg.MsgLiIndexDefault", "Allg.MsgLiIndexDefault"}));
     EXPECT_TRUE(Box("ChBoxLiNr")->Checked());
+    EXPECT_TRUE(SameImage(*confirmed));
 }
 
 TEST_F(FormErwCfgTest, LineFunctionsOffWithRujBoardAsksToResetTheLines) {
