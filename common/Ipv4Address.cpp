@@ -117,6 +117,28 @@ bool IsSameNetwork(const Ipv4Texts& a, const Ipv4Texts& mask, const Ipv4Texts& b
     return true;
 }
 
+std::optional<Ipv4Texts> TargetAddressParts(std::string_view callNumber) {
+    if (!LooksLikeIpAddress(callNumber)) {
+        return std::nullopt;
+    }
+    Ipv4Texts parts;
+    std::string_view rest = callNumber;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t at = rest.find(i < 3 ? '.' : ':');
+        if (at == std::string_view::npos || at == 0) {
+            return std::nullopt;
+        }
+        parts[i] = std::string(rest.substr(0, at));
+        rest.remove_prefix(at + 1);
+    }
+    return parts;
+}
+
+bool IsTargetOutsideNetwork(const Ipv4Texts& own, const Ipv4Texts& mask, std::string_view callNumber) {
+    const std::optional<Ipv4Texts> address = TargetAddressParts(callNumber);
+    return address && !IsSameNetwork(own, mask, *address);
+}
+
 std::string FormatNetworkAddress(const Ipv4Texts& address, const Ipv4Texts& mask) {
     const auto octets = Octets(address);
     const auto maskOctets = Octets(mask);

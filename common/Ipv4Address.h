@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ enum class HostAddressCheck { Accepted, BadIpAddress, BadHostPort };
 HostAddressCheck CheckHostAddress(std::string_view text, bool allowZeroPort);
 // Every bit set in the mask is equal in both addresses. False when a text is no number.
 bool IsSameNetwork(const Ipv4Texts& a, const Ipv4Texts& mask, const Ipv4Texts& b);
+// A call number "a.b.c.d:port" cut at its first three dots and then at the colon; none when the text does
+// not look like an address or one of the four parts is empty (a number without a colon among them).
+std::optional<Ipv4Texts> TargetAddressParts(std::string_view callNumber);
+// The call number names an address (TargetAddressParts) outside the network of `own` and `mask`.
+bool IsTargetOutsideNetwork(const Ipv4Texts& own, const Ipv4Texts& mask, std::string_view callNumber);
 // Empty when the address is its own network address, else the network address with the octets after
 // the first differing one written as 0. Texts that are no number count as 0.
 std::string FormatNetworkAddress(const Ipv4Texts& address, const Ipv4Texts& mask);

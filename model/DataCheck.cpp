@@ -1,10 +1,16 @@
 #include "model/DataCheck.h"
 
+#include "common/Ipv4Address.h"
+#include "model/ConsistencyChecks.h"
 #include "model/FieldText.h"
 #include "model/PathActivity.h"
+#include "model/RemoteAccessFlags.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
+#include <string_view>
+#include <utility>
 
 namespace DataCheck {
 namespace {
@@ -20,26 +26,55 @@ bool On(int activation) {
     return activation != 0;
 }
 
+constexpr std::int32_t NoPppTarget = 255;
+
+template <typename Entry> using Flags = RemoteAccessFlags<Entry>;
+
+template <typename Table, typename Entry> bool AnyEntry(const Table& table, std::int32_t Entry::*flag) {
+    return std::any_of(std::begin(table), std::end(table), [flag](const Entry& e) { return e.*flag != 0; });
+}
+
+bool IsZeroAddress(const std::uint8_t (&address)[4]) {
+    return std::all_of(std::begin(address), std::end(address), [](std::uint8_t b) { return b == 0; });
+}
+
+Ipv4Texts OctetTexts(const std::uint8_t (&address)[4]) {
+    Ipv4Texts texts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        texts[i] = std::to_string(address[i]);
+    }
+    return texts;
+}
+
 class Checker {
 public:
     Checker(const Input& input, const Texts& texts)
         : image_(input.Image), options_(input.Options), input_(input), texts_(texts),
-          type_(image_.SystemTypeWords.ConfigType), subType_(image_.SystemTypeWords.ConfigSubType) {}
+          type_(image_.SystemTypeWords.ConfigType), subType_(image_.SystemTypeWords.ConfigSubType),
+          paths_(AnyPathActive(image_)) {}
 
     Result Run() {
-        const PathActivity paths = AnyPathActive(image_);
-        if (!paths.AnyOn) {
+        if (!paths_.AnyOn) {
             Error(Wege, "MsgNoWayActiv");
         } else {
-            CheckReachability(paths);
+            CheckReachability(paths_);
         }
         CheckSmsServers();
         CheckX31Destinations();
         CheckLineNumbers();
         CheckOtherLineNumbers();
         CheckPins();
+        CheckCallBacks();
+        CheckVirtualLines();
         CheckSmsFormatFile();
+        CheckIpPath();
+        CheckLinesAndPorts();
+        CheckNslSwitching();
+        CheckDtmfSwitching();
+        CheckServiceSwitching();
+        CheckPppLimits();
         CheckProviders();
+        CheckLanPppTarget();
         CheckConfigurationReadRight();
         CheckMaintenance();
         CheckPppoeTargets();
@@ -60,6 +95,7 @@ private:
         (error ? result_.ErrorFound : result_.WarningFound) = true;
     }
     void Error(Area area, const char* key) { Finding(texts_.Areas[area], texts_.Message(key), true); }
+    void ErrorText(Area area, const std::string& text) { Finding(texts_.Areas[area], text, true); }
     void Warning(Area area, const char* key) { Finding(texts_.Areas[area], texts_.Message(key), false); }
 
     std::vector<Reach> NslReach(const PathActivity& paths) const {
@@ -115,7 +151,8 @@ private:
     }
 
     // Adds record `number` to the list it belongs in, if any.
-    void Classify(int number, const Reach& r, const PathActivity& paths, bool threeWay, ReachabilityLists& lists) {
+    void Classify(int number, const Reach& r, const PathActivity& paths, bool threeWay,
+                  ReachabilityLists& lists) {
         const std::string entry = std::to_string(number) + ",";
         if (threeWay) {
             if (int(r.First) + int(r.Second) + int(r.SecondWan) >= 2) {
@@ -170,13 +207,15 @@ private:
     }
 
     void CheckReachability(const PathActivity& paths) {
-        const auto targetsOf = [](const auto& routine) { return std::span<const std::int32_t>(routine.Targets); };
+        const auto targetsOf = [](const auto& routine) {
+            return std::span<const std::int32_t>(routine.Targets);
+        };
         Pass<LineNslEntry, SysMsgNsl, RoutineNslCall>(
             KindNsl, NslReach(paths), paths, subType_ == Sub5, image_.LineNslTable,
             [](const LineNslEntry& line) { return line.Mode != NoNslMessage; }, image_.SysMsgNslTable,
             image_.RoutineNslTable, targetsOf);
-        const auto voiceReach = TwoPathReach<VoiceTargetEntry>(image_.VoiceTargetTable, paths,
-                                                               [](const VoiceTargetEntry& t) { return t.ViaGsm == 1; });
+        const auto voiceReach = TwoPathReach<VoiceTargetEntry>(
+            image_.VoiceTargetTable, paths, [](const VoiceTargetEntry& t) { return t.ViaGsm == 1; });
         Pass<LineVoiceEntry, SysMsgVoice, RoutineVoiceCall>(
             KindVoice, voiceReach, paths, false, image_.LineVoiceTable,
             [](const LineVoiceEntry& line) {
@@ -184,16 +223,15 @@ private:
                 return !name.empty() && name != "-----";
             },
             image_.SysMsgVoiceTable, image_.RoutineVoiceTable, targetsOf);
-        const auto smsReach = TwoPathReach<SmsTargetEntry>(image_.SmsTargetTable, paths,
-                                                           [](const SmsTargetEntry& t) { return t.Option == 1; });
+        const auto smsReach = TwoPathReach<SmsTargetEntry>(
+            image_.SmsTargetTable, paths, [](const SmsTargetEntry& t) { return t.Option == 1; });
         Pass<LineSmsEntry, SysMsgSms, RoutineSmsCall>(
             KindSms, smsReach, paths, false, image_.LineSmsTable,
             [](const LineSmsEntry& line) { return !IsEmpty(line.Text); }, image_.SysMsgSmsTable,
             image_.RoutineSmsTable, targetsOf);
     }
 
-    template <typename Block>
-    void CheckSmsServerBlock(const Block& block, int activation) {
+    template <typename Block> void CheckSmsServerBlock(const Block& block, int activation) {
         if (options_.SmsChannelOn == 0 || activation == 0) {
             return;
         }
@@ -253,7 +291,8 @@ private:
                 for (const std::int32_t number : nsl.Target) {
                     if (number >= 1 && number <= static_cast<int>(NslTargetCount) &&
                         image_.NslTargetTable[number - 1].TargetKind == NslKindWopan) {
-                        Finding(texts_.Areas[Linie], texts_.Message("MsgWopanZiel32") + std::to_string(i + 1), true);
+                        Finding(texts_.Areas[Linie], texts_.Message("MsgWopanZiel32") + std::to_string(i + 1),
+                                true);
                     }
                 }
             }
@@ -332,13 +371,185 @@ private:
     void CheckPins() {
         constexpr int gsmTypes[] = {1, 3, 4, 7, 8, 10, 11};
         const GsmPathBlock& gsm = image_.GsmPathBlock;
-        if (IsEmpty(gsm.Pin) && gsm.Activ != 0 && std::find(std::begin(gsmTypes), std::end(gsmTypes), type_) !=
-                                                      std::end(gsmTypes)) {
+        if (IsEmpty(gsm.Pin) && gsm.Activ != 0 &&
+            std::find(std::begin(gsmTypes), std::end(gsmTypes), type_) != std::end(gsmTypes)) {
             Finding(GsmArea(), texts_.Message("MsgGSMPin"), false);
         }
         const GsmPathBlock& umts = image_.UmtsPathBlock.Path;
         if (IsEmpty(umts.Pin) && umts.Activ != 0 && type_ == 11) {
             Finding(UmtsArea(), texts_.Message("MsgGSMPin"), false);
+        }
+    }
+
+    // Call-back of a remote-access position needs a routine call that calls back.
+    void CheckCallBacks() {
+        const auto callsBack = [](const auto& calls) {
+            return std::any_of(std::begin(calls), std::end(calls),
+                               [](const auto& c) { return c.CallBack != 0; });
+        };
+        if (callsBack(image_.RoutineNslTable) || callsBack(image_.RoutineSmsTable) ||
+            callsBack(image_.RoutineVoiceTable)) {
+            return;
+        }
+        for (std::size_t p = 0; p < RemoteAccessEntryCount; ++p) {
+            if (image_.IsdnRemoteTable[p].*Flags<IsdnRemoteEntry>::CallBack != 0 ||
+                image_.GsmRemoteTable[p].*Flags<GsmRemoteEntry>::CallBack != 0 ||
+                image_.PstnRemoteTable[p].*Flags<PstnRemoteEntry>::CallBack != 0) {
+                Warning(Remote, "MsgRemoteRoutine");
+            }
+        }
+    }
+
+    void CheckVirtualLines() {
+        const std::string text =
+            ConsistencyChecks::CheckVirtualLineConsistency(image_, options_, texts_.Message);
+        if (text != " ") {
+            ErrorText(Linie, text);
+        }
+    }
+
+    bool IpPathOn() const {
+        const bool ipFirst = type_ == 3 || type_ == 7 || type_ == 9;
+        const bool ipSecond = type_ == 2 || type_ == 5;
+        return (ipFirst && On(paths_.First)) || (ipSecond && On(paths_.Second));
+    }
+
+    // The path word of NSL targets on the IP path; none for types without one.
+    int IpPathWord() const {
+        if (type_ == 2 || type_ == 5) {
+            return 1;
+        }
+        return type_ == 3 || type_ == 7 || type_ == 9 ? 0 : -1;
+    }
+
+    void CheckIpPath() {
+        constexpr std::int32_t pppoe = 1;
+        const IpPathBlock& ip = image_.IpPathBlock;
+        if (!IpPathOn()) {
+            return;
+        }
+        if (IsZeroAddress(ip.WanAddress1) && ip.DhcpIp == 0 && ip.TcpFct != pppoe) {
+            Error(Wege, "MsgIpNichtAbschaltbar");
+            return;
+        }
+        if (ip.TcpFct == pppoe) {
+            return;
+        }
+        using IpFlags = Flags<IpRemoteEntry>;
+        const bool portMissing = std::any_of(
+            std::begin(image_.IpRemoteTable), std::end(image_.IpRemoteTable), [&](const IpRemoteEntry& e) {
+                return (e.*IpFlags::RemoteAccess == 1 && ip.TcpRPort == 0) ||
+                       (e.*IpFlags::PanelAccess == 1 && ip.TcpGmaRPort == 0) ||
+                       (e.*IpFlags::SerialAccess == 1 && ip.TcpSerialRPort == 0);
+            });
+        if (portMissing) {
+            Error(Wege, "MsgRemPortError");
+        }
+        if ((ip.TcpRPort != 0 && (ip.TcpRPort == ip.TcpGmaRPort || ip.TcpRPort == ip.TcpSerialRPort)) ||
+            (ip.TcpSerialRPort != 0 && ip.TcpSerialRPort == ip.TcpGmaRPort)) {
+            Error(Wege, "MsgPortError");
+        }
+        if (ip.DhcpIp == 0 && IsZeroAddress(ip.WanAddress3)) {
+            CheckTargetsBehindGateway(ip);
+        }
+    }
+
+    // Without a gateway every IP target must lie in the own network.
+    void CheckTargetsBehindGateway(const IpPathBlock& ip) {
+        const Ipv4Texts own = OctetTexts(ip.WanAddress1);
+        const Ipv4Texts mask = OctetTexts(ip.WanAddress2);
+        for (const NslTargetEntry& target : image_.NslTargetTable) {
+            if (target.PathSelect != IpPathWord()) {
+                continue;
+            }
+            for (const auto& number : target.CallNumber) {
+                if (IsTargetOutsideNetwork(own, mask, TextOf(number))) {
+                    Error(Ziele, "MsgZieleIpGateError");
+                    break;
+                }
+            }
+        }
+    }
+
+    void CheckLinesAndPorts() {
+        const std::pair<Area, std::string> findings[] = {
+            {Port, ConsistencyChecks::CheckPortsHaveTargets(image_, texts_.Message)},
+            {Linie, ConsistencyChecks::CheckDuplicateLineKeys(image_, texts_.Message)},
+            {Linie, ConsistencyChecks::CheckKind9LinePartners(image_, texts_.Message)},
+        };
+        for (const auto& [area, text] : findings) {
+            if (!text.empty()) {
+                ErrorText(area, text);
+            }
+        }
+    }
+
+    // Some ISDN, analogue or GSM remote-access entry has the flag set.
+    template <typename Member> bool AnyLineOrGsmEntry(Member member) const {
+        return AnyEntry(image_.IsdnRemoteTable, member(Flags<IsdnRemoteEntry>{})) ||
+               AnyEntry(image_.PstnRemoteTable, member(Flags<PstnRemoteEntry>{})) ||
+               AnyEntry(image_.GsmRemoteTable, member(Flags<GsmRemoteEntry>{}));
+    }
+
+    bool AnyPort(std::int32_t PortEntry::*flag) const { return AnyEntry(image_.PortTable, flag); }
+
+    bool AnyPasswordWithRight(std::size_t right) const {
+        return std::any_of(std::begin(image_.PasswordTable), std::end(image_.PasswordTable),
+                           [right](const PasswordEntry& p) { return p.Right[right] != 0; });
+    }
+
+    void CheckNslSwitching() {
+        const NslTargetEntry& first = image_.NslTargetTable[0];
+        if (AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::NslSwitching; }) &&
+            (IsEmpty(first.Name) || first.TargetKind == NslKindWopan)) {
+            Error(Ziele, "MsgNslSchalten");
+        }
+    }
+
+    void CheckDtmfSwitching() {
+        if (!AnyPort(&PortEntry::Opt2)) {
+            return;
+        }
+        if (!AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::DtmfSwitching; })) {
+            Warning(Remote, "MsgDtmfSchaltError");
+        }
+        if (!AnyPasswordWithRight(4)) {
+            Warning(Passwort, "MsgDtmfPa\xDF"
+                              "wError");
+        }
+    }
+
+    void CheckServiceSwitching() {
+        if (options_.RemoteAccessMode == 0 || !AnyPort(&PortEntry::Opt3)) {
+            return;
+        }
+        const bool remoteAccess =
+            AnyLineOrGsmEntry([](auto flags) { return decltype(flags)::RemoteAccess; }) ||
+            AnyEntry(image_.IpRemoteTable, Flags<IpRemoteEntry>::RemoteAccess);
+        if (!remoteAccess && !input_.AlarmBoxMode) {
+            Warning(Remote, "MsgHelpdeskSchaltError");
+        }
+        if (!AnyPasswordWithRight(7)) {
+            Warning(Passwort, "MsgHlpDskPa\xDF"
+                              "wError");
+        }
+    }
+
+    void CheckPppLimits() {
+        const std::int32_t index = image_.IpLanBlock.Mode1Value;
+        if (index < 0 || static_cast<std::size_t>(index) >= PppTargetCount) {
+            return;
+        }
+        const PppTargetEntry& target = image_.PppTargetTable[index];
+        if (target.LowNibble == 0 && target.Value1 == 0 && target.Value2 == 0) {
+            Finding(texts_.Areas[Ppp], texts_.Message("MsgPPPVerbindungError") + std::to_string(index + 1),
+                    false);
+        }
+    }
+
+    void CheckLanPppTarget() {
+        if (subType_ == 4 && image_.IpLanBlock.TcpActiv != 0 && image_.IpLanBlock.Mode1Value == NoPppTarget) {
+            Warning(Wege, "MsgNoPPPZielVideo");
         }
     }
 
@@ -381,9 +592,9 @@ private:
     void CheckPppoeTargets() {
         constexpr std::int32_t pppoe = 1;
         const int second = subType_ == Sub5 ? 2 : 1;
-        const bool offSecond =
-            std::any_of(std::begin(image_.NslTargetTable), std::end(image_.NslTargetTable),
-                        [second](const NslTargetEntry& t) { return !IsEmpty(t.Name) && t.PathSelect != second; });
+        const bool offSecond = std::any_of(
+            std::begin(image_.NslTargetTable), std::end(image_.NslTargetTable),
+            [second](const NslTargetEntry& t) { return !IsEmpty(t.Name) && t.PathSelect != second; });
         const bool missing = ((type_ == 3 || type_ == 11) && IsEmpty(image_.PppTargetTable[0].Name)) ||
                              (type_ == 7 && IsEmpty(image_.PppTargetTable[1].Name));
         if (image_.IpPathBlock.TcpFct == pppoe && offSecond && missing) {
@@ -397,6 +608,7 @@ private:
     const Texts& texts_;
     const int type_;
     const int subType_;
+    const PathActivity paths_;
     Result result_;
 };
 
@@ -410,8 +622,8 @@ std::string RemoveFirst(std::string text, std::string_view placeholder) {
 
 } // namespace
 
-void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area area, Kind kind, int configType,
-                           const Texts& texts) {
+void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area area, Kind kind,
+                           int configType, const Texts& texts) {
     if (lists.List1.empty() && lists.List2.empty() && lists.List3.empty()) {
         return;
     }
@@ -420,8 +632,8 @@ void AddReachabilityResult(Result& result, const ReachabilityLists& lists, Area 
     result.Lines.push_back(areaText + " " + texts.Kinds[kind]);
     const bool useList2 = lists.List1.empty() && !lists.List2.empty();
     const std::string& list = !lists.List1.empty() ? lists.List1 : useList2 ? lists.List2 : lists.List3;
-    const std::string detail =
-        RemoveFirst(texts.Message("MsgNoWayOnlyOneDest") + " " + areaText + ": " + list, useList2 ? "%1" : "%2");
+    const std::string detail = RemoveFirst(
+        texts.Message("MsgNoWayOnlyOneDest") + " " + areaText + ": " + list, useList2 ? "%1" : "%2");
     result.Lines.push_back(InsertPathNames(detail, configType, texts.PathNames));
 }
 

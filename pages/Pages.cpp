@@ -1,5 +1,6 @@
 #include "pages/Pages.h"
 
+#include "pages/OptionRefresh.h"
 #include "pages/lines/LinePages.h"
 #include "pages/paths/PathPages.h"
 #include "pages/system/SystemPages.h"
@@ -10,4 +11,5 @@ void RegisterConfigurationPages() {
     RegisterPathPages();
     RegisterTargetPages();
     RegisterLinePages();
+    RegisterOptionRefreshes();
 }

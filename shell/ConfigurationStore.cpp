@@ -1,7 +1,9 @@
 #include "codec/ConfigurationSave.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "codec/SmsFormats.h"
+#include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
+#include "model/ConsistencyChecks.h"
 #include "model/FieldText.h"
 #include "model/PathActivity.h"
 #include "model/TargetChecks.h"
@@ -14,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr std::int32_t NoNslMessage = 255;
 
 const ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -33,22 +33,18 @@ bool IsEmpty(std::span<const char> field) {
     return TextOf(field).empty();
 }
 
-bool IsSwitchingKey(const LineEntry& line) {
-    return line.Kind == 2 || line.Kind == 4;
+// The [Allg] text of a key as the model's checks take it.
+std::string AllgMessage(const char* key) {
+    return Utf8ToCp1252(Allg(key).toStdString());
 }
 
-// A line takes part in the virtual-line check when it sends on any channel.
-bool SendsMessages(int index) {
-    const ConfigImage& image = Image();
-    const std::string_view voice = TextOf(image.LineVoiceTable[index].Announcement);
-    const std::string_view sms = TextOf(image.LineSmsTable[index].Text);
-    return image.LineNslTable[index].Mode != NoNslMessage ||
-           (!voice.empty() && voice != "-----" && voice != "0") || (!sms.empty() && sms != "0");
+QString FromImageText(const std::string& text) {
+    return QString::fromStdString(Cp1252ToUtf8(text));
 }
 
-// The message as text, or shown with "Error" as the result.
+// A finding as text, or shown with "Error" as the result; no finding stays empty.
 QString Report(const QString& message, bool asText) {
-    if (asText) {
+    if (asText || message.isEmpty()) {
         return message;
     }
     Dialogs::ShowMessage(message);
@@ -113,76 +109,19 @@ void Global_Fkt::BuildUsedTargetIndexes() {
 }
 
 QString Global_Fkt::CheckVirtualLineConsistency() const {
-    const ConfigImage& image = Image();
-    if (image.SystemSettings.MeldgartLock == 0 || Options().GroupOption == 0) {
-        return " ";
-    }
-    const auto describe = [](int line, int v, int area) {
-        return Allg("MsgVirtBereich1") + QString::number(line) + "  " + Allg("MsgVirtBereich2") +
-               QString::number(v) + "  " + Allg("MsgVirtBereich3") + QString::number(area);
-    };
-    for (int v = 1; v <= 31; ++v) {
-        int previous = -1;
-        for (int i = 0; i < static_cast<int>(LineCount); ++i) {
-            const LineEntry& line = image.LineTable[i];
-            if (!SendsMessages(i) || line.Reference == 0 || line.Reference != v) {
-                continue;
-            }
-            if (previous >= 0 && image.LineTable[previous].GroupKey != line.GroupKey) {
-                return Allg("MsgVirtBereich") + " \n" +
-                       describe(previous + 1, v, image.LineTable[previous].GroupKey) + " \n" +
-                       describe(i + 1, v, line.GroupKey);
-            }
-            previous = i;
-        }
-    }
-    return " ";
+    return FromImageText(ConsistencyChecks::CheckVirtualLineConsistency(Image(), Options(), AllgMessage));
 }
 
 QString Global_Fkt::CheckDuplicateLineKeys(bool asText) const {
-    const auto& lines = Image().LineTable;
-    for (int a = 0; a < static_cast<int>(LineCount); ++a) {
-        if (!IsSwitchingKey(lines[a])) {
-            continue;
-        }
-        for (int b = 0; b < static_cast<int>(LineCount); ++b) {
-            if (b != a && IsSwitchingKey(lines[b]) && lines[b].GroupKey == lines[a].GroupKey) {
-                return Report(QString::number(lines[a].GroupKey) + Allg("MsgBereichError") +
-                                  QString::number(a + 1) + "/" + QString::number(b + 1),
-                              asText);
-            }
-        }
-    }
-    return {};
+    return Report(FromImageText(ConsistencyChecks::CheckDuplicateLineKeys(Image(), AllgMessage)), asText);
 }
 
 QString Global_Fkt::CheckKind9LinePartners(bool asText) const {
-    const auto& lines = Image().LineTable;
-    for (int i = 0; i < static_cast<int>(LineCount); ++i) {
-        if (lines[i].Kind != 9) {
-            continue;
-        }
-        const bool partnered = std::any_of(std::begin(lines), std::end(lines), [&](const LineEntry& other) {
-            return &other != &lines[i] && other.Kind == 4 && other.GroupKey == lines[i].GroupKey;
-        });
-        if (!partnered) {
-            return Report(Allg("MsgMentalLockError") + QString::number(i + 1), asText);
-        }
-    }
-    return {};
+    return Report(FromImageText(ConsistencyChecks::CheckKind9LinePartners(Image(), AllgMessage)), asText);
 }
 
 QString Global_Fkt::CheckPortsHaveTargets(bool asText) const {
-    const auto& ports = Image().PortTable;
-    for (int p = 0; p < static_cast<int>(PortCount); ++p) {
-        const PortEntry& port = ports[p];
-        if ((port.Function == 3 || port.Function == 4) &&
-            std::all_of(std::begin(port.Mask), std::end(port.Mask),
-                        [](std::int32_t area) { return area == 0; })) {
-            return Report(Allg("MsgPortBereichError") + QString::number(p + 1), asText);
-        }
-    }
-    return {};
+    return Report(FromImageText(ConsistencyChecks::CheckPortsHaveTargets(Image(), AllgMessage)), asText);
 }
 
 bool Global_Fkt::FindKind9LineByKey(int areaNumber, int& lineIndex) const {
@@ -196,7 +135,7 @@ bool Global_Fkt::FindKind9LineByKey(int areaNumber, int& lineIndex) const {
 
 void Global_Fkt::MarkUsedLineKeys(std::span<std::int32_t> flags) const {
     for (const LineEntry& line : Image().LineTable) {
-        if (IsSwitchingKey(line) && line.GroupKey >= 0 &&
+        if (ConsistencyChecks::IsSwitchingKey(line) && line.GroupKey >= 0 &&
             static_cast<std::size_t>(line.GroupKey) < flags.size()) {
             flags[static_cast<std::size_t>(line.GroupKey)] = 1;
         }

@@ -375,8 +375,10 @@ public:
 
     // The data transfer window: one at a time, created by the program's factory with an opening mode.
     static inline TransferWindow* (*MakeTransferWindow)(TMainForm&, const QString& mode) = nullptr;
-    // The data transfer button: a new transfer window in the opening mode "1".
-    void BitBtnDatentransClick();
+    // The data transfer command (button, menu, or the check window's Ignore without sender): stores
+    // the page, runs the check, then opens a new transfer window in the opening mode "1" ("0" after
+    // an ignored blocking problem).
+    void BitBtnDatentransClick(QObject* sender = nullptr);
     // The caption of the way the last transfer used, for the program's lifetime.
     QString LastWayText;
     // [System] RufNrCfg: the number lists also offer the configuration's own numbers.

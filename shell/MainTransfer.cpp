@@ -4,6 +4,7 @@
 
 #include "common/Cp1252.h"
 #include "model/FieldText.h"
+#include "shell/DataCheckDialog.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/TransferWindow.h"
@@ -20,16 +21,20 @@ constexpr int ReceivedKindWithoutAnnouncements = 2;
 
 } // namespace
 
-void TMainForm::BitBtnDatentransClick() {
-    if (!MakeTransferWindow) {
+void TMainForm::BitBtnDatentransClick(QObject* /*sender*/) {
+    if (!StoreActiveFrame()) {
+        return;
+    }
+    const TransferCheck check = CheckBeforeTransfer(*this);
+    if (!check.Start || !MakeTransferWindow) {
         return;
     }
     delete std::exchange(DatTransferWindow, nullptr);
-    DatTransferWindow = MakeTransferWindow(*this, "1");
+    DatTransferWindow = MakeTransferWindow(*this, check.ErrorIgnored ? "0" : "1");
     if (auto* window = dynamic_cast<QWidget*>(DatTransferWindow)) {
         window->show();
+        setEnabled(false);
     }
-    setEnabled(false);
 }
 
 bool TMainForm::ShowReceivedConfiguration(int kind) {

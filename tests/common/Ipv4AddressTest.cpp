@@ -24,6 +24,12 @@ struct NetworkAddressCase {
     std::array<const char*, 4> mask;
     const char* network;
 };
+struct TargetOutsideNetworkCase {
+    std::array<const char*, 4> own;
+    std::array<const char*, 4> mask;
+    const char* callNumber;
+    bool outside;
+};
 struct HostAddressCase {
     const char* text;
     bool allowZeroPort;
@@ -158,5 +164,29 @@ TEST(Ipv4Address, NetworkAddressZeroesOctetsAfterTheFirstDifference) {
 TEST(Ipv4Address, HostAddressAgreesWithTheOracle) {
     for (const HostAddressCase& c : HostAddressCases) {
         EXPECT_EQ(CheckHostAddress(c.text, c.allowZeroPort), c.expected) << '"' << c.text << "\" " << c.allowZeroPort;
+    }
+}
+
+TEST(Ipv4Address, TargetOutsideNetworkAgreesWithTheOracle) {
+    for (const TargetOutsideNetworkCase& c : TargetOutsideNetworkCases) {
+        EXPECT_EQ(IsTargetOutsideNetwork(Texts(c.own), Texts(c.mask), c.callNumber), c.outside)
+            << c.callNumber;
+    }
+}
+
+TEST(Ipv4Address, TargetAddressNeedsFourPartsBeforeTheColon) {
+    const Ipv4Texts own{"192", "168", "1", "10"};
+    const Ipv4Texts mask{"255", "255", "255", "0"};
+    struct Case {
+        const char* number;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"10.0.0.1:80", true},  {"10.0.0.1:", true},    {"10.0.0.1", false},
+        {"10.0.0.:80", false},  {"10.0:0:1:80", false}, {"10.0.0:1:80", false},
+        {"host.de:80", false},  {"192.168.1.200:80", false}, {"10.0.0.1.5:80", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTargetOutsideNetwork(own, mask, c.number), c.outside) << c.number;
     }
 }
