@@ -3,10 +3,12 @@
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
 #include "link/LinkTransport.h"
+#include "link/ManualSessionClock.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
 #include "link/TcpPort.h"
+#include "link/UrdoPort.h"
 #include "link/TransferArea.h"
 #include "link/proto/FrameCodes.h"
 #include "link/proto/Geraetebefehle.h"
@@ -120,6 +122,7 @@ Cfg_Daten_Fkt::~Cfg_Daten_Fkt() {
         LogLine("TCP Port (Klasse) löschen");
     } else if (transport_) {
         Disconnect();
+        urdoPort_ = nullptr;
         transport_.reset();
     }
     CloseTransferFile();
@@ -137,6 +140,14 @@ void Cfg_Daten_Fkt::OpenTransport() {
     }
     if (way_ == WayTcp || way_ == WayRelay) {
         transport_ = std::make_unique<TFormTCPPort>(owner_, host_, address_);
+    }
+    if (way_ == WayIsdnServer || way_ == WayModemServer) {
+        // Its timers run on the session's clock when that is a test clock.
+        auto port = std::make_unique<TFormUrdoPort>(owner_, host_, timers_.CfgData,
+                                                    dynamic_cast<ManualSessionClock*>(&clock_),
+                                                    TFormUrdoPort::DefaultPorts.Terminal, address_);
+        urdoPort_ = port.get();
+        transport_ = std::move(port);
     }
     timers_.CfgData.SetInterval(row->SupervisionMs);
     if (way_ == WayModemServer) {
@@ -397,6 +408,10 @@ void Cfg_Daten_Fkt::Disconnect() {
         return;
     }
     linkAlive_ = false;
+    if (urdoPort_) {
+        LogLine("-->Urdo Verbindung trennen");
+        urdoPort_->Disconnect();
+    }
     if ((way_ == WayTcp || way_ == WayRelay) && transport_) {
         LogLine("-->TCP ServerSocket trennen");
         transport_->Disconnect();
