@@ -392,6 +392,13 @@ void TFormUrdoPort::CallTerm(const QByteArray& text, bool terminal) {
         TimerRetryServer.Disable();
         LogLine("<--UrdoCmd(4712): STR_CALL_TERM");
         UrdoServerSocket->close();
+        // The call-back of the new call replaces the old one.
+        if (callBack_) {
+            callBack_->disconnect(this);
+            callBack_->abort();
+            callBack_->deleteLater();
+            callBack_ = nullptr;
+        }
         TimerCallBack.Disable();
         OpenListener();
         linkState_ = LinkCallBack;
