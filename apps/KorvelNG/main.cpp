@@ -1,4 +1,5 @@
 #include "common/ProgramDirectory.h"
+#include "link/forms/Formparaurdo.h"
 #include "link/forms/Formterm.h"
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     const QString programDirectory = QString::fromStdString(directory.string());
     SeedProgramDirectory(programDirectory, ShippedDirectory());
     TMainForm::ShowReportWindow = ShowConfigurationReport;
+    TMainForm::ShowServerParameters = ShowServerParameters;
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
     RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
