@@ -5,7 +5,10 @@
 
 #include "tests/support/QtWaitUntil.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -14,11 +17,7 @@ namespace linktest {
 class UrdoFake {
 public:
     UrdoFake() {
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            while (process_.canReadLine()) {
-                Events << QString::fromLatin1(process_.readLine()).trimmed();
-            }
-        });
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { Drain(); });
     }
     ~UrdoFake() {
         process_.closeWriteChannel();
@@ -28,15 +27,22 @@ public:
         }
     }
 
-    // Starts it on free ports; false when it did not come up.
+    // Starts it on free ports, or starts a running one again with new options on new ports (the
+    // events of its old connections are no longer reported); false when it did not come up.
     bool Start(const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", QStringList{KORVEL_SOURCE_DIR "/tools/urdofake/urdofake.py", "--command-port", "0",
-                                              "--terminal-port", "0"} +
-                                      arguments);
+        const QStringList options = QStringList{"--command-port", "0", "--terminal-port", "0"} + arguments;
+        Events.clear();
+        if (process_.state() == QProcess::Running) {
+            Send("restart " + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(options)).toJson(QJsonDocument::Compact)));
+        } else {
+            process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process_.start("python3", QStringList{KORVEL_SOURCE_DIR "/tools/urdofake/urdofake.py"} + options);
+        }
         if (!WaitFor("ports ")) {
             return false;
         }
+        // What the old connections reported before the start is dropped.
+        Events = Events.mid(Events.indexOf(QRegularExpression("ports .*")));
         const QStringList ports = Events.first().split(' ');
         CommandPort = static_cast<quint16>(ports.value(1).toUInt());
         TerminalPort = static_cast<quint16>(ports.value(2).toUInt());
@@ -45,13 +51,14 @@ public:
     // A command line: "cmd TEXT", "term TEXT", "callback TEXT" or "close KIND".
     void Send(const QString& command) {
         process_.write((command + "\n").toLatin1());
-        process_.waitForBytesWritten(1000);
+        QCoreApplication::processEvents();
     }
     // Waits for an event that starts with `prefix`, the `count`-th of them.
     bool WaitFor(const QString& prefix, int count = 1, int milliseconds = 5000) {
         return WaitProcessingEvents([&] { return Count(prefix) >= count; }, milliseconds);
     }
-    int Count(const QString& prefix) const {
+    int Count(const QString& prefix) {
+        Drain();
         return static_cast<int>(std::count_if(Events.begin(), Events.end(),
                                               [&](const QString& event) { return event.startsWith(prefix); }));
     }
@@ -71,6 +78,14 @@ public:
     quint16 TerminalPort = 0;
 
 private:
+    // Takes in the whole lines it has written; a wait inside QProcess may have buffered them
+    // without a signal.
+    void Drain() {
+        while (process_.canReadLine()) {
+            Events << QString::fromLatin1(process_.readLine()).trimmed();
+        }
+    }
+
     QProcess process_;
 };
 

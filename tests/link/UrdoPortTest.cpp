@@ -22,18 +22,22 @@ namespace M = SessionMessages;
 // One transport, its host, owner and test clock, and the fake server it talks to.
 class Rig {
 public:
-    explicit Rig(bool callBackAnnounced) { host.CallBack = callBackAnnounced; }
+    Rig(bool callBackAnnounced, UrdoFake& fake) : Fake(fake) { host.CallBack = callBackAnnounced; }
     ~Rig() {
         Port.reset();
         TFormUrdoPort::DefaultPorts = {};
     }
 
-    // Starts the fake with `arguments` and the transport against it.
-    void Open(const QStringList& arguments, const QString& dial = "5678") {
-        ASSERT_TRUE(Fake.Start(arguments));
+    // Starts the fake with `arguments` and the transport against it; false when the fake did not
+    // come up.
+    bool Open(const QStringList& arguments, const QString& dial = "5678") {
+        if (!Fake.Start(arguments)) {
+            return false;
+        }
         CallBackPort = FreePort();
         TFormUrdoPort::DefaultPorts = {Fake.TerminalPort, Fake.CommandPort, CallBackPort};
         Port = std::make_unique<TFormUrdoPort>(owner, host, data, &clock, Fake.TerminalPort, dial);
+        return true;
     }
     void Advance(int milliseconds) {
         clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
@@ -65,7 +69,7 @@ public:
     Recorder owner{host};
     ManualSessionClock clock;
     ManualSessionClock::Timer& data = clock.AddTimer(18000);
-    UrdoFake Fake;
+    UrdoFake& Fake;
     quint16 CallBackPort = 0;
     std::unique_ptr<TFormUrdoPort> Port;
 };
@@ -84,7 +88,7 @@ struct Row {
 const Row Rows[] = {
     {"status first; 3.26 opens the listener before it dials with call-back", false,
      [](Rig& rig) {
-         rig.Open({"--version", "3.26"});
+         ASSERT_TRUE(rig.Open({"--version", "3.26"}));
          ASSERT_TRUE(rig.Fake.WaitFor("callback-connected"));
          ASSERT_TRUE(rig.Fake.WaitFor("cmd ATDT"));
          EXPECT_EQ(rig.Fake.Lines("cmd"), (QStringList{"AT&S", rig.Dial()}));
@@ -100,7 +104,7 @@ const Row Rows[] = {
      }},
     {"3.25 dials on the terminal connection; a second CONNECT and ERROR in data", false,
      [](Rig& rig) {
-         rig.Open({"--version", "3.25"});
+         ASSERT_TRUE(rig.Open({"--version", "3.25"}));
          ASSERT_TRUE(rig.Fake.WaitFor("term ATDT5678"));
          EXPECT_TRUE(rig.Fake.WaitFor("closed cmd"));
          EXPECT_EQ(rig.Fake.Lines("cmd"), QStringList{"AT&S"});
@@ -119,7 +123,7 @@ const Row Rows[] = {
      }},
     {"CONNECT_FAIL on the command connection: the cause after the first apostrophe", false,
      [](Rig& rig) {
-         rig.Open({"--reply", R"(ATDT=OK\r\n\0)"});
+         ASSERT_TRUE(rig.Open({"--reply", R"(ATDT=OK\r\n\0)"}));
          ASSERT_TRUE(rig.Fake.WaitFor("cmd ATDT"));
          rig.Fake.Send(R"(cmd CONNECT_FAIL '3390' '30 34'\r\n\0)");
          ASSERT_TRUE(WaitProcessingEvents([&] { return rig.Port->TimerRetryServer.Enabled(); }));
@@ -128,7 +132,7 @@ const Row Rows[] = {
      }},
     {"CONNECT_FAIL on the terminal connection: every code in the line", false,
      [](Rig& rig) {
-         rig.Open({"--version", "3.25"});
+         ASSERT_TRUE(rig.Open({"--version", "3.25"}));
          ASSERT_TRUE(rig.Fake.WaitFor("term ATDT"));
          rig.Fake.Send(R"(term CONNECT_FAIL '3034' '' 40 10\r\n\0)");
          ASSERT_TRUE(WaitProcessingEvents([&] { return rig.Port->TimerWdhl.Enabled(); }));
@@ -137,7 +141,7 @@ const Row Rows[] = {
      }},
     {"a failing call is tried four times, then the job ends with 99", false,
      [](Rig& rig) {
-         rig.Open({"--reply", R"(ATDT=OK\r\n\0CONNECT_FAIL '3490' ''\r\n\0)"});
+         ASSERT_TRUE(rig.Open({"--reply", R"(ATDT=OK\r\n\0CONNECT_FAIL '3490' ''\r\n\0)"}));
          for (int attempt = 1; attempt <= 3; ++attempt) {
              SCOPED_TRACE(attempt);
              ASSERT_TRUE(rig.Fake.WaitFor("cmd ATDT", attempt));
@@ -154,7 +158,7 @@ const Row Rows[] = {
      }},
     {"CALL_TERM reopens the listener and attaches; only that device's CALL_END ends the job", true,
      [](Rig& rig) {
-         rig.Open({});
+         ASSERT_TRUE(rig.Open({}));
          ASSERT_TRUE(rig.Fake.WaitFor("callback-connected"));
          rig.Port->StartCallBackTimer();
          rig.Fake.Send(R"(cmd CALL_TERM '12345678' '0301234' '4720' '1a05'\r\n)");
@@ -170,7 +174,7 @@ const Row Rows[] = {
      }},
     {"DISCONNECT needs its blank", false,
      [](Rig& rig) {
-         rig.Open({});
+         ASSERT_TRUE(rig.Open({}));
          ASSERT_TRUE(rig.Fake.WaitFor("callback-connected"));
          rig.Fake.Send(R"(cmd DISCONNECTED\r\nDISCONNECT ''\r\n\0)");
          ASSERT_TRUE(rig.WaitForEvent(EndedByServer));
@@ -180,7 +184,7 @@ const Row Rows[] = {
     {"other calls' broadcasts change nothing", false,
      [](Rig& rig) {
          rig.TraceOn();
-         rig.Open({});
+         ASSERT_TRUE(rig.Open({}));
          ASSERT_TRUE(rig.Fake.WaitFor("callback-connected"));
          ASSERT_TRUE(WaitProcessingEvents([&] { return rig.TraceCount("STR_OK") == 1; }));
          rig.Fake.Send(R"(cmd TRANSP_CONNECT '7' '0301' 'T' '4720'\r\nBLOCK_ERROR '87654321'\r\n)"
@@ -195,7 +199,7 @@ const Row Rows[] = {
      }},
     {"before the call-back only a pending hang-up is sent, once", false,
      [](Rig& rig) {
-         rig.Open({"--reply", R"(ATDT=OK\r\n\0)"});
+         ASSERT_TRUE(rig.Open({"--reply", R"(ATDT=OK\r\n\0)"}));
          ASSERT_TRUE(rig.Fake.WaitFor("cmd ATDT"));
          rig.Send("data\n");
          rig.Port->Disconnect();
@@ -206,7 +210,7 @@ const Row Rows[] = {
      }},
     {"the listener takes one connection at a time, and only from the server", false,
      [](Rig& rig) {
-         rig.Open({"--reply", R"(ATDT=OK\r\n\0)"});
+         ASSERT_TRUE(rig.Open({"--reply", R"(ATDT=OK\r\n\0)"}));
          ASSERT_TRUE(rig.Fake.WaitFor("cmd ATDT"));
          ASSERT_TRUE(WaitProcessingEvents([&] { return rig.Port->UrdoServerSocket->isListening(); }));
          const auto knock = [&](const char* from) {
@@ -229,9 +233,47 @@ const Row Rows[] = {
          server->write("to owner");
          EXPECT_TRUE(WaitProcessingEvents([&] { return rig.owner.Data == "to owner"; }));
      }},
+    {"legacy CALL_TERM re-points the terminal connection to the offered port", true,
+     [](Rig& rig) {
+         QTcpServer callPort;
+         ASSERT_TRUE(callPort.listen(QHostAddress::LocalHost, 0));
+         ASSERT_TRUE(rig.Open({"--version", "3.25"}));
+         // With a call-back announced the terminal connection dials nothing.
+         ASSERT_TRUE(rig.WaitForEvent(Message(M::WM_PORTCALLBACK, 0)));
+         EXPECT_TRUE(rig.Fake.Lines("term").isEmpty());
+         rig.Port->StartCallBackTimer();
+         rig.Fake.Send(QString(R"(term CALL_TERM '12345678' '0301234' '%1' '1a05'\r\n)").arg(callPort.serverPort()));
+         ASSERT_TRUE(WaitProcessingEvents([&] { return callPort.hasPendingConnections(); }));
+         ASSERT_TRUE(rig.WaitForEvent(Message(M::WM_PORTCALLBACK, 0), 2));
+         EXPECT_FALSE(rig.Port->TimerCallBack.Enabled());
+         QTcpSocket* device = callPort.nextPendingConnection();
+         rig.Send("to device");
+         EXPECT_TRUE(WaitProcessingEvents([&] { return device->bytesAvailable() >= 9; }));
+         EXPECT_EQ(device->readAll(), "to device");
+     }},
+    {"service-centre mode takes the offered port on its own connection", false,
+     [](Rig& rig) {
+         rig.host.ServiceCentre = true;
+         QTcpServer callPort;
+         ASSERT_TRUE(callPort.listen(QHostAddress::LocalHost, 0));
+         ASSERT_TRUE(rig.Open({"--version", "3.25"}));
+         ASSERT_TRUE(rig.Fake.WaitFor("term ATDT5678"));
+         rig.Fake.Send(QString(R"(term CALL_TERM '12345678' '0301234' '%1' '1a05'\r\n)").arg(callPort.serverPort()));
+         ASSERT_TRUE(WaitProcessingEvents([&] { return callPort.hasPendingConnections(); }));
+         QTcpSocket* device = callPort.nextPendingConnection();
+         ASSERT_TRUE(WaitProcessingEvents([&] { return rig.Port->State() == TFormUrdoPort::LinkServiceCentre; }));
+         EXPECT_EQ(rig.host.Panes().mid(rig.host.Panes().size() - 2),
+                   (QStringList{Msg("MsgUrdoConnect"), Msg("MsgUrdoConnect1")}));
+         device->write("from device");
+         EXPECT_TRUE(WaitProcessingEvents([&] { return rig.owner.Data.endsWith("from device"); }));
+         rig.Send("to device");
+         EXPECT_TRUE(WaitProcessingEvents([&] { return device->bytesAvailable() >= 9; }));
+         EXPECT_EQ(device->readAll(), "to device");
+         EXPECT_TRUE(rig.Fake.Lines("term").filter("to device").isEmpty());
+     }},
     {"a silent server leaves the transport waiting", false,
      [](Rig& rig) {
-         rig.Open({"--silent"});
+         ASSERT_TRUE(rig.Open({"--silent"}));
          ASSERT_TRUE(rig.Fake.WaitFor("cmd AT&S"));
          rig.Advance(60000);
          EXPECT_EQ(rig.Messages(), QStringList{});
@@ -239,7 +281,7 @@ const Row Rows[] = {
      }},
     {"no call-back within 10 s ends the job", true,
      [](Rig& rig) {
-         rig.Open({});
+         ASSERT_TRUE(rig.Open({}));
          ASSERT_TRUE(rig.Fake.WaitFor("callback-connected"));
          rig.Port->StartCallBackTimer();
          rig.Advance(TFormUrdoPort::CallBackMs - 1);
@@ -252,16 +294,18 @@ const Row Rows[] = {
 
 TEST(UrdoPort, AgainstTheScriptedServer) {
     LanguageTexts::ClearMissingKeys();
+    UrdoFake fake; // one process, started again for each row
     for (const Row& row : Rows) {
         SCOPED_TRACE(row.Name);
-        Rig rig(row.CallBackAnnounced);
+        Rig rig(row.CallBackAnnounced, fake);
         row.Run(rig);
     }
     EXPECT_TRUE(LanguageTexts::MissingKeys().empty());
 }
 
 TEST(UrdoPort, ThreeServerAttemptsAtOneSecondThenNoServer) {
-    Rig rig(false);
+    UrdoFake unused;
+    Rig rig(false, unused);
     TFormUrdoPort::DefaultPorts.Command = FreePort();
     rig.Port = std::make_unique<TFormUrdoPort>(rig.owner, rig.host, rig.data, &rig.clock, 4711, "5678");
     const auto refused = [&](int attempt) {

@@ -16,6 +16,9 @@ Events go to stdout, one a line:
 Commands on stdin, one a line (TEXT takes \\r, \\n, \\0 and \\xNN escapes):
     cmd TEXT / term TEXT / callback TEXT    send TEXT on that connection
     close cmd|term|callback                 close that connection
+    restart JSON                            closes everything and starts again on new ports with
+                                            the options of the JSON list; events of the old
+                                            connections are no longer reported
 
 Replies (unless --silent): "AT&S" the status line; "ATDT" with "&t"/"&tt" + port connects back
 to the client's address first, then "OK"; "ATC" + name + "&tt" + port connects back, then
@@ -26,6 +29,7 @@ PREFIX=TEXT replaces the answer to lines that start with PREFIX.
 
 import argparse
 import codecs
+import json
 import socket
 import sys
 import threading
@@ -50,14 +54,45 @@ def escape(data):
 
 
 class Fake:
-    def __init__(self, args):
-        self.args = args
-        self.replies = []
-        for rule in args.reply:
-            prefix, _, text = rule.partition("=")
-            self.replies.append((prefix, unescape(text)))
+    def __init__(self, parser):
+        self.parser = parser
         self.lock = threading.Lock()
         self.conns = {}
+        self.listeners = []
+        self.generation = 0
+
+    def start(self, argv):
+        args = self.parser.parse_args(argv)
+        with self.lock:
+            self.generation += 1
+            generation = self.generation
+            old = list(self.conns.values()) + self.listeners
+            self.conns = {}
+            self.args = args
+            self.replies = []
+            for rule in args.reply:
+                prefix, _, text = rule.partition("=")
+                self.replies.append((prefix, unescape(text)))
+        for sock in old:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
+        command = listen(args.host, args.command_port)
+        terminal = listen(args.host, args.terminal_port)
+        self.listeners = [command, terminal]
+        emit("ports %d %d" % (command.getsockname()[1], terminal.getsockname()[1]))
+        threading.Thread(target=self.serve, args=("cmd", command, generation), daemon=True).start()
+        threading.Thread(target=self.serve, args=("term", terminal, generation), daemon=True).start()
+
+    def current(self, generation):
+        with self.lock:
+            return generation == self.generation
+
+    def event(self, generation, text):
+        if self.current(generation):
+            emit(text)
 
     def set_conn(self, kind, conn):
         with self.lock:
@@ -91,7 +126,7 @@ class Fake:
     def status_line(self):
         return "m=%s n=%s d=%s v=%s c=%d b=%d g=%d" % ("", "", "", self.args.version, 0, 0, 0)
 
-    def call_back(self, address, option):
+    def call_back(self, address, option, generation):
         digits = ""
         for c in option:
             if not c.isdigit():
@@ -101,15 +136,15 @@ class Fake:
         try:
             conn = socket.create_connection((address, port), timeout=5)
         except OSError as error:
-            emit("callback-failed %d %d" % (port, error.errno or 0))
+            self.event(generation, "callback-failed %d %d" % (port, error.errno or 0))
             return False
         conn.settimeout(None)
         self.set_conn("callback", conn)
-        emit("callback-connected %d" % port)
-        threading.Thread(target=self.read_raw, args=("callback", conn), daemon=True).start()
+        self.event(generation, "callback-connected %d" % port)
+        threading.Thread(target=self.read_raw, args=("callback", conn, generation), daemon=True).start()
         return True
 
-    def answer(self, kind, line, address):
+    def answer(self, kind, line, address, generation):
         if self.args.silent:
             return
         for prefix, text in self.replies:
@@ -124,7 +159,7 @@ class Fake:
             at = line.find("&t")
             if kind == "cmd" and at >= 0:
                 option = line[at + 2:].lstrip("t")
-                if not self.call_back(address, option):
+                if not self.call_back(address, option, generation):
                     self.send(kind, b"CONNECT_FAIL '0108' '00000000': Terminalverbindung zum Konfigurator "
                                     b"wegen $3d nicht aufgebaut\r\n")
                     return
@@ -133,14 +168,14 @@ class Fake:
             name = line[3:11]
             at = line.find("&tt")
             if at >= 0:
-                self.call_back(address, line[at + 3:])
+                self.call_back(address, line[at + 3:], generation)
             self.reply(kind, "CONNECT '%s'" % name)
         elif line.startswith("ATH") or line.startswith("+++ATH"):
             self.reply(kind, "OK")
         else:
             self.reply(kind, "ERROR")
 
-    def read_lines(self, kind, conn, address):
+    def read_lines(self, kind, conn, address, generation):
         buffer = b""
         while True:
             try:
@@ -148,31 +183,39 @@ class Fake:
             except OSError:
                 data = b""
             if not data:
-                emit("closed " + kind)
+                self.event(generation, "closed " + kind)
                 return
             buffer += data
             while b"\n" in buffer:
                 raw, buffer = buffer.split(b"\n", 1)
                 line = raw.rstrip(b"\r").decode("latin-1")
+                if not self.current(generation):
+                    return
                 emit("%s %s" % (kind, escape(line.encode("latin-1"))))
-                self.answer(kind, line, address)
+                self.answer(kind, line, address, generation)
 
-    def read_raw(self, kind, conn):
+    def read_raw(self, kind, conn, generation):
         while True:
             try:
                 data = conn.recv(4096)
             except OSError:
                 data = b""
             if not data:
-                emit("closed " + kind)
+                self.event(generation, "closed " + kind)
                 return
-            emit("%s %s" % (kind, data.hex()))
+            self.event(generation, "%s %s" % (kind, data.hex()))
 
-    def serve(self, kind, listener):
+    def serve(self, kind, listener, generation):
         while True:
-            conn, peer = listener.accept()
+            try:
+                conn, peer = listener.accept()
+            except OSError:
+                return
+            if not self.current(generation):
+                conn.close()
+                return
             self.set_conn(kind, conn)
-            threading.Thread(target=self.read_lines, args=(kind, conn, peer[0]), daemon=True).start()
+            threading.Thread(target=self.read_lines, args=(kind, conn, peer[0], generation), daemon=True).start()
 
     def commands(self):
         for raw in sys.stdin:
@@ -182,6 +225,8 @@ class Fake:
             verb, rest = words
             if verb == "close":
                 self.close(rest)
+            elif verb == "restart":
+                self.start(json.loads(rest))
             elif verb in ("cmd", "term", "callback"):
                 self.send(verb, unescape(rest))
 
@@ -202,14 +247,8 @@ def main():
     parser.add_argument("--version", default="3.29c", help="the v= field of the status line")
     parser.add_argument("--silent", action="store_true", help="accept, but never answer")
     parser.add_argument("--reply", action="append", default=[], metavar="PREFIX=TEXT")
-    args = parser.parse_args()
-
-    fake = Fake(args)
-    command = listen(args.host, args.command_port)
-    terminal = listen(args.host, args.terminal_port)
-    emit("ports %d %d" % (command.getsockname()[1], terminal.getsockname()[1]))
-    threading.Thread(target=fake.serve, args=("cmd", command), daemon=True).start()
-    threading.Thread(target=fake.serve, args=("term", terminal), daemon=True).start()
+    fake = Fake(parser)
+    fake.start(sys.argv[1:])
     fake.commands()
 
 
