@@ -21,6 +21,7 @@ class SessionClock;
 class SessionHost;
 class SessionOwner;
 class SessionTimer;
+class TFormUSB;
 class TFormUrdoPort;
 
 // One session of the configuration program with one device over one transport. The owner window
@@ -143,6 +144,8 @@ public:
     void ExpectCallBackFrom(const QByteArray& name) { expectedName_ = name; }
     QString CurrentText() const { return currentText_; }
     LinkTransport* Transport() const { return transport_.get(); }
+    // The USB way's transport, or null.
+    TFormUSB* UsbTransport() const;
     std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
 
     // The history request the session dispatcher prepares: kind, sub-code and the answers counted.
