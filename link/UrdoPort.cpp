@@ -27,8 +27,14 @@ constexpr const char* TextKeys[] = {
     "MsgCapi34",
 };
 
-// The CAPI causes of a failed call, in the order their texts are shown.
-constexpr std::array<const char*, 5> CauseCodes = {"33", "10", "40", "30", "34"};
+// The CAPI causes of a failed call and their texts, in the order they are shown.
+struct Cause {
+    const char* Code;
+    const char* Key;
+};
+constexpr Cause Causes[] = {
+    {"33", "MsgCapi33"}, {"10", "MsgCapi10"}, {"40", "MsgCapi40"}, {"30", "MsgCapi30"}, {"34", "MsgCapi34"},
+};
 
 constexpr qsizetype TokenLimit = 31;
 
@@ -363,9 +369,9 @@ bool TFormUrdoPort::CallEndIsOurs(const QByteArray& text) const {
 }
 
 void TFormUrdoPort::ConnectFail(const QByteArray& causes, SessionTimer& timer) {
-    for (std::size_t index = 0; index < CauseCodes.size(); ++index) {
-        if (causes.contains(CauseCodes[index])) {
-            Pane(Text(TextKeys[8 + index]));
+    for (const Cause& cause : Causes) {
+        if (causes.contains(cause.Code)) {
+            Pane(Text(cause.Key));
         }
     }
     timer.Enable();
