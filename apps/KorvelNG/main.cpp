@@ -1,4 +1,5 @@
 #include "common/ProgramDirectory.h"
+#include "link/forms/Formdatentransfer.h"
 #include "link/forms/Formparaurdo.h"
 #include "link/forms/Formterm.h"
 #include "pages/Pages.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     TMainForm::ShowReportWindow = ShowConfigurationReport;
     TMainForm::ShowServerParameters = ShowServerParameters;
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
+    TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
+        return new TFormDatTransfer(main, mode);
+    };
     RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
 }
