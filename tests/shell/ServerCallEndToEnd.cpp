@@ -1,6 +1,6 @@
-// A configuration sent on the ISDN way through the built WinUrdo, which the main window starts and
-// stops, to a simulated device behind the server's simulated ISDN exchange. The server listens
-// on its fixed ports, so this runs alone.
+// A configuration sent from the data transfer window on the ISDN way through the built WinUrdo,
+// which the window starts and stops, to a simulated device behind the server's simulated ISDN
+// exchange. The server listens on its fixed ports, so this runs alone.
 
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
