@@ -8,6 +8,7 @@
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
+#include "link/UrdoPort.h"
 #include "link/proto/Geraetebefehle.h"
 
 #include <QFile>
@@ -180,6 +181,9 @@ void Cfg_Daten_Fkt::AwaitCallBack() {
     expectedName_ = identity_.Name;
     Show(Text("MsgCallback"));
     LogLine("Callback:Überwachungstimer aufziehen");
+    if (urdoPort_) {
+        urdoPort_->StartCallBackTimer();
+    }
     protocolKnown_ = false;
     linkAlive_ = false;
 }

@@ -5,12 +5,14 @@
 #include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
+#include "link/ManualSessionClock.h"
 #include "link/SeriellPort.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
 #include "link/TcpPort.h"
 #include "link/TransferArea.h"
+#include "link/UrdoPort.h"
 #include "link/proto/FrameCodes.h"
 #include "link/proto/Geraetebefehle.h"
 
@@ -126,6 +128,7 @@ Cfg_Daten_Fkt::~Cfg_Daten_Fkt() {
         LogLine("TCP Port (Klasse) löschen");
     } else if (transport_) {
         Disconnect();
+        urdoPort_ = nullptr;
         transport_.reset();
     }
     CloseTransferFile();
@@ -147,6 +150,14 @@ void Cfg_Daten_Fkt::OpenTransport() {
         transport_ = std::make_unique<SeriellPort>(owner_, host_, address_);
     } else if (way_ == WayUsb) {
         transport_ = std::make_unique<TFormUSB>(owner_, host_);
+    }
+    if (way_ == WayIsdnServer || way_ == WayModemServer) {
+        // Its timers run on the session's clock when that is a test clock.
+        auto port = std::make_unique<TFormUrdoPort>(owner_, host_, timers_.CfgData,
+                                                    dynamic_cast<ManualSessionClock*>(&clock_),
+                                                    TFormUrdoPort::DefaultPorts.Terminal, address_);
+        urdoPort_ = port.get();
+        transport_ = std::move(port);
     }
     timers_.CfgData.SetInterval(row->SupervisionMs);
     if (way_ == WayModemServer) {
@@ -411,6 +422,10 @@ void Cfg_Daten_Fkt::Disconnect() {
         return;
     }
     linkAlive_ = false;
+    if (urdoPort_) {
+        LogLine("-->Urdo Verbindung trennen");
+        urdoPort_->Disconnect();
+    }
     if ((way_ == WayTcp || way_ == WayRelay) && transport_) {
         LogLine("-->TCP ServerSocket trennen");
         transport_->Disconnect();

@@ -22,6 +22,7 @@ class SessionHost;
 class SessionOwner;
 class SessionTimer;
 class TFormUSB;
+class TFormUrdoPort;
 
 // One session of the configuration program with one device over one transport. The owner window
 // creates it with its timers, feeds it the received bytes, reports the connection, ticks its
@@ -340,6 +341,7 @@ private:
     bool windowBusy_ = false;
 
     std::unique_ptr<LinkTransport> transport_;
+    TFormUrdoPort* urdoPort_ = nullptr; // the transport of the ways through the server
     bool holding_ = false;
     QByteArray held_;
     // Deferred steps run only while the session lives.

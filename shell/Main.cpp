@@ -550,6 +550,7 @@ void TMainForm::ConnectDocumentCommands() {
     connect(MenuItem("MenuDateiSperren"), &QAction::triggered, this, &TMainForm::MenuDateiSperrenClick);
     connect(MenuItem("MenuDateiEntSperren"), &QAction::triggered, this, &TMainForm::MenuDateiEntSperrenClick);
     connect(MenuItem("MenuExtraReport"), &QAction::triggered, this, &TMainForm::MenuExtraReportClick);
+    connect(MenuItem("MenuExtraUrdo"), &QAction::triggered, this, &TMainForm::MenuExtraUrdoClick);
     connect(BitBtnDatentrans, &QPushButton::clicked, this, [this] { BitBtnDatentransClick(BitBtnDatentrans); });
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
     ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };

@@ -355,6 +355,10 @@ public:
     // The communication server: started when none runs, closed only when this program started it.
     void StartServer();
     void StopServer();
+    // The server parameters menu: a server this program started is stopped first.
+    void MenuExtraUrdoClick();
+    // Shows the server parameters dialog modally; set where the dialog is linked.
+    static inline void (*ShowServerParameters)(TMainForm&) = nullptr;
     // "/n=" + MSN when set, "/p", then the parameter text split at blanks (double quotes keep a group).
     static QStringList ServerArguments(const QString& msn, const QString& para);
 

@@ -79,3 +79,12 @@ void TMainForm::StopServer() {
         requestServerClose(ServerLockName, ServerCloseTimeout);
     }
 }
+
+void TMainForm::MenuExtraUrdoClick() {
+    if (ServerStartedByUs) {
+        StopServer();
+    }
+    if (ShowServerParameters) {
+        ShowServerParameters(*this);
+    }
+}

@@ -1,5 +1,6 @@
 #include "common/ProgramDirectory.h"
 #include "link/forms/Formdatentransfer.h"
+#include "link/forms/Formparaurdo.h"
 #include "link/forms/Formterm.h"
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     const QString programDirectory = QString::fromStdString(directory.string());
     SeedProgramDirectory(programDirectory, ShippedDirectory());
     TMainForm::ShowReportWindow = ShowConfigurationReport;
+    TMainForm::ShowServerParameters = ShowServerParameters;
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
     TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
         return new TFormDatTransfer(main, mode);
