@@ -637,7 +637,8 @@ void Cfg_Daten_Fkt::CloseTransferFile() {
 void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}
 
 void Cfg_Daten_Fkt::SendRelayDisconnect() {
-    Finish();
+    host_.SetRelayMessageKind(VxrProtocol::KindDisconnect);
+    SendVxrFrame(0);
 }
 
 void Cfg_Daten_Fkt::ServiceViewRefused(int, const QString& text, bool) {
