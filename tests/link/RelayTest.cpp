@@ -338,6 +338,18 @@ TEST_F(Relay, AcknowledgementsAndRawBytesTravelAsOneByteDataMessages) {
     }));
     EXPECT_EQ(Bytes(received.begin(), received.end()), PlainFrame(U32At(modi, 4) + 2 * increment, 0xC0, {0x6C}));
     EXPECT_EQ(owner_->Session->Outstanding(), 1);
+
+    // Every ACK of a frame stops the supervision: a working device is not dropped 6 s after the
+    // first one.
+    owner_->Session->SetLinkAlive(true);
+    for (std::uint32_t round = 0; round < 2; ++round) {
+        owner_->Session->SendCommand('1', 'A', 0);
+        EXPECT_EQ(owner_->Session->Repetitions(), 3);
+        relay->write(AsQt(PlainFrame(2 + round, 0x40, {FrameCodes::ACK})));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Session->Outstanding() == 0; }));
+    }
+    owner_->Advance(3 * Cfg_Daten_Fkt::SupervisionMs);
+    EXPECT_FALSE(owner_->GaveUp);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -395,9 +407,22 @@ protected:
 TEST_F(RelayJob, RegistersSendsAConfigurationAndConnectsTheNextDeviceInBothModes) {
     for (const bool enciphered : {false, true}) {
         SCOPED_TRACE(enciphered ? "enciphered" : "plain");
+        host_.Trace().SetLevel(9);
         StartRelay(enciphered, {"--reason", "3"}, 2);
         ASSERT_TRUE(WaitForEvent("relay:registered"));
-        EXPECT_TRUE(relay_->Line("REGIST ok").startsWith("REGIST ok user=Service ")) << relay_->Line("REGIST").toStdString();
+        const QString regist = relay_->Line("REGIST ok");
+        ASSERT_TRUE(regist.startsWith("REGIST ok user=Service words=")) << regist.toStdString();
+        // No dump of the trace shows the login response, in either separator.
+        const QString words = regist.section("words=", 1);
+        QString dashed;
+        QString spaced;
+        for (qsizetype i = 0; i < 8; i += 2) {
+            dashed += words.mid(i, 2) + "-";
+            spaced += words.mid(i, 2) + " ";
+        }
+        EXPECT_FALSE(TraceText().contains(dashed));
+        EXPECT_FALSE(TraceText().contains(spaced));
+        EXPECT_EQ(TraceText().contains("VXR_UnVers"), enciphered);
 
         Bytes image = ImageOf(700, 7);
         SendConfiguration("4711", image);
