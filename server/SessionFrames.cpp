@@ -18,6 +18,7 @@
 #include "server/SessionSteps.h"
 #include "server/SessionTimers.h"
 #include "server/StatisticsTransfer.h"
+#include "server/TransferModules.h"
 
 #include <cstdio>
 #include <mutex>
@@ -241,15 +242,6 @@ StepResult ConfigModuleAnswer(DeviceConnection& record, const Frame& frame) {
     return InvalidControl(record);
 }
 
-StepResult ConfigDataAnswer(SessionStep& step, const Frame& frame) {
-    if (!frame.Is('2', 'd')) {
-        return StepGoesOn;
-    }
-    ReportSessionLine(step.Record, step.Broadcast, "BLOCK_NAK '" + Name(step.Record) + "' suppose config-size not ok\r\n");
-    step.Record.SessionState = StateDispatch;
-    return SessionOver;
-}
-
 StepResult ConfigEndAnswer(DeviceConnection& record, const Frame& frame) {
     if (frame.Group == record.CurrentBlockGroup) {
         return EndWhenNegative(NextConfigModule(record, frame.Command, frame.Payload, frame.Length));
@@ -257,6 +249,23 @@ StepResult ConfigEndAnswer(DeviceConnection& record, const Frame& frame) {
     ReportToConfigurator(record, "'BLOCKTRANS' '%s' %d: invalid control $%x $%x at konfigrequest received\r\n",
                          Name(record).c_str(), 121, unsigned(frame.Group), unsigned(frame.Command));
     return EndSession(record);
+}
+
+StepResult ConfigDataAnswer(SessionStep& step, const Frame& frame) {
+    DeviceConnection& record = step.Record;
+    // An old-level device answers its last block at once: the answer may come with the block's
+    // acknowledgement, before the send side has moved on to wait for it.
+    if (IsOldLevel(record) && record.ModulePosition >= record.ModuleLength &&
+        frame.Group == record.CurrentBlockGroup && !frame.Is('2', 'd')) {
+        record.WorkBuffer.clear();
+        return ConfigEndAnswer(record, frame);
+    }
+    if (!frame.Is('2', 'd')) {
+        return StepGoesOn;
+    }
+    ReportSessionLine(step.Record, step.Broadcast, "BLOCK_NAK '" + Name(step.Record) + "' suppose config-size not ok\r\n");
+    step.Record.SessionState = StateDispatch;
+    return SessionOver;
 }
 
 StepResult HistDumpAnswer(DeviceConnection& record, const Frame& frame) {

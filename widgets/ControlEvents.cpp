@@ -6,11 +6,17 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
 constexpr const char* EventsObjectName = "ControlEvents";
+
+// Exit handlers running now (one may show a message box, whose loop can bring the window back).
+int exitsRunning = 0;
+// The control whose enter came while an exit handler ran; it enters when the last one returns.
+QPointer<QWidget> deferredEnter;
 
 // Focus that goes to another control of the same window, not to another window or a popup, and
 // not to nowhere (a control that is destroyed while it holds the focus).
@@ -83,11 +89,34 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
 
 bool ControlEvents::FocusIn(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    if (!entered_ && reason != Qt::PopupFocusReason) {
-        entered_ = true;
-        Fire(OnEnter);
+    if (entered_ || reason == Qt::PopupFocusReason) {
+        return false;
     }
+    if (exitsRunning > 0) {
+        deferredEnter = control_;
+        return false;
+    }
+    entered_ = true;
+    Fire(OnEnter);
     return false;
+}
+
+// The next control enters only after the exit handler of the one left has returned.
+void ControlEvents::RunExit() {
+    ++exitsRunning;
+    Fire(OnExit);
+    if (--exitsRunning > 0 || !deferredEnter) {
+        return;
+    }
+    QWidget* next = deferredEnter;
+    deferredEnter = nullptr;
+    if (next == QApplication::focusWidget()) {
+        ControlEvents& events = Of(next);
+        if (!events.entered_) {
+            events.entered_ = true;
+            events.Fire(events.OnEnter);
+        }
+    }
 }
 
 bool ControlEvents::FocusOut(const QEvent* event) {
@@ -100,7 +129,7 @@ bool ControlEvents::FocusOut(const QEvent* event) {
         return false;
     }
     entered_ = false;
-    Fire(OnExit);
+    RunExit();
     return false;
 }
 

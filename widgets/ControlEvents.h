@@ -11,7 +11,8 @@ class QWidget;
 // The focus, mouse and key events of one control, with the rules the pages rely on:
 // - OnEnter and OnExit fire for focus moves inside the window only. Deactivating the window, a
 //   popup, a message box shown from an exit handler, or destroying the control neither exits nor
-//   re-enters a control, and enter and exit always alternate.
+//   re-enters a control, and enter and exit always alternate. A control enters only after the
+//   exit handler of the one left has returned.
 // - OnKeyPress receives the key's character by reference; a handler sets it to 0 to drop the key
 //   or to another character to replace it. Backspace, Return, Escape and Ctrl+letter arrive as
 //   their control codes (Ctrl+C 3, Ctrl+V 22); keys without a character do not arrive.
@@ -49,6 +50,7 @@ private:
 
     bool FocusIn(const QEvent* event);
     bool FocusOut(const QEvent* event);
+    void RunExit();
     bool KeyDown(QKeyEvent* event, const KeyDownHandler& handler);
     bool KeyPress(QKeyEvent* event);
     void Fire(const Handler& handler);

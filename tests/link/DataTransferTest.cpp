@@ -195,7 +195,8 @@ TEST_F(DataTransfer, ServiceSessionOfAVersion424DeviceReadsItsConfigurationBefor
     store_->Areas[3] = parameters;
     host_.Local->Total = 0;
     Run(options, 6);
-    ASSERT_TRUE(WaitForCommands("0% 1A 1B 2Q 2D 2D 2D 2D 2Q "));
+    // The texts follow one after another: the configuration is read before the first of them.
+    ASSERT_TRUE(WaitForCommandsFirst("0% 1A 1B 2Q 2D 2D 2D 2D 2Q "));
     const std::vector<ReceivedFrame> frames = device_->Received();
     EXPECT_EQ(frames[4].Payload, (Bytes{3, 2}));
     EXPECT_EQ(frames[5].Payload, (Bytes{3, 4}));

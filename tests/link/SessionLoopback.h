@@ -107,11 +107,23 @@ protected:
         owner_->Start(TcpJob(address, job, password));
         ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Connected(); }));
     }
-    bool WaitForCommands(const std::string& commands) {
-        return WaitProcessingEvents([&] {
+    // The device has received exactly these commands; on failure the message names what it got.
+    testing::AssertionResult WaitForCommands(const std::string& commands) {
+        return WaitForReceived([&](const std::string& received) { return received == commands; });
+    }
+    // The device has received these commands first; the session may have sent more since.
+    testing::AssertionResult WaitForCommandsFirst(const std::string& commands) {
+        return WaitForReceived([&](const std::string& received) { return received.starts_with(commands); });
+    }
+    testing::AssertionResult WaitForReceived(const std::function<bool(const std::string&)>& match) {
+        const bool received = WaitProcessingEvents([&] {
             QCoreApplication::processEvents();
-            return Commands(device_->Received()) == commands;
+            return match(Commands(device_->Received()));
         });
+        if (received) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "the device received \"" << Commands(device_->Received()) << "\"";
     }
     // The session ends its job: 1428 and then 1425 with the result, and the device has gone.
     QStringList EndOfJob() {

@@ -126,7 +126,7 @@ TEST_F(TransferSession, OldLevelModulesLeaveOutTheFileMarkAndGoIn246ByteBlocks) 
         EXPECT_NE(lines.find("BLOCK_START '12345678' '" + std::to_string(length) + "'\r\n"), std::string::npos);
         EXPECT_NE(lines.find("BLOCK_END '12345678' '" + last + "'\r\nTRANSFER_FINISHED '12345678'\r\n"),
                   std::string::npos);
-        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos);
+        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos) << lines;
         Restart();
     }
 }
@@ -149,7 +149,7 @@ TEST_F(TransferSession, NewLevelModulesCarryU32OffsetsInBothByteOrders) {
             std::lock_guard guard(store->Lock);
             EXPECT_TRUE(store->Modules['2'] == data);
         }
-        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos);
+        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos) << lines;
         Restart();
     }
 }
@@ -346,7 +346,7 @@ TEST_F(TransferSession, FilesGoToTheDeviceWithTheirDigest) {
             }
             EXPECT_EQ(wavtest::ReadFile(out.Path() / "md5").substr(0, 32), hex);
         }
-        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos);
+        EXPECT_NE(lines.find("BLOCK_ACK '12345678'\r\n"), std::string::npos) << lines;
         Restart();
     }
 }

@@ -89,7 +89,10 @@ TEST_F(FocusEventsTest, MessageBoxFromAnExitHandler) {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     box->accept();
                 }
-                window.activateWindow(); // as the window manager does when the box is gone
+                // As the window manager does when the box is gone; the window is active again
+                // while the box's loop still runs.
+                window.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
             });
             QMessageBox box(QMessageBox::Information, "Test", "Ungültige Eingabe", QMessageBox::Ok, &window);
             box.exec();
