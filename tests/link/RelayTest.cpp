@@ -352,6 +352,31 @@ TEST_F(Relay, AcknowledgementsAndRawBytesTravelAsOneByteDataMessages) {
     EXPECT_FALSE(owner_->GaveUp);
 }
 
+// Device text in data messages goes to the terminal view for the terminal and service jobs only;
+// a frame byte behind text in the same message runs the end-of-block check.
+TEST_F(Relay, DeviceTextOfTerminalJobsGoesToTheTerminalView) {
+    for (const int job : {3, 1}) {
+        SCOPED_TRACE(job);
+        host_.Events.clear();
+        host_.TerminalBytes.clear();
+        QTcpServer peer;
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+        owner_ = std::make_unique<RelayOwner>(host_);
+        owner_->Start("127.0.0.1:" + QString::number(peer.serverPort()), job);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return peer.hasPendingConnections(); }));
+        QTcpSocket* relay = peer.nextPendingConnection();
+        ASSERT_TRUE(WaitProcessingEvents([&] { return owner_->Connected(); })); // MODI is out
+        host_.RelayKind = V::KindRegistered;
+        // A received relay message restarts the relay keep-alive: then it has been handled.
+        const int restarts = host_.KeepAliveRestarts;
+        relay->write(AsQt(PlainFrame(1, 0x40, {'O', 'K', 0x06})));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.KeepAliveRestarts > restarts; }));
+        EXPECT_EQ(host_.TerminalBytes, job == 3 ? QByteArray("OK") : QByteArray());
+        EXPECT_EQ(host_.Events.contains("terminal-flush:2,3"), job == 3);
+        owner_.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Against the relay simulator
 
