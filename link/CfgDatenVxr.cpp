@@ -82,9 +82,9 @@ void Cfg_Daten_Fkt::SendVxrData(std::span<const std::uint8_t> bytes) {
 }
 
 void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
-    timers_.Ctrl.Disable();
+    timers_.Ctrl.Disable(); // the link watchdog, as every send stops it
     const int kind = host_.RelayMessageKind();
-    const std::size_t bodyLength = BuildVxrBody(static_cast<std::uint8_t>(kind), length);
+    const std::size_t bodyLength = BuildVxrBody(kind, length);
     host_.RestartVxrKeepAliveTimer();
     // The trace blanks the login response and a device frame's password or key (body offsets).
     std::optional<CfgFrameLayer::Range> secret;
@@ -119,7 +119,7 @@ void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
     }
 }
 
-std::size_t Cfg_Daten_Fkt::BuildVxrBody(std::uint8_t kind, std::size_t length) {
+std::size_t Cfg_Daten_Fkt::BuildVxrBody(int kind, std::size_t length) {
     vxrSend_.assign(PayloadAt + sendBuffer_.size() + VXRAESFkt::BlockSize, 0);
     const std::span<std::uint8_t> body = std::span(vxrSend_).subspan(BodyAt);
     const std::span<std::uint8_t> payload = body.subspan(BodyHeaderSize);

@@ -285,7 +285,7 @@ private:
     void WriteTraced(std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
     // Relay steps.
     void SendVxrData(std::span<const std::uint8_t> bytes);
-    std::size_t BuildVxrBody(std::uint8_t kind, std::size_t length);
+    std::size_t BuildVxrBody(int kind, std::size_t length);
     bool SendVxrEnciphered(std::size_t bodyLength, std::optional<CfgFrameLayer::Range> secret);
     void StartVxrCipher();
     void DumpVxr(const char* label, std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
