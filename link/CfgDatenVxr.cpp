@@ -91,8 +91,9 @@ void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
     if (kind == KindRegister) {
         secret = CfgFrameLayer::Range{BodyHeaderSize, BodyHeaderSize + RegistSize};
     } else if (kind == KindData) {
-        secret = Shifted(CfgFrameLayer::SecretPart(std::span(vxrSend_).subspan(PayloadAt, bodyLength - BodyHeaderSize)),
-                         BodyHeaderSize);
+        secret = Shifted(
+            CfgFrameLayer::SecretPart(std::span(vxrSend_).subspan(PayloadAt, bodyLength - BodyHeaderSize)),
+            BodyHeaderSize);
     }
     if (!RelayEnciphered()) {
         LogLine("VXR unverschlüsselt");
@@ -143,7 +144,8 @@ std::size_t Cfg_Daten_Fkt::BuildVxrBody(int kind, std::size_t length) {
         ComputeVxrLoginResponse(payload);
         const QByteArray userText = host_.TransferUserText();
         const auto end = std::find(userText.begin(), userText.end(), '\0');
-        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(end - userText.begin()), RegistUserTextSize);
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(end - userText.begin()), RegistUserTextSize);
         std::copy_n(userText.begin(), count, payload.begin() + LoginPasswordSize);
         command = VXRB_KT_REGIST;
         payloadLength = RegistSize;
@@ -161,7 +163,8 @@ std::size_t Cfg_Daten_Fkt::BuildVxrBody(int kind, std::size_t length) {
         break;
     case KindConnect:
         LogLine("--> VXRB_KT_CONN");
-        std::copy_n(deviceId_.begin(), std::min<std::size_t>(static_cast<std::size_t>(deviceId_.size()), ConnSize - 1),
+        std::copy_n(deviceId_.begin(),
+                    std::min<std::size_t>(static_cast<std::size_t>(deviceId_.size()), ConnSize - 1),
                     payload.begin());
         command = VXRB_KT_CONN;
         payloadLength = ConnSize;
@@ -230,7 +233,8 @@ void Cfg_Daten_Fkt::DumpVxr(const char* label, std::span<const std::uint8_t> byt
 
 void Cfg_Daten_Fkt::ComputeVxrLoginResponse(std::span<std::uint8_t> payload) const {
     std::array<std::uint8_t, LoginPasswordSize> password{};
-    std::copy_n(password_.begin(), std::min<std::size_t>(static_cast<std::size_t>(password_.size()), password.size()),
+    std::copy_n(password_.begin(),
+                std::min<std::size_t>(static_cast<std::size_t>(password_.size()), password.size()),
                 password.begin());
     std::uint32_t previous = 1;
     for (std::size_t i = 0; i < LoginWords; ++i) {
@@ -283,7 +287,8 @@ bool Cfg_Daten_Fkt::HandleVxrFrame() {
     }
     const std::span<std::uint8_t> body = std::span(vxrReceive_).subspan(BodyAt, bodyLength);
     if (enciphered) {
-        if (bodyLength > MaxEncipheredBody || bodyLength > VXRAESFkt::MaxLength || bodyLength % VXRAESFkt::BlockSize != 0) {
+        if (bodyLength > MaxEncipheredBody || bodyLength > VXRAESFkt::MaxLength ||
+            bodyLength % VXRAESFkt::BlockSize != 0) {
             return RefuseVxr(WrongLength);
         }
         if (!cipher_ || !cipher_->DecryptCbc(body, body)) {

@@ -26,7 +26,8 @@ constexpr const char* RelayKey = "00112233445566778899AABBCCDDEEFF";
 constexpr const char* RelayPassword = "Relais-PW1";
 
 Bytes U32(std::uint32_t value) {
-    return {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8), std::uint8_t(value)};
+    return {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8),
+            std::uint8_t(value)};
 }
 
 std::uint32_t U32At(const Bytes& bytes, std::size_t at) {
@@ -125,8 +126,8 @@ public:
     }
     bool Start(const QStringList& arguments) {
         process_.setProgram("python3");
-        process_.setArguments(QStringList{QString(KORVEL_SOURCE_DIR) + "/tools/relaysim/relaysim.py", "--mask",
-                                          "0x" + QString::number(V::LoginMask, 16), "--const",
+        process_.setArguments(QStringList{QString(KORVEL_SOURCE_DIR) + "/tools/relaysim/relaysim.py",
+                                          "--mask", "0x" + QString::number(V::LoginMask, 16), "--const",
                                           V::DefaultKeyConstant, "--password", RelayPassword} +
                               arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -235,7 +236,8 @@ TEST_F(Relay, MessagesHaveTheTableLayoutAndEveryOneAddsTheOddIncrement) {
             received += relay->readAll();
             return received.size() >= qsizetype(size);
         }));
-        Bytes frame(received.begin(), received.begin() + qsizetype(std::min<std::size_t>(size, received.size())));
+        Bytes frame(received.begin(),
+                    received.begin() + qsizetype(std::min<std::size_t>(size, received.size())));
         received.remove(0, qsizetype(frame.size()));
         return frame;
     };
@@ -258,8 +260,10 @@ TEST_F(Relay, MessagesHaveTheTableLayoutAndEveryOneAddsTheOddIncrement) {
     relay->write(AsQt(PlainFrame(0x1000, 1, Concat({U32(77), challenges, {0}}))));
     const Bytes regist = next(48);
     EXPECT_TRUE(follows(regist));
-    EXPECT_EQ(Bytes(regist.begin(), regist.begin() + 12), Concat({{0, 44, 0, 0}, U32(sequence), {0x5A, 0x81, 0, 36}}));
-    EXPECT_EQ(Bytes(regist.begin() + 36, regist.end()), Bytes({'T', 'e', 'c', 'h', 'n', 'i', 'k', 'e', 'r', ' ', 'M', 'u'}));
+    EXPECT_EQ(Bytes(regist.begin(), regist.begin() + 12),
+              Concat({{0, 44, 0, 0}, U32(sequence), {0x5A, 0x81, 0, 36}}));
+    EXPECT_EQ(Bytes(regist.begin() + 36, regist.end()),
+              Bytes({'T', 'e', 'c', 'h', 'n', 'i', 'k', 'e', 'r', ' ', 'M', 'u'}));
     EXPECT_EQ(host_.RelayKind, V::KindRegister);
 
     // IDLE after it: registered.
@@ -271,13 +275,16 @@ TEST_F(Relay, MessagesHaveTheTableLayoutAndEveryOneAddsTheOddIncrement) {
     owner_->ConnectDevice("123456789012", 1);
     const Bytes conn = next(25);
     EXPECT_TRUE(follows(conn));
-    EXPECT_EQ(conn, PlainFrame(sequence, 0x82, Concat({{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', 0}})));
+    EXPECT_EQ(conn, PlainFrame(sequence, 0x82,
+                               Concat({{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', 0}})));
 
     // A device frame of 5 bytes: STX '1' 'A' check ETX in a data message of 17 bytes.
     owner_->Session->SendCommand('1', 'A', 0);
     const Bytes data = next(17);
     EXPECT_TRUE(follows(data));
-    EXPECT_EQ(data, Concat({{0x00, 0x0D, 0x00, 0x00}, U32(sequence), {0x5A, 0xC0, 0x00, 0x05},
+    EXPECT_EQ(data, Concat({{0x00, 0x0D, 0x00, 0x00},
+                            U32(sequence),
+                            {0x5A, 0xC0, 0x00, 0x05},
                             {0x02, 0x31, 0x41, 0x31 + 0x41, 0x03}}));
     EXPECT_EQ(host_.RelayKind, V::KindData);
     EXPECT_EQ(owner_->Session->Repetitions(), 3);
@@ -336,7 +343,8 @@ TEST_F(Relay, AcknowledgementsAndRawBytesTravelAsOneByteDataMessages) {
         received += relay->readAll();
         return received.size() >= 13;
     }));
-    EXPECT_EQ(Bytes(received.begin(), received.end()), PlainFrame(U32At(modi, 4) + 2 * increment, 0xC0, {0x6C}));
+    EXPECT_EQ(Bytes(received.begin(), received.end()),
+              PlainFrame(U32At(modi, 4) + 2 * increment, 0xC0, {0x6C}));
     EXPECT_EQ(owner_->Session->Outstanding(), 1);
 
     // Every ACK of a frame stops the supervision: a working device is not dropped 6 s after the
@@ -501,14 +509,10 @@ TEST_F(RelayJob, RefusesBrokenFramesFromTheRelay) {
         QString Text;
     };
     const Row rows[] = {
-        {"no-marker", false, Msg("MsgVXRKennError")},
-        {"version", false, Msg("MsgVXRVersionError")},
-        {"short-body", false, WrongLength},
-        {"lying-length", false, WrongLength},
-        {"short-mpass", false, WrongLength},
-        {"short-trenn", false, WrongLength},
-        {"wrong-flag", false, WrongSetting},
-        {"wrong-flag", true, WrongSetting},
+        {"no-marker", false, Msg("MsgVXRKennError")}, {"version", false, Msg("MsgVXRVersionError")},
+        {"short-body", false, WrongLength},           {"lying-length", false, WrongLength},
+        {"short-mpass", false, WrongLength},          {"short-trenn", false, WrongLength},
+        {"wrong-flag", false, WrongSetting},          {"wrong-flag", true, WrongSetting},
         {"no-marker", true, Msg("MsgVXRKennError")},
     };
     for (const Row& row : rows) {

@@ -27,8 +27,8 @@ TEST_F(MainRelay, RegistrationAndDeviceConnectionReachTheTransferWindow) {
     form->ShowRelayRegistered();
     form->ShowRelayDeviceConnected();
     form->RestartVxrKeepAliveTimer();
-    EXPECT_EQ(calls, (QStringList{"info:Registriert:#0000ff", "SetVxrControls:1", "info:Verbunden", "OnVxrConnected",
-                                  "RestartVxrKeepAliveTimer"}));
+    EXPECT_EQ(calls, (QStringList{"info:Registriert:#0000ff", "SetVxrControls:1", "info:Verbunden",
+                                  "OnVxrConnected", "RestartVxrKeepAliveTimer"}));
 }
 
 // Slots 0-4 have texts, 5-9 are empty, 10-40 have no slot; above 40 a box.
