@@ -637,7 +637,7 @@ void Cfg_Daten_Fkt::CloseTransferFile() {
 void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}
 
 void Cfg_Daten_Fkt::SendRelayDisconnect() {
-    host_.SetRelayMessageKind(VxrProtocol::KindDisconnect);
+    host_.SetVxrMessageKind(VxrProtocol::KindDisconnect);
     SendVxrFrame(0);
 }
 

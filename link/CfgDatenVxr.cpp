@@ -77,13 +77,13 @@ void Cfg_Daten_Fkt::SendVxrData(std::span<const std::uint8_t> bytes) {
     if (bytes.data() != sendBuffer_.data()) {
         std::copy_n(bytes.begin(), length, sendBuffer_.begin());
     }
-    host_.SetRelayMessageKind(KindData);
+    host_.SetVxrMessageKind(KindData);
     SendVxrFrame(length);
 }
 
 void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
     timers_.Ctrl.Disable(); // the link watchdog, as every send stops it
-    const int kind = host_.RelayMessageKind();
+    const int kind = host_.VxrMessageKind();
     const std::size_t bodyLength = BuildVxrBody(kind, length);
     host_.RestartVxrKeepAliveTimer();
     // The trace blanks the login response and a device frame's password or key (body offsets).
@@ -317,8 +317,8 @@ bool Cfg_Daten_Fkt::HandleVxrCommand(std::uint8_t command, std::span<const std::
     switch (command) {
     case VXRB_TK_IDLE:
         LogLine("<-- VXRB_TK_IDLE");
-        if (host_.RelayMessageKind() == KindRegister) {
-            host_.SetRelayMessageKind(KindRegistered);
+        if (host_.VxrMessageKind() == KindRegister) {
+            host_.SetVxrMessageKind(KindRegistered);
             host_.ShowRelayRegistered();
         }
         return true;
@@ -334,7 +334,7 @@ bool Cfg_Daten_Fkt::HandleVxrCommand(std::uint8_t command, std::span<const std::
         for (std::size_t i = 0; i < LoginWords; ++i) {
             vxrChallenge_[i] = GetU32(payload, 4 + 4 * i);
         }
-        host_.SetRelayMessageKind(KindRegister);
+        host_.SetVxrMessageKind(KindRegister);
         SendVxrFrame(0);
         return true;
     case VXRB_TK_TRVXR:

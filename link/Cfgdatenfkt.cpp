@@ -210,7 +210,7 @@ void Cfg_Daten_Fkt::SendPlain(std::uint8_t group, std::uint8_t command) {
 
 void Cfg_Daten_Fkt::Receive(const QByteArray& bytes) {
     linkAlive_ = true;
-    if (way_ == WayRelay && host_.RelayMessageKind() != VxrProtocol::KindNone) {
+    if (way_ == WayRelay && host_.VxrMessageKind() != VxrProtocol::KindNone) {
         const std::weak_ptr<bool> alive = alive_;
         for (const char c : bytes) {
             ReceiveVxrByte(static_cast<std::uint8_t>(c));
@@ -296,7 +296,7 @@ void Cfg_Daten_Fkt::WriteTraced(std::span<const std::uint8_t> bytes, std::option
     }
     // On the relay only a device frame or raw byte waits for the device's acknowledgement.
     const bool deviceWrite = way_ == WayRelay
-                                 ? !ackByteWrite_ && host_.RelayMessageKind() == VxrProtocol::KindData
+                                 ? !ackByteWrite_ && host_.VxrMessageKind() == VxrProtocol::KindData
                                  : !bytes.empty() && bytes[0] != FrameCodes::ACK;
     if (outstanding_ == 0 && deviceWrite) {
         outstanding_ = 1;

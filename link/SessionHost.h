@@ -142,8 +142,8 @@ public:
 
     // The relay way: the relay message kind that selects the next relay message, the first bytes of
     // the configuration's transfer user text, and the relay events shown by the transfer window.
-    virtual int RelayMessageKind() const = 0;
-    virtual void SetRelayMessageKind(int kind) = 0;
+    virtual int VxrMessageKind() const = 0;
+    virtual void SetVxrMessageKind(int kind) = 0;
     virtual QByteArray TransferUserText() const = 0;
     virtual void RestartVxrKeepAliveTimer() = 0;
     virtual void ShowRelayRegistered() = 0;

@@ -325,9 +325,9 @@ public:
 
     // The relay way: the relay message kind (1 open, 2 registration sent, 3 data, 4 disconnect,
     // 5 connect a device, 6 registered) and the relay events shown in the data transfer window.
-    int RelayKind = 0;
-    int RelayMessageKind() const override { return RelayKind; }
-    void SetRelayMessageKind(int kind) override { RelayKind = kind; }
+    int RelayMessageKind = 0;
+    int VxrMessageKind() const override { return RelayMessageKind; }
+    void SetVxrMessageKind(int kind) override { RelayMessageKind = kind; }
     QByteArray TransferUserText() const override;
     void RestartVxrKeepAliveTimer() override;
     void ShowRelayRegistered() override;

@@ -246,8 +246,8 @@ public:
     QByteArray TerminalBytes;
     int KeepAliveRestarts = 0;
     std::function<void(const QString& event)> OnRelayEvent;
-    int RelayMessageKind() const override { return RelayKind; }
-    void SetRelayMessageKind(int kind) override { RelayKind = kind; }
+    int VxrMessageKind() const override { return RelayKind; }
+    void SetVxrMessageKind(int kind) override { RelayKind = kind; }
     QByteArray TransferUserText() const override { return UserText; }
     void RestartVxrKeepAliveTimer() override { ++KeepAliveRestarts; }
     void ShowRelayRegistered() override { Relay("relay:registered"); }

@@ -87,8 +87,8 @@ public:
     void SendDeviceClock() override;
     // The tool speaks only the TCP way: no terminal view, no relay.
     void PassTerminalByte(std::uint8_t, int, int) override {}
-    int RelayMessageKind() const override { return 0; }
-    void SetRelayMessageKind(int) override {}
+    int VxrMessageKind() const override { return 0; }
+    void SetVxrMessageKind(int) override {}
     QByteArray TransferUserText() const override { return {}; }
     void RestartVxrKeepAliveTimer() override {}
     void ShowRelayRegistered() override {}
