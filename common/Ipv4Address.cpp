@@ -98,6 +98,13 @@ bool IsValidPortSuffix(std::string_view text) {
     return IsNumberUpTo(text.substr(colon + 1), LargestPort);
 }
 
+HostAddressCheck CheckHostAddress(std::string_view text, bool allowZeroPort) {
+    if (LooksLikeIpAddress(text)) {
+        return ParseIpAddress(text, allowZeroPort) ? HostAddressCheck::Accepted : HostAddressCheck::BadIpAddress;
+    }
+    return IsValidPortSuffix(text) ? HostAddressCheck::Accepted : HostAddressCheck::BadHostPort;
+}
+
 bool IsSameNetwork(const Ipv4Texts& a, const Ipv4Texts& mask, const Ipv4Texts& b) {
     for (std::size_t i = 0; i < 4; ++i) {
         const auto octetA = Number(a[i]);

@@ -18,6 +18,10 @@ bool LooksLikeIpAddress(std::string_view text);
 bool ParseIpAddress(std::string_view text, bool allowZeroPort);
 // Empty, or a number below 65,536 after the last ":".
 bool IsValidPortSuffix(std::string_view text);
+// A target address typed where host names are allowed: a text that LooksLikeIpAddress must pass
+// ParseIpAddress, any other text IsValidPortSuffix.
+enum class HostAddressCheck { Accepted, BadIpAddress, BadHostPort };
+HostAddressCheck CheckHostAddress(std::string_view text, bool allowZeroPort);
 // Every bit set in the mask is equal in both addresses. False when a text is no number.
 bool IsSameNetwork(const Ipv4Texts& a, const Ipv4Texts& mask, const Ipv4Texts& b);
 // Empty when the address is its own network address, else the network address with the octets after

@@ -6,6 +6,7 @@
 #include "codec/AnnouncementTable.h"
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
@@ -251,6 +252,9 @@ void Cfg_Daten_Fkt::HandleConfigResult(bool accepted) {
         host_.ShowMessageBox(text, true);
         end();
         return;
+    }
+    if (TFormUSB* usb = UsbTransport()) {
+        usb->SetReleased(); // the device restarts with the new configuration
     }
     clock_.Defer(ConfigResultWaitMs, [this, end, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.expired()) {

@@ -2,7 +2,10 @@
 
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
+#include "link/FormUSB.h"
+#include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
+#include "link/SeriellPort.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
@@ -98,6 +101,9 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     }
     read("HlpDsk", ServiceStateKeys);
     currentText_ = Text("MsgUnb");
+    if (HelpdeskView* view = host_.ServiceView()) {
+        view->SetLocalLink(way_ == WaySerial || way_ == WayUsb);
+    }
     host_.Transfers().Clear();
 
     const QByteArray status = "Verbindungsaufbau......";
@@ -137,6 +143,10 @@ void Cfg_Daten_Fkt::OpenTransport() {
     }
     if (way_ == WayTcp || way_ == WayRelay) {
         transport_ = std::make_unique<TFormTCPPort>(owner_, host_, address_);
+    } else if (way_ == WaySerial) {
+        transport_ = std::make_unique<SeriellPort>(owner_, host_, address_);
+    } else if (way_ == WayUsb) {
+        transport_ = std::make_unique<TFormUSB>(owner_, host_);
     }
     timers_.CfgData.SetInterval(row->SupervisionMs);
     if (way_ == WayModemServer) {
@@ -379,6 +389,10 @@ void Cfg_Daten_Fkt::HandleAckNak(std::uint8_t byte) {
     }
 }
 
+TFormUSB* Cfg_Daten_Fkt::UsbTransport() const {
+    return way_ == WayUsb ? static_cast<TFormUSB*>(transport_.get()) : nullptr;
+}
+
 Cfg_Daten_Fkt::CfgDataTickResult Cfg_Daten_Fkt::CfgDataTick() {
     LogLine("CfgDataTimer");
     if (repetitions_ > 0 && linkAlive_) {
@@ -438,6 +452,11 @@ void Cfg_Daten_Fkt::Disconnect() {
     if ((way_ == WayTcp || way_ == WayRelay) && transport_) {
         LogLine("-->TCP ServerSocket trennen");
         transport_->Disconnect();
+    } else if (TFormUSB* usb = UsbTransport()) {
+        // The library writes each report before it returns: nothing is left to wait for.
+        LogLine("-->Device Trennen");
+        usb->ReleaseDevice();
+        LogLine("-->USB abgemeldet");
     }
 }
 

@@ -25,6 +25,7 @@ class SessionClock;
 class SessionHost;
 class SessionOwner;
 class SessionTimer;
+class TFormUSB;
 
 // One session of the configuration program with one device over one transport. The owner window
 // creates it with its timers, feeds it the received bytes, reports the connection, ticks its
@@ -148,6 +149,8 @@ public:
     void ExpectCallBackFrom(const QByteArray& name) { expectedName_ = name; }
     QString CurrentText() const { return currentText_; }
     LinkTransport* Transport() const { return transport_.get(); }
+    // The USB way's transport, or null.
+    TFormUSB* UsbTransport() const;
     std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
 
     // The history request the session dispatcher prepares: kind, sub-code and the answers counted.

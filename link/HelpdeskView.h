@@ -35,6 +35,8 @@ public:
     virtual void RestoreCaption() = 0;
 
     virtual bool IsShown() const = 0;
+    // The session runs over the serial cable or USB.
+    virtual void SetLocalLink(bool local) = 0;
     // The whole view, with its tree.
     virtual void SetViewEnabled(bool enable) = 0;
     // TimerHlpDskTraffic.

@@ -1,5 +1,8 @@
 #include "server/ControlProtocol.h"
 
+#include "server/HayesModem.h"
+#include "server/TapiLine.h"
+
 #include "common/Cp1252.h"
 #include "server/CapiLine.h"
 #include "server/ConfiguratorList.h"
@@ -179,8 +182,10 @@ void DialCommand(ClientSession& session, const std::string& line) {
         return;
     }
     SetUpLineByKind(*record);
+    // The record's first state, taken before the server thread sees the record: a dial that fails
+    // at once is then still seen to end and reported with its error.
+    session.ReportedState = record->GetConnectionState();
     PlaceCall(session, record);
-    session.ReportedState = 0;
 }
 
 void TerminalDialCommand(ClientSession& session, const std::string& line) {
@@ -687,8 +692,12 @@ void SetUpLineByKind(DeviceConnection& record) {
     record.B2Protocol = 1;
     record.B3Protocol = 0;
     record.BProtocolConfiguration = 0;
-    if (record.ConnectionKind == 4 && gServerOptions.ModemComPort > 0) {
+    if (record.ConnectionKind == 4 && HayesModemPresent()) {
         record.LineType = LineHayesModem;
+        return;
+    }
+    if (record.ConnectionKind == 4 && TapiPresent()) {
+        record.LineType = LineTapi;
         return;
     }
     for (const Row& row : Rows) {

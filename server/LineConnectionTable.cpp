@@ -175,6 +175,11 @@ void LineConnectionTable::ChangeConnectionState(int id, std::int32_t state, std:
     ConnectionStateChanged(id, state, reason);
 }
 
+void LineConnectionTable::EndConnection(int id, std::uint32_t reason) {
+    ChangeConnectionState(id, 0, reason);
+    FreeConnectionId(id);
+}
+
 std::int32_t LineConnectionTable::GetConnectionState(int id) {
     std::lock_guard guard(lock_);
     if (id < 0 || id >= Capacity || entries_[id].LineType == 0) {

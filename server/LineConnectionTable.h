@@ -40,6 +40,9 @@ public:
     void StoreConnectionState(int id, std::int32_t state);
     // Stores the state and reports it to the core.
     void ChangeConnectionState(int id, std::int32_t state, std::uint32_t reason);
+    // The end of a call: stores and reports Disconnected, then frees the id, so that a call that
+    // takes the id next never gets this call's report.
+    void EndConnection(int id, std::uint32_t reason);
     // -1 for id -1 or a free entry.
     std::int32_t GetConnectionState(int id);
     std::uint32_t GetLineType(int id);

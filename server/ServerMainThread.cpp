@@ -1,15 +1,19 @@
 #include "server/ServerMainThread.h"
 
+#include "server/AnalogDialing.h"
 #include "server/CapiLine.h"
+#include "server/ComPortLine.h"
 #include "server/ControlProtocol.h"
 #include "server/DeviceConnectionList.h"
 #include "server/DeviceTcpLine.h"
 #include "server/DeviceTypeList.h"
+#include "server/HayesModem.h"
 #include "server/LineConnectionTable.h"
 #include "server/PollThread.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
 #include "server/SessionTimers.h"
+#include "server/TapiLine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -86,11 +90,48 @@ int DetachThreads() {
 }
 
 void HangUpLine(DeviceConnection& record) {
-    if (record.LineType == LineTcp) {
+    switch (record.LineType) {
+    case LineTcp:
         TcpHangUp(record);
-    } else if (record.LineType == LineIsdn) {
+        break;
+    case LineIsdn:
         CapiHangUp(record.GetConnectionId());
+        break;
+    case LineComPort:
+        record.LineObject.reset();
+        break;
+    case LineHayesModem:
+        if (HayesModemPresent()) {
+            gHayesModem->HangUp(0);
+        }
+        break;
+    case LineTapi:
+        if (record.LineObject != nullptr) {
+            static_cast<TapiCall&>(*record.LineObject).Drop();
+        }
+        break;
+    default:
+        break;
     }
+}
+
+// The error of the open; a line that failed is deleted again, which frees its connection id.
+int DialComPort(DeviceConnection& record) {
+    std::uint16_t error = 0;
+    auto line = std::make_unique<ComPortLine>(record.GetConnectionId(), ComPortPathOf(record.GetDialString()), error);
+    if (error == 0) {
+        record.LineObject = std::move(line);
+        return 0;
+    }
+    // The error first: the call's reports then carry it.
+    record.LastError = error;
+    line.reset();
+    return error;
+}
+
+// Line types whose driver gives the connection id back when its dial fails.
+bool DriverFreesIdOnError(std::uint32_t lineType) {
+    return lineType == LineIsdn || lineType == LineComPort;
 }
 
 // An ISDN dial: the own number of the kind's slot and the kind's CIP value.
@@ -112,6 +153,15 @@ int DialLine(DeviceConnection& record) {
     }
     if (record.LineType == LineIsdn && CapiPresent()) {
         return DialIsdn(record);
+    }
+    if (record.LineType == LineComPort) {
+        return DialComPort(record);
+    }
+    if (record.LineType == LineHayesModem && HayesModemPresent()) {
+        return gHayesModem->Dial(record.GetConnectionId(), record.GetDialString());
+    }
+    if (record.LineType == LineTapi && TapiPresent()) {
+        return TapiDial(record);
     }
     return DialErrorLineType;
 }
@@ -145,8 +195,8 @@ void CarryOutDial(DeviceConnection& record) {
         record.SetConnectionId(id);
         record.SetCommandText("");
         error = DialLine(record);
-        if (error != 0 && error != DialErrorLineType && record.LineType == LineIsdn) {
-            id = -1; // the CAPI driver freed it
+        if (error != 0 && error != DialErrorLineType && DriverFreesIdOnError(record.LineType)) {
+            id = -1;
         }
     }
     if (gServerOptions.DebugMask != 0) {
@@ -278,6 +328,23 @@ void AppendToRelay(DeviceConnection& record, std::unique_lock<std::mutex>& lock,
     ServerLog("***** received datablock ID '%d' handle '%d' size '%d' lost!! *****\n", id, handle, size);
 }
 
+int SendTcp(DeviceConnection& record) {
+    const int sent = TcpSend(record.GetConnectionId(), record.Link.TxBuffer, record.Link.TxLength);
+    if (sent == record.Link.TxLength) {
+        return 0;
+    }
+    if ((gServerOptions.DebugMask & 0x40) != 0) {
+        ServerLogFile("TCP_FEHLER(%u)\n", unsigned(sent));
+    }
+    return 1;
+}
+
+void LogSendError(const char* format, int result, std::uint16_t bits) {
+    if (result != 0 && (gServerOptions.DebugMask & bits) != 0) {
+        ServerLog(format, unsigned(result));
+    }
+}
+
 // Drains what the clearing left in the queue and deregisters.
 void ReleaseIsdn() {
     if (!CapiPresent()) {
@@ -311,6 +378,10 @@ void ServerMainThread() {
     gServerOptions.StopFlag = false;
     gLineConnectionTable.MarkAllFree();
     RegisterCAPI();
+    StartHayesModem();
+    if (!HayesModemPresent() && !gServerOptions.TapiLineName.empty()) {
+        ExtVers(gServerOptions.TapiLineName);
+    }
     StartPollThread();
     StartServerThread(TerminalListener);
     StartServerThread(ConfiguratorListener);
@@ -342,17 +413,27 @@ int SendDataBuffer(DeviceConnection& record) {
     if (record.LineType == LineIsdn) {
         return CapiSend(id, record.Link.TxBuffer, record.Link.TxLength, record.BlocksSent);
     }
-    if (record.LineType != LineTcp) {
+    const std::uint8_t* data = record.Link.TxBuffer;
+    const int length = record.Link.TxLength;
+    int result = 0;
+    switch (record.LineType) {
+    case LineTcp:
+        return SendTcp(record);
+    case LineComPort:
+        result = record.LineObject != nullptr ? static_cast<ComPortLine&>(*record.LineObject).Write(data, length) : 0;
+        LogSendError("COM_FEHLER(%u)\n", result, 0x40);
+        return result;
+    case LineHayesModem:
+        result = HayesModemPresent() ? gHayesModem->ModemTx(data, length, true) : 0;
+        LogSendError("MODEM_FEHLER(%u)\n", result, 0x240);
+        return result;
+    case LineTapi:
+        result = record.LineObject != nullptr ? static_cast<TapiCall&>(*record.LineObject).Write(data, length) : 0;
+        LogSendError("TAPI_FEHLER(%u)\n", result, 0x240);
+        return result;
+    default:
         return 0;
     }
-    const int sent = TcpSend(id, record.Link.TxBuffer, record.Link.TxLength);
-    if (sent == record.Link.TxLength) {
-        return 0;
-    }
-    if ((gServerOptions.DebugMask & 0x40) != 0) {
-        ServerLogFile("TCP_FEHLER(%u)\n", unsigned(sent));
-    }
-    return 1;
 }
 
 void RouteReceivedData(int connectionId, const std::uint8_t* data, int size, int handle) {
@@ -459,5 +540,6 @@ void ShutdownServer() {
     if (gMainThread.joinable()) {
         gMainThread.join();
     }
+    StopHayesModem();
     ReleaseIsdn();
 }

@@ -123,6 +123,19 @@ std::size_t TapiName(Walk& walk, const char* rest) {
     return static_cast<std::size_t>(close + 1 - rest);
 }
 
+// "<n>=<path>": the device path of COM port n.
+std::size_t TtyPath(Walk& walk, const char* rest) {
+    char* end = nullptr;
+    const long number = std::strtol(rest, &end, 10);
+    const std::size_t length = ValueLength(rest);
+    if (end == rest || *end != '=' || number <= 0 || static_cast<std::size_t>(end + 1 - rest) >= length) {
+        ServerLog("Invalid Argument '/tty%s'\r\n", rest);
+    } else {
+        walk.Options.TtyPath[static_cast<int>(number)] = std::string(static_cast<const char*>(end + 1), rest + length);
+    }
+    return length;
+}
+
 std::size_t InitString(Walk& walk, const char* rest) {
     walk.Options.ModemInitString = Value(rest, InitStringMax) + "\r\n";
     return ValueLength(rest);
@@ -213,6 +226,7 @@ constexpr OptionRow OptionTable[] = {
     {"/TAPI", TapiName, false},
     {"/initstring=", InitString, false},
     {"/ModemPreInit=", PreInitString, false},
+    {"/tty", TtyPath, false},
     {"/i", NumberType, false},
 };
 
@@ -257,6 +271,7 @@ void ResetServerOptions(ServerOptions& options) {
     for (std::string& prefix : options.DialPrefix) {
         prefix.clear();
     }
+    options.TtyPath.clear();
     options.StopFlag = false;
     options.BindAddress = 0x7F000001;
     options.AllowedClients.clear();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct ServerOptions {
     std::string ModemInitString;    // with CR LF appended
     std::string ModemPreInitString; // with CR LF appended
     std::string DialPrefix[DialPrefixCount];
+    // "/tty<n>=<path>": the device that serves "COM<n>" in place of the system's tty device.
+    std::map<int, std::string> TtyPath;
     std::atomic<bool> StopFlag{false};
     // Where the control, terminal and call terminal ports listen ("/bind="), and the clients they
     // take ("/allow="; empty: every client). Another address than 127.0.0.1 needs the list.

@@ -4,6 +4,7 @@
 #include "shell/Main.h"
 
 #include "link/Cfgdatenfkt.h"
+#include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/proto/Geraetebefehle.h"
 #include "shell/Globalfkt.h"
@@ -117,13 +118,17 @@ void OpenTerminal(TMainForm& form, const Request& request) {
     }
 }
 
-// The USB transport's receive block of a closing byte belongs to that transport, which this
-// program does not have yet.
+// A closing byte (flag 1) blocks what the USB device still sends, except in a service session
+// started by a key.
 void SendRawByte(TMainForm& form, const Request& request) {
     Cfg_Daten_Fkt* session = LinkedSession(form);
-    if (HasOwnerWindow(form) && session) {
-        session->SendRawByte(static_cast<std::uint8_t>(request.SubCode));
+    if (!HasOwnerWindow(form) || !session) {
+        return;
     }
+    if (TFormUSB* usb = session->UsbTransport(); usb && request.Flag == 1 && session->JobKind() != JobServiceByKey) {
+        usb->SetReceiveBlocked(true);
+    }
+    session->SendRawByte(static_cast<std::uint8_t>(request.SubCode));
 }
 
 void StartHistory(TMainForm& form, Cfg_Daten_Fkt& session, int kind, int subCode) {

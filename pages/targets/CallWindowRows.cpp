@@ -45,8 +45,9 @@ bool ZeroText(const QString& text) {
 } // namespace
 
 CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, int delayLeft, int delayTop,
-                               std::function<void(const QString&)> refuse)
-    : refuse_(std::move(refuse)) {
+                               std::function<void(const QString&)> refuse, Rules rules)
+    : refuse_(std::move(refuse)), rules_(rules) {
+    const bool kwod = rules_ == Rules::Kwod;
     for (int row = 0; row < RowCount; ++row) {
         const auto r = static_cast<std::size_t>(row);
         const QString n = QString::number(row + 1);
@@ -58,16 +59,37 @@ CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, int delayLeft
         EditIntv[r] = AddEdit(parent, "EditIntv" + n, left + 100, y, 42, 4);
         routine::AddLabel(parent, "LabelBis" + n, left + 145, y + 2, 8, "-");
         EditIntvBis[r] = AddEdit(parent, "EditIntv" + n + "bis", left + 155, y, 42, 4);
-        Connect(EditStd[r], [this, row] { WindowChange(row, false); });
-        Connect(EditMin[r], [this, row] { WindowChange(row, false); });
-        Connect(EditIntv[r], [this, row] { WindowChange(row, true); });
+        const auto windowChange = [this, row, kwod](bool intervalMin) {
+            return [this, row, kwod, intervalMin] {
+                if (kwod) {
+                    ApplyWindowRule();
+                } else {
+                    WindowChange(row, intervalMin);
+                }
+            };
+        };
+        Connect(EditStd[r], windowChange(false));
+        Connect(EditMin[r], windowChange(false));
+        Connect(EditIntv[r], windowChange(true));
         Connect(EditIntvBis[r], [] {});
+        ConnectExit(EditStd[r], {});
+        ConnectExit(EditMin[r], {});
+        ConnectExit(EditIntv[r], [this, row] { OpenIntervalMax(row); });
+        ConnectExit(EditIntvBis[r], [this, row] { OpenIntervalMax(row); });
     }
     EditDelay = AddEdit(parent, "EditDelay", delayLeft, delayTop, 42, 4);
     routine::AddLabel(parent, "LabelDelayBis", delayLeft + 45, delayTop + 2, 8, "-");
     EditDelayBis = AddEdit(parent, "EditDelayBis", delayLeft + 55, delayTop, 42, 4);
-    Connect(EditDelay, [this] { DelayChange(); });
+    Connect(EditDelay, [this, kwod] {
+        if (kwod) {
+            ApplyDelayRule();
+        } else {
+            DelayChange();
+        }
+    });
     Connect(EditDelayBis, [] {});
+    ConnectExit(EditDelay, [this] { DelayExit(); });
+    ConnectExit(EditDelayBis, [this] { DelayExit(); });
     ButtonSekMin = NewControl<QPushButton>(parent, "ButtonSekMin");
     ButtonSekMin->setGeometry(delayLeft + 105, delayTop - 1, 80, 22);
     QObject::connect(ButtonSekMin, &QPushButton::clicked, [this] {
@@ -77,26 +99,46 @@ CallWindowRows::CallWindowRows(QWidget* parent, int left, int top, int delayLeft
 }
 
 void CallWindowRows::Connect(Edit* edit, std::function<void()> change) {
-    edit->OnChange = [edit, change = std::move(change)](QWidget*) {
+    edit->OnChange = [this, edit, change = std::move(change)](QWidget*) {
         if (!MainForm->ChangeTracking) {
             return;
         }
         MainForm->GlobalFkt->MarkConfigurationModified();
         const QString number = QString::number(NumberOf(edit->text()));
-        if (edit->text() != number) {
+        if (rules_ == Rules::PathFault && edit->text() != number) {
             edit->setText(number);
             return; // the new text runs the change again
         }
         change();
     };
-    Events(edit).OnExit = [edit](QWidget*) { PadTwoDigits(edit); };
+}
+
+void CallWindowRows::ConnectExit(Edit* edit, std::function<void()> kwodExit) {
+    if (rules_ == Rules::PathFault) {
+        Events(edit).OnExit = [edit](QWidget*) { PadTwoDigits(edit); };
+    } else if (kwodExit) {
+        Events(edit).OnExit = [this, exit = std::move(kwodExit)](QWidget*) {
+            if (!ExitRulesSkipped()) {
+                exit();
+            }
+        };
+    }
+}
+
+bool CallWindowRows::ExitRulesSkipped() const {
+    return MainForm->BackButtonHover || MainForm->StoreError;
+}
+
+bool CallWindowRows::GateOpen() const {
+    return !Gate || Gate();
 }
 
 void CallWindowRows::PadTwoDigits(Edit* edit) {
     SetQuietly(edit, Padded(edit->text()));
 }
 
-void CallWindowRows::SetHints(const QString& intervalHint, const QString& delayHint, const QString& unitHint) {
+void CallWindowRows::SetHints(const QString& intervalHint, const QString& delayHint,
+                              const QString& unitHint) {
     for (int row = 0; row < RowCount; ++row) {
         EditIntv[static_cast<std::size_t>(row)]->setToolTip(intervalHint);
         EditIntvBis[static_cast<std::size_t>(row)]->setToolTip(intervalHint);
@@ -141,6 +183,11 @@ bool CallWindowRows::Store(FaultCallRecord& record, const QString& prefix) {
         EditDelayBis->setFocus();
         return false;
     }
+    StoreValues(record);
+    return true;
+}
+
+void CallWindowRows::StoreValues(FaultCallRecord& record) {
     const auto take = [](Edit* edit, std::int32_t& field) {
         field = NumberOf(edit->text());
         PadTwoDigits(edit);
@@ -156,20 +203,23 @@ bool CallWindowRows::Store(FaultCallRecord& record, const QString& prefix) {
     take(EditDelay, record.DelayMin);
     take(EditDelayBis, record.DelayMax);
     record.DelayUnit = ButtonSekMin->text() == MinutesText ? 1 : 0;
-    return true;
 }
 
 void CallWindowRows::CheckIntervalRange(int row, const QString& prefix) {
-    if (MainForm->BackButtonHover || MainForm->StoreError) {
+    if (ExitRulesSkipped()) {
         return;
     }
     const auto r = static_cast<std::size_t>(row);
-    const int minimum = NumberOf(EditIntv[r]->text());
-    if (RangeRefused(minimum, NumberOf(EditIntvBis[r]->text()))) {
+    if (RangeRefused(NumberOf(EditIntv[r]->text()), NumberOf(EditIntvBis[r]->text()))) {
         refuse_(prefix + MainForm->Texts.AllgText("MsgRoutine2WegBereich"));
         EditIntvBis[r]->setFocus();
     }
-    if (minimum > 0) {
+    OpenIntervalMax(row);
+}
+
+void CallWindowRows::OpenIntervalMax(int row) {
+    const auto r = static_cast<std::size_t>(row);
+    if (NumberOf(EditIntv[r]->text()) > 0) {
         EditIntvBis[r]->setEnabled(true);
     } else {
         SetQuietly(EditIntvBis[r], "00");
@@ -230,4 +280,55 @@ void CallWindowRows::DelayChange() {
         SetQuietly(EditDelayBis, "0");
     }
     EditDelayBis->setEnabled(!zero);
+}
+
+void CallWindowRows::ApplyWindowRule() {
+    int available = 1;
+    for (int row = 0; row < RowCount - 1 && available == row + 1; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        if (WindowComplete(NumberOf(EditStd[r]->text()), NumberOf(EditMin[r]->text()),
+                           NumberOf(EditIntv[r]->text()))) {
+            available = row + 2;
+        }
+    }
+    if (!GateOpen()) {
+        available = 0;
+    }
+    for (int row = 0; row < RowCount; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        const bool open = row < available;
+        for (Edit* edit : {EditStd[r], EditMin[r], EditIntv[r], EditIntvBis[r]}) {
+            if (!open) {
+                SetQuietly(edit, "00");
+            }
+            if (edit != EditIntvBis[r] || !open) {
+                edit->setEnabled(open);
+            }
+        }
+        if (open && NumberOf(EditIntv[r]->text()) != 0) {
+            EditIntvBis[r]->setEnabled(true);
+        }
+    }
+}
+
+void CallWindowRows::ApplyDelayRule() {
+    if (!GateOpen()) {
+        SetQuietly(EditDelay, "00");
+        SetQuietly(EditDelayBis, "00");
+        EditDelay->setEnabled(false);
+        EditDelayBis->setEnabled(false);
+        return;
+    }
+    EditDelay->setEnabled(true);
+    if (NumberOf(EditDelay->text()) > 0) {
+        EditDelayBis->setEnabled(true);
+    }
+}
+
+void CallWindowRows::DelayExit() {
+    if (NumberOf(EditDelay->text()) < 1) {
+        SetQuietly(EditDelay, "00");
+        SetQuietly(EditDelayBis, "00");
+        EditDelayBis->setEnabled(false);
+    }
 }

@@ -22,12 +22,12 @@ constexpr int WindowsLeft = 10;
 constexpr int WindowsTop = 56;
 constexpr int DelayLeft = 405;
 constexpr int DelayTop = 122;
-constexpr int TargetTops[] = {56, 80};
-constexpr std::array<int, 4> NormalColumns = {311, 449, 587, 725};
-constexpr std::array<int, 3> PrimaryColumns = {396, 534, 672};
-constexpr int PrimaryLabelLeft = 315;
-constexpr int ListWidth = 125;
-constexpr int NumberLabelWidth = 14;
+constexpr FaultTargetLists::Layout TargetLayout = {{311, 449, 587, 725},
+                                                   {396, 534, 672},
+                                                   315,
+                                                   {"LabelR2WegZ1", "LabelR2WegZ2", "LabelR2WegZ3",
+                                                    "LabelR2WegZ4", "LabelR2WegZ5", "LabelR2WegZ6",
+                                                    "LabelR2WegZ7", "LabelR2WegZ8"}};
 
 ConfigImage& Image() {
     return MainForm->WorkingImage;
@@ -47,15 +47,8 @@ bool PrimaryAlternative() {
     return (MainForm->WorkingOptionBlock.FeatureBits & FeatureFlag::PrimaryAlternativeTargets) != 0;
 }
 
-// Labels of section Routine: name, key, position.
-struct LabelPlace {
-    const char* Name;
-    const char* Key;
-    int Left;
-    int Top;
-    int Width;
-};
-constexpr LabelPlace Labels[] = {
+// Labels of section Routine.
+constexpr routine::LabelPlace Labels[] = {
     {"LabelDauer", "LabelDauer", 30, 22, 70},
     {"Label2WayStd", "Label2WayStd", 30, 38, 30},
     {"Label2WayMin", "Label2WayMin", 66, 38, 30},
@@ -89,22 +82,14 @@ void TFrame_Routine2Weg_Record::BuildControls() {
     QFont bold = LabelStoe2Weg->font();
     bold.setBold(true);
     LabelStoe2Weg->setFont(bold);
-    for (const LabelPlace& place : Labels) {
-        AddLabel(this, place.Name, place.Left, place.Top, place.Width);
-    }
+    routine::AddLabels(this, Labels);
     Windows = std::make_unique<CallWindowRows>(this, WindowsLeft, WindowsTop, DelayLeft, DelayTop,
                                                [](const QString& message) { Refuse(message); });
-    LabelStoeRNb = AddLabel(this, "LabelStoeRNb", 620, DelayTop + 2, 100);
-    EditStoeRNb = NewControl<Edit>(this, "EditStoeRNb");
-    EditStoeRNb->setGeometry(725, DelayTop, 40, 20);
-    EditStoeRNb->setMaxLength(3);
-    AddLabel(this, "LabelKwz3", 780, DelayTop + 2, 30)->hide();
-    EditKwz3 = NewControl<Edit>(this, "EditKwz3");
-    EditKwz3->setGeometry(815, DelayTop, 40, 20);
-    EditKwz3->setMaxLength(3);
-    EditKwz3->hide();
+    const routine::FaultCallNumberEdits numbers = routine::AddFaultCallNumberEdits(this, DelayTop);
+    LabelStoeRNb = numbers.LabelStoeRNb;
+    EditStoeRNb = numbers.EditStoeRNb;
+    EditKwz3 = numbers.EditKwz3;
     for (Edit* edit : {EditStoeRNb, EditKwz3}) {
-        Global_Fkt::InstallKeyFilter(edit, Global_Fkt::KeyFilter::Digits);
         edit->OnChange = [edit](QWidget*) {
             MarkModified();
             const QString number = QString::number(NumberOf(edit->text()));
@@ -121,25 +106,7 @@ void TFrame_Routine2Weg_Record::BuildControls() {
     for (CheckBox* box : {ChBoxPQuitt3, CBoxEine3}) {
         box->OnClick = [](QWidget*) { MarkModified(); };
     }
-    BuildTargets();
-}
-
-void TFrame_Routine2Weg_Record::BuildTargets() {
-    LabelPrim2 = AddLabel(this, "LabelPrim2", PrimaryLabelLeft, TargetTops[0] + 3, 78);
-    LabelSek2 = AddLabel(this, "LabelSek2", PrimaryLabelLeft, TargetTops[1] + 3, 78);
-    for (int k = 0; k < ListCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const QString number = QString::number(k + 1);
-        auto* list = NewControl<ComboBox>(this, "CBoxR2WegZ" + number);
-        list->resize(ListWidth, 21);
-        SetTop(list, TargetTops[k % 2]);
-        list->SetItems({routine::NoTarget});
-        list->SetItemIndex(0);
-        list->OnChange = [](QWidget*) { MarkModified(); };
-        TargetLists[i] = list;
-        TargetLabels[i] = AddLabel(this, "LabelR2WegZ" + number, 0, TargetTops[k % 2] + 3, NumberLabelWidth);
-        TargetLabels[i]->setAlignment(Qt::AlignRight);
-    }
+    Targets = std::make_unique<FaultTargetLists>(this, TargetLayout, [] { MarkModified(); });
 }
 
 void TFrame_Routine2Weg_Record::ReadTexts() {
@@ -153,12 +120,12 @@ void TFrame_Routine2Weg_Record::ReadTexts() {
         }
     }
     LabelStoe2Weg->setText(MainForm->GlobalFkt->InsertPathNames(title));
-    for (const LabelPlace& place : Labels) {
+    for (const routine::LabelPlace& place : Labels) {
         findChild<QLabel*>(place.Name)->setText(Text(place.Key));
     }
     LabelStoeRNb->setText(Text("LabelRNSLNb"));
-    LabelPrim2->setText(Text("LabelPrimär"));
-    LabelSek2->setText(Text("LabelSekundär"));
+    Targets->LabelPrim2->setText(Text("LabelPrimär"));
+    Targets->LabelSek2->setText(Text("LabelSekundär"));
     Windows->MinutesText = Text("Label2WayMin");
     Windows->SecondsText = Text("Label2WaySek");
     Windows->SetHints(Global_Fkt::ExpandLineBreaks(Text("HintZufaelligerStoerruf")),
@@ -178,7 +145,8 @@ void TFrame_Routine2Weg_Record::BuildTargetChoices() {
     for (int t = 0; t < static_cast<int>(NslTargetCount); ++t) {
         const NslTargetEntry& target = Image().NslTargetTable[t];
         const QString name = FieldText(target.Name);
-        if (!name.isEmpty() && target.PathSelect == path && !(type7 && target.SubstituteTarget != NoSubstituteTarget)) {
+        if (!name.isEmpty() && target.PathSelect == path &&
+            !(type7 && target.SubstituteTarget != NoSubstituteTarget)) {
             targets_.Add(name, t + 1);
         }
     }
@@ -187,11 +155,7 @@ void TFrame_Routine2Weg_Record::BuildTargetChoices() {
 void TFrame_Routine2Weg_Record::LoadData() {
     BuildTargetChoices();
     const FaultCallRecord& record = Record();
-    for (int k = 0; k < ListCount; ++k) {
-        ComboBox* list = TargetLists[static_cast<std::size_t>(k)];
-        list->SetItems(targets_.Items);
-        list->SetItemIndex(targets_.ItemOf(record.Targets[k]));
-    }
+    Targets->Load(targets_, record.Targets);
     const bool available = targets_.HasTargets();
     Windows->SetEnabled(available);
     for (QWidget* control : std::initializer_list<QWidget*>{EditStoeRNb, CBoxEine3, ChBoxPQuitt3, EditKwz3}) {
@@ -214,27 +178,9 @@ void TFrame_Routine2Weg_Record::ApplyOptions() {
 }
 
 void TFrame_Routine2Weg_Record::LayoutTargets() {
-    if (MainForm->WorkingOptionBlock.TwoWayRoutineOn == 0) {
-        return;
+    if (MainForm->WorkingOptionBlock.TwoWayRoutineOn != 0) {
+        Targets->Arrange(PrimaryAlternative());
     }
-    const bool primary = PrimaryAlternative();
-    for (int k = 0; k < ListCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const int column = k / 2;
-        const int left = primary ? (column < 3 ? PrimaryColumns[static_cast<std::size_t>(column)] : 0)
-                                 : NormalColumns[static_cast<std::size_t>(column)];
-        SetLeft(TargetLists[i], left);
-        SetLeft(TargetLabels[i], left - NumberLabelWidth - 2);
-        const bool shown = !primary || k < 6;
-        TargetLists[i]->setVisible(shown);
-        TargetLabels[i]->setVisible(shown);
-        if (!shown) {
-            TargetLists[i]->SetItemIndex(0);
-        }
-        TargetLabels[i]->setText(QString::number(primary ? column + 1 : k + 1));
-    }
-    LabelPrim2->setVisible(primary);
-    LabelSek2->setVisible(primary);
 }
 
 void TFrame_Routine2Weg_Record::ClearIfUnused() {
@@ -245,9 +191,7 @@ void TFrame_Routine2Weg_Record::ClearIfUnused() {
     Windows->EditDelay->setText("0");
     ChBoxPQuitt3->SetChecked(false);
     CBoxEine3->SetChecked(false);
-    for (ComboBox* list : TargetLists) {
-        list->SetItemIndex(0);
-    }
+    Targets->SelectNone();
 }
 
 void TFrame_Routine2Weg_Record::StoreData() {
@@ -261,11 +205,7 @@ void TFrame_Routine2Weg_Record::StoreData() {
     record.LineNumber = NumberOf(EditStoeRNb->text());
     record.Kwz = NumberOf(EditKwz3->text());
     BuildTargetChoices();
-    if (TargetLists[0]->count() > 1) {
-        for (int k = 0; k < ListCount; ++k) {
-            record.Targets[k] = static_cast<std::uint8_t>(targets_.NumberAt(TargetLists[static_cast<std::size_t>(k)]->ItemIndex()));
-        }
-    }
+    Targets->Store(targets_, record.Targets);
     MessageText = CheckPathFaultCall();
     if (!MessageText.isEmpty()) {
         Refuse(Prefix() + MessageText);

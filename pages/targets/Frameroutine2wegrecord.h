@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/targets/CallWindowRows.h"
+#include "pages/targets/FaultTargetLists.h"
 #include "pages/targets/RoutineControls.h"
 #include "shell/PageFrame.h"
 
@@ -17,7 +18,6 @@ class QLabel;
 // The call on a path fault: four call windows with a delay before them, to NSL targets of the other path.
 class TFrame_Routine2Weg_Record : public PageFrame {
 public:
-    static constexpr int ListCount = 8;
     static constexpr int FrameWidth = 870;
     static constexpr int FrameHeight = 160;
 
@@ -36,10 +36,7 @@ public:
     Edit* EditKwz3 = nullptr;
     CheckBox* ChBoxPQuitt3 = nullptr;
     CheckBox* CBoxEine3 = nullptr;
-    QLabel* LabelPrim2 = nullptr;
-    QLabel* LabelSek2 = nullptr;
-    std::array<ComboBox*, ListCount> TargetLists{}; // CBoxR2WegZ1..CBoxR2WegZ8
-    std::array<QLabel*, ListCount> TargetLabels{};
+    std::unique_ptr<FaultTargetLists> Targets;
 
 protected:
     void LoadData() override;
@@ -47,7 +44,6 @@ protected:
 
 private:
     void BuildControls();
-    void BuildTargets();
     void ReadTexts();
     void ApplyOptions();
     void LayoutTargets();

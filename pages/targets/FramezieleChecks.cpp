@@ -2,6 +2,7 @@
 // the encrypted number limits and the final checks of the store.
 #include "pages/targets/Frameziele.h"
 
+#include "common/Ipv4Address.h"
 #include "model/ConfigImage.h"
 #include "model/TargetChecks.h"
 #include "pages/targets/ZieleContext.h"
@@ -303,12 +304,13 @@ bool TFrame_Ziele::CheckIpCallNumbers(const NslTargetEntry& target, const QStrin
     for (int k = 0; k < 4; ++k) {
         const QString number = FieldText(target.CallNumber[k]);
         const QString item = n + "." + Num(k + 1) + ": ";
-        if (Global_Fkt::LooksLikeIpAddress(number)) {
-            if (!Global_Fkt::ParseIpAddress(number, true)) {
-                return Violation(item + msgIpError_);
-            }
-        } else if (!Global_Fkt::IsValidPortSuffix(number)) {
+        switch (CheckHostAddress(Utf8ToCp1252(number.toStdString()), true)) {
+        case HostAddressCheck::BadIpAddress:
+            return Violation(item + msgIpError_);
+        case HostAddressCheck::BadHostPort:
             return Violation(item + Text("Allg", "MsgHostPortError"));
+        default:
+            break;
         }
     }
     return false;

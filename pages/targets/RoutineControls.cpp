@@ -1,6 +1,8 @@
 #include "pages/targets/RoutineControls.h"
 
+#include "shell/Globalfkt.h"
 #include "widgets/Controls.h"
+#include "widgets/Edit.h"
 
 #include <QLabel>
 
@@ -18,6 +20,28 @@ QLabel* AddLabel(QWidget* parent, const QString& name, int left, int top, int wi
     auto* label = NewControl<QLabel>(parent, name, text);
     label->setGeometry(left, top, width, 16);
     return label;
+}
+
+void AddLabels(QWidget* parent, std::span<const LabelPlace> places) {
+    for (const LabelPlace& place : places) {
+        AddLabel(parent, place.Name, place.Left, place.Top, place.Width);
+    }
+}
+
+FaultCallNumberEdits AddFaultCallNumberEdits(QWidget* parent, int top) {
+    FaultCallNumberEdits edits;
+    edits.LabelStoeRNb = AddLabel(parent, "LabelStoeRNb", 620, top + 2, 100);
+    edits.EditStoeRNb = NewControl<Edit>(parent, "EditStoeRNb");
+    edits.EditStoeRNb->setGeometry(725, top, 40, 20);
+    AddLabel(parent, "LabelKwz3", 780, top + 2, 30, "Kwz")->hide();
+    edits.EditKwz3 = NewControl<Edit>(parent, "EditKwz3");
+    edits.EditKwz3->setGeometry(815, top, 40, 20);
+    edits.EditKwz3->hide();
+    for (Edit* edit : {edits.EditStoeRNb, edits.EditKwz3}) {
+        edit->setMaxLength(3);
+        Global_Fkt::InstallKeyFilter(edit, Global_Fkt::KeyFilter::Digits);
+    }
+    return edits;
 }
 
 void TargetChoices::Add(const QString& name, std::int32_t number) {

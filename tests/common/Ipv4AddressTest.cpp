@@ -24,6 +24,11 @@ struct NetworkAddressCase {
     std::array<const char*, 4> mask;
     const char* network;
 };
+struct HostAddressCase {
+    const char* text;
+    bool allowZeroPort;
+    HostAddressCheck expected;
+};
 
 #include "tests/common/Ipv4OracleCases.inc"
 
@@ -147,5 +152,11 @@ TEST(Ipv4Address, NetworkAddressZeroesOctetsAfterTheFirstDifference) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNetworkAddress(c.address, c.mask), c.network) << c.network;
+    }
+}
+
+TEST(Ipv4Address, HostAddressAgreesWithTheOracle) {
+    for (const HostAddressCase& c : HostAddressCases) {
+        EXPECT_EQ(CheckHostAddress(c.text, c.allowZeroPort), c.expected) << '"' << c.text << "\" " << c.allowZeroPort;
     }
 }

@@ -7,33 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 namespace {
 
 using namespace linktest;
 namespace M = SessionMessages;
 using Bytes = std::vector<std::uint8_t>;
-
-// An image of `size` bytes whose bytes 0-1 hold the 16-bit sum of the rest, little-endian.
-Bytes ImageOf(std::size_t size, unsigned seed = 7) {
-    std::mt19937 random(seed);
-    Bytes image(size);
-    for (std::size_t i = 2; i < size; ++i) {
-        image[i] = static_cast<std::uint8_t>(random());
-    }
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < size; ++i) {
-        sum += image[i];
-    }
-    image[0] = static_cast<std::uint8_t>(sum & 0xFF);
-    image[1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
-    return image;
-}
-
-std::string AsText(const Bytes& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
 
 std::uint32_t U32(const Bytes& bytes, std::size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t(bytes[at + 3]) << 24;

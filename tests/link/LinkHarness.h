@@ -70,6 +70,8 @@ public:
     QStringList Log{""}; // the lines of the text log
 
     bool IsShown() const override { return Shown; }
+    void SetLocalLink(bool local) override { LocalLink = local; }
+    bool LocalLink = false;
     void SetViewEnabled(bool enable) override { Calls << QString("SetViewEnabled:%1").arg(enable); }
     void StartTrafficTimer() override { Calls << "StartTrafficTimer"; }
     void StopTrafficTimer() override { Calls << "StopTrafficTimer"; }

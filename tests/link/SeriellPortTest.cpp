@@ -3,6 +3,7 @@
 
 #include "link/SeriellPort.h"
 #include "tests/link/LinkHarness.h"
+#include "tests/support/PtyDevice.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/WaitUntil.h"
 
@@ -112,4 +113,33 @@ TEST_F(SerielPort, BlocksQueuedAtCloseAreDropped) {
     ASSERT_TRUE(WaitProcessingEvents([&] { return later; }));
     EXPECT_TRUE(recorder_.Data.isEmpty());
     EXPECT_FALSE(host_.Events.contains(Message(M::WM_PORTDATA, 2)));
+}
+
+TEST_F(SerielPort, DeviceOnTheFarEndTakesWakeUpAsTextAnswersAndOutlastsAClose) {
+    devsim::DeviceOptions options;
+    options.Direct = true;
+    PtyDevice device(options);
+    ASSERT_TRUE(device.Valid());
+    const std::vector<std::uint8_t> wakeUp{0x03, 0x6C};
+    // '0' '%' with the payload byte 0 escaped; check byte '0' + '%' + 0.
+    const std::vector<std::uint8_t> protocol{0x02, 0x30, 0x25, 0x1B, 0x20, 0x55, 0x03};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        recorder_.Data.clear();
+        auto port = Open(device.PortPath());
+        ASSERT_TRUE(port->Running());
+        EXPECT_EQ(port->WriteBlock(wakeUp.data(), wakeUp.size()), 2);
+        EXPECT_EQ(port->WriteBlock(protocol.data(), protocol.size()), 7);
+        // The acknowledgement, then the answer '0' '%' with the capability byte.
+        ASSERT_TRUE(WaitProcessingEvents([&] { return recorder_.Data.endsWith('\x03'); }));
+        EXPECT_TRUE(recorder_.Data.startsWith("\x06\x02")) << recorder_.Data.toHex().toStdString();
+        EXPECT_TRUE(recorder_.Data.contains("0%\x40")) << recorder_.Data.toHex().toStdString();
+        EXPECT_EQ(device.Device().Count('0', '%'), round);
+    }
+    EXPECT_EQ(device.Device().Received().size(), 2u);
+    const std::string raw = device.Device().Raw();
+    EXPECT_EQ(raw.substr(0, 2), "\x03\x6C");
+    EXPECT_FALSE(device.Device().Ended());
+    device.Stop();
+    EXPECT_TRUE(device.Device().Ended());
 }

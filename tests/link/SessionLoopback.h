@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace linktest {
@@ -26,6 +27,31 @@ inline DeviceOptions DirectDevice() {
     options.Identity.TypeId = 0x0000B001; // kind 0, QXL, configuration type 1
     options.Identity.Structure = 6;
     return options;
+}
+
+// The frames of the connect sequence, from the protocol tables: STX, group, command, payload
+// (control values escaped with ESC and + 0x20), the sum of group, command and payload, ETX.
+inline const std::string ProtocolRequestBytes{"\x02\x30\x25\x1B\x20\x55\x03", 7};
+inline const std::string IdentifyRequestBytes{"\x02\x31\x41\x72\x03", 5};
+
+// An image of `size` bytes whose bytes 0-1 hold the 16-bit sum of the rest, little-endian.
+inline std::vector<std::uint8_t> ImageOf(std::size_t size, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> image(size);
+    for (std::size_t i = 2; i < size; ++i) {
+        image[i] = static_cast<std::uint8_t>(random());
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < size; ++i) {
+        sum += image[i];
+    }
+    image[0] = static_cast<std::uint8_t>(sum & 0xFF);
+    image[1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
+    return image;
+}
+
+inline std::string AsText(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
 }
 
 inline std::string Commands(const std::vector<ReceivedFrame>& frames) {

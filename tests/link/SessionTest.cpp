@@ -12,11 +12,6 @@ namespace {
 using namespace linktest;
 namespace M = SessionMessages;
 
-// The frames of the connect sequence, from the protocol tables: STX, group, command, payload
-// (control values escaped with ESC and + 0x20), the sum of group, command and payload, ETX.
-const std::string ProtocolRequestBytes{"\x02\x30\x25\x1B\x20\x55\x03", 7};
-const std::string IdentifyRequestBytes{"\x02\x31\x41\x72\x03", 5};
-
 TEST_F(SessionLoopback, ConnectSequenceWaitsThenAsksProtocolThenIdentityThenLogsIn) {
     host_.Facts.ConfigType = 1;
     LanguageTexts::ClearMissingKeys();

@@ -205,3 +205,20 @@ TEST_F(LineConnectionTableTest, ThreadsNeverShareAnId) {
     }
     EXPECT_FALSE(shared);
 }
+
+// The report of a call's end is written while its id is still taken: a call that takes the id
+// after it is freed never gets the report.
+TEST_F(LineConnectionTableTest, EndOfACallIsReportedBeforeItsIdIsFreed) {
+    gLineConnectionTable.MarkAllFree();
+    const int id = gLineConnectionTable.AllocateConnectionId(LineComPort, false);
+    ASSERT_NE(id, -1);
+    gScreenLog.TakeLines();
+    std::int32_t stateWhenReported = -2;
+    // Called for the first line shown after TakeLines: the state change line.
+    gScreenLog.SetRepaintRequest([&] { stateWhenReported = gLineConnectionTable.GetConnectionState(id); });
+    gLineConnectionTable.EndConnection(id, 0x105);
+    gScreenLog.SetRepaintRequest(nullptr);
+    EXPECT_EQ(stateWhenReported, Disconnected) << "the id was already free when the end was reported";
+    EXPECT_EQ(gLineConnectionTable.GetConnectionState(id), -1);
+    EXPECT_NE(gScreenLog.TakeLines()[0].find("reason $105: 'Disconnected'"), std::string::npos);
+}

@@ -1,9 +1,13 @@
 #include "server/ServerOptions.h"
+
+#include "server/AnalogDialing.h"
 #include "server/ScreenLog.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -137,4 +141,17 @@ TEST(ParseOptions, ServerInfoLines) {
         "Timeout: <60> Logfile: <> Debug <$0> Number-Type <No>",
     };
     EXPECT_EQ(LinesSinceMark(), expected);
+}
+
+TEST(ParseOptions, TtyPathNamesTheDeviceOfAComPort) {
+    EXPECT_EQ(Parse("/tty3=/dev/pts/7 /tty12=/tmp/line /tty=/x /tty4= /tty0=/y"),
+              (std::vector<std::string>{"Invalid Argument '/tty=/x /tty4= /tty0=/y'  ",
+                                        "Invalid Argument '/tty4= /tty0=/y'  ", "Invalid Argument '/tty0=/y'  "}));
+    EXPECT_EQ(gServerOptions.TtyPath, (std::map<int, std::string>{{3, "/dev/pts/7"}, {12, "/tmp/line"}}));
+    EXPECT_EQ(ComPortPath(3), "/dev/pts/7");
+    EXPECT_EQ(ComPortPath(2), "/dev/ttyS1") << "without the option: the system's device of the number";
+    EXPECT_EQ(ComPortPath(17), "/dev/ttyUSB0");
+    EXPECT_EQ(ComPortPathOf("\\\\.\\COM12"), "/tmp/line");
+    EXPECT_EQ(ComPortPathOf("\\\\.\\COM"), "");
+    EXPECT_EQ(ComPortPathOf("COM3"), "");
 }

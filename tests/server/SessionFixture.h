@@ -19,6 +19,15 @@
 namespace loopback {
 
 using devsim::DeviceOptions;
+
+// The group and command letters of the frames a device received, each followed by a blank.
+inline std::string FrameCommands(const std::vector<devsim::ReceivedFrame>& frames) {
+    std::string text;
+    for (const devsim::ReceivedFrame& frame : frames) {
+        text += std::string{char(frame.Group), char(frame.Command), ' '};
+    }
+    return text;
+}
 using devsim::SimulatedDevice;
 
 class Session : public ServerLoopback {

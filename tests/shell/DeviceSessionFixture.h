@@ -1,13 +1,17 @@
 #pragma once
 
 // The main window with a data transfer window whose session runs a job against the device
-// simulator over loopback TCP, on the session's test clock.
+// simulator over loopback TCP, a serial cable (a pseudo-terminal) or USB (the fake USB library
+// with the device on a socket pair), on the session's test clock.
 
 #include "link/Cfgdatenfkt.h"
 #include "shell/Main.h"
 #include "shell/TransferWindow.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
+#include "platform/hid/FakeQorHid.h"
+#include "tests/support/PtyDevice.h"
+#include "tests/support/SocketPairDevice.h"
 
 #include <QColor>
 
@@ -96,6 +100,9 @@ protected:
         }
         form.reset();
         loopback.Stop();
+        serial.reset();
+        usbDevice.reset();
+        usbLibrary.reset();
     }
 
     // A transfer window without a session.
@@ -112,7 +119,32 @@ protected:
         ASSERT_TRUE(WaitProcessingEvents([&] { return transfer->Owner.Connected(); }));
         transfer->Owner.Advance(Cfg_Daten_Fkt::ConnectWaitMs);
     }
-    devsim::SimulatedDevice& Device() { return *loopback.Device; }
+    // The same on the serial way: the session opens the device's port, and the transfer window's
+    // quiet-line wait is over at once.
+    void StartSerialJob(linktest::DeviceOptions options, int job) {
+        form->WorkingImage.SystemTypeWords.ConfigType = options.Identity.TypeId & 0xFF;
+        serial = std::make_unique<PtyDevice>(std::move(options));
+        Cfg_Daten_Fkt::Arguments arguments = linktest::TcpJob(QString::fromStdString(serial->PortPath()), job);
+        arguments.Way = Cfg_Daten_Fkt::WaySerial;
+        OpenTransferWindow().Owner.Start(arguments);
+        Session().OnConnected();
+        transfer->Owner.Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    }
+    // The same on the USB way: the session adopts the attached device and connects.
+    void StartUsbJob(linktest::DeviceOptions options, int job) {
+        form->WorkingImage.SystemTypeWords.ConfigType = options.Identity.TypeId & 0xFF;
+        usbLibrary = std::make_unique<FakeQorHid>();
+        usbDevice = std::make_unique<SocketPairDevice>(std::move(options));
+        usbLibrary->AttachLine(1, usbDevice->TakeNearEnd());
+        Cfg_Daten_Fkt::Arguments arguments = linktest::TcpJob({}, job);
+        arguments.Way = Cfg_Daten_Fkt::WayUsb;
+        OpenTransferWindow().Owner.Start(arguments);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return events.contains(linktest::Message(SessionMessages::WM_PORTCONNECT, 1)); }));
+        transfer->Owner.Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    }
+    devsim::SimulatedDevice& Device() {
+        return serial ? serial->Device() : usbDevice ? usbDevice->Device() : *loopback.Device;
+    }
     Cfg_Daten_Fkt& Session() { return *transfer->Owner.Session; }
     bool WaitForCommands(const std::string& commands) {
         return WaitProcessingEvents([&] { return linktest::Commands(Device().Received()) == commands; });
@@ -127,6 +159,9 @@ protected:
 
     std::unique_ptr<TMainForm> form;
     linktest::LoopbackDevice loopback;
+    std::unique_ptr<PtyDevice> serial;
+    std::unique_ptr<FakeQorHid> usbLibrary;
+    std::unique_ptr<SocketPairDevice> usbDevice;
     TestTransferWindow* transfer = nullptr;
     bool transferDeleted = false;
     QStringList calls;

@@ -1,6 +1,7 @@
 // The main window's session dispatcher: its actions on recorded windows, and the requests it
 // sends through a session against the device simulator.
 
+#include "link/FormUSB.h"
 #include "link/proto/Geraetebefehle.h"
 #include "shell/ServiceCentreWindow.h"
 #include "shell/TerminalWindow.h"
@@ -364,3 +365,24 @@ TEST_F(SessionDispatcher, HelpdeskAccessOpensThePasswordDialogWhileTheLinkIsUp) 
 }
 
 } // namespace
+
+TEST_F(SessionDispatcher, ClosingRawByteBlocksTheUsbDevicesDataExceptInAKeyServiceSession) {
+    struct Row {
+        int Flag;
+        int Job;
+        bool Blocked;
+    };
+    for (const Row& row : {Row{1, 3, true}, Row{0, 3, false}, Row{1, 8, false}}) {
+        SCOPED_TRACE(row.Flag * 10 + row.Job);
+        events.clear();
+        StartUsbJob(linktest::DirectDevice(), 3);
+        ASSERT_TRUE(WaitForRawEnd("\r"));
+        Session().SetJobKind(row.Job);
+        const std::size_t before = Device().Raw().size();
+        form->SessionCommand(2, 'x', row.Flag);
+        EXPECT_TRUE(WaitForRawEnd("x", before));
+        EXPECT_EQ(Session().UsbTransport()->ReceiveBlocked(), row.Blocked);
+        TearDown();
+        form = std::make_unique<TMainForm>(Directory(), QString());
+    }
+}

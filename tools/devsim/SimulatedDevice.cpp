@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace devsim {
@@ -20,6 +22,36 @@ constexpr int SendWaitMs = 2000;
 constexpr int AcknowledgedSends = 3;
 constexpr auto AcknowledgeWait = std::chrono::seconds(10);
 constexpr std::uint8_t LargeChunkCapability = 0x20;
+
+bool IsSocket(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Writes all bytes to a line that is no socket, waiting at most `waitMs` for room each time.
+void WriteWhole(int fd, const std::uint8_t* data, std::size_t length, int waitMs) {
+    while (length > 0) {
+        const ssize_t put = ::write(fd, data, length);
+        if (put > 0) {
+            data += put;
+            length -= static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        }
+        pollfd room{fd, POLLOUT, 0};
+        if (::poll(&room, 1, waitMs) <= 0) {
+            return;
+        }
+    }
+}
+
+// A byte outside a frame that is neither a frame bound, an acknowledgement nor the shift mark.
+bool IsText(std::uint8_t byte) {
+    using namespace FrameCodes;
+    return byte != STX && byte != ETX && byte != ACK && byte != NAK && byte != SO;
+}
 
 } // namespace
 
@@ -33,11 +65,15 @@ SimulatedDevice::SimulatedDevice(DeviceOptions options) : options_(std::move(opt
 
 void SimulatedDevice::Run(int socket) {
     socket_ = socket;
-    SetNoDelay(socket_); // answers and acknowledgements go out at once, as a device's do
+    isSocket_ = IsSocket(socket_);
+    serialLine_ = ::isatty(socket_) != 0;
+    if (isSocket_) {
+        SetNoDelay(socket_); // answers and acknowledgements go out at once, as a device's do
+    }
     if (options_.ShiftMode) {
         link_->ShiftFlag = 1;
         const std::uint8_t so = FrameCodes::SO;
-        SendWhole(socket_, &so, 1, SendWaitMs);
+        WriteLine(&so, 1);
     }
     std::uint8_t block[1024];
     const auto giveUp = std::chrono::steady_clock::now() + options_.FirstByteWait;
@@ -55,13 +91,17 @@ void SimulatedDevice::Run(int socket) {
             }
             continue;
         }
-        const ssize_t count = ::recv(socket_, block, sizeof block, 0);
+        const ssize_t count = ReadLine(block, sizeof block);
+        if (count < 0 && serialLine_) {
+            // The cable's far end is closed: the device waits until it is opened again.
+            ::poll(nullptr, 0, PollMs);
+            continue;
+        }
         if (count <= 0) {
             break;
         }
         heard = true;
-        ReceiveBytes(link_.get(), block, static_cast<int>(count));
-        DrainFrames();
+        Receive(block, static_cast<int>(count));
         // After the frames of the block, so that a test that sees the bytes sees their frames.
         std::lock_guard guard(receivedLock_);
         raw_.append(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count));
@@ -69,6 +109,42 @@ void SimulatedDevice::Run(int socket) {
     ::close(socket_);
     socket_ = -1;
     ended_ = true;
+}
+
+ssize_t SimulatedDevice::ReadLine(std::uint8_t* block, std::size_t size) {
+    ssize_t count = -1;
+    do {
+        count = ::read(socket_, block, size);
+    } while (count < 0 && errno == EINTR);
+    return count;
+}
+
+void SimulatedDevice::WriteLine(const std::uint8_t* data, std::size_t length) {
+    if (isSocket_) {
+        SendWhole(socket_, data, length, SendWaitMs);
+    } else {
+        WriteWhole(socket_, data, length, SendWaitMs);
+    }
+}
+
+void SimulatedDevice::Receive(const std::uint8_t* block, int count) {
+    if (!options_.EchoesText) {
+        ReceiveBytes(link_.get(), block, count);
+        DrainFrames();
+        return;
+    }
+    // Byte by byte, so that the receiver tells which bytes stood outside a frame.
+    std::vector<std::uint8_t> echo;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t byte = block[i];
+        const bool outside = link_->ReceiverState == RX_OUTSIDE;
+        ReceiveBytes(link_.get(), &byte, 1);
+        if (outside && link_->ReceiverState == RX_OUTSIDE && IsText(byte)) {
+            echo.push_back(byte);
+        }
+        DrainFrames();
+    }
+    WriteLine(echo.data(), echo.size());
 }
 
 void SimulatedDevice::DrainFrames() {
@@ -109,7 +185,7 @@ void SimulatedDevice::FlushAcknowledgements() {
         std::replace(bytes, bytes + length, FrameCodes::ACK, FrameCodes::NAK);
     }
     if (length > 0 && options_.Acknowledges && !options_.Mute) {
-        SendWhole(socket_, bytes, static_cast<std::size_t>(length), SendWaitMs);
+        WriteLine(bytes, static_cast<std::size_t>(length));
     }
 }
 
@@ -136,7 +212,7 @@ std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8
 void SimulatedDevice::Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload) {
     const std::vector<std::uint8_t> coded = Encode(group, command, payload);
     if (!coded.empty()) {
-        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+        WriteLine(coded.data(), coded.size());
     }
 }
 
@@ -148,7 +224,7 @@ void SimulatedDevice::SendAcknowledged(std::uint8_t group, std::uint8_t command,
             std::lock_guard send(link_->SendLock);
             link_->TxState = TX_OUTSTANDING;
         }
-        SendWhole(socket_, coded.data(), coded.size(), SendWaitMs);
+        WriteLine(coded.data(), coded.size());
         if (WaitForAcknowledgement()) {
             return;
         }
@@ -167,9 +243,11 @@ bool SimulatedDevice::WaitForAcknowledgement() {
         }
         pollfd ready{socket_, POLLIN, 0};
         if (::poll(&ready, 1, PollMs) > 0) {
-            const ssize_t count = ::recv(socket_, block, sizeof block, 0);
+            const ssize_t count = ReadLine(block, sizeof block);
             if (count <= 0) {
-                stop_ = true;
+                if (!serialLine_) { // a serial device outlasts a closed far end
+                    stop_ = true;
+                }
                 return false;
             }
             ReceiveBytes(link_.get(), block, static_cast<int>(count));
@@ -210,7 +288,7 @@ void SimulatedDevice::SendTextBursts() {
         bursts.swap(textBursts_);
     }
     for (const std::string& text : bursts) {
-        SendWhole(socket_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), SendWaitMs);
+        WriteLine(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     }
 }
 

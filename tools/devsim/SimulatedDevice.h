@@ -11,11 +11,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A simulated alarm transmission device: it speaks the device's side of the frame protocol
-// (numbered frames, shift mode) on a connected socket and answers the server's requests from the
-// answer tables (DeviceAnswers.h).
+// (numbered frames, shift mode) on a connected socket or a serial line (the far end of a
+// pseudo-terminal) and answers the server's requests from the answer tables (DeviceAnswers.h).
 namespace devsim {
 
 struct ReceivedFrame {
@@ -73,6 +74,7 @@ struct DeviceOptions {
     bool Direct = false;
     std::uint8_t LoginAnswer = 'b';  // direct: 'b' BSTAT_ACK, 'c' BSTAT_NAK, 'd' BSTAT_NAK_PWD
     bool AsksIdentification = false; // direct: '1' 'i' follows the answer to '0' '%'
+    bool EchoesText = false;         // device text it receives goes straight back, as typed keys do
     bool Mute = false;               // neither acknowledges nor answers
     bool NakAll = false;             // every frame is refused with NAK and not answered
     int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
@@ -97,7 +99,9 @@ public:
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
 
-    // Speaks on the connected socket until the peer closes it or Stop is called; closes it.
+    // Speaks on the connected socket or line until the peer closes it or Stop is called; closes
+    // it. On a serial line (a terminal) a closed far end is a pulled cable: the device waits for
+    // it to open again and only Stop ends it.
     void Run(int socket);
     void Stop() { stop_ = true; }
 
@@ -128,6 +132,9 @@ public:
     bool Ended() const { return ended_; }
 
 private:
+    ssize_t ReadLine(std::uint8_t* block, std::size_t size);
+    void WriteLine(const std::uint8_t* data, std::size_t length);
+    void Receive(const std::uint8_t* block, int count);
     void FlushAcknowledgements();
     void SendTextBursts();
     void Answer(const ReceivedFrame& frame);
@@ -138,6 +145,8 @@ private:
     DeviceOptions options_;
     std::unique_ptr<LinkState> link_ = std::make_unique<LinkState>();
     int socket_ = -1;
+    bool isSocket_ = true;
+    bool serialLine_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
     std::atomic<int> loginsAccepted_{0};

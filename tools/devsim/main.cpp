@@ -7,6 +7,9 @@
 //   devsim isdn-call PORT CALLED CALLING [SERIAL]   one device calls the server over it
 //   devsim direct-listen PORT [SERIAL]    one device waits for the configuration program's TCP link
 //   devsim direct-call HOST PORT [SERIAL] one device connects to the configuration program
+//   devsim serial [SERIAL]                one device on a serial cable to the server, and
+//   devsim direct-serial [SERIAL]         to the configuration program: the far end of a new
+//                                          pseudo-terminal, whose port path is printed
 
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceLoad.h"
@@ -15,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -24,7 +28,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS |\n"
                          "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL] |\n"
-                         "       direct-listen PORT [SERIAL] | direct-call HOST PORT [SERIAL]\n");
+                         "       direct-listen PORT [SERIAL] | direct-call HOST PORT [SERIAL] |\n"
+                         "       serial [SERIAL] | direct-serial [SERIAL]\n");
     return 2;
 }
 
@@ -62,6 +67,18 @@ int Listen(const devsim::DeviceOptions& options, std::uint16_t port) {
     std::fflush(stdout);
     const int socket = ::accept(listener, nullptr, nullptr);
     return RunOne(options, socket);
+}
+
+// The device holds the far end of a new pseudo-terminal until it is stopped.
+int Serial(const devsim::DeviceOptions& options) {
+    const int line = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (line < 0 || ::grantpt(line) != 0 || ::unlockpt(line) != 0) {
+        std::fprintf(stderr, "devsim: no pseudo-terminal\n");
+        return 1;
+    }
+    std::printf("port %s\n", ::ptsname(line));
+    std::fflush(stdout);
+    return RunOne(options, line);
 }
 
 constexpr int IsdnWaitMs = 60'000;
@@ -102,6 +119,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "direct-listen" && argc >= 3) {
         return Listen(Device(argc, argv, 3, true), std::uint16_t(std::atoi(argv[2])));
+    }
+    if (mode == "serial" || mode == "direct-serial") {
+        return Serial(Device(argc, argv, 2, mode == "direct-serial"));
     }
     if (mode == "load" && argc >= 6) {
         devsim::LoadOptions options;

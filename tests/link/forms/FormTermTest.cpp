@@ -31,8 +31,12 @@ protected:
         form->TerminalForm = term;
     }
     // A terminal session: the device has the CR the dispatcher sends when it opens the window.
-    void StartTerminal(linktest::DeviceOptions options = linktest::DirectDevice()) {
-        StartJob(std::move(options), 3);
+    void StartTerminal(linktest::DeviceOptions options = linktest::DirectDevice(), bool serialWay = false) {
+        if (serialWay) {
+            StartSerialJob(std::move(options), 3);
+        } else {
+            StartJob(std::move(options), 3);
+        }
         ASSERT_TRUE(WaitProcessingEvents([&] { return term->isVisible(); }));
         ASSERT_TRUE(WaitProcessingEvents([&] { return Device().Raw().find('\r') != std::string::npos; }));
         gui::ShowActive(term);
@@ -118,6 +122,19 @@ TEST_F(FormTerm, DeviceTextBurstShowsInTheEditor) {
         return Text().contains("1 Status");
     }));
     EXPECT_TRUE(Text().endsWith("Menue\n1 Status\n"));
+}
+
+TEST_F(FormTerm, OverTheSerialCableTypedKeysShowAsTheDevicesEcho) {
+    linktest::DeviceOptions options = linktest::DirectDevice();
+    options.EchoesText = true;
+    StartTerminal(options, true);
+    QTest::keyClick(term->RichEditTerm, Qt::Key_A);
+    QTest::keyClick(term->RichEditTerm, Qt::Key_B);
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        clock.Advance(TFormTerm::ShowDataMs);
+        return Text().endsWith("ab");
+    })) << Text().toStdString();
+    EXPECT_TRUE(Device().Raw().ends_with("ab"));
 }
 
 TEST_F(FormTerm, ABlockIsFlushedOnceAfterItsLastByte) {
