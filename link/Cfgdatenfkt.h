@@ -130,6 +130,7 @@ public:
 
     // Session facts.
     int Way() const { return way_; }
+    const QString& Address() const { return address_; }
     int JobKind() const { return jobKind_; }
     void SetJobKind(int jobKind) { jobKind_ = jobKind; }
     int StateCode() const { return state_; }

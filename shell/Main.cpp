@@ -13,6 +13,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
+#include "shell/TransferWindow.h"
 #include "shell/ImageText.h"
 #include "shell/LanguageText.h"
 #include "shell/PageFrame.h"
@@ -183,6 +184,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
 
 TMainForm::~TMainForm() {
     delete activeFrame_.data(); // its destructor reaches the main window
+    delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();
     if (MainForm == this) {
@@ -548,6 +550,7 @@ void TMainForm::ConnectDocumentCommands() {
     connect(MenuItem("MenuDateiSperren"), &QAction::triggered, this, &TMainForm::MenuDateiSperrenClick);
     connect(MenuItem("MenuDateiEntSperren"), &QAction::triggered, this, &TMainForm::MenuDateiEntSperrenClick);
     connect(MenuItem("MenuExtraReport"), &QAction::triggered, this, &TMainForm::MenuExtraReportClick);
+    connect(BitBtnDatentrans, &QPushButton::clicked, this, &TMainForm::BitBtnDatentransClick);
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
     ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };
 }

@@ -385,6 +385,29 @@ public:
     // The data transfer window for the device's provider list; there is no transfer window yet.
     void OpenTransferFormForCall() {}
 
+    // The data transfer window: one at a time, created by the program's factory with an opening mode.
+    static inline TransferWindow* (*MakeTransferWindow)(TMainForm&, const QString& mode) = nullptr;
+    // The data transfer button: a new transfer window in the opening mode "1".
+    void BitBtnDatentransClick();
+    // The caption of the way the last transfer used, for the program's lifetime.
+    QString LastWayText;
+    // [System] RufNrCfg: the number lists also offer the configuration's own numbers.
+    bool NumbersFromConfiguration = false;
+    // The four key-entry outcomes (store error, refused check, cancelled dialog, failed key file):
+    // set by a key entry or the service view's opening that did not go through.
+    std::array<bool, 4> KeyEntryOutcome{};
+    // The key entry of a key job (0 BSI key file, 1 BSI card reader, 2 BSI key, 3 AES key) and the
+    // opening of the service view, as the data transfer window asks for them; set where they are built.
+    std::function<void(int kind)> RunKeyEntry;
+    std::function<void()> OpenServiceView;
+    // Reopens "Konfig.bin" as the current configuration after a device sent it: kind 0 also stores
+    // the customer file, 1 (service session) hides the lock panel, 2 marks it modified. True at once
+    // when no configuration was received.
+    bool ShowReceivedConfiguration(int kind);
+    // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
+    // where the path pages are linked.
+    static inline void (*ShowProviderList)(TMainForm&) = nullptr;
+
     // The help command of the help menu; it has no help viewer yet.
     void MenuHilfeHelpClick() {}
 

@@ -1,4 +1,5 @@
 #include "common/ProgramDirectory.h"
+#include "link/forms/Formdatentransfer.h"
 #include "link/forms/Formterm.h"
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     SeedProgramDirectory(programDirectory, ShippedDirectory());
     TMainForm::ShowReportWindow = ShowConfigurationReport;
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
+    TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
+        return new TFormDatTransfer(main, mode);
+    };
     RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));
 }

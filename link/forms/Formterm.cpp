@@ -78,10 +78,10 @@ std::uint8_t DeviceByte(QChar key) {
 } // namespace
 
 TFormTerm::TFormTerm(QWidget* owner, ManualSessionClock* clock)
-    : QDialog(owner, Qt::Window | Qt::WindowStaysOnTopHint),
-      TimerNoData(MakeTimer(NoDataMs, &TFormTerm::TimerNoDataTimer, clock)),
-      TimerShowData(MakeTimer(ShowDataMs, &TFormTerm::TimerShowDataTimer, clock)),
-      TimerCloseTerm(MakeTimer(CloseTermMs, &TFormTerm::TimerCloseTermTimer, clock)) {
+    : QDialog(owner, Qt::Window | Qt::WindowStaysOnTopHint), windowTimers_(*this, clock),
+      TimerNoData(windowTimers_.Add(NoDataMs, [this] { TimerNoDataTimer(); })),
+      TimerShowData(windowTimers_.Add(ShowDataMs, [this] { TimerShowDataTimer(); })),
+      TimerCloseTerm(windowTimers_.Add(CloseTermMs, [this] { TimerCloseTermTimer(); })) {
     setObjectName("FormTerm");
     BuildLayout();
     ApplyTexts();
@@ -104,19 +104,6 @@ TFormTerm::~TFormTerm() {
         MainForm->HelpContext = HelpContextMain;
     }
     RichEditTerm->clear();
-}
-
-SessionTimer& TFormTerm::MakeTimer(int interval, void (TFormTerm::*handler)(), ManualSessionClock* clock) {
-    if (clock) {
-        ManualSessionClock::Timer& timer = clock->AddTimer(interval);
-        timer.OnTimeout = [this, handler] { (this->*handler)(); };
-        return timer;
-    }
-    auto* timer = new QTimer(this);
-    timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, handler);
-    ownTimers_.push_back(std::make_unique<QtSessionTimer>(*timer));
-    return *ownTimers_.back();
 }
 
 void TFormTerm::BuildLayout() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/SessionTimer.h"
+#include "link/forms/WindowTimers.h"
 #include "shell/TerminalWindow.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class TFormTerm : public QDialog, public TerminalWindow {
     Q_OBJECT
 
     // Before the timers, which live in it.
-    std::vector<std::unique_ptr<SessionTimer>> ownTimers_;
+    WindowTimers windowTimers_;
 
 public:
     static constexpr int NoDataMs = 3000;
@@ -71,7 +72,6 @@ protected:
     void reject() override { ButtonAbbClick(); }
 
 private:
-    SessionTimer& MakeTimer(int interval, void (TFormTerm::*handler)(), ManualSessionClock* clock);
     void BuildLayout();
     void ApplyTexts();
     void FormShow();

@@ -16,6 +16,13 @@
 #include "shell/PageHosting.h"
 
 void RegisterPathPages() {
+    TMainForm::ShowProviderList = [](TMainForm& owner) {
+        if (owner.GsmPage) {
+            owner.GsmPage->ShowProviderList();
+        } else if (owner.UmtsPage) {
+            owner.UmtsPage->ShowProviderList();
+        }
+    };
     RegisterConfigurationPage(PageKind::PPP, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
         auto* page = new TFrame_PPP(&owner, 0);
         owner.PppPage = page;

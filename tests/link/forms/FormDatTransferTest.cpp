@@ -1,0 +1,930 @@
+// The data transfer window on the offscreen platform: the choice of way and job, the OK step's
+// refusals and the session it creates, whole jobs against the device simulator's direct mode over
+// loopback TCP, the supervision timers on the test clock, and the lists of recent numbers and ports.
+
+#include "link/forms/Formdatentransfer.h"
+
+#include "common/LanguageTexts.h"
+#include "common/Scrambler.h"
+#include "common/ini/IniFile.h"
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "model/FieldText.h"
+#include "platform/hid/FakeQorHid.h"
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/ServerInstance.h"
+#include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
+#include "shell/Main.h"
+#include "tests/link/SessionLoopback.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
+#include "tests/support/PtyDevice.h"
+#include "tests/support/SocketPairDevice.h"
+#include "tools/devsim/DirectStore.h"
+#include "widgets/ComboBox.h"
+#include "widgets/Edit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using devsim::DeviceOptions;
+using linktest::DirectDevice;
+using linktest::LoopbackDevice;
+
+constexpr int TickMs = 6000;
+
+class FormDatTransfer : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        form = std::make_unique<TMainForm>(Directory(), QString());
+        form->FormActivate();
+        LanguageTexts::ClearMissingKeys(); // the main window's own texts are not this window's
+        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
+    }
+    void TearDown() override {
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        form->DeleteTerminalForm();
+        form.reset();
+        loopback.Stop();
+    }
+
+    TFormDatTransfer& Open(const QString& mode = "1") {
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        window = new TFormDatTransfer(*form, mode, &clock);
+        form->DatTransferWindow = window;
+        gui::ShowActive(window);
+        QObject::connect(window->RichEditVerbInfos, &QTextEdit::textChanged,
+                         [this] { paneHistory << window->RichEditVerbInfos->toPlainText(); });
+        dialogs.Clear();
+        return *window;
+    }
+    QString Msg(const char* key, const char* section = "FormDatTrans") const {
+        return QString::fromStdString(texts->Text(section, key));
+    }
+    void Settings(const std::string& section, const std::string& key, const std::string& value) {
+        IniFile(dir / "KorvelNG.ini").WriteString(section, key, value);
+    }
+    void Fill(QRadioButton* way, const QString& number, const QString& port = "23",
+              const QString& password = "1234") {
+        way->setChecked(true);
+        window->UpdateJobControls();
+        window->EditRufNr->setText(number);
+        window->EditIp5->setText(port);
+        window->EditPassw->setText(password);
+    }
+    void Ok() { gui::Click(window->ButtonDatTransOK); }
+    // A click on the radio button's indicator: its label may be shorter than the button.
+    static void Pick(QRadioButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    void Advance(int milliseconds) {
+        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
+    }
+    // A device on a loopback port and the TCP way to it.
+    void TcpTo(DeviceOptions options, const QString& password = "1234") {
+        const QString address = loopback.Start(std::move(options));
+        Fill(window->RadioButtonTCP, address.section(':', 0, 0), address.section(':', 1), password);
+    }
+    // Receiving from a device over TCP, through the connect wait.
+    bool StartReceive(DeviceOptions options) {
+        Open();
+        TcpTo(std::move(options));
+        window->RadioButtonEmpf->setChecked(true);
+        Ok();
+        if (!WaitConnected()) {
+            return false;
+        }
+        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+        return true;
+    }
+    bool WaitConnected() {
+        return WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); });
+    }
+    // A new IP configuration named "Kunde" that stores.
+    void NewDocument() {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, "Kunde");
+        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, "Kunde");
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        dialogs.Clear();
+    }
+    std::string ReadFile(const char* name) const { return TempDir::ReadFile(dir / name); }
+
+    ManualSessionClock clock;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<LanguageTexts> texts;
+    TFormDatTransfer* window = nullptr;
+    LoopbackDevice loopback;
+    QStringList paneHistory;
+};
+
+TEST_F(FormDatTransfer, ComponentsTextsAndTheFixedLayout) {
+    Open();
+    for (const char* name : {"PanelWay",
+                             "GroupBoxWeg",
+                             "RadioButtonSeriell",
+                             "RadioButtonUSB",
+                             "RadioButtonISDNISDN",
+                             "RadioButtonISDNGSM",
+                             "RadioButtonModPSTN",
+                             "RadioButtonModGSM",
+                             "RadioButtonTCP",
+                             "RadioButtonVXR",
+                             "ComboBoxSerielle",
+                             "ButtonEditIni",
+                             "EditRufNr",
+                             "EditIp5",
+                             "LabelRufNr",
+                             "LabelPort",
+                             "AuswListe",
+                             "EditPassw",
+                             "EditUser",
+                             "LabelDev_ID",
+                             "EditVXR_ID",
+                             "LabelDevPwd",
+                             "EditDevPwd",
+                             "LabelKey",
+                             "EditKey",
+                             "ButtonDevConnect",
+                             "ButtonDevDisconnect",
+                             "ButtonBackground",
+                             "LabelVXRInfo",
+                             "GroupBoxAktion",
+                             "RadioButtonTerminal",
+                             "RadioButtonSenden",
+                             "RadioButtonEmpf",
+                             "RadioButtonEmpfoAns",
+                             "RadioButtonUpdate",
+                             "RadioButtonHlpDsk",
+                             "RadioButtonBSIKey",
+                             "RadioButtonBSIScKey",
+                             "RadioButtonCHIASMUSKey",
+                             "RadioButtonAESKey",
+                             "RadioButtonHistory",
+                             "CoboBoxHist",
+                             "LAllgAktionTxt",
+                             "ButtonDatTransOK",
+                             "ButtonVerbTrennen",
+                             "ButtonDatTransAbb",
+                             "ButtonDatUebern",
+                             "RichEditVerbInfos",
+                             "LabelVerbInfos"}) {
+        EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+    }
+    EXPECT_THAT(LanguageTexts::MissingKeys(), ::testing::IsEmpty());
+    EXPECT_EQ(window->windowTitle(), Msg("FormDatTransferName"));
+    EXPECT_FALSE(window->RadioButtonISDNISDN->isVisibleTo(window));
+    EXPECT_FALSE(window->RadioButtonModPSTN->isVisibleTo(window));
+    EXPECT_FALSE(window->RadioButtonBSIScKey->isVisibleTo(window));
+    EXPECT_FALSE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_TRUE(window->RadioButtonTerminal->isChecked());
+    EXPECT_EQ(gui::Items(window->CoboBoxHist).size(), 11);
+    EXPECT_FALSE(form->isEnabled()) << "the main window is disabled while the window is shown";
+}
+
+// The main window's data transfer button replaces the window by a new one in opening mode 1; the
+// last way used is checked again.
+TEST_F(FormDatTransfer, TheDataTransferButtonOpensANewWindow) {
+    TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
+        return new TFormDatTransfer(main, mode);
+    };
+    form->LastWayText = Open().RadioButtonTCP->text();
+    window->hide(); // the main window is enabled again
+    ASSERT_TRUE(form->isEnabled());
+    gui::Click(form->BitBtnDatentrans);
+    auto* opened = dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, window) << "the old window was deleted";
+    window = nullptr;
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->OpeningMode, 1);
+    EXPECT_TRUE(opened->RadioButtonTCP->isChecked());
+    EXPECT_FALSE(form->isEnabled());
+    delete std::exchange(form->DatTransferWindow, nullptr);
+    EXPECT_TRUE(form->isEnabled()) << "deleting the window enables the main window";
+    TMainForm::MakeTransferWindow = nullptr;
+}
+
+TEST_F(FormDatTransfer, WaysSwitchTheAddressFieldsAndTheRelayControls) {
+    Open();
+    Fill(window->RadioButtonTCP, "");
+    EXPECT_EQ(window->LabelRufNr->text(), Msg("MsgTxtTCPAdr"));
+    EXPECT_TRUE(window->EditIp5->isVisible());
+    EXPECT_EQ(window->EditRufNr->maxLength(), 255);
+    EXPECT_FALSE(window->EditKey->isVisible());
+    EXPECT_EQ(window->height(), 400);
+
+    Pick(window->RadioButtonVXR);
+    EXPECT_TRUE(window->EditKey->isVisible());
+    EXPECT_EQ(window->height(), 500);
+    EXPECT_EQ(window->ButtonDatTransOK->text(), Msg("ButtonVXRVerbVerb"));
+    EXPECT_EQ(window->LabelPassw->text(), Msg("LabelPassw") + " " + Msg("LabelVXR"));
+
+    Pick(window->RadioButtonModGSM);
+    EXPECT_EQ(window->LabelRufNr->text(), Msg("MsgTxtRufNr"));
+    EXPECT_FALSE(window->EditIp5->isVisible());
+    EXPECT_EQ(window->EditRufNr->maxLength(), 19);
+    EXPECT_EQ(window->ButtonDatTransOK->text(), Msg("ButtonDatTransOK"));
+    // A click on the number field shows the recent entries, a double click hides them.
+    QTest::mouseClick(window->EditRufNr, Qt::LeftButton);
+    EXPECT_TRUE(window->AuswListe->isVisible());
+    QTest::mouseDClick(window->EditRufNr, Qt::LeftButton);
+    EXPECT_FALSE(window->AuswListe->isVisible());
+    // Key filters by way: dial digits here, a host name on TCP.
+    window->EditRufNr->clear();
+    gui::TypeInto(window->EditRufNr, "12a*#");
+    EXPECT_EQ(window->EditRufNr->text(), "12*#");
+    Pick(window->RadioButtonTCP);
+    window->EditRufNr->clear();
+    gui::TypeInto(window->EditRufNr, "host-1.de*");
+    EXPECT_EQ(window->EditRufNr->text(), "host-1.de");
+    // Serial: the number field is emptied and the user text is off without the send action.
+    Pick(window->RadioButtonSeriell);
+    EXPECT_EQ(window->EditRufNr->text(), "");
+    EXPECT_FALSE(window->EditUser->isEnabled());
+    EXPECT_FALSE(window->EditRufNr->isEnabled());
+}
+
+TEST_F(FormDatTransfer, OpeningModeZeroOrNoSystemNameDisablesSending) {
+    struct Row {
+        const char* Mode;
+        bool Named;
+        bool SendEnabled;
+    };
+    for (const Row& row : {Row{"1", true, true}, Row{"0", true, false}, Row{"1", false, false}}) {
+        SCOPED_TRACE(row.Mode);
+        SetFieldText(form->WorkingImage.SystemName, row.Named ? "Kunde" : "");
+        Open(row.Mode);
+        EXPECT_EQ(window->RadioButtonSenden->isEnabled(), row.SendEnabled);
+    }
+}
+
+// Settings and opening modes that are not numbers give their defaults.
+TEST_F(FormDatTransfer, TextsThatAreNoNumbersGiveTheDefaults) {
+    Settings("Urdo", "PausePSTN", "lang");
+    Settings("System", "RufNrCfg", "ja");
+    Open("eins");
+    EXPECT_EQ(window->OpeningMode, 1);
+    EXPECT_EQ(window->ModemPause, 2000);
+    EXPECT_FALSE(form->NumbersFromConfiguration);
+    EXPECT_TRUE(window->RadioButtonTerminal->isChecked());
+    Settings("Urdo", "PausePSTN", "300");
+    Settings("System", "RufNrCfg", "2");
+    Open("6");
+    EXPECT_EQ(window->OpeningMode, 6);
+    EXPECT_EQ(window->ModemPause, 300);
+    EXPECT_TRUE(form->NumbersFromConfiguration);
+}
+
+// On the modem and ISDN-GSM ways the connect waits the modem pause before the job starts.
+TEST_F(FormDatTransfer, ModemWaysWaitThePauseAfterTheConnect) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    Settings("Urdo", "PausePSTN", "1500");
+    Open();
+    Fill(window->RadioButtonModGSM, "123");
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    Advance(TFormDatTransfer::DialWaitMs);
+    ASSERT_NE(window->Session(), nullptr);
+    window->HandleSessionMessage({SessionMessages::WM_PORTCONNECT, 0, {}});
+    Advance(1499);
+    EXPECT_FALSE(window->Session()->LinkAlive());
+    Advance(1);
+    EXPECT_TRUE(window->Session()->LinkAlive());
+}
+
+// Every refusal shows one message box and leaves the window without a session.
+TEST_F(FormDatTransfer, OkRefusals) {
+    Settings("Urdo", "AutoStart", "0");
+    struct Row {
+        const char* Name;
+        std::function<void()> Prepare;
+        QString Message;
+    };
+    const auto tcp = [this](const QString& address, const QString& port) {
+        return [=, this] { Fill(window->RadioButtonTCP, address, port); };
+    };
+    const auto dialled = [this](const QString& number) {
+        return [=, this] { Fill(window->RadioButtonISDNGSM, number); };
+    };
+    const Row rows[] = {
+        {"user",
+         [this] {
+             Fill(window->RadioButtonTCP, "127.0.0.1");
+             window->RadioButtonSenden->setChecked(true);
+             window->UpdateJobControls();
+         },
+         Msg("MsgUserError")},
+        {"password", [this] { Fill(window->RadioButtonTCP, "127.0.0.1", "23", ""); },
+         Msg("MsgRemoteOhnePWD")},
+        {"port 0", tcp("127.0.0.1", "0"), Msg("MsgIPPortError", "Allg")},
+        {"port 65536", tcp("127.0.0.1", "65536"), Msg("MsgIPPortError", "Allg")},
+        {"port empty", tcp("127.0.0.1", ""), Msg("MsgIPPortError", "Allg")},
+        {"address", tcp("300.1.2.3", "23"), Msg("MsgIpErrorDatF", "Allg")},
+        {"relay key",
+         [this] {
+             Fill(window->RadioButtonVXR, "127.0.0.1");
+             window->EditUser->setText("Techniker");
+             window->EditKey->setText(QString(31, 'A'));
+         },
+         Msg("MsgVXRKeyError")},
+        {"blank in number", dialled("12 3"), Msg("MsgIsdnNotationError")},
+        {"letter in number", dialled("12a3"), Msg("MsgIsdnNotationError")},
+        {"no server host", dialled("123"), Msg("MsgKeinUrdo")},
+        {"firmware file",
+         [this] {
+             Fill(window->RadioButtonTCP, "127.0.0.1");
+             window->RadioButtonUpdate->setChecked(true);
+             dialogs.AnswerFile(Directory() + "/fehlt.bin");
+         },
+         Msg("MsgKeinPrgUpFile")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Open();
+        row.Prepare();
+        Ok();
+        EXPECT_EQ(dialogs.MessageTexts(), QStringList{row.Message});
+        EXPECT_EQ(window->Session(), nullptr);
+        EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+        EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
+    }
+    // An opening mode whose action group shows nothing checked has no job.
+    Open("18");
+    Fill(window->RadioButtonTCP, "127.0.0.1");
+    Ok();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgNoAktion", "CfgDatenFkt")});
+    EXPECT_EQ(window->Session(), nullptr);
+}
+
+TEST_F(FormDatTransfer, TheSessionGetsTheWayAddressAndJob) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    Settings("Urdo", "Amt", "0");
+    struct Row {
+        const char* Name;
+        QRadioButton* TFormDatTransfer::*Way;
+        QString Number;
+        QRadioButton* TFormDatTransfer::*Action;
+        int HistoryIndex;
+        int ExpectedWay;
+        QString Address;
+        int Job;
+        int HistoryKind;
+    };
+    using W = TFormDatTransfer;
+    const Row rows[] = {
+        {"leading zeros", &W::RadioButtonTCP, "127.000.000.001", &W::RadioButtonEmpf, 0, 3, "127.0.0.1:1", 5,
+         0},
+        {"host name", &W::RadioButtonTCP, "localhost", &W::RadioButtonTerminal, 0, 3, "localhost:1", 3, 0},
+        {"isdn gsm", &W::RadioButtonISDNGSM, "123", &W::RadioButtonEmpfoAns, 0, 0, "0123C11", 5, 0},
+        {"isdn isdn", &W::RadioButtonISDNISDN, "0301", &W::RadioButtonHistory, 9, 0, "00301C18", 25, 13},
+        {"modem gsm", &W::RadioButtonModGSM, "#12", &W::RadioButtonHistory, 3, 1, "0#12C4", 25, 3},
+        {"modem pstn", &W::RadioButtonModPSTN, "55", &W::RadioButtonEmpf, 0, 1, "055C4", 5, 0},
+        {"usb", &W::RadioButtonUSB, "", &W::RadioButtonEmpf, 0, 4, "", 5, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Open();
+        Fill(window->*row.Way, row.Number, "1");
+        (window->*row.Action)->setChecked(true);
+        window->CoboBoxHist->SetItemIndex(row.HistoryIndex);
+        Ok();
+        if (row.ExpectedWay <= 1) {
+            Advance(TFormDatTransfer::DialWaitMs - 1);
+            EXPECT_EQ(window->Session(), nullptr) << "the dialled way waits 500 ms first";
+            Advance(1);
+        }
+        ASSERT_NE(window->Session(), nullptr);
+        EXPECT_EQ(window->Session()->Way(), row.ExpectedWay);
+        EXPECT_EQ(window->Session()->Address(), row.Address);
+        EXPECT_EQ(window->Session()->JobKind(), row.Job);
+        EXPECT_EQ(window->Session()->History().Kind, 0);
+        EXPECT_EQ(form->ReceiveWithoutAnnouncementsChosen, row.Action == &W::RadioButtonEmpfoAns);
+        EXPECT_EQ(form->LastWayText, (window->*row.Way)->text());
+        EXPECT_FALSE(window->ButtonDatTransOK->isEnabled());
+        EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
+        EXPECT_FALSE(window->GroupBoxWeg->isEnabled());
+        EXPECT_EQ(window->EditPassw->text(), "");
+        EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+        if (row.HistoryKind != 0) {
+            EXPECT_EQ(window->HistoryKinds[static_cast<std::size_t>(row.HistoryIndex)], row.HistoryKind);
+        }
+    }
+}
+
+// The key entry and the service view are the main window's: a set outcome stops the start without
+// a message of this window.
+TEST_F(FormDatTransfer, KeyEntryAndServiceViewGoThroughTheMainWindow) {
+    using W = TFormDatTransfer;
+    struct Row {
+        QRadioButton* W::*Action;
+        int KeyKind; // -1: the service view
+        bool Refused;
+        int Job;
+    };
+    const Row rows[] = {
+        {&W::RadioButtonBSIKey, 0, true, 0},        {&W::RadioButtonBSIKey, 0, false, 12},
+        {&W::RadioButtonCHIASMUSKey, 2, false, 12}, {&W::RadioButtonAESKey, 3, false, 16},
+        {&W::RadioButtonHlpDsk, -1, true, 0},       {&W::RadioButtonHlpDsk, -1, false, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        QStringList asked;
+        form->RunKeyEntry = [&](int kind) {
+            asked << QString("key:%1").arg(kind);
+            form->KeyEntryOutcome[2] = row.Refused;
+        };
+        form->OpenServiceView = [&] {
+            asked << "view";
+            form->KeyEntryOutcome[0] = row.Refused;
+        };
+        Open();
+        Fill(window->RadioButtonTCP, "127.0.0.1", "1");
+        (window->*row.Action)->setChecked(true);
+        Ok();
+        EXPECT_EQ(asked, QStringList{row.KeyKind < 0 ? QString("view") : QString("key:%1").arg(row.KeyKind)});
+        EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+        ASSERT_EQ(window->Session() != nullptr, !row.Refused);
+        if (window->Session()) {
+            EXPECT_EQ(window->Session()->JobKind(), row.Job);
+        }
+        EXPECT_EQ(window->OpeningMode, row.KeyKind < 0 ? 6 : 1);
+    }
+    form->RunKeyEntry = nullptr;
+    form->OpenServiceView = nullptr;
+}
+
+TEST_F(FormDatTransfer, SendingAsksAboutRemoteAccessOnDialledAndTcpWaysOnly) {
+    Settings("Urdo", "AutoStart", "0");
+    Settings("Urdo", "UrdoHost", "localhost");
+    NewDocument();
+    form->WorkingOptionBlock.RemoteAccessMode = 0;
+    using W = TFormDatTransfer;
+    struct Row {
+        QRadioButton* W::*Way;
+        QRadioButton* W::*Action;
+        bool Asked;
+    };
+    const Row rows[] = {
+        {&W::RadioButtonTCP, &W::RadioButtonSenden, true},
+        {&W::RadioButtonISDNGSM, &W::RadioButtonSenden, true},
+        {&W::RadioButtonModGSM, &W::RadioButtonSenden, true},
+        {&W::RadioButtonUSB, &W::RadioButtonSenden, false},
+        {&W::RadioButtonSeriell, &W::RadioButtonSenden, false},
+        {&W::RadioButtonVXR, &W::RadioButtonSenden, false},
+        {&W::RadioButtonTCP, &W::RadioButtonEmpf, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        Open();
+        Fill(window->*row.Way,
+             row.Way == &W::RadioButtonTCP || row.Way == &W::RadioButtonVXR ? "127.0.0.1" : "123", "1");
+        (window->*row.Action)->setChecked(true);
+        window->UpdateJobControls();
+        window->EditUser->setText("Techniker");
+        dialogs.AnswerMessage(MsgResult::No);
+        Ok();
+        Advance(TFormDatTransfer::DialWaitMs);
+        EXPECT_EQ(dialogs.MessageTexts().contains(Msg("MsgDelRemote")), row.Asked);
+        EXPECT_EQ(window->Session() == nullptr, row.Asked) << "declining stops the start";
+    }
+    EXPECT_EQ(TextOf(form->WorkingImage.TransferUserText), "Techniker");
+}
+
+// A whole job 1 then a receive (job 5, going on as 0) from the window: progress, the end, the
+// session deleted 200 ms later, the received configuration shown once and the window closed.
+TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
+    NewDocument();
+    auto store = std::make_shared<devsim::DirectStore>();
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009; // QXL, configuration type 9
+    options.Data = store;
+    Open();
+    TcpTo(options, "Geheim");
+    window->RadioButtonSenden->setChecked(true);
+    window->UpdateJobControls();
+    window->EditUser->setText("Techniker");
+    Ok();
+    ASSERT_NE(window->Session(), nullptr);
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->ButtonVerbTrennen->isEnabled(); }, 20000))
+        << "the configuration result ends the link (1428 with 98)";
+    EXPECT_FALSE(window->ButtonDatTransOK->isEnabled()) << "98: the configuration was accepted";
+    Advance(2 * Cfg_Daten_Fkt::ConfigResultWaitMs);
+    ASSERT_TRUE(window->DestroyClass.Enabled());
+    Advance(199);
+    EXPECT_NE(window->Session(), nullptr);
+    Advance(1);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_TRUE(window->isVisible()) << "after sending the window stays with its info pane";
+    const std::vector<std::uint8_t> sent = [&] {
+        std::lock_guard guard(store->Lock);
+        return store->Areas[1];
+    }();
+    const std::string image = ReadFile("Konfig.bin");
+    EXPECT_EQ(std::string(sent.begin(), sent.end()), image);
+    // The device got the scrambled password, not the typed one.
+    const auto frames = loopback.Device->Received();
+    const auto login = std::find_if(frames.begin(), frames.end(),
+                                    [](const auto& f) { return f.Group == '1' && f.Command == 'B'; });
+    ASSERT_NE(login, frames.end());
+    EXPECT_EQ(std::string(login->Payload.begin(), login->Payload.end()), ScrambleBytes("Geheim"));
+    loopback.Stop();
+
+    // The device sends it back.
+    std::filesystem::remove(dir / "Konfig.bin");
+    SetFieldText(form->WorkingImage.SystemName, "Anders");
+    window->RadioButtonEmpf->setChecked(true);
+    window->UpdateJobControls();
+    TcpTo(options);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }, 20000));
+    EXPECT_EQ(window->Session()->JobKind(), 0);
+    EXPECT_EQ(form->LastResult, 1);
+    EXPECT_TRUE(window->isVisible());
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(form->LastResult, 0) << "shown once: the outcome is reset";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / "Kunde.IP"));
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+}
+
+// A service session reads the device's configuration first (job 5), shows it, and goes on as the
+// service job (6) in the same session: the window hides and the system information is asked for.
+TEST_F(FormDatTransfer, ServiceSessionGoesOnFromTheConfigurationReadWithoutANewSession) {
+    NewDocument();
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+    const std::string image = ReadFile("Konfig.bin");
+    std::filesystem::remove(dir / "Konfig.bin");
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(image.begin(), image.end());
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009;
+    options.Data = store;
+    Open("6");
+    EXPECT_FALSE(window->GroupBoxAktion->isVisibleTo(window));
+    EXPECT_EQ(window->LAllgAktionTxt->text(), Msg("MsgCaptionHlpdesk"));
+    TcpTo(options);
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Cfg_Daten_Fkt* session = window->Session();
+    EXPECT_TRUE(form->ReceiveWithoutAnnouncementsChosen);
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible(); }, 20000));
+    EXPECT_EQ(window->Session(), session);
+    EXPECT_EQ(session->JobKind(), 6);
+    EXPECT_EQ(form->LastResult, 0);
+    EXPECT_FALSE(window->DestroyClass.Enabled());
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        const auto frames = loopback.Device->Received();
+        return !frames.empty() && frames.back().Group == '2' && frames.back().Command == 'Q' &&
+               frames.back().Payload.at(0) == 3;
+    }));
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+}
+
+// After a provider list was read, Übernehmen hands it to the open path page and closes the window.
+TEST_F(FormDatTransfer, ProviderListIsTakenOverOnlyWhenOneWasRead) {
+    int shown = 0;
+    static int* counter = nullptr;
+    counter = &shown;
+    TMainForm::ShowProviderList = [](TMainForm&) { ++*counter; };
+    for (const std::uint8_t status : {0, 1}) {
+        SCOPED_TRACE(status);
+        form->WorkingImage.GsmPathBlock.ProviderTable[0].ProviderStatus = status;
+        Open("19");
+        window->CmAbbruchDat(0);
+        EXPECT_EQ(window->ButtonDatUebern->isVisible(), status != 0);
+    }
+    gui::Click(window->ButtonDatUebern);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(window->isVisible());
+    TMainForm::ShowProviderList = nullptr;
+}
+
+// A device that never acknowledges: on TCP the ticks count down without a resend, then the job
+// ends with "MsgKeineAntwort".
+TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    ASSERT_TRUE(StartReceive(options));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Received().size() == 1; }));
+    for (int tick = 0; tick < 3; ++tick) {
+        Advance(TickMs);
+        EXPECT_NE(window->Session(), nullptr);
+    }
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    Advance(TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+    EXPECT_TRUE(paneHistory.last().contains(Msg("MsgKeineAntwort")));
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+    ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Ended(); }));
+    EXPECT_EQ(loopback.Device->Received().size(), 1u) << "no frame is repeated on TCP";
+}
+
+// A device that acknowledges the data request but never answers: TimerCtrl gives up after 60 s.
+TEST_F(FormDatTransfer, ControlTimerGivesUpAfterSixtySeconds) {
+    ASSERT_TRUE(StartReceive(DirectDevice())); // no data store: '2' 'D' is only acknowledged
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        const auto frames = loopback.Device->Received();
+        return !frames.empty() && frames.back().Group == '2' && frames.back().Command == 'D';
+    }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->TimerCtrl.Enabled(); }));
+    Advance(59999);
+    EXPECT_NE(window->Session(), nullptr);
+    Advance(1);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A service session whose keep-alive runs never times out; once it is a plain job again the
+// control timer ends it.
+TEST_F(FormDatTransfer, ServiceSessionWithKeepAliveNeverTimesOut) {
+    ASSERT_TRUE(StartReceive(DirectDevice())); // no data store: '2' 'D' is only acknowledged
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->TimerCtrl.Enabled(); }));
+    Cfg_Daten_Fkt* session = window->Session();
+    session->SetJobKind(6);
+    form->SessionCommand(9, 1);
+    for (int second = 0; second < 130; ++second) {
+        Advance(1000);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return session->Outstanding() == 0; }));
+    }
+    EXPECT_EQ(window->Session(), session);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    EXPECT_GT(loopback.Device->Received().size(), 10u) << "keep-alives went out";
+    form->SessionCommand(9, 0);
+    session->SetJobKind(0);
+    Advance(60000);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A terminal job runs on through the ticks of a silent device; as another job the same ticks end it.
+TEST_F(FormDatTransfer, TerminalJobRunsOnThroughTheTicks) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    ASSERT_TRUE(StartReceive(options));
+    window->Session()->SetJobKind(3);
+    loopback.Device->SendTextBurst("Menue\r\n");
+    for (int second = 0; second < 130; ++second) {
+        Advance(1000);
+    }
+    ASSERT_NE(window->Session(), nullptr);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    window->Session()->SetJobKind(0);
+    Advance(4 * TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// The serial way: the device on the far end of a pseudo-terminal.
+class FormDatTransferSerial : public FormDatTransfer {
+protected:
+    void StartSerial(DeviceOptions options) {
+        device = std::make_unique<PtyDevice>(std::move(options));
+        ASSERT_TRUE(device->Valid());
+        Open();
+        Pick(window->RadioButtonSeriell);
+        window->ComboBoxSerielle->SetItems({QString::fromStdString(device->PortPath())});
+        window->ComboBoxSerielle->SetItemIndex(0);
+        window->RadioButtonEmpf->setChecked(true);
+        Ok();
+        ASSERT_NE(window->Session(), nullptr);
+        ASSERT_TRUE(window->TimerConnect.Enabled());
+    }
+    void TearDown() override {
+        FormDatTransfer::TearDown();
+        device.reset();
+    }
+    std::string Raw() const { return device->Device().Raw(); }
+
+    std::unique_ptr<PtyDevice> device;
+};
+
+const std::string WakeUp{"\x03\x6C", 2};
+
+// Bytes on the line keep delaying the connect; the first quiet 500 ms tick starts it.
+TEST_F(FormDatTransferSerial, BytesOnTheLineDelayTheConnect) {
+    StartSerial(DirectDevice());
+    for (int burst = 0; burst < 4; ++burst) {
+        device->Device().SendTextBurst("Start\r\n");
+        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session()->LinkAlive(); }));
+        Advance(500);
+        EXPECT_FALSE(window->Session()->LinkAlive()) << "the tick takes the flag back";
+        EXPECT_TRUE(window->TimerConnect.Enabled());
+    }
+    Advance(500);
+    EXPECT_FALSE(window->TimerConnect.Enabled());
+    EXPECT_TRUE(WaitProcessingEvents([&] { return Raw() == WakeUp; })) << "OnConnected wakes the device";
+}
+
+// A mute device on the serial way gets the identical frame three times more, then the job ends.
+TEST_F(FormDatTransferSerial, MuteDeviceGetsThreeResendsOfTheSameFrame) {
+    DeviceOptions options = DirectDevice();
+    options.Mute = true;
+    StartSerial(options);
+    Advance(500);
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return Raw().size() > WakeUp.size(); }));
+    const std::string frame = Raw().substr(WakeUp.size());
+    for (int resend = 1; resend <= 3; ++resend) {
+        Advance(TickMs);
+        EXPECT_TRUE(WaitProcessingEvents(
+            [&] { return Raw().size() == WakeUp.size() + (resend + 1) * frame.size(); }));
+    }
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    std::string expected = WakeUp;
+    for (int copy = 0; copy < 4; ++copy) {
+        expected += frame;
+    }
+    EXPECT_EQ(Raw(), expected);
+    Advance(TickMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineAntwort")});
+}
+
+// A port that does not open stops the session while it is constructed: the window is back in the
+// choice state without a session.
+TEST_F(FormDatTransfer, APortThatDoesNotOpenLeavesTheChoiceState) {
+    Open();
+    Pick(window->RadioButtonSeriell);
+    window->ComboBoxSerielle->SetItems({Directory() + "/kein-port"});
+    window->ComboBoxSerielle->SetItemIndex(0);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgKeineCom", "CfgDatenFkt")});
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_FALSE(window->SessionActive);
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+    EXPECT_FALSE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
+    EXPECT_TRUE(window->GroupBoxAktion->isEnabled());
+    EXPECT_FALSE(window->TimerConnect.Enabled());
+}
+
+// The USB way over the fake USB library: the connect of the adopted device ends the quiet-line
+// wait and starts the job; the received configuration is shown and the window closes.
+TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
+    NewDocument();
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+    const std::string image = ReadFile("Konfig.bin");
+    std::filesystem::remove(dir / "Konfig.bin");
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(image.begin(), image.end());
+    DeviceOptions options = DirectDevice();
+    options.Identity.TypeId = 0x0000B009;
+    options.Data = store;
+    FakeQorHid fake;
+    SocketPairDevice line(options);
+    fake.AttachLine(1, line.TakeNearEnd());
+    Open();
+    Pick(window->RadioButtonUSB);
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    ASSERT_NE(window->Session(), nullptr);
+    EXPECT_EQ(window->Session()->Way(), Cfg_Daten_Fkt::WayUsb);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->TimerConnect.Enabled(); }))
+        << "the device's connect stops the quiet-line wait";
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }, 20000));
+    EXPECT_EQ(form->LastResult, 1);
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+    EXPECT_EQ(line.Device().Raw().substr(0, 2), std::string("\x03\x6C", 2));
+}
+
+// Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
+// is stopped, and the window closes.
+TEST_F(FormDatTransfer, AbbruchStopsTheServerItStartedAndClosesTheWindow) {
+    form->ServerProgram = KORVEL_SERVER_STANDIN;
+    Settings("Urdo", "UrdoHost", "localhost");
+    Open();
+    Fill(window->RadioButtonISDNGSM, "123");
+    window->RadioButtonEmpf->setChecked(true);
+    Ok();
+    EXPECT_TRUE(form->ServerStartedByUs);
+    ASSERT_TRUE(WaitProcessingEvents([] { return isInstanceLockHeld(ServerLockName); }));
+    Advance(TFormDatTransfer::DialWaitMs);
+    ASSERT_NE(window->Session(), nullptr);
+    gui::Click(window->ButtonDatTransAbb);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(form->ServerStartedByUs);
+    EXPECT_TRUE(WaitProcessingEvents([] { return !isInstanceLockHeld(ServerLockName); }));
+    EXPECT_TRUE(paneHistory.join('\n').contains(Msg("MsgDisconnect", "CfgDatenFkt")));
+    Advance(200);
+    EXPECT_EQ(window->Session(), nullptr);
+}
+
+TEST_F(FormDatTransfer, RecentNumbersKeepFiveNewestFirstWithoutDuplicates) {
+    Open();
+    Pick(window->RadioButtonISDNGSM);
+    EXPECT_EQ(window->AuswListe->count(), 0);
+    for (const char* number : {"1", "2", "3", "4", "5", "6"}) {
+        window->EditRufNr->setText(number);
+        window->SaveNumberHistory();
+    }
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "6\r\n5\r\n4\r\n3\r\n2\r\n");
+    // An older entry chosen moves to the top.
+    Pick(window->RadioButtonModGSM);
+    EXPECT_EQ(window->EditRufNr->text(), "6");
+    window->AuswListe->setCurrentRow(3);
+    window->AuswListeClick();
+    EXPECT_EQ(window->EditRufNr->text(), "3");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "3\r\n6\r\n5\r\n4\r\n2\r\n");
+
+    // TCP: address and port, split at the last colon.
+    Pick(window->RadioButtonTCP);
+    window->EditRufNr->setText("geraet.example");
+    window->EditIp5->setText("4001");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("TCPIPLISTE.ini"), "geraet.example:4001\r\n");
+    window->EditRufNr->clear();
+    Pick(window->RadioButtonVXR);
+    EXPECT_EQ(window->EditRufNr->text(), "geraet.example");
+    EXPECT_EQ(window->EditIp5->text(), "4001");
+}
+
+TEST_F(FormDatTransfer, NumbersFromTheConfigurationAreOfferedButNeverWritten) {
+    Settings("System", "RufNrCfg", "1");
+    SetFieldText(form->WorkingOptionBlock.CustomerRecord.RemoteAccessNumber, "0301");
+    SetFieldText(form->WorkingOptionBlock.CustomerRecord.RemoteAccessNumber2, "0302");
+    auto& ip = form->WorkingImage.IpPathBlock;
+    std::copy_n(std::array<std::uint8_t, 4>{10, 0, 0, 7}.begin(), 4, ip.WanAddress1);
+    ip.TcpRPort = 0;
+    ip.TcpGmaRPort = 3001;
+    TempDir::WriteFile(dir / "ISDNListe.ini", "555\r\n");
+    Open();
+    Pick(window->RadioButtonISDNGSM);
+    EXPECT_EQ(window->EditRufNr->text(), "0301");
+    QStringList entries;
+    for (int i = 0; i < window->AuswListe->count(); ++i) {
+        entries << window->AuswListe->item(i)->text();
+    }
+    EXPECT_EQ(entries, (QStringList{"0301", "0302", "555"}));
+    window->SaveNumberHistory();
+    window->EditRufNr->setText("0302");
+    window->SaveNumberHistory();
+    window->EditRufNr->setText("777");
+    window->SaveNumberHistory();
+    EXPECT_EQ(ReadFile("ISDNListe.ini"), "777\r\n555\r\n");
+    EXPECT_EQ(window->AuswListe->item(0)->text(), "0301");
+
+    Pick(window->RadioButtonTCP);
+    EXPECT_EQ(window->EditRufNr->text(), "10.0.0.7");
+    EXPECT_EQ(window->EditIp5->text(), "3001") << "the first port field that is not 0";
+    window->EditIp5->setText("0");
+    ip.TcpRPort = 4001;
+    window->EditIp5->setText("4001");
+    window->SaveNumberHistory();
+    EXPECT_FALSE(std::filesystem::exists(dir / "TCPIPLISTE.ini"));
+}
+
+TEST_F(FormDatTransfer, PortDescriptionsArePaddedByNameLength) {
+    Settings("COM Bezeichner", "BezCOM1", "Kabel");
+    Settings("COM Bezeichner", "BezCOM12", "Adapter");
+    Settings("COM Bezeichner", "BezCOM123", "Dock");
+    Settings("COM Bezeichner", "BezCOM12345", "Lang");
+    Settings("COM Bezeichner", "BezCOM2", "**");
+    Settings("COM Bezeichner", "BezCOM3", "");
+    Open();
+    window->ComboBoxSerielle->SetItems({"COM1", "COM12", "COM123", "COM12345", "COM2", "COM3", "COM4"});
+    window->ShowComPortNames(2);
+    EXPECT_EQ(gui::Items(window->ComboBoxSerielle),
+              (QStringList{"COM1     (Kabel)", "COM12   (Adapter)", "COM123 (Dock)", "COM1234(Lang)", "COM2",
+                           "COM3", "COM4"}));
+    EXPECT_EQ(window->ComboBoxSerielle->currentIndex(), 2);
+    gui::Choose(window->ComboBoxSerielle, 1);
+    EXPECT_EQ(IniFile(dir / "KorvelNG.ini").ReadString("COM", "ComPort", ""), "COM12");
+}
+
+} // namespace
