@@ -21,11 +21,17 @@ constexpr int ReceivedKindWithoutAnnouncements = 2;
 } // namespace
 
 void TMainForm::BitBtnDatentransClick() {
-    if (!MakeTransferWindow) {
-        return;
+    // A window that holds a live relay session is shown again with it.
+    TransferWindow* transfer = DatTransferWindow;
+    const bool liveRelay =
+        transfer && transfer->RelayWayChosen() && !transfer->OkEnabled() && transfer->DisconnectEnabled();
+    if (!liveRelay) {
+        if (!MakeTransferWindow) {
+            return;
+        }
+        delete std::exchange(DatTransferWindow, nullptr);
+        DatTransferWindow = MakeTransferWindow(*this, "1");
     }
-    delete std::exchange(DatTransferWindow, nullptr);
-    DatTransferWindow = MakeTransferWindow(*this, "1");
     if (auto* window = dynamic_cast<QWidget*>(DatTransferWindow)) {
         window->show();
     }

@@ -153,7 +153,7 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
       TimerUserRequest(windowTimers_.Add(5000, [this] { TimerUserRequestTimer(); })),
       DestroyClass(windowTimers_.Add(200, [this] { DestroyClassTimer(); })),
       TimerConnect(windowTimers_.Add(500, [this] { TimerConnectTimer(); })),
-      TimerVXRKeepAlive(windowTimers_.Add(180000, [this] { TimerVXRKeepAliveTimer(); })), main_(main) {
+      TimerVXRKeepAlive(windowTimers_.Add(RelayIdleMs, [this] { TimerVXRKeepAliveTimer(); })), main_(main) {
     setObjectName("FormDatTransfer");
     if (clock) {
         clock_ = clock;

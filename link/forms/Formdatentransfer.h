@@ -44,6 +44,8 @@ public:
     static constexpr int KeepAliveMs = 9000;
     static constexpr int UserRequestMs = 15000;
     static constexpr int HistoryCount = 5;
+    // TimerVXRKeepAlive: this long without relay traffic ends the relay connection.
+    static constexpr int RelayIdleMs = 180000;
 
     // The opening mode is a decimal text; the timers and the session's waits run on `clock` when
     // one is given (tests), else on Qt timers.

@@ -510,6 +510,8 @@ void TFormDatTransfer::TimerVXRKeepAliveTimer() {
     TimerVXRKeepAlive.Disable();
     LogLine("VXRKeepAlive Timer");
     if (RadioButtonVXR->isChecked()) {
+        // As Trennen: the relay connection ends with its session.
+        UserDisconnect = true;
         EndSession(0);
     }
 }

@@ -2,10 +2,10 @@
 // the enciphered mode and the refusals against the relay simulator (tools/relaysim) in front of the
 // device simulator's direct mode.
 
+#include "tests/link/RelaySim.h"
 #include "tests/link/SessionLoopback.h"
 #include "tools/devsim/DirectStore.h"
 
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 const QString WrongLength = "Abbruch wegen falscher Länge";
 const QString WrongSetting = "Verschlüsselungs Einstellung fehlerhaft";
 constexpr const char* RelayKey = "00112233445566778899AABBCCDDEEFF";
-constexpr const char* RelayPassword = "Relais-PW1";
 
 Bytes U32(std::uint32_t value) {
     return {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8),
@@ -115,53 +114,6 @@ public:
 
 private:
     TestHost& host_;
-};
-
-// The relay simulator as a process of its own; its event lines are read as they come.
-class RelaySim {
-public:
-    ~RelaySim() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    bool Start(const QStringList& arguments) {
-        process_.setProgram("python3");
-        process_.setArguments(QStringList{QString(KORVEL_SOURCE_DIR) + "/tools/relaysim/relaysim.py",
-                                          "--mask", "0x" + QString::number(V::LoginMask, 16), "--const",
-                                          V::DefaultKeyConstant, "--password", RelayPassword} +
-                              arguments);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-        if (!WaitFor("PORT ")) {
-            return false;
-        }
-        port_ = Line("PORT ").mid(5);
-        return true;
-    }
-    QString Address() const { return "127.0.0.1:" + port_; }
-    bool WaitFor(const QString& prefix) {
-        return PumpEventsUntil([&] { return !Line(prefix).isNull(); }, 10000);
-    }
-    // The first line with that start, or a null text.
-    QString Line(const QString& prefix) {
-        for (const QString& line : Lines()) {
-            if (line.startsWith(prefix)) {
-                return line;
-            }
-        }
-        return {};
-    }
-    QStringList Lines() {
-        while (process_.canReadLine()) {
-            lines_ << QString::fromLatin1(process_.readLine()).trimmed();
-        }
-        return lines_;
-    }
-
-private:
-    QProcess process_;
-    QStringList lines_;
-    QString port_;
 };
 
 // A simulated device in direct mode that waits long enough on its port for the relay to connect.
