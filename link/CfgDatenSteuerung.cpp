@@ -641,7 +641,8 @@ void Cfg_Daten_Fkt::CloseTransferFile() {
 void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}
 
 void Cfg_Daten_Fkt::SendRelayDisconnect() {
-    Finish();
+    host_.SetVxrMessageKind(VxrProtocol::KindDisconnect);
+    SendVxrFrame(0);
 }
 
 void Cfg_Daten_Fkt::ServiceViewRefused(int, const QString& text, bool) {

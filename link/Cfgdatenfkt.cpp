@@ -231,6 +231,16 @@ void Cfg_Daten_Fkt::SendPlain(std::uint8_t group, std::uint8_t command) {
 
 void Cfg_Daten_Fkt::Receive(const QByteArray& bytes) {
     linkAlive_ = true;
+    if (way_ == WayRelay && host_.VxrMessageKind() != VxrProtocol::KindNone) {
+        const std::weak_ptr<bool> alive = alive_;
+        for (const char c : bytes) {
+            ReceiveVxrByte(static_cast<std::uint8_t>(c));
+            if (alive.expired()) {
+                return;
+            }
+        }
+        return;
+    }
     if (holding_) {
         held_.append(bytes);
         return;
@@ -241,7 +251,13 @@ void Cfg_Daten_Fkt::Receive(const QByteArray& bytes) {
 void Cfg_Daten_Fkt::ReleaseHeldBytes() {
     holding_ = false;
     const QByteArray bytes = std::exchange(held_, {});
-    if (!bytes.isEmpty()) {
+    if (bytes.isEmpty()) {
+        return;
+    }
+    if (way_ == WayRelay) {
+        DeliverVxrData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size())));
+    } else {
         DeliverBytes(bytes);
     }
 }
@@ -278,9 +294,10 @@ void Cfg_Daten_Fkt::SendCommand(std::uint8_t group, std::uint8_t command, std::s
     timers_.CfgData.Enable();
     timers_.Ctrl.Disable();
     const std::span<const std::uint8_t> frame(sendBuffer_.data(), coded);
-    WritePort(frame);
     if (way_ == WayRelay) {
-        return; // frames on the relay are not repeated
+        SendVxrData(frame); // repetitions count, but frames on the relay are not resent
+    } else {
+        WritePort(frame);
     }
     lastFrame_ = QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(coded));
     const bool identify = group == G::BCTRL_REQUSER.group && command == G::BCTRL_REQUSER.command;
@@ -288,15 +305,24 @@ void Cfg_Daten_Fkt::SendCommand(std::uint8_t group, std::uint8_t command, std::s
 }
 
 void Cfg_Daten_Fkt::WritePort(std::span<const std::uint8_t> bytes) {
+    WriteTraced(bytes, CfgFrameLayer::SecretPart(bytes));
+}
+
+void Cfg_Daten_Fkt::WriteTraced(std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret) {
     const int level = host_.TraceLevel();
     const std::size_t limit = level == 2 || level == 7 || level == 9 ? bytes.size()
                                                                       : static_cast<std::size_t>(host_.TraceSendCount());
-    for (const std::string& line : CfgFrameLayer::FormatSentHex(bytes, limit)) {
+    for (const std::string& line : CfgFrameLayer::FormatSentHex(bytes, limit, secret)) {
         host_.Trace().LogLine(line);
     }
-    if (outstanding_ == 0 && !bytes.empty() && bytes[0] != FrameCodes::ACK) {
+    // On the relay only a device frame or raw byte waits for the device's acknowledgement.
+    const bool deviceWrite = way_ == WayRelay
+                                 ? !ackByteWrite_ && host_.VxrMessageKind() == VxrProtocol::KindData
+                                 : !bytes.empty() && bytes[0] != FrameCodes::ACK;
+    if (outstanding_ == 0 && deviceWrite) {
         outstanding_ = 1;
     }
+    ackByteWrite_ = false;
     if (!transport_) {
         LogLine("No way define");
         return;
@@ -305,7 +331,11 @@ void Cfg_Daten_Fkt::WritePort(std::span<const std::uint8_t> bytes) {
 }
 
 void Cfg_Daten_Fkt::SendRawByte(std::uint8_t byte) {
-    WritePort(std::span(&byte, 1));
+    if (way_ == WayRelay) {
+        SendVxrData(std::span(&byte, 1));
+    } else {
+        WritePort(std::span(&byte, 1));
+    }
 }
 
 void Cfg_Daten_Fkt::RestartControlTimer() {
@@ -313,7 +343,10 @@ void Cfg_Daten_Fkt::RestartControlTimer() {
 }
 
 void Cfg_Daten_Fkt::WriteControlByte(std::uint8_t byte) {
-    if (transport_) {
+    if (way_ == WayRelay) {
+        ackByteWrite_ = true;
+        SendVxrData(std::span(&byte, 1));
+    } else if (transport_) {
         transport_->SendData(&byte, 1);
     }
 }
@@ -336,8 +369,13 @@ void Cfg_Daten_Fkt::HandleAckNak(std::uint8_t byte) {
             Post(WM_PORTEND, 0);
             return;
         }
-        WritePort(std::span(reinterpret_cast<const std::uint8_t*>(lastFrame_.constData()),
-                            static_cast<std::size_t>(lastFrame_.size())));
+        const std::span copy(reinterpret_cast<const std::uint8_t*>(lastFrame_.constData()),
+                             static_cast<std::size_t>(lastFrame_.size()));
+        if (way_ == WayRelay) {
+            SendVxrData(copy);
+        } else {
+            WritePort(copy);
+        }
         return;
     }
     timers_.Ctrl.Enable();

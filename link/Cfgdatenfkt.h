@@ -1,6 +1,8 @@
 #pragma once
 
 #include "link/DeviceIdentification.h"
+#include "link/VxrProtocol.h"
+#include "link/crypto/Vxraesfkt.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "link/proto/Geraetebefehle.h"
 
@@ -11,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -74,6 +78,8 @@ public:
     static constexpr int ConnectWaitMs = 200;
     static constexpr int SupervisionMs = 6000;
     static constexpr int DeleteSupervisionMs = 30000;
+    // WM_PORTEND's result when the relay server ended the relay connection.
+    static constexpr int RelayEndedResult = 97;
 
     Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionClock& clock, Timers timers,
                   const Arguments& arguments);
@@ -167,6 +173,23 @@ public:
     void SetZajVersion(const std::array<std::uint32_t, 4>& record) { zajVersion_ = record; }
     // The end of a terminal session: the supervision stops, a serial or USB transport is released.
     void ReleaseLink();
+
+    // The relay protocol of way 5. SendVxrFrame builds and sends the message of the main window's
+    // relay message kind; a data message carries the first `length` bytes of the send buffer.
+    void SendVxrFrame(std::size_t length);
+    // One byte of the relay stream; false when the frame was refused or the byte is ignored.
+    bool ReceiveVxrByte(std::uint8_t byte);
+    // The six login response words into the first 24 bytes of the payload.
+    void ComputeVxrLoginResponse(std::span<std::uint8_t> payload) const;
+    // The sequence number, the increment and the server's increment start again (before MODI).
+    void ClearVxrSequence();
+    std::uint32_t VxrSequence() const { return vxrSequence_; }
+    std::uint32_t VxrIncrement() const { return vxrIncrement_; }
+    // The device id of VXRB_KT_CONN, and the password of the device connected next.
+    void SetDeviceId(const QString& id) { deviceId_ = id.toLatin1(); }
+    void SetPassword(const QByteArray& password) { password_ = password; }
+    // A new device connection through the relay starts with the state of a new session.
+    void ResetConnectionState();
 
     // A text of section "CfgDatenFkt", or of the board names ("NoBg", "QXI", ... "VQX").
     QString Text(const QString& key) const;
@@ -263,6 +286,22 @@ private:
     void Finish(int result = 0);
     void Refuse(const QString& text, bool toPanes);
     void Post(int code, int wParam, const QByteArray& data = {});
+    // Writes with the given bytes blanked in the trace.
+    void WriteTraced(std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
+    // Relay steps.
+    void SendVxrData(std::span<const std::uint8_t> bytes);
+    std::size_t BuildVxrBody(int kind, std::size_t length);
+    bool SendVxrEnciphered(std::size_t bodyLength, std::optional<CfgFrameLayer::Range> secret);
+    void StartVxrCipher();
+    void DumpVxr(const char* label, std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
+    bool HandleVxrFrame();
+    bool HandleVxrCommand(std::uint8_t command, std::span<const std::uint8_t> payload);
+    void HandleVxrData(std::span<const std::uint8_t> payload);
+    void DeliverVxrData(std::span<const std::uint8_t> payload);
+    bool RefuseVxr(const QString& text);
+    bool RelayEnciphered() const { return !relayKey_.isEmpty(); }
+    std::array<std::uint8_t, VXRAESFkt::KeySize> VxrKeyConstant() const;
+    bool TraceAt(std::initializer_list<int> levels) const;
     void Show(const QString& text);
     void LogLine(const QString& text);
     void OpenTransport();
@@ -339,6 +378,19 @@ private:
     std::int64_t firmwareRemaining_ = 1;
     std::size_t windowOffset_ = 0;
     bool windowBusy_ = false;
+
+    // The relay: sequence numbers, the server's challenge, the receive assembler and the cipher.
+    QByteArray deviceId_;
+    std::uint32_t vxrSequence_ = 0;
+    std::uint32_t vxrIncrement_ = 0;
+    std::uint32_t vxrServerIncrement_ = 0;
+    std::array<std::uint32_t, VxrProtocol::LoginWords> vxrChallenge_{};
+    std::array<std::uint8_t, VxrProtocol::ReceiveBufferSize> vxrReceive_{};
+    std::size_t vxrIndex_ = 0;
+    std::optional<std::size_t> vxrBodyLength_;
+    bool ackByteWrite_ = false;
+    std::vector<std::uint8_t> vxrSend_;
+    std::unique_ptr<VXRAESFkt> cipher_;
 
     std::unique_ptr<LinkTransport> transport_;
     TFormUrdoPort* urdoPort_ = nullptr; // the transport of the ways through the server

@@ -136,4 +136,17 @@ public:
     // the connected device.
     virtual void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) = 0;
     virtual void SendDeviceClock() = 0;
+    // Each byte of a received block of device text, `index` its place in the block of `count`;
+    // byte 0 only runs the end-of-block check.
+    virtual void PassTerminalByte(std::uint8_t byte, int index, int count) = 0;
+
+    // The relay way: the relay message kind that selects the next relay message, the first bytes of
+    // the configuration's transfer user text, and the relay events shown by the transfer window.
+    virtual int VxrMessageKind() const = 0;
+    virtual void SetVxrMessageKind(int kind) = 0;
+    virtual QByteArray TransferUserText() const = 0;
+    virtual void RestartVxrKeepAliveTimer() = 0;
+    virtual void ShowRelayRegistered() = 0;
+    virtual void ShowRelayDeviceConnected() = 0;
+    virtual void ShowDisconnectReason(int code) = 0;
 };

@@ -323,6 +323,18 @@ public:
     QString UnknownTypeText() const override { return Texts.UnknownConfigType; }
     void SendDeviceClock() override;
 
+    // The relay way: the relay message kind (1 open, 2 registration sent, 3 data, 4 disconnect,
+    // 5 connect a device, 6 registered) and the relay events shown in the data transfer window.
+    int RelayMessageKind = 0;
+    int VxrMessageKind() const override { return RelayMessageKind; }
+    void SetVxrMessageKind(int kind) override { RelayMessageKind = kind; }
+    QByteArray TransferUserText() const override;
+    void RestartVxrKeepAliveTimer() override;
+    void ShowRelayRegistered() override;
+    void ShowRelayDeviceConnected() override;
+    // Codes 0 to 40 add the text of their slot (codes 10 to 40 have none), higher codes a box.
+    void ShowDisconnectReason(int code) override;
+
     // The session dispatcher: actions 1-25 on the active session and the windows that show it.
     void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) override;
     // Device control command over the active session; kind 0 switches (BKMD_SCHALT_REQ), kind 2
@@ -331,7 +343,7 @@ public:
     // The service access request through the password dialog: kind 0 or 1.
     void AskHelpdeskAccess(int first, int second, int kind);
     // Each byte of a received block of device text; `index` its place in the block of `count`.
-    void PassTerminalByte(std::uint8_t byte, int index, int count);
+    void PassTerminalByte(std::uint8_t byte, int index, int count) override;
     // The buffered device text into the terminal window or the service view's log.
     void FlushTerminalBuffer();
     // The session of the data transfer window, or of the service centre's selected slot.
@@ -387,8 +399,6 @@ public:
     QString LastWayText;
     // [System] RufNrCfg: the number lists also offer the configuration's own numbers.
     bool NumbersFromConfiguration = false;
-    // What the relay sender builds next (1 open ... 6 registered).
-    int RelayMessageKind = 0;
     // The four key-entry outcomes (store error, refused check, cancelled dialog, failed key file):
     // set by a key entry or the service view's opening that did not go through.
     std::array<bool, 4> KeyEntryOutcome{};

@@ -26,11 +26,20 @@ void TMainForm::BitBtnDatentransClick(QObject* /*sender*/) {
         return;
     }
     const TransferCheck check = CheckBeforeTransfer(*this);
-    if (!check.Start || !MakeTransferWindow) {
+    if (!check.Start) {
         return;
     }
-    delete std::exchange(DatTransferWindow, nullptr);
-    DatTransferWindow = MakeTransferWindow(*this, check.ErrorIgnored ? "0" : "1");
+    // A window that holds a live relay session is shown again with it.
+    TransferWindow* transfer = DatTransferWindow;
+    const bool liveRelay =
+        transfer && transfer->RelayWayChosen() && !transfer->OkEnabled() && transfer->DisconnectEnabled();
+    if (!liveRelay) {
+        if (!MakeTransferWindow) {
+            return;
+        }
+        delete std::exchange(DatTransferWindow, nullptr);
+        DatTransferWindow = MakeTransferWindow(*this, check.ErrorIgnored ? "0" : "1");
+    }
     if (auto* window = dynamic_cast<QWidget*>(DatTransferWindow)) {
         window->show();
         setEnabled(false);

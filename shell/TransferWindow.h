@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QColor;
+
 class Cfg_Daten_Fkt;
 
 // What the main window's session dispatcher needs of the data transfer window: its session, its
@@ -37,6 +39,19 @@ public:
     // RichEditVerbInfos.
     virtual void ClearConnectionInfo() = 0;
     virtual void AppendConnectionInfo(const QString& text) = 0;
+    virtual void AppendColouredInfo(const QString& text, const QColor& colour) = 0;
+
+    // The relay connect mode: the texts shown on relay events ("MsgVXRRegOk", "MsgVXRDevConn" and
+    // the ten slots of the disconnect-reason table, empty for a slot without text) and the
+    // window's steps on them.
+    virtual QString RelayRegisteredText() const = 0;
+    virtual QString RelayDeviceConnectedText() const = 0;
+    virtual QString DisconnectReasonText(int slot) const = 0;
+    virtual void SetVxrControls(bool enable) = 0;
+    virtual void OnVxrConnected() = 0;
+    virtual void OnVxrDisconnected() = 0;
+    // TimerVXRKeepAlive starts again from its full interval.
+    virtual void RestartVxrKeepAliveTimer() = 0;
 
     // The programme file dialog of a ZAJ upload: the chosen path, empty when cancelled; and the
     // text shown for a chosen file that does not exist.

@@ -153,7 +153,7 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
       TimerUserRequest(windowTimers_.Add(5000, [this] { TimerUserRequestTimer(); })),
       DestroyClass(windowTimers_.Add(200, [this] { DestroyClassTimer(); })),
       TimerConnect(windowTimers_.Add(500, [this] { TimerConnectTimer(); })),
-      TimerVXRKeepAlive(windowTimers_.Add(180000, [this] { TimerVXRKeepAliveTimer(); })), main_(main) {
+      TimerVXRKeepAlive(windowTimers_.Add(RelayIdleMs, [this] { TimerVXRKeepAliveTimer(); })), main_(main) {
     setObjectName("FormDatTransfer");
     if (clock) {
         clock_ = clock;
@@ -460,6 +460,9 @@ void TFormDatTransfer::ConnectHandlers() {
     connect(ButtonDatTransOK, &QPushButton::clicked, this, &TFormDatTransfer::ButtonDatTransOKClick);
     connect(ButtonDatTransAbb, &QPushButton::clicked, this, &TFormDatTransfer::ButtonDatTransAbbClick);
     connect(ButtonVerbTrennen, &QPushButton::clicked, this, &TFormDatTransfer::ButtonVerbTrennenClick);
+    connect(ButtonDevConnect, &QPushButton::clicked, this, &TFormDatTransfer::ButtonDevConnectClick);
+    connect(ButtonDevDisconnect, &QPushButton::clicked, this, &TFormDatTransfer::ButtonDevDisconnectClick);
+    connect(ButtonBackground, &QPushButton::clicked, this, &TFormDatTransfer::ButtonBackgroundClick);
     connect(ButtonDatUebern, &QPushButton::clicked, this, &TFormDatTransfer::ButtonDatUebernClick);
     ConnectEntryFields();
 }
@@ -968,6 +971,10 @@ void TFormDatTransfer::ShowBox(const QString& text) {
 }
 
 void TFormDatTransfer::AppendInfo(const QString& text, Qt::GlobalColor colour) {
+    AppendColouredInfo(text, colour);
+}
+
+void TFormDatTransfer::AppendColouredInfo(const QString& text, const QColor& colour) {
     RichEditVerbInfos->setTextColor(colour);
     RichEditVerbInfos->append(text);
 }

@@ -44,6 +44,8 @@ public:
     static constexpr int KeepAliveMs = 9000;
     static constexpr int UserRequestMs = 15000;
     static constexpr int HistoryCount = 5;
+    // TimerVXRKeepAlive: this long without relay traffic ends the relay connection.
+    static constexpr int RelayIdleMs = 180000;
 
     // The opening mode is a decimal text; the timers and the session's waits run on `clock` when
     // one is given (tests), else on Qt timers.
@@ -152,7 +154,18 @@ public:
     void TimerVXRKeepAliveTimer();
     void DestroyClassTimer();
     void StopSessionTimers();
-    void SetVxrControls(bool enable);
+    void SetVxrControls(bool enable) override;
+    // The relay connect mode.
+    void ButtonDevConnectClick();
+    void ButtonDevDisconnectClick();
+    void ButtonBackgroundClick();
+    void OnVxrConnected() override;
+    void OnVxrDisconnected() override;
+    void RestartVxrKeepAliveTimer() override;
+    QString RelayRegisteredText() const override;
+    QString RelayDeviceConnectedText() const override;
+    QString DisconnectReasonText(int slot) const override;
+    void AppendColouredInfo(const QString& text, const QColor& colour) override;
 
     // Recent numbers and serial ports.
     void LoadNumberHistory();

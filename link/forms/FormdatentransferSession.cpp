@@ -2,8 +2,10 @@
 // a job and the buttons that end it.
 #include "link/forms/Formdatentransfer.h"
 
+#include "common/Cp1252.h"
 #include "link/Cfgdatenfkt.h"
 #include "link/HelpdeskView.h"
+#include "link/VxrProtocol.h"
 #include "link/proto/Geraetebefehle.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
@@ -48,6 +50,8 @@ constexpr int ReceivedKindPlain = 0;
 constexpr int ReceivedKindService = 1;
 constexpr int ReceivedKindWithoutAnnouncements = 2;
 constexpr int ServiceTreeHeight = 610;
+// Reason codes 0-4 of the relay have texts.
+constexpr int DisconnectReasonTexts = 5;
 constexpr int LockedState = 1;
 
 const char* const LoginImpossible = "Kein Login möglich, Testsoftware?  Bitte Gerät Updaten";
@@ -121,6 +125,12 @@ void TFormDatTransfer::ContinueConnect() {
     if (RadioButtonUSB->isChecked()) {
         TimerConnect.Disable();
         LogAt9("TimerConnect Stopp 1");
+    }
+    if (RadioButtonVXR->isChecked() && main_.RelayMessageKind != 0) {
+        // The relay server's connection stands: its opening message.
+        session_->ClearVxrSequence();
+        session_->SendVxrFrame(0);
+        return;
     }
     session_->SetLinkAlive(true);
     session_->OnConnected();
@@ -275,6 +285,7 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
     }
     // On the relay the device connection ends and the relay connection stays.
     LogLine("Fkt: CmAbbruchDat VXR ohne Abbau");
+    ButtonDevDisconnectClick();
     if (main_.LastResult == 1) {
         ShowReceivedAndHide();
     }
@@ -499,6 +510,8 @@ void TFormDatTransfer::TimerVXRKeepAliveTimer() {
     TimerVXRKeepAlive.Disable();
     LogLine("VXRKeepAlive Timer");
     if (RadioButtonVXR->isChecked()) {
+        // As Trennen: the relay connection ends with its session.
+        UserDisconnect = true;
         EndSession(0);
     }
 }
@@ -582,4 +595,103 @@ void TFormDatTransfer::ClearConnectionInfo() {
 
 void TFormDatTransfer::AppendConnectionInfo(const QString& text) {
     AppendInfo(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Relay connect mode: the device connection through a registered relay
+
+void TFormDatTransfer::ButtonDevConnectClick() {
+    if (EditVXR_ID->isEnabled() && EditVXR_ID->text().isEmpty()) {
+        ShowBox(Text("MsgVXR_IDError"));
+        return;
+    }
+    if (EditDevPwd->isEnabled() && EditDevPwd->text().isEmpty()) {
+        ShowBox(Text("MsgRemoteOhnePWD"));
+        return;
+    }
+    if (OpeningMode != ModeService && RadioButtonSenden->isChecked() &&
+        !main_.GlobalFkt->StoreConfigurationFile(0, QString())) {
+        return;
+    }
+    if (!session_) {
+        return;
+    }
+    RichEditVerbInfos->clear();
+    main_.RelayMessageKind = VxrProtocol::KindConnect;
+    session_->SetPassword(
+        main_.ScrambleText(QByteArray::fromStdString(Utf8ToCp1252(EditDevPwd->text().toStdString()))));
+    Start start;
+    start.Job = session_->JobKind();
+    if (!ChooseJob(start) || (RadioButtonUpdate->isChecked() && !ChooseFirmwareFile(start))) {
+        return;
+    }
+    main_.ReceiveWithoutAnnouncementsChosen = (start.Job == 5 && RadioButtonEmpfoAns->isChecked()) ||
+                                              OpeningMode == ModeService || RadioButtonHlpDsk->isChecked();
+    session_->SetJobKind(start.Job);
+    session_->SetFileName(start.FileName);
+    session_->SetDeviceId(EditVXR_ID->text());
+    session_->ResetConnectionState();
+    sessionUserAbort_ = false;
+    EditDevPwd->clear();
+    session_->SendVxrFrame(0);
+}
+
+void TFormDatTransfer::ButtonDevDisconnectClick() {
+    if (!session_) {
+        return;
+    }
+    main_.RelayMessageKind = VxrProtocol::KindDisconnect;
+    GroupBoxAktion->setEnabled(true);
+    session_->SendVxrFrame(0);
+}
+
+void TFormDatTransfer::OnVxrConnected() {
+    ButtonDevConnect->setEnabled(false);
+    ButtonDevDisconnect->setEnabled(true);
+    ShowVxrMode(ButtonVerbTrennen->isEnabled());
+    GroupBoxAktion->setEnabled(false);
+    if (session_) {
+        session_->SetLinkAlive(true);
+        session_->OnConnected();
+    }
+}
+
+void TFormDatTransfer::OnVxrDisconnected() {
+    if (session_) {
+        session_->SetLinkAlive(false);
+    }
+    GroupBoxAktion->setEnabled(true);
+    ButtonDevConnect->setEnabled(true);
+    ButtonDevDisconnect->setEnabled(false);
+    ShowVxrMode(ButtonVerbTrennen->isEnabled());
+    for (QWidget* control : std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd}) {
+        control->setEnabled(true);
+    }
+    StopSessionTimers();
+    if (main_.ServiceViewWindow && main_.ServiceViewWindow->IsShown()) {
+        CmAbbruchDat(0);
+    }
+}
+
+// The window hides; the session and its relay connection stay.
+void TFormDatTransfer::ButtonBackgroundClick() {
+    EnableMainWindow();
+    RichEditVerbInfos->clear();
+    hide();
+}
+
+void TFormDatTransfer::RestartVxrKeepAliveTimer() {
+    TimerVXRKeepAlive.Restart();
+}
+
+QString TFormDatTransfer::RelayRegisteredText() const {
+    return Text("MsgVXRRegOk");
+}
+
+QString TFormDatTransfer::RelayDeviceConnectedText() const {
+    return Text("MsgVXRDevConn");
+}
+
+QString TFormDatTransfer::DisconnectReasonText(int slot) const {
+    return slot >= 0 && slot < DisconnectReasonTexts ? Text("MsgVXRDevTrenn" + QString::number(slot)) : QString();
 }

@@ -308,13 +308,24 @@ void CfgFrameLayer::CompleteFrame() {
     }
 }
 
+std::optional<CfgFrameLayer::Range> CfgFrameLayer::SecretPart(std::span<const std::uint8_t> coded) {
+    const auto start = SecretCodedStart(coded);
+    if (!start) {
+        return std::nullopt;
+    }
+    // ETX ends the secret part; it is the last byte of a coded frame.
+    return Range{*start, coded.size() - 1};
+}
+
 std::vector<std::string> CfgFrameLayer::FormatSentHex(std::span<const std::uint8_t> bytes,
                                                       std::size_t limit) {
+    return FormatSentHex(bytes, limit, SecretPart(bytes));
+}
+
+std::vector<std::string> CfgFrameLayer::FormatSentHex(std::span<const std::uint8_t> bytes, std::size_t limit,
+                                                      std::optional<Range> secret) {
     constexpr std::size_t PerLine = 32;
     const std::size_t count = std::min(limit, bytes.size());
-    const auto secretStart = SecretCodedStart(bytes);
-    // ETX ends the secret part; it is the last byte of a coded frame.
-    const std::size_t secretEnd = bytes.empty() ? 0 : bytes.size() - 1;
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < count; ++i) {
@@ -324,7 +335,7 @@ std::vector<std::string> CfgFrameLayer::FormatSentHex(std::span<const std::uint8
             }
             line = "--> Hex:";
         }
-        if (secretStart && i >= *secretStart && i < secretEnd) {
+        if (secret && i >= secret->From && i < secret->To) {
             line += "**";
         } else {
             line += HexDigits[bytes[i] >> 4];

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -79,6 +80,16 @@ public:
     // 32 bytes per line, at most 'limit' bytes. The payload and check byte of a frame that carries
     // a password or key are shown as "**".
     static std::vector<std::string> FormatSentHex(std::span<const std::uint8_t> bytes, std::size_t limit);
+    // Bytes [From, To) of a write.
+    struct Range {
+        std::size_t From = 0;
+        std::size_t To = 0;
+    };
+    // The payload and check byte of a coded frame that carries a password or key, or nothing.
+    static std::optional<Range> SecretPart(std::span<const std::uint8_t> coded);
+    // The trace lines of a write whose secret bytes are given.
+    static std::vector<std::string> FormatSentHex(std::span<const std::uint8_t> bytes, std::size_t limit,
+                                                  std::optional<Range> secret);
 
     bool InFrame() const { return inFrame_; }
     std::span<const std::uint8_t> StoredFrame() const { return {frame_.data(), length_}; }

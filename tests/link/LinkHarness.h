@@ -234,8 +234,36 @@ public:
             OnClock();
         }
     }
+    void PassTerminalByte(std::uint8_t byte, int index, int count) override {
+        if (byte != 0) {
+            TerminalBytes += static_cast<char>(byte);
+        } else {
+            Events << QString("terminal-flush:%1,%2").arg(index).arg(count);
+        }
+    }
+    // The relay: the message kind, the user text, and the relay events recorded ("relay:...");
+    // a hook runs after each event, as the transfer window's step would.
+    int RelayKind = 0;
+    QByteArray UserText;
+    QByteArray TerminalBytes;
+    int KeepAliveRestarts = 0;
+    std::function<void(const QString& event)> OnRelayEvent;
+    int VxrMessageKind() const override { return RelayKind; }
+    void SetVxrMessageKind(int kind) override { RelayKind = kind; }
+    QByteArray TransferUserText() const override { return UserText; }
+    void RestartVxrKeepAliveTimer() override { ++KeepAliveRestarts; }
+    void ShowRelayRegistered() override { Relay("relay:registered"); }
+    void ShowRelayDeviceConnected() override { Relay("relay:connected"); }
+    void ShowDisconnectReason(int code) override { Relay("relay:reason:" + QString::number(code)); }
 
 private:
+    void Relay(const QString& event) {
+        Events << event;
+        if (OnRelayEvent) {
+            OnRelayEvent(event);
+        }
+    }
+
     QString directory_;
     TraceLog trace_;
 };

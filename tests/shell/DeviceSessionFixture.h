@@ -13,6 +13,8 @@
 #include "tests/support/PtyDevice.h"
 #include "tests/support/SocketPairDevice.h"
 
+#include <QColor>
+
 #include <memory>
 
 namespace sessiontest {
@@ -65,6 +67,16 @@ public:
     void ResetAfterLinkEnd(int code) override { Record("ResetAfterLinkEnd", code); }
     void ClearConnectionInfo() override { calls_ << "ClearConnectionInfo"; }
     void AppendConnectionInfo(const QString& text) override { calls_ << "info:" + text; }
+    void AppendColouredInfo(const QString& text, const QColor& colour) override {
+        calls_ << "info:" + text + ":" + colour.name();
+    }
+    QString RelayRegisteredText() const override { return "Registriert"; }
+    QString RelayDeviceConnectedText() const override { return "Verbunden"; }
+    QString DisconnectReasonText(int slot) const override { return slot < 5 ? "Grund" + QString::number(slot) : ""; }
+    void SetVxrControls(bool enable) override { Record("SetVxrControls", enable); }
+    void OnVxrConnected() override { calls_ << "OnVxrConnected"; }
+    void OnVxrDisconnected() override { calls_ << "OnVxrDisconnected"; }
+    void RestartVxrKeepAliveTimer() override { calls_ << "RestartVxrKeepAliveTimer"; }
     QString ChooseProgrammeFile() override { return ProgrammeFile; }
     QString MissingFileText() const override { return "Datei fehlt"; }
 

@@ -85,6 +85,15 @@ public:
     QString UnknownTypeText() const override;
     void SessionCommand(int, int, int, const QStringList&) override {}
     void SendDeviceClock() override;
+    // The tool speaks only the TCP way: no terminal view, no relay.
+    void PassTerminalByte(std::uint8_t, int, int) override {}
+    int VxrMessageKind() const override { return 0; }
+    void SetVxrMessageKind(int) override {}
+    QByteArray TransferUserText() const override { return {}; }
+    void RestartVxrKeepAliveTimer() override {}
+    void ShowRelayRegistered() override {}
+    void ShowRelayDeviceConnected() override {}
+    void ShowDisconnectReason(int) override {}
 
 private:
     // Prints a text once, as the connection panes and boxes show it.

@@ -16,6 +16,7 @@
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
+#include "tests/link/RelaySim.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
@@ -30,6 +31,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -928,3 +931,89 @@ TEST_F(FormDatTransfer, PortDescriptionsArePaddedByNameLength) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The relay way against the relay simulator in front of the device simulator's direct mode
+
+class FormDatTransferRelay : public FormDatTransfer {
+protected:
+    // OK on the relay way with the relay password; the relay registers the window.
+    void Register(const QStringList& relayArguments = {}) {
+        auto options = DirectDevice();
+        options.Data = store;
+        const QString device = loopback.Start(std::move(options));
+        ASSERT_TRUE(relay.Start(QStringList{"--device", "4711=" + device} + relayArguments));
+        Open();
+        Fill(window->RadioButtonVXR, "127.0.0.1", relay.Address().section(':', 1), linktest::RelayPassword);
+        window->EditUser->setText("Service");
+        window->RadioButtonEmpf->setChecked(true);
+        Ok();
+    }
+    bool PaneHas(const QString& text) const { return window->RichEditVerbInfos->toPlainText().contains(text); }
+    QColor ColourOf(const QString& text) const {
+        return window->RichEditVerbInfos->document()->find(text).charFormat().foreground().color();
+    }
+
+    linktest::RelaySim relay;
+    std::shared_ptr<devsim::DirectStore> store = std::make_shared<devsim::DirectStore>();
+};
+
+// OK registers; a device connect runs a receive; its end ends only the device connection, the
+// configuration is shown and the relay stays registered; 180 s without relay traffic end it.
+TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTimer) {
+    {
+        std::lock_guard guard(store->Lock);
+        store->Areas[1] = std::vector<std::uint8_t>(300, 0);
+    }
+    Register();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRRegOk")); }, 10000))
+        << dialogs.MessageTexts().join('|').toStdString() << window->RichEditVerbInfos->toPlainText().toStdString()
+        << relay.Lines().join('|').toStdString();
+    EXPECT_EQ(ColourOf(Msg("MsgVXRRegOk")), QColor(Qt::blue));
+    EXPECT_TRUE(relay.Line("REGIST ok").startsWith("REGIST ok user=Service "));
+    EXPECT_TRUE(window->ButtonDevConnect->isEnabled());
+    EXPECT_FALSE(window->ButtonDatTransOK->isEnabled());
+    EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
+
+    // Refusals before anything is sent.
+    gui::Click(window->ButtonDevConnect);
+    window->EditVXR_ID->setText("4711");
+    gui::Click(window->ButtonDevConnect);
+    EXPECT_EQ(dialogs.MessageTexts(), (QStringList{Msg("MsgVXR_IDError"), Msg("MsgRemoteOhnePWD")}));
+
+    window->EditDevPwd->setText("1234");
+    gui::Click(window->ButtonDevConnect);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRDevConn")); }, 10000));
+    EXPECT_EQ(window->Session()->Repetitions(), 3);
+    EXPECT_FALSE(window->GroupBoxAktion->isEnabled());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    // The received configuration is shown, the window hidden and the device connection ended.
+    ASSERT_TRUE(linktest::PumpEventsUntil([&] { return !window->isVisible(); }, 20000));
+    ASSERT_TRUE(relay.WaitFor("TRENN"));
+    ASSERT_TRUE(linktest::PumpEventsUntil([&] { return window->ButtonDevConnect->isEnabled(); }));
+    EXPECT_NE(window->Session(), nullptr);
+    EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_EQ(form->RelayMessageKind, VxrProtocol::KindDisconnect);
+
+    // The data transfer button brings back the same window with its relay session.
+    form->BitBtnDatentransClick();
+    EXPECT_EQ(form->DatTransferWindow, window);
+    EXPECT_TRUE(window->isVisible());
+    paneHistory.clear();
+    Advance(TFormDatTransfer::RelayIdleMs);
+    Advance(TFormDatTransfer::DialWaitMs); // DestroyClass
+    EXPECT_EQ(window->Session(), nullptr);
+    const QString pane = paneHistory.join('\n');
+    EXPECT_TRUE(pane.contains(Msg("MsgAbortUser", "CfgDatenFkt")));
+    EXPECT_TRUE(pane.contains(Msg("MsgVXRAbbruch")));
+    EXPECT_TRUE(pane.contains(Msg("MsgDisconnect", "CfgDatenFkt")));
+    EXPECT_TRUE(relay.Lines().filter("BAD").isEmpty());
+}
+
+// The relay ending the connection (a refused login): 97 and "MsgVRX_PWD_ERROR" in red.
+TEST_F(FormDatTransferRelay, ARefusedLoginEndsWithTheRelayText) {
+    Register({"--password", "anders"});
+    ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVRX_PWD_ERROR")); }, 10000));
+    EXPECT_EQ(ColourOf(Msg("MsgVRX_PWD_ERROR")), QColor(Qt::red));
+    EXPECT_TRUE(relay.Lines().contains("REGIST bad"));
+}
