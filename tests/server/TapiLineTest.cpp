@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,31 @@ protected:
     }
 };
 
+// The lines of the server's log file (the screen log keeps only its last lines).
+std::vector<std::string> LogFileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream text(WorkingDirectory::Read(path));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 TEST_F(TapiLine, SimulatedLineRunsASessionAndTheDropGoesThroughItsStates) {
     devsim::SimulatedDevice* device = nullptr;
-    StartTapi("# lines\nModem A = " + SimulatedDevice(device) + "\n");
+    WorkingDirectory::Write(TapiLinesFileName, "# lines\nModem A = " + SimulatedDevice(device) + "\n");
+    Start("/TAPI \"Modem A\"", [](ServerOptions& options) { options.LogFileName = "tapi.log"; });
     ASSERT_TRUE(TapiPresent());
     Peer client = Control();
     client.Send("ATDT0301234C4&U&J\r\n");
     EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s), WholeCall);
     EXPECT_EQ(FrameCommands(device->Received()), "1A 0% 1D 2J ");
-    std::vector<std::string> lines;
-    EXPECT_TRUE(WaitForLogLine(lines, "'Disconnected'"));
+    ASSERT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; }));
+    const std::vector<std::string> lines = LogFileLines("tapi.log");
     const std::vector<std::string> states = StateNames(lines);
     const std::vector<std::string> clearing = {"B_DisconnectPending", "D_DisconnectPending", "Disconnected"};
-    ASSERT_GE(states.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(states.end() - 3, states.end()), clearing);
-    EXPECT_TRUE(WaitUntil([] { return gLineConnectionTable.GetConnectionState(0) == -1; }));
+    ASSERT_GE(states.size(), 3u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(states.end() - 3, states.end()), clearing) << ::testing::PrintToString(states);
 }
 
 TEST_F(TapiLine, OfTwoLinesWithTheNameTheHigherIndexIsUsed) {
