@@ -33,7 +33,9 @@ void TMainForm::BitBtnDatentransClick(QObject* /*sender*/) {
     TransferWindow* transfer = DatTransferWindow;
     const bool liveRelay =
         transfer && transfer->RelayWayChosen() && !transfer->OkEnabled() && transfer->DisconnectEnabled();
-    if (!liveRelay) {
+    if (liveRelay) {
+        transfer->ShowRelaySessionAgain();
+    } else {
         if (!MakeTransferWindow) {
             return;
         }

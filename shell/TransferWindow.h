@@ -50,6 +50,9 @@ public:
     virtual void SetVxrControls(bool enable) = 0;
     virtual void OnVxrConnected() = 0;
     virtual void OnVxrDisconnected() = 0;
+    // The data transfer button's return to a live relay session: the action group shown, sending
+    // only for a configuration with a system name, the terminal action checked.
+    virtual void ShowRelaySessionAgain() = 0;
     // TimerVXRKeepAlive starts again from its full interval.
     virtual void RestartVxrKeepAliveTimer() = 0;
 

@@ -161,6 +161,7 @@ public:
     void ButtonBackgroundClick();
     void OnVxrConnected() override;
     void OnVxrDisconnected() override;
+    void ShowRelaySessionAgain() override;
     void RestartVxrKeepAliveTimer() override;
     QString RelayRegisteredText() const override;
     QString RelayDeviceConnectedText() const override;

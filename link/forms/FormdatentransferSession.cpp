@@ -673,6 +673,12 @@ void TFormDatTransfer::OnVxrDisconnected() {
     }
 }
 
+void TFormDatTransfer::ShowRelaySessionAgain() {
+    GroupBoxAktion->setVisible(true);
+    RadioButtonSenden->setEnabled(main_.WorkingImage.SystemName[0] != '\0');
+    RadioButtonTerminal->setChecked(true);
+}
+
 // The window hides; the session and its relay connection stay.
 void TFormDatTransfer::ButtonBackgroundClick() {
     EnableMainWindow();

@@ -76,6 +76,7 @@ public:
     void SetVxrControls(bool enable) override { Record("SetVxrControls", enable); }
     void OnVxrConnected() override { calls_ << "OnVxrConnected"; }
     void OnVxrDisconnected() override { calls_ << "OnVxrDisconnected"; }
+    void ShowRelaySessionAgain() override { calls_ << "ShowRelaySessionAgain"; }
     void RestartVxrKeepAliveTimer() override { calls_ << "RestartVxrKeepAliveTimer"; }
     QString ChooseProgrammeFile() override { return ProgrammeFile; }
     QString MissingFileText() const override { return "Datei fehlt"; }

@@ -995,10 +995,17 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
     EXPECT_EQ(form->RelayMessageKind, VxrProtocol::KindDisconnect);
 
-    // The data transfer button brings back the same window with its relay session.
+    // The data transfer button brings back the same window with its relay session, the action
+    // group shown with the terminal action and sending only for a named configuration.
+    window->GroupBoxAktion->hide();
+    window->RadioButtonSenden->setChecked(true);
+    form->WorkingImage.SystemName[0] = '\0';
     form->BitBtnDatentransClick();
     EXPECT_EQ(form->DatTransferWindow, window);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->GroupBoxAktion->isVisible());
+    EXPECT_TRUE(window->RadioButtonTerminal->isChecked());
+    EXPECT_FALSE(window->RadioButtonSenden->isEnabled());
     paneHistory.clear();
     Advance(TFormDatTransfer::RelayIdleMs);
     Advance(TFormDatTransfer::DialWaitMs); // DestroyClass
