@@ -118,7 +118,8 @@ struct DeviceConnection {
     std::unique_ptr<std::uint8_t[]> TerminalOutBuffer{
         new std::uint8_t[TerminalOutSize + TerminalOutReserve]()};
     std::int32_t TerminalOutLength = 0;
-    std::int16_t LastConfirmedBlock = -1;
+    // Set by the CAPI receive thread's confirmations, read by the main thread before each send.
+    std::atomic<std::int16_t> LastConfirmedBlock{-1};
     std::int16_t BlocksSent = 0;
     std::string DeviceDirectory;
     std::uint8_t TimedOut = 0;
