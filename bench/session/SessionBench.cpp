@@ -3,6 +3,7 @@
 // waits skipped. Beside each rate stands its floor: the frames of the job times the measured
 // round trip of one acknowledged frame; a session with one frame in flight cannot be faster.
 
+#include "bench/support/DeviceJob.h"
 #include "bench/support/FrameAcknowledger.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "server/Layer2.h"
@@ -10,8 +11,6 @@
 #include "tools/devsim/DirectStore.h"
 #include "tools/devsim/SimulatedDevice.h"
 #include "tools/devsim/TransferStore.h"
-#include "tools/korvel-link/LinkToolHost.h"
-#include "tools/korvel-link/LinkToolOwner.h"
 
 #include <QCoreApplication>
 
@@ -27,40 +26,8 @@
 
 namespace {
 
-constexpr std::size_t ImageSize = 34612;
 constexpr std::size_t FirmwareSize = 1 << 20;
 constexpr std::uint8_t Capability = 0x60; // numbered frames, 750-byte chunks
-
-std::vector<std::uint8_t> Image() {
-    std::vector<std::uint8_t> image(ImageSize);
-    unsigned sum = 0;
-    for (std::size_t i = 2; i < image.size(); ++i) {
-        image[i] = static_cast<std::uint8_t>(i * 13 + 1);
-        sum += image[i];
-    }
-    image[0] = static_cast<std::uint8_t>(sum);
-    image[1] = static_cast<std::uint8_t>(sum >> 8);
-    return image;
-}
-
-// A program folder with the shipped language file, for the whole run.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        std::filesystem::copy_file(std::filesystem::path(KORVEL_BENCH_RESOURCES) / "KorvelNG.txt", path_ / "KorvelNG.txt");
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 devsim::DeviceOptions Device() {
     devsim::DeviceOptions options;
@@ -73,48 +40,16 @@ devsim::DeviceOptions Device() {
     return options;
 }
 
-struct JobResult {
-    double Seconds = 0;
-    std::size_t Frames = 0; // frames the device got and sent
-    bool Done = false;
-};
-
 // One job against a simulated device waiting on a loopback port.
 JobResult RunJob(const Folder& folder, devsim::DeviceOptions options, int job, const QString& file,
                  const std::function<bool(const devsim::SimulatedDevice&)>& done) {
-    std::uint16_t port = 0;
-    int error = 0;
-    const char* step = "";
-    const int listener = OpenListener(0x7F000001, 0, 1, port, error, step);
     devsim::SimulatedDevice device(options);
-    std::thread peer([&] {
-        if (WaitReadable(listener, 5000)) {
-            device.Run(::accept(listener, nullptr, nullptr));
-        }
-    });
-    LinkToolHost host(QString::fromStdString((folder.Path() / "").string()));
-    host.Echo = false;
-    host.Answer = true;
-    host.Facts.ConfigType = 1;
-    host.Facts.StoredSerialNumber = "----";
     Cfg_Daten_Fkt::Arguments arguments;
     arguments.Way = Cfg_Daten_Fkt::WayTcp;
-    arguments.Address = "127.0.0.1:" + QString::number(port);
     arguments.JobKind = job;
     arguments.FileName = file;
-    JobResult result;
-    const auto start = std::chrono::steady_clock::now();
-    {
-        LinkToolOwner owner(host, true);
-        host.OnClock = [&owner] { owner.Session()->SendFrame(Geraetebefehle::Clock({26, 12, 17, 11, 0, 0})); };
-        owner.Run(arguments);
-    }
-    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    device.Stop();
-    peer.join();
-    ::close(listener);
+    JobResult result = RunDeviceJob(device, folder.Text(), arguments);
     result.Done = done(device);
-    result.Frames = device.Received().size() + static_cast<std::size_t>(device.SentFrames());
     return result;
 }
 

@@ -116,41 +116,14 @@ private:
     TestHost& host_;
 };
 
-// A simulated device in direct mode that waits long enough on its port for the relay to connect.
-class WaitingDevice {
-public:
-    ~WaitingDevice() { Stop(); }
-    QString Start(DeviceOptions options) {
-        Device = std::make_unique<SimulatedDevice>(std::move(options));
-        auto listener = std::make_shared<loopback::PeerListener>();
-        thread_ = std::thread([device = Device.get(), listener] {
-            const int socket = listener->Accept(30000);
-            if (socket >= 0) {
-                device->Run(socket);
-            }
-        });
-        return "127.0.0.1:" + QString::number(listener->Port());
-    }
-    void Stop() {
-        if (Device) {
-            Device->Stop();
-        }
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-    std::unique_ptr<SimulatedDevice> Device;
-
-private:
-    std::thread thread_;
-};
+// The relay connects to a device later than a session would: its devices wait longer on their ports.
+constexpr int RelayAcceptMs = 30000;
 
 class Relay : public ::testing::Test {
 protected:
     void TearDown() override {
         owner_.reset();
-        for (WaitingDevice& device : devices_) {
+        for (LoopbackDevice& device : devices_) {
             device.Stop();
         }
     }
@@ -168,7 +141,7 @@ protected:
     TempDir dir_;
     TestHost host_{dir_};
     std::unique_ptr<RelayOwner> owner_ = std::make_unique<RelayOwner>(host_);
-    std::array<WaitingDevice, 2> devices_;
+    std::array<LoopbackDevice, 2> devices_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -351,7 +324,7 @@ protected:
     void StartRelay(bool enciphered, const QStringList& more = {}, std::size_t devices = 0) {
         QStringList arguments = more;
         for (std::size_t i = 0; i < devices; ++i) {
-            arguments << "--device" << QString("471%1=%2").arg(i + 1).arg(devices_[i].Start(Device()));
+            arguments << "--device" << QString("471%1=%2").arg(i + 1).arg(devices_[i].Start(Device(), RelayAcceptMs));
         }
         if (enciphered) {
             arguments << "--key" << RelayKey;

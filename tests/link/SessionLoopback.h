@@ -67,12 +67,12 @@ class LoopbackDevice {
 public:
     ~LoopbackDevice() { Stop(); }
 
-    // The address a session of the TCP way connects to.
-    QString Start(DeviceOptions options) {
+    // The address a session of the TCP way connects to; the device waits `acceptMs` for it.
+    QString Start(DeviceOptions options, int acceptMs = 5000) {
         Device = std::make_unique<SimulatedDevice>(std::move(options));
         auto listener = std::make_shared<loopback::PeerListener>();
-        thread_ = std::thread([device = Device.get(), listener] {
-            const int socket = listener->Accept(5000);
+        thread_ = std::thread([device = Device.get(), listener, acceptMs] {
+            const int socket = listener->Accept(acceptMs);
             if (socket >= 0) {
                 device->Run(socket);
             }
