@@ -18,10 +18,14 @@ namespace {
 // The keys of one section, each converted by its form and written when present.
 class SectionKeys {
 public:
-    SectionKeys(const IniFile& ini, const char* section) : ini_(ini), section_(section) {}
+    SectionKeys(const IniFile& ini, const char* section)
+        : ini_(ini), section_(section), exists_(ini.SectionExists(section)) {}
 
     // The value as the file holds it (Windows-1252), "**" for a missing key.
     std::string Raw(const std::string& key) const {
+        if (!exists_) {
+            return std::string(AbsentValue);
+        }
         return Utf8ToCp1252(ini_.ReadString(section_, key, std::string(AbsentValue)));
     }
     std::optional<std::string> Present(const std::string& key) const {
@@ -63,6 +67,7 @@ public:
 private:
     const IniFile& ini_;
     std::string section_;
+    bool exists_; // a file without the section skips its keys at once
 };
 
 std::string Numbered(const char* stem, std::size_t n, const char* tail = "") {
