@@ -4,6 +4,7 @@
 #include "common/Cp1252.h"
 #include "model/FieldText.h"
 #include "model/RemoteAccessFlags.h"
+#include "servicecenter/update/UpdateFileName.h"
 #include "servicecenter/update/UpdateValues.h"
 
 #include <algorithm>
@@ -80,9 +81,8 @@ struct CustomerKey {
     std::size_t Text;
 };
 constexpr CustomerKey CustomerKeys[] = {
-    {"Name", 0},        {"Firma", 1},   {"Strasse", 2}, {"PLZ", 3},   {"Ort", 4},
-    {"Fernzugang1", 5}, {"Telefon", 6}, {"Fax", 7},     {"Mobil", 8}, {"EMail", 9},
-    {"Fernzugang2", 12}, {"Info", 10},
+    {"Name", 0},    {"Firma", 1}, {"Strasse", 2}, {"PLZ", 3},   {"Ort", 4},          {"Fernzugang1", 5},
+    {"Telefon", 6}, {"Fax", 7},   {"Mobil", 8},   {"EMail", 9}, {"Fernzugang2", 12}, {"Info", 10},
 };
 
 void ApplyKunde(const IniFile& ini, CustomerRecord& record) {
@@ -154,9 +154,12 @@ struct TargetNumberKey {
     std::int32_t NslTargetEntry::*Field;
 };
 constexpr TargetNumberKey TargetNumberKeys[] = {
-    {"_Way", false, &NslTargetEntry::PathSelect},       {"_Typ", false, &NslTargetEntry::TargetKind},
-    {"_ReRout", true, &NslTargetEntry::IpTiming1},      {"_ReRoutIntv", false, &NslTargetEntry::IpTiming2},
-    {"_Pollf", false, &NslTargetEntry::TransferValue1}, {"_Zeit_Stoer", false, &NslTargetEntry::TransferValue2},
+    {"_Way", false, &NslTargetEntry::PathSelect},
+    {"_Typ", false, &NslTargetEntry::TargetKind},
+    {"_ReRout", true, &NslTargetEntry::IpTiming1},
+    {"_ReRoutIntv", false, &NslTargetEntry::IpTiming2},
+    {"_Pollf", false, &NslTargetEntry::TransferValue1},
+    {"_Zeit_Stoer", false, &NslTargetEntry::TransferValue2},
 };
 
 // Targets 2 to 4: an empty identifier takes target 1's, when that has one.
@@ -214,7 +217,7 @@ struct SysEventKey {
     std::size_t CodeSlot;
 };
 constexpr SysEventKey SysEventKeys[SysEventCount] = {
-    {"Weg1", 0}, {"Weg2", 1}, {"Lan2", 2}, {"Netz", 3}, {"Batt", 4},
+    {"Weg1", 0},   {"Weg2", 1}, {"Lan2", 2},  {"Netz", 3},     {"Batt", 4},
     {"System", 5}, {"Sabo", 9}, {"Reset", 6}, {"Revision", 8},
 };
 constexpr std::size_t DelayedEventCount = 7;
@@ -361,6 +364,15 @@ std::optional<UpdateFile> UpdateFile::Read(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return UpdateFile(std::move(ini));
+}
+
+std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programFolder,
+                                           std::string_view name) {
+    const std::optional<std::filesystem::path> file = UpdateFilePath(programFolder, name);
+    if (!file) {
+        return std::nullopt;
+    }
+    return Read(*file);
 }
 
 void UpdateFile::ApplyTo(ConfigImage& image, OptionBlock& options) const {

@@ -10,7 +10,9 @@
 // The fallback text of every key; it and an empty value mean "leave the field".
 inline constexpr std::string_view AbsentValue = "**";
 
-inline bool IsAbsent(std::string_view value) { return value.empty() || value == AbsentValue; }
+inline bool IsAbsent(std::string_view value) {
+    return value.empty() || value == AbsentValue;
+}
 
 // A whole decimal number with an optional sign that fits 32 bits; none for anything else (no "$" or
 // "0x" hexadecimal, no blanks inside).

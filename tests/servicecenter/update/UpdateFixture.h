@@ -48,7 +48,9 @@ inline Patch Text(std::size_t offset, std::size_t width, const std::string& cp12
     return {in, offset, bytes};
 }
 inline Patch Octets(std::size_t offset, unsigned a, unsigned b, unsigned c, unsigned d) {
-    return {Patch::Image, offset, {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)}};
+    return {Patch::Image,
+            offset,
+            {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)}};
 }
 inline Patch Byte(std::size_t offset, unsigned value) {
     return {Patch::Image, offset, std::string(1, static_cast<char>(value))};
@@ -64,8 +66,8 @@ inline std::string ShellQuoted(const std::string& text) {
 
 // Writes the entries as an ini file with crudini (UTF-8) and turns it into Windows-1252 with iconv
 // (or leaves it UTF-8). Values with blanks at an end are set one by one, as a merge would drop them.
-inline void WriteUpdateFile(const TempDir& dir, const std::filesystem::path& file, const std::vector<IniEntry>& entries,
-                            bool toCp1252 = true) {
+inline void WriteUpdateFile(const TempDir& dir, const std::filesystem::path& file,
+                            const std::vector<IniEntry>& entries, bool toCp1252 = true) {
     const std::filesystem::path utf8 = dir / "utf8.ini";
     const std::filesystem::path merge = dir / "merge.ini";
     std::filesystem::remove(utf8);
@@ -73,10 +75,11 @@ inline void WriteUpdateFile(const TempDir& dir, const std::filesystem::path& fil
     std::string sets;
     std::string section;
     for (const IniEntry& entry : entries) {
-        const bool blankEnd = !entry.Value.empty() && (entry.Value.front() == ' ' || entry.Value.back() == ' ');
+        const bool blankEnd =
+            !entry.Value.empty() && (entry.Value.front() == ' ' || entry.Value.back() == ' ');
         if (blankEnd) {
-            sets += " && crudini --set " + ShellQuoted(utf8.string()) + " " + ShellQuoted(entry.Section) + " " +
-                    ShellQuoted(entry.Key) + " " + ShellQuoted(entry.Value);
+            sets += " && crudini --set " + ShellQuoted(utf8.string()) + " " + ShellQuoted(entry.Section) +
+                    " " + ShellQuoted(entry.Key) + " " + ShellQuoted(entry.Value);
             continue;
         }
         if (entry.Section != section) {
@@ -86,7 +89,8 @@ inline void WriteUpdateFile(const TempDir& dir, const std::filesystem::path& fil
         text += entry.Key + " = " + entry.Value + "\n";
     }
     TempDir::WriteFile(merge, text);
-    std::string command = "crudini --merge " + ShellQuoted(utf8.string()) + " < " + ShellQuoted(merge.string()) + sets;
+    std::string command =
+        "crudini --merge " + ShellQuoted(utf8.string()) + " < " + ShellQuoted(merge.string()) + sets;
     command += toCp1252 ? " && iconv -f UTF-8 -t WINDOWS-1252 " + ShellQuoted(utf8.string()) + " > " +
                               ShellQuoted(file.string())
                         : " && cp " + ShellQuoted(utf8.string()) + " " + ShellQuoted(file.string());
@@ -120,8 +124,9 @@ protected:
     }
 
     // Every byte of both records equals the bytes before the update with the patches laid over them.
-    void ExpectOnly(const std::vector<unsigned char>& imageBefore, const std::vector<unsigned char>& optionsBefore,
-                    const std::vector<Patch>& patches, const std::string& label = {}) {
+    void ExpectOnly(const std::vector<unsigned char>& imageBefore,
+                    const std::vector<unsigned char>& optionsBefore, const std::vector<Patch>& patches,
+                    const std::string& label = {}) {
         std::vector<unsigned char> imageWant = imageBefore;
         std::vector<unsigned char> optionsWant = optionsBefore;
         for (const Patch& patch : patches) {
@@ -137,8 +142,8 @@ protected:
                             const char* what, const std::string& label) {
         for (std::size_t i = 0; i < got.size(); ++i) {
             if (got[i] != want[i]) {
-                ADD_FAILURE() << label << ": " << what << " byte " << i << " is " << int(got[i]) << ", expected "
-                              << int(want[i]);
+                ADD_FAILURE() << label << ": " << what << " byte " << i << " is " << int(got[i])
+                              << ", expected " << int(want[i]);
                 return;
             }
         }

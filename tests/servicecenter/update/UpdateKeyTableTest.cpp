@@ -13,14 +13,20 @@ struct KeyRow {
     Patch Want;
 };
 
-std::string N(std::size_t n) { return std::to_string(n); }
+std::string N(std::size_t n) {
+    return std::to_string(n);
+}
 
 std::vector<KeyRow> CustomerRows() {
     const Patch::Region o = Patch::Options;
     return {
         {{"Kunde", "Name", "Muster GmbH"}, Text(CUSTOMER_AT(CustomerName), 71, "Muster GmbH", o)},
         {{"Kunde", "Firma", "Wach AG"}, Text(CUSTOMER_AT(Company), 71, "Wach AG", o)},
-        {{"Kunde", "Strasse", "Hauptstraße 5"}, Text(CUSTOMER_AT(Street), 71, "Hauptstra\xDF" "e 5", o)},
+        {{"Kunde", "Strasse", "Hauptstraße 5"},
+         Text(CUSTOMER_AT(Street), 71,
+              "Hauptstra\xDF"
+              "e 5",
+              o)},
         {{"Kunde", "PLZ", "12345"}, Text(CUSTOMER_AT(ZipCode), 6, "12345", o)},
         {{"Kunde", "Ort", "Köln"}, Text(CUSTOMER_AT(City), 51, "K\xF6ln", o)},
         {{"Kunde", "Fernzugang1", "0301111"}, Text(CUSTOMER_AT(RemoteAccessNumber), 21, "0301111", o)},
@@ -66,8 +72,10 @@ std::vector<KeyRow> PathRows() {
     const std::size_t ip = IMAGE_AT(IpPathBlock);
     return {
         {{"Weg", "IP_DHCP", "0"}, Word(ip + offsetof(IpPathBlock, DhcpIp), 0)},
-        {{"Weg", "IpAdresse", "192.168.0.10"}, Octets(ip + offsetof(IpPathBlock, WanAddress1), 192, 168, 0, 10)},
-        {{"Weg", "SubNetMaske", "255.255.255.0"}, Octets(ip + offsetof(IpPathBlock, WanAddress2), 255, 255, 255, 0)},
+        {{"Weg", "IpAdresse", "192.168.0.10"},
+         Octets(ip + offsetof(IpPathBlock, WanAddress1), 192, 168, 0, 10)},
+        {{"Weg", "SubNetMaske", "255.255.255.0"},
+         Octets(ip + offsetof(IpPathBlock, WanAddress2), 255, 255, 255, 0)},
         {{"Weg", "Gateway", "192.168.0.1"}, Octets(ip + offsetof(IpPathBlock, WanAddress3), 192, 168, 0, 1)},
         {{"Weg", "Firewall", "1"}, Word(ip + offsetof(IpPathBlock, FireWall), 1)},
         {{"Weg", "Ping", "1"}, Word(ip + offsetof(IpPathBlock, Ping), 1)},
@@ -107,7 +115,8 @@ std::vector<KeyRow> TargetRows() {
         word("_Pollf", offsetof(NslTargetEntry, TransferValue1), 60 + v, 60 + v);
         word("_Zeit_Stoer", offsetof(NslTargetEntry, TransferValue2), 300 + v, 300 + v);
         for (std::size_t k = 1; k <= 4; ++k) {
-            const std::size_t entry = offsetof(NslTargetEntry, TrustCentre) + (k - 1) * sizeof(TrustCentreEntry);
+            const std::size_t entry =
+                offsetof(NslTargetEntry, TrustCentre) + (k - 1) * sizeof(TrustCentreEntry);
             const std::string number = "0800" + N(n) + N(k);
             rows.push_back({{"Ziele", z + "_SchlVerRufNr" + N(k), number},
                             Text(TargetAt(n, entry + offsetof(TrustCentreEntry, TcId)), 21, number)});
@@ -167,8 +176,8 @@ std::vector<KeyRow> RoutineRows() {
         add(ro + "Alle", 1, call + offsetof(RoutineNslCall, AllTargets), 1);
         add(ro + "VorlZeit", 5 + v, call + offsetof(RoutineNslCall, LeadTime), 5 + v);
         for (std::size_t d = 1; d <= 8; ++d) {
-            add(ro + "Dest" + N(d), static_cast<std::int32_t>(d), call + offsetof(RoutineNslCall, Targets) + 4 * (d - 1),
-                static_cast<std::int32_t>(d));
+            add(ro + "Dest" + N(d), static_cast<std::int32_t>(d),
+                call + offsetof(RoutineNslCall, Targets) + 4 * (d - 1), static_cast<std::int32_t>(d));
         }
     }
     add("ActivateStör2Weg", 1, offsetof(OptionBlock, TwoWayRoutineOn), 1);
@@ -186,15 +195,17 @@ std::vector<KeyRow> RoutineRows() {
     add("StörRStartVerzmax", 50, fault + offsetof(FaultCallRecord, DelayMax), 50);
     add("StörREinheit", 1, fault + offsetof(FaultCallRecord, DelayUnit), 1);
     for (std::size_t d = 1; d <= 8; ++d) {
-        rows.push_back({{"Routine", "StörRDest" + N(d), N(d)},
-                        Byte(fault + offsetof(FaultCallRecord, Targets) + (d - 1), static_cast<unsigned>(d))});
+        rows.push_back(
+            {{"Routine", "StörRDest" + N(d), N(d)},
+             Byte(fault + offsetof(FaultCallRecord, Targets) + (d - 1), static_cast<unsigned>(d))});
     }
     return rows;
 }
 
 // Configuration type 3 (IP + GSM): ISDN numbers with MSNs, the IP and the GSM block.
 std::vector<KeyRow> RemoteAccessRows() {
-    std::vector<KeyRow> rows = {{{"Fernzu", "RemoteActiv", "2"}, Word(OPTION_AT(RemoteAccessMode), 2, Patch::Options)}};
+    std::vector<KeyRow> rows = {
+        {{"Fernzu", "RemoteActiv", "2"}, Word(OPTION_AT(RemoteAccessMode), 2, Patch::Options)}};
     const auto isdn = [](std::size_t k, std::size_t field) {
         return EntryAt<IsdnRemoteEntry>(IMAGE_AT(IsdnRemoteTable), k - 1, field);
     };
@@ -204,7 +215,9 @@ std::vector<KeyRow> RemoteAccessRows() {
     const auto gsm = [](std::size_t k, std::size_t field) {
         return EntryAt<GsmRemoteEntry>(IMAGE_AT(GsmRemoteTable), k - 1, field);
     };
-    const auto flag = [](std::size_t k, std::size_t offset) { return Word(offset, static_cast<std::int32_t>(k)); };
+    const auto flag = [](std::size_t k, std::size_t offset) {
+        return Word(offset, static_cast<std::int32_t>(k));
+    };
     for (std::size_t k = 1; k <= 4; ++k) {
         rows.push_back({{"Fernzu", "NrISDNPSTNATln" + N(k), "0401" + N(k)},
                         Text(isdn(k, offsetof(IsdnRemoteEntry, Number)), 21, "0401" + N(k))});
@@ -214,14 +227,16 @@ std::vector<KeyRow> RemoteAccessRows() {
                         Text(isdn(k, offsetof(IsdnRemoteEntry, Name)), 21, "55" + N(k))});
     }
     for (std::size_t k = 1; k <= 4; ++k) {
-        rows.push_back({{"Fernzu", "ServISDNPSTN" + N(k), N(k)}, flag(k, isdn(k, offsetof(IsdnRemoteEntry, FlagA)))});
+        rows.push_back(
+            {{"Fernzu", "ServISDNPSTN" + N(k), N(k)}, flag(k, isdn(k, offsetof(IsdnRemoteEntry, FlagA)))});
     }
     for (std::size_t k = 1; k <= 4; ++k) {
         rows.push_back({{"Fernzu", "NrIPAdr" + N(k), "10.0.0." + N(k)},
                         Octets(ip(k, offsetof(IpRemoteEntry, Address)), 10, 0, 0, static_cast<unsigned>(k))});
     }
     for (std::size_t k = 1; k <= 4; ++k) {
-        rows.push_back({{"Fernzu", "ServIpAdr" + N(k), N(k)}, flag(k, ip(k, offsetof(IpRemoteEntry, FlagA)))});
+        rows.push_back(
+            {{"Fernzu", "ServIpAdr" + N(k), N(k)}, flag(k, ip(k, offsetof(IpRemoteEntry, FlagA)))});
     }
     for (std::size_t k = 1; k <= 4; ++k) {
         rows.push_back({{"Fernzu", "NrGSM" + N(k), "0171" + N(k)},
@@ -229,7 +244,8 @@ std::vector<KeyRow> RemoteAccessRows() {
     }
     // The GSM entry's remote service flag is its helpdesk column, the third flag.
     for (std::size_t k = 1; k <= 4; ++k) {
-        rows.push_back({{"Fernzu", "ServGSM" + N(k), N(k)}, flag(k, gsm(k, offsetof(GsmRemoteEntry, FlagC)))});
+        rows.push_back(
+            {{"Fernzu", "ServGSM" + N(k), N(k)}, flag(k, gsm(k, offsetof(GsmRemoteEntry, FlagC)))});
     }
     return rows;
 }
@@ -323,7 +339,8 @@ TEST_F(UpdateKeyTable, AFileThatSetsNothingLeavesTheRecordsByteIdentical) {
             entries.push_back({"Kunde", "Kundennummer", "99"});
             entries.push_back({"Unbekannt", "Name", "x"});
             ASSERT_TRUE(Apply(File(entries)));
-            ExpectOnly(imageBefore, optionsBefore, {}, "type " + std::to_string(type) + ", value \"" + value + "\"");
+            ExpectOnly(imageBefore, optionsBefore, {},
+                       "type " + std::to_string(type) + ", value \"" + value + "\"");
         }
     }
 }

@@ -1,5 +1,5 @@
-#include "servicecenter/update/UpdateFileName.h"
 #include "servicecenter/update/UpdateValues.h"
+#include "servicecenter/update/UpdateFileName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ TEST(ParseDottedIp, SplitsAtTheFirstThreeDotsAndKeepsTheLowByte) {
     };
     const Case cases[] = {
         {"192.168.0.10", {192, 168, 0, 10}},
-        {"10.1.2", {10, 1, 0, 2}},       // the third octet has no dot: empty, the rest is the fourth
-        {"1.2.3.4.5", {1, 2, 3, 0}},     // "4.5" is no number
-        {"300.1.1.1", {44, 1, 1, 1}},    // low 8 bits
-        {"77", {0, 0, 0, 77}},           // no dot
+        {"10.1.2", {10, 1, 0, 2}},    // the third octet has no dot: empty, the rest is the fourth
+        {"1.2.3.4.5", {1, 2, 3, 0}},  // "4.5" is no number
+        {"300.1.1.1", {44, 1, 1, 1}}, // low 8 bits
+        {"77", {0, 0, 0, 77}},        // no dot
         {"abc", {0, 0, 0, 0}},
         {"-1.x.3.4", {255, 0, 3, 4}},
         {"1..3.4", {1, 0, 3, 4}},
@@ -75,8 +75,8 @@ TEST(UpdateFilePath, OpensOnlyAPlainNameInsideTheUpdateFolder) {
     EXPECT_EQ(UpdateFilePath(folder, "Wartung.ini"), folder / "Update" / "Wartung.ini");
     EXPECT_EQ(UpdateFilePath(folder, "Prüfung 2.ini"), folder / "Update" / "Prüfung 2.ini");
     EXPECT_EQ(UpdateFilePath(folder, "ohne Endung"), folder / "Update" / "ohne Endung");
-    for (const char* name : {"", ".", "..", "../KorvelNG.ini", "../../etc/passwd", "/etc/passwd", "Daten/a.ini",
-                             "Daten\\a.ini", "..\\a.ini", "a..ini", "a/../b.ini"}) {
+    for (const char* name : {"", ".", "..", "../KorvelNG.ini", "../../etc/passwd", "/etc/passwd",
+                             "Daten/a.ini", "Daten\\a.ini", "..\\a.ini", "a..ini", "a/../b.ini"}) {
         EXPECT_EQ(UpdateFilePath(folder, name), std::nullopt) << name;
     }
     EXPECT_EQ(UpdateFilePath(folder, std::string("a\0b.ini", 7)), std::nullopt);
