@@ -33,6 +33,9 @@ inline void WriteCustomerFile(const std::filesystem::path& path, const CustomerF
     NewConfigurationChoice choice;
     choice.ConfigType = file.Type;
     choice.SystemName = file.SystemName;
+    if (HasIpType(file.Type)) {
+        choice.IpType = OfferedIpTypes(file.Type).front();
+    }
     BuildNewConfiguration(*image, *options, choice);
     SetText(image->SystemName, file.SystemName);
     SetText(options->CustomerRecord.CustomerName, file.CustomerName);
