@@ -45,16 +45,19 @@ void BM_ScanCustomerFiles(benchmark::State& state) {
         WriteCustomerFiles(folder.dir / "Daten");
         ScriptedDialogs dialogs;
         auto form = std::make_unique<TMainForm>(folder.Path(), QString());
+        form->FormActivate(); // reads the texts, the [TypText] extensions among them
         form->MenuItem("MenuServiceCenteraktivieren")->trigger();
         auto* centre = dynamic_cast<TFormConversion_Center*>(form->ConversionCenterWindow);
         state.ResumeTiming();
         centre->ScanCustomerFiles();
         state.PauseTiming();
-        if (centre->TableConVer.Count() != Files) {
-            state.SkipWithError("not every file was taken");
-        }
+        const int rows = centre->TableConVer.Count();
         form.reset();
         state.ResumeTiming();
+        if (rows != Files) {
+            state.SkipWithError(("rows: " + std::to_string(rows)).c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_ScanCustomerFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
