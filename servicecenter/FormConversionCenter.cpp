@@ -300,14 +300,14 @@ void TFormConversion_Center::BuildActionGroup() {
     GroupBoxAktion = Make<QGroupBox>(this, "GroupBoxAktion");
     GroupBoxAktion->setGeometry(136, 276, 300, 90);
     RadioButtonEmpf = Make<QRadioButton>(GroupBoxAktion, "RadioButtonEmpf");
-    RadioButtonEmpf->setGeometry(10, 20, 140, 20);
+    RadioButtonEmpf->setGeometry(8, 20, 158, 20);
     RadioButtonHelpdesk = Make<QRadioButton>(GroupBoxAktion, "RadioButtonHelpdesk");
-    RadioButtonHelpdesk->setGeometry(10, 46, 140, 20);
+    RadioButtonHelpdesk->setGeometry(8, 46, 158, 20);
     RadioButtonHelpdesk->setText("Helpdesk");
     RadioButtonUpdate = Make<QRadioButton>(GroupBoxAktion, "RadioButtonUpdate");
-    RadioButtonUpdate->setGeometry(150, 20, 145, 20);
+    RadioButtonUpdate->setGeometry(168, 20, 130, 20);
     RadioButtonSenden = Make<QRadioButton>(GroupBoxAktion, "RadioButtonSenden");
-    RadioButtonSenden->setGeometry(150, 46, 145, 20);
+    RadioButtonSenden->setGeometry(168, 46, 130, 20);
     RadioButtonTerminal = Make<QRadioButton>(GroupBoxAktion, "RadioButtonTerminal");
     RadioButtonTerminal->setGeometry(10, 66, 140, 20);
     RadioButtonTerminal->setVisible(false);
