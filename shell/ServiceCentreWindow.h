@@ -17,4 +17,6 @@ public:
     virtual void AppendConnectionInfo(const QString& text) = 0;
     // One of RadioButtonEmpf, RadioButtonSenden and RadioButtonUpdate is checked.
     virtual bool TransferChoiceChecked() const = 0;
+    // Shows the window in front and clears its background flag.
+    virtual void ShowWindow() = 0;
 };

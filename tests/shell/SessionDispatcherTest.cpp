@@ -28,6 +28,7 @@ public:
     }
     void AppendConnectionInfo(const QString& text) override { calls_ << "centre:info:" + text; }
     bool TransferChoiceChecked() const override { return Choice; }
+    void ShowWindow() override { calls_ << "centre:show"; }
 
 private:
     QStringList& calls_;
