@@ -184,6 +184,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
 
 TMainForm::~TMainForm() {
     delete activeFrame_.data(); // its destructor reaches the main window
+    delete findChild<QWidget*>("Frame_HlpDsk"); // so does the service view's
     delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();
