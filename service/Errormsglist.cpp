@@ -1,14 +1,12 @@
 #include "service/Errormsglist.h"
 
 #include "common/LanguageTexts.h"
-#include "service/Framehlpdsk.h"
-#include "service/ServiceViewHost.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTextEdit>
 
-TFormErrorMsgTxt::TFormErrorMsgTxt(QWidget* owner, TFrame_HlpDsk* ownerWindow)
+TFormErrorMsgTxt::TFormErrorMsgTxt(QWidget* owner, MessageWindowOwner& ownerWindow)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::WindowStaysOnTopHint),
       ownerWindow_(ownerWindow) {
@@ -36,7 +34,7 @@ TFormErrorMsgTxt::TFormErrorMsgTxt(QWidget* owner, TFrame_HlpDsk* ownerWindow)
     Button1->setFocus();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    const LanguageTexts texts(ownerWindow_->Host().LanguageFile().toStdString());
+    const LanguageTexts texts(ownerWindow_.LanguageFile().toStdString());
     setWindowTitle(QString::fromStdString(texts.Text("MsgDlg", "FormName")));
 }
 
@@ -46,7 +44,7 @@ void TFormErrorMsgTxt::AddLine(const QString& text) {
 }
 
 void TFormErrorMsgTxt::FormClose() {
-    ownerWindow_->WindowMessage(TFrame_HlpDsk::WM_MSGDIALOGCLOSED, 0, QString());
+    ownerWindow_.WindowMessage(WM_MSGDIALOGCLOSED, 0, QString());
 }
 
 void TFormErrorMsgTxt::Button1Click() {

@@ -4,14 +4,23 @@
 
 class QPushButton;
 class QTextEdit;
-class TFrame_HlpDsk;
+
+// The window a message window tells of its closing, and where it reads its texts.
+class MessageWindowOwner {
+public:
+    virtual ~MessageWindowOwner() = default;
+    virtual void WindowMessage(int message, int wParam, const QString& lParam) = 0;
+    virtual QString LanguageFile() const = 0;
+};
 
 // The small message window of the service view: non-modal, on top of other windows. However it is
 // closed, it tells its owner window once (WM_MSGDIALOGCLOSED, a direct call) before it hides; it lives
 // on, hidden, until its owner is destroyed.
 class TFormErrorMsgTxt : public QDialog {
 public:
-    TFormErrorMsgTxt(QWidget* owner, TFrame_HlpDsk* ownerWindow);
+    static constexpr int WM_MSGDIALOGCLOSED = 1432;
+
+    TFormErrorMsgTxt(QWidget* owner, MessageWindowOwner& ownerWindow);
 
     QPushButton* Button1 = nullptr;
     QTextEdit* RichEditMsg = nullptr;
@@ -31,5 +40,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TFrame_HlpDsk* ownerWindow_;
+    MessageWindowOwner& ownerWindow_;
 };

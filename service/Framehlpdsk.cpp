@@ -245,7 +245,7 @@ void TFrame_HlpDsk::FillControlTables() {
 }
 
 void TFrame_HlpDsk::ReadTexts() {
-    const LanguageTexts texts(host_.LanguageFile().toStdString());
+    const LanguageTexts texts(LanguageFile().toStdString());
     const auto text = [&](const char* section, const char* key) {
         return QString::fromStdString(texts.Text(section, key));
     };
@@ -417,15 +417,19 @@ void TFrame_HlpDsk::LoadLedImages() {
     }
 }
 
+QString TFrame_HlpDsk::LanguageFile() const {
+    return host_.LanguageFile();
+}
+
 void TFrame_HlpDsk::WindowMessage(int message, int, const QString&) {
-    if (message == WM_MSGDIALOGCLOSED) {
+    if (message == TFormErrorMsgTxt::WM_MSGDIALOGCLOSED) {
         Component("PanelSysCheck")->setEnabled(true);
         Component("PanelInbetrieb")->setEnabled(true);
     }
 }
 
 void TFrame_HlpDsk::ShowMessageWindow(const QString& text) {
-    auto* window = new TFormErrorMsgTxt(this, this);
+    auto* window = new TFormErrorMsgTxt(this, *this);
     MessageWindows.push_back(window);
     window->AddLine(text);
     window->show();

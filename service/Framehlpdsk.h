@@ -2,6 +2,7 @@
 
 #include "link/HelpdeskView.h"
 #include "link/forms/WindowTimers.h"
+#include "service/Errormsglist.h"
 
 #include <QHash>
 #include <QString>
@@ -19,20 +20,17 @@ class QTabWidget;
 class QTextEdit;
 class ServiceViewHost;
 class SessionTimer;
-class TFormErrorMsgTxt;
 class TFormHlpdskDbg;
 class TFrameHlpDskWart;
 
 // The console of an online service session with one connected device: its identification, the live
 // states of lines, ports, areas and system conditions, both transmission paths with their signal
 // bars, a text log, and the service commands. The main window owns it across sessions.
-class TFrame_HlpDsk : public QWidget, public HelpdeskView {
+class TFrame_HlpDsk : public QWidget, public HelpdeskView, public MessageWindowOwner {
 public:
     static constexpr int LedCount = 95;
     static constexpr int LegendCount = 39;
     static constexpr int NodeKindCount = 41;
-    // The message the message windows send their owner when they close.
-    static constexpr int WM_MSGDIALOGCLOSED = 1432;
 
     // The timers run on `clock` when one is given (tests), else on Qt timers.
     TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessionClock* clock = nullptr);
@@ -146,7 +144,8 @@ public:
     void CheckBox1Click();
 
     // The window message of the message windows; handled synchronously on the GUI thread.
-    void WindowMessage(int message, int wParam, const QString& lParam);
+    void WindowMessage(int message, int wParam, const QString& lParam) override;
+    QString LanguageFile() const override;
 
     // Session start and end.
     void StartTransferAnimation() override;
