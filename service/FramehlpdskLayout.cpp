@@ -26,6 +26,7 @@ using enum Kind;
 
 constexpr int Hidden = 1;
 constexpr int Disabled = 2;
+constexpr int Opaque = 4; // a panel that covers the console when shown
 
 // One component, or a numbered series (`first` to `last`, each `dx`, `dy` further on). A caption
 // of "#" is the component's number.
@@ -74,10 +75,10 @@ constexpr Part Console[] = {
     One(Label, "LabelWartungAktiv", "", 560, 8, 300, 16, Hidden, "WartungAktiv"),
     One(Button, "ButtonWartTest", "", 506, 466, 110, 25, Disabled),
     One(Button, "ButtonAsInBTest", "", 506, 440, 110, 25, Disabled),
-    One(Panel, "PanelGround", "", 740, 470, 150, 40, Hidden),
+    One(Panel, "PanelGround", "", 740, 470, 150, 40, Hidden | Opaque),
     One(Button, "ButtonIPIntPara", "", 506, 570, 110, 25, Hidden),
     One(Button, "ButtonErstAuslDel", "", 506, 518, 110, 25, Hidden | Disabled),
-    One(RichEdit, "RichEditHlpDsk", "", 6, 436, 494, 208),
+    One(RichEdit, "RichEditHlpDsk", "", 6, 436, 494, 178),
     One(Button, "ButtonTrennen", "", 622, 492, 110, 25, Disabled),
     One(Button, "ButtonHistorie", "", 622, 440, 110, 25, Disabled),
     One(Button, "ButtonTerminal", "", 622, 466, 110, 25, Disabled),
@@ -213,7 +214,7 @@ constexpr Part Console[] = {
     Row(Label, "LabelPortInv", 9, 10, "PanelPort9_10", 54, 2, 24, 16, 0, 19, Hidden),
     Row(Button, "ButtonPort", 9, 10, "PanelPort9_10", 2, 0, 30, 18, 0, 19, Hidden | Disabled, "#"),
 
-    One(Panel, "PanelHistButton", "", 506, 482, 216, 120, Hidden),
+    One(Panel, "PanelHistButton", "", 506, 482, 216, 120, Hidden | Opaque),
     One(Label, "LabelHistAktion", "PanelHistButton", 4, 2, 186, 16, 0, "LabelHistAktion"),
     One(Button, "ButtonHistServ", "PanelHistButton", 110, 79, 102, 20, Hidden),
     One(Button, "ButtonHistSystem", "PanelHistButton", 4, 19, 102, 20),
@@ -286,7 +287,7 @@ constexpr Part Console[] = {
 
 // The path detail panel with its IP parameter panels.
 constexpr Part PathDetails[] = {
-    One(Panel, "PanelDetailWeg", "", 226, -12, 278, 582, Hidden),
+    One(Panel, "PanelDetailWeg", "", 226, -12, 278, 582, Hidden | Opaque),
     Img("ImageOKWeg", "PanelDetailWeg", 4, 4),
     One(Label, "LabelOkWeg", "PanelDetailWeg", 22, 4, 42, 16),
     Img("ImageGestoertWeg", "PanelDetailWeg", 66, 4),
@@ -295,11 +296,11 @@ constexpr Part PathDetails[] = {
     One(Label, "LabelInaktivWeg", "PanelDetailWeg", 158, 4, 46, 16),
     Img("ImageAufbauWeg", "PanelDetailWeg", 206, 4),
     One(Label, "LabelAufbauWeg", "PanelDetailWeg", 224, 4, 52, 16),
-    Img("ImageLedKey", "PanelDetailWeg", 4, 214, Hidden),
-    One(Label, "LabelKey", "PanelDetailWeg", 22, 214, 220, 16, Hidden),
+    Img("ImageLedKey", "PanelDetailWeg", 4, 212, Hidden),
+    One(Label, "LabelKey", "PanelDetailWeg", 22, 212, 94, 16, Hidden),
     One(Panel, "Panel11", "PanelDetailWeg", 3, 24, 272, 2),
-    One(Button, "ButtonBack", "PanelDetailWeg", 200, 550, 72, 25),
-    One(Button, "ButtonModemInfos", "PanelDetailWeg", 112, 550, 84, 25, Hidden | Disabled),
+    One(Button, "ButtonBack", "PanelDetailWeg", 200, 208, 72, 22),
+    One(Button, "ButtonModemInfos", "PanelDetailWeg", 118, 208, 78, 22, Hidden | Disabled),
     One(Panel, "Panel2Weg", "PanelDetailWeg", 3, 120, 240, 86),
     Img("ImageLed2Weg", "Panel2Weg", 4, 4, Hidden),
     One(Label, "Label2Weg", "Panel2Weg", 22, 4, 214, 16, Hidden),
@@ -377,7 +378,7 @@ constexpr Part PathDetails[] = {
 
 // The commissioning panel.
 constexpr Part Commissioning[] = {
-    One(Panel, "PanelInbetrieb", "", -735, 303, 873, 590, Hidden),
+    One(Panel, "PanelInbetrieb", "", -735, 303, 873, 590, Hidden | Opaque),
     One(Label, "LabelInbetrieb", "PanelInbetrieb", 10, 10, 380, 20),
     Row(Image, "ImageRout", 1, 4, "PanelInbetrieb", 350, 202, 16, 16, 20, 0),
     Row(Image, "ImageWeg1Idx", 1, 2, "PanelInbetrieb", 350, 242, 16, 16, 20, 0),
@@ -385,7 +386,7 @@ constexpr Part Commissioning[] = {
     Row(Image, "ImageNetzIdx", 1, 2, "PanelInbetrieb", 350, 282, 16, 16, 20, 0),
     Row(Image, "ImageBattIdx", 1, 2, "PanelInbetrieb", 350, 302, 16, 16, 20, 0),
     Row(Image, "ImageInbZ1Nr", 1, 4, "PanelInbetrieb", 62, 442, 16, 16, 80, 0),
-    One(Label, "LabelInbTest", "PanelInbetrieb", 10, 180, 200, 16),
+    One(Label, "LabelInbTest", "PanelInbetrieb", 10, 180, 180, 16),
     Row(Label, "Label", 38, 41, "PanelInbetrieb", 350, 184, 18, 16, 20, 0, 0, "#"),
     One(Label, "LabelInBNr", "PanelInbetrieb", 200, 180, 100, 16),
     One(Label, "LabelInbSts", "PanelInbetrieb", 350, 164, 120, 16),
@@ -449,7 +450,7 @@ constexpr Part Commissioning[] = {
 
 // The system check panel.
 constexpr Part SystemCheck[] = {
-    One(Panel, "PanelSysCheck", "", -686, 243, 873, 590, Hidden),
+    One(Panel, "PanelSysCheck", "", -686, 243, 873, 590, Hidden | Opaque),
     One(Label, "LabelSysCheck", "PanelSysCheck", 10, 10, 380, 20),
     Img("ImageIpLink", "PanelSysCheck", 520, 232),
     Img("ImageIpDhcp", "PanelSysCheck", 520, 252),
@@ -458,21 +459,21 @@ constexpr Part SystemCheck[] = {
     Img("ImageIpGateWay", "PanelSysCheck", 520, 292),
     Img("ImageIpDns", "PanelSysCheck", 520, 312),
     Img("ImageIpNTP", "PanelSysCheck", 520, 332),
-    Row(Image, "ImageZiel1R", 1, 4, "PanelSysCheck", 62, 472, 16, 16, 80, 0),
+    Row(Image, "ImageZiel1R", 1, 4, "PanelSysCheck", 62, 470, 16, 16, 70, 0),
     One(Label, "LabelIPTest", "PanelSysCheck", 300, 210, 200, 16),
-    Row(Label, "Label", 22, 25, "PanelSysCheck", 62, 454, 18, 16, 80, 0, 0, "#"),
+    Row(Label, "Label", 22, 25, "PanelSysCheck", 62, 450, 18, 16, 70, 0, 0, "#"),
     One(Label, "LabelAdrPingen", "PanelSysCheck", 300, 376, 120, 16),
-    One(Label, "LabelPingAnt1", "PanelSysCheck", 540, 232, 320, 16),
-    Row(Label, "LabelPingAnt", 3, 9, "PanelSysCheck", 540, 252, 320, 16, 0, 20),
+    One(Label, "LabelPingAnt1", "PanelSysCheck", 540, 232, 150, 16),
+    Row(Label, "LabelPingAnt", 3, 9, "PanelSysCheck", 540, 252, 150, 16, 0, 20),
     One(Label, "LabelSysSts", "PanelSysCheck", 520, 210, 120, 16),
     One(Label, "LPingManu", "PanelSysCheck", 640, 398, 220, 16),
     One(Label, "LPingGateway", "PanelSysCheck", 700, 292, 160, 16),
     One(Label, "LPingDns", "PanelSysCheck", 700, 312, 160, 16),
     One(Label, "LPingNtp", "PanelSysCheck", 700, 332, 160, 16),
     One(Label, "Label29", "PanelSysCheck", 300, 420, 120, 16),
-    Row(Label, "LPingR", 1, 4, "PanelSysCheck", 10, 492, 76, 16, 80, 0),
+    Row(Label, "LPingR", 1, 4, "PanelSysCheck", 10, 490, 66, 16, 70, 0),
     One(Label, "LabelZiele", "PanelSysCheck", 10, 380, 180, 16),
-    One(Label, "LabelStsZ", "PanelSysCheck", 200, 380, 150, 16),
+    One(Label, "LabelStsZ", "PanelSysCheck", 200, 380, 90, 16),
     One(Label, "LabelLinkUp1", "PanelSysCheck", 300, 440, 60, 16, Hidden, "Link"),
     Img("ImageLinkUp1", "PanelSysCheck", 362, 440, Hidden),
     One(Label, "Label2Weg1", "PanelSysCheck", 400, 440, 60, 16, 0, "2Weg"),
@@ -489,14 +490,14 @@ constexpr Part SystemCheck[] = {
     One(Check, "ChBoxIpNtp", "PanelSysCheck", 300, 330, 210, 20),
     One(Check, "ChBoxIpPingArd", "PanelSysCheck", 300, 350, 210, 20),
     One(Combo, "CBoxZiel1", "PanelSysCheck", 10, 400, 180, 22, Disabled),
-    One(Check, "ChBoxPingIPZiel", "PanelSysCheck", 10, 426, 180, 20, Disabled),
-    Row(Check, "CBoxZ1R", 1, 4, "PanelSysCheck", 10, 470, 50, 20, 80, 0, Disabled),
+    One(Check, "ChBoxPingIPZiel", "PanelSysCheck", 10, 426, 130, 20, Disabled),
+    Row(Check, "CBoxZ1R", 1, 4, "PanelSysCheck", 10, 468, 50, 20, 70, 0, Disabled),
     One(Button, "ButtonSchliessen", "PanelSysCheck", 250, 550, 110, 25),
     Row(Button, "Button", 8, 15, "PanelSysCheck", 276, 230, 20, 20, 0, 20, Hidden),
     One(Button, "Button17", "PanelSysCheck", 276, 390, 20, 20, Hidden),
     Row(Edit, "EditManuIP", 1, 4, "PanelSysCheck", 300, 396, 40, 22, 44, 0),
     One(Button, "ButtonAlle", "PanelSysCheck", 370, 550, 110, 25),
-    One(Check, "ChBoxPingAlleZiele", "PanelSysCheck", 10, 446, 180, 20, Disabled),
+    One(Check, "ChBoxPingAlleZiele", "PanelSysCheck", 150, 426, 130, 20, Disabled),
     One(Button, "ButtonBackHelpdesk", "PanelSysCheck", 490, 550, 140, 25),
     One(Edit, "EditPingLen", "PanelSysCheck", 664, 418, 60, 22),
     One(Panel, "Panel5", "PanelSysCheck", 401, 57, 318, 57),
@@ -512,18 +513,18 @@ constexpr Part SystemCheck[] = {
     One(Label, "LabelSysChNotdone", "Panel5", 124, 32, 120, 16),
     One(Panel, "PanelIPPara1", "PanelSysCheck", 15, 57, 258, 143),
     One(Label, "LabelIpSubTxt1", "PanelIPPara1", 22, 20, 80, 16),
-    One(Label, "LabelIpSub1", "PanelIPPara1", 104, 20, 150, 16),
+    One(Label, "LabelIpSub1", "PanelIPPara1", 104, 20, 100, 16),
     One(Label, "LabelIpGate1Txt1", "PanelIPPara1", 22, 36, 80, 16),
-    One(Label, "LabelIpGate1a", "PanelIPPara1", 104, 36, 150, 16),
+    One(Label, "LabelIpGate1a", "PanelIPPara1", 104, 36, 100, 16),
     One(Label, "Label26", "PanelIPPara1", 22, 52, 80, 16, Hidden, "LabelGate2"),
-    One(Label, "Label27", "PanelIPPara1", 104, 52, 150, 16, Hidden),
+    One(Label, "Label27", "PanelIPPara1", 104, 52, 100, 16, Hidden),
     One(Label, "LabelIpDns1Txt1", "PanelIPPara1", 22, 68, 80, 16),
-    One(Label, "LabelIpDNS1a", "PanelIPPara1", 104, 68, 150, 16),
-    One(Label, "LabelIpDNS2a", "PanelIPPara1", 104, 84, 150, 16),
+    One(Label, "LabelIpDNS1a", "PanelIPPara1", 104, 68, 100, 16),
+    One(Label, "LabelIpDNS2a", "PanelIPPara1", 104, 84, 100, 16),
     One(Label, "LabelIpDns2Txt1", "PanelIPPara1", 22, 84, 80, 16),
-    One(Label, "LabelIpNtp1", "PanelIPPara1", 104, 100, 150, 16),
+    One(Label, "LabelIpNtp1", "PanelIPPara1", 104, 100, 100, 16),
     One(Label, "LabelIpNtpTxt1", "PanelIPPara1", 22, 100, 80, 16),
-    One(Label, "LabelIpMac1", "PanelIPPara1", 104, 116, 150, 16),
+    One(Label, "LabelIpMac1", "PanelIPPara1", 104, 116, 100, 16),
     One(Label, "LabelIPMacTxt1", "PanelIPPara1", 22, 116, 80, 16),
     Img("ImageSub1", "PanelIPPara1", 4, 20),
     Img("ImageGate1a", "PanelIPPara1", 4, 36),
@@ -533,11 +534,11 @@ constexpr Part SystemCheck[] = {
     Img("ImageDns2a", "PanelIPPara1", 4, 84),
     One(Label, "LabelIPTxt1", "PanelIPPara1", 22, 4, 80, 16),
     Img("ImageIP1", "PanelIPPara1", 4, 4),
-    One(Label, "LabelIpAdr1", "PanelIPPara1", 104, 4, 150, 16),
-    One(Label, "LabelMitDhcp1", "PanelIPPara1", 150, 124, 50, 16),
-    Img("ImageMitDhcp1", "PanelIPPara1", 132, 124),
-    One(Label, "LabelOhneDhcp1", "PanelIPPara1", 220, 124, 36, 16),
-    Img("ImageOhneDhcp1", "PanelIPPara1", 202, 124),
+    One(Label, "LabelIpAdr1", "PanelIPPara1", 104, 4, 100, 16),
+    One(Label, "LabelMitDhcp1", "PanelIPPara1", 224, 4, 32, 16),
+    Img("ImageMitDhcp1", "PanelIPPara1", 206, 4),
+    One(Label, "LabelOhneDhcp1", "PanelIPPara1", 224, 20, 32, 16),
+    Img("ImageOhneDhcp1", "PanelIPPara1", 206, 20),
     One(Panel, "Panel6", "PanelIPPara1", 4, 140, 250, 1),
 };
 
@@ -603,9 +604,10 @@ void TFrame_HlpDsk::BuildComponents() {
                     widget->setVisible(!(part.flags & Hidden));
                 }
                 widget->setEnabled(!(part.flags & Disabled));
-                if (part.kind == Panel && part.h > 2) {
+                if (part.flags & Opaque) {
                     widget->setAutoFillBackground(true);
-                } else if (part.kind == Panel) {
+                    qobject_cast<QFrame*>(widget)->setFrameShape(QFrame::StyledPanel);
+                } else if (part.kind == Panel && part.h <= 2) {
                     qobject_cast<QFrame*>(widget)->setFrameShape(QFrame::HLine);
                     qobject_cast<QFrame*>(widget)->setFrameShadow(QFrame::Sunken);
                 }

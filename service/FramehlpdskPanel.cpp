@@ -143,6 +143,9 @@ void TFrame_HlpDsk::ShowNodePanel(const QString& nodeName, int nodeIndex) {
     }
     QWidget* lines2to8 = Component("PanelLineLed2_8");
     lines2to8->resize(lines2to8->width(), 122);
+    // Lines 10 to 15 come back after a node that showed line 9 alone.
+    QWidget* lines9to15 = Component("PanelLineLed9_15");
+    lines9to15->resize(lines9to15->width(), 143);
     Component("LabelPortTxt2")->show();
 
     const auto showSim = [this](std::optional<int> top) {
@@ -185,13 +188,11 @@ void TFrame_HlpDsk::ShowNodePanel(const QString& nodeName, int nodeIndex) {
             Component("LabelPortTxt2")->hide();
             showSim(120);
             break;
-        case 31: {
+        case 31:
             NodeBoardCode = 9;
-            QWidget* lines9to15 = Component("PanelLineLed9_15");
             lines9to15->resize(lines9to15->width(), 20);
             showSim(230);
             break;
-        }
         case 33:
             if (PanelVariant != 1) {
                 panels = 248;

@@ -292,6 +292,7 @@ TEST_F(ServiceView, NodeKindLayoutsMoveAndResizeTheirRows) {
     EXPECT_EQ(Find("ButtonSim")->y(), 230);
     ShowNode(34);
     EXPECT_FALSE(Shown("LabelBlocken"));
+    EXPECT_EQ(Find("PanelLineLed9_15")->height(), 143); // lines 10-15 show again after a MIW3 board
     // The unchanged row keeps the node kind shown before and shows the default masks.
     ShowNode(36);
     EXPECT_EQ(frame->SelectedNodeKind, 34);
