@@ -173,7 +173,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     setObjectName("Frame_HlpDsk");
     resize(894, 650);
     BuildComponents();
-    BuildTimers(clock);
+    BuildTimers();
     ImageRemoteCfg = Get<QLabel>("ImageRemoteCfg");
     RichEditHlpDsk = Get<QTextEdit>("RichEditHlpDsk");
     PageControl1 = Get<QTabWidget>("PageControl1");
@@ -214,7 +214,7 @@ TFrame_HlpDsk::~TFrame_HlpDsk() {
     RestoreMainLayout();
 }
 
-void TFrame_HlpDsk::BuildTimers(ManualSessionClock*) {
+void TFrame_HlpDsk::BuildTimers() {
     TimerHlpDskTraffic = &windowTimers_.Add(5000, [this] { TimerHlpDskTrafficTimer(); });
     TimerHlpDskTerm = &windowTimers_.Add(0, [this] { TimerHlpDskTermTimer(); });
     TimerLedFremd = &windowTimers_.Add(1000, [this] { TimerLedFremdTimer(); });

@@ -301,7 +301,7 @@ private:
     void FillControlTables();
     void ReadTexts();
     void ReadSignalBarSettings();
-    void BuildTimers(ManualSessionClock* clock);
+    void BuildTimers();
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;

@@ -1,6 +1,7 @@
 #include "service/LedImages.h"
 
 #include <QPainter>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -63,4 +64,9 @@ const std::vector<QPixmap>& LedImages::Tree() {
         return list;
     }();
     return images;
+}
+
+void LedImages::SetTreeImage(QTreeWidgetItem& node, int index) {
+    node.setIcon(0, QIcon(Tree().at(static_cast<std::size_t>(index))));
+    node.setData(0, TreeImageRole, index);
 }

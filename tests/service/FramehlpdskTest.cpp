@@ -2,6 +2,7 @@
 // panel of each node kind, command enabling, the remote-configuration LED and the alarm-box layout.
 #include "link/ManualSessionClock.h"
 #include "service/Framehlpdsk.h"
+#include "service/LedImages.h"
 #include "service/SignalBar.h"
 #include "tests/support/PageHarness.h"
 
@@ -133,6 +134,41 @@ TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConne
     EXPECT_TRUE(frame->TimerHlpDskTerm->Enabled());
     EXPECT_FALSE(frame->TimerHlpDskTraffic->Enabled());
     EXPECT_EQ(MissingKeys(), std::vector<std::string>{});
+}
+
+TEST_F(ServiceView, TimersRunOnTheClockAndTheDisplayTimerFiresOnlyWithAnInterval) {
+    Open();
+    auto& term = dynamic_cast<ManualSessionClock::Timer&>(*frame->TimerHlpDskTerm);
+    auto& maintenance = dynamic_cast<ManualSessionClock::Timer&>(*frame->TimerWartung);
+    clock.Advance(59999);
+    EXPECT_EQ(term.Fired(), 0); // enabled with interval 0
+    EXPECT_EQ(maintenance.Fired(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(maintenance.Fired(), 1);
+    frame->SetDisplayTimer(500);
+    clock.Advance(500);
+    EXPECT_EQ(term.Fired(), 1);
+    frame->SetDisplayTimer(0);
+    clock.Advance(5000);
+    EXPECT_EQ(term.Fired(), 1);
+    frame->StartTrafficTimer();
+    clock.Advance(4000);
+    frame->StartTrafficTimer(); // keeps running: fires at 5000 after the first start
+    clock.Advance(1000);
+    EXPECT_EQ(dynamic_cast<ManualSessionClock::Timer&>(*frame->TimerHlpDskTraffic).Fired(), 1);
+    frame->StopTrafficTimer();
+    EXPECT_FALSE(frame->TimerHlpDskTraffic->Enabled());
+}
+
+TEST_F(ServiceView, TreeNodesShowTheSharedTreeImages) {
+    Open();
+    QTreeWidgetItem node;
+    LedImages::SetTreeImage(node, 5);
+    EXPECT_EQ(node.data(0, LedImages::TreeImageRole).toInt(), 5);
+    const QImage picture = node.icon(0).pixmap(16, 16).toImage();
+    EXPECT_EQ(picture.pixelColor(8, 8), QColor(255, 255, 0));
+    EXPECT_EQ(LedImages::Tree().size(), 6u);
+    EXPECT_EQ(LedImages::Led().size(), 11u);
 }
 
 TEST_F(ServiceView, DestroyingTheFrameGivesTheMainWindowItsPictureAndHelpContextBack) {
