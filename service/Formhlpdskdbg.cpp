@@ -1,7 +1,8 @@
 #include "service/Formhlpdskdbg.h"
 
 // Filled by the debug trace dialog's issue; the frame only holds and deletes it.
-TFormHlpdskDbg::TFormHlpdskDbg(QWidget* owner, const QString&, const QString&, const QString&) : QDialog(owner) {
+TFormHlpdskDbg::TFormHlpdskDbg(QWidget* owner, const QString&, const QString&, const QString&)
+    : QDialog(owner) {
     setObjectName("FormHlpdskDbg");
 }
 

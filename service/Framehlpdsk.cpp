@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,74 +30,127 @@ struct KeyOf {
 
 // The labels captioned from [HlpDsk], in reading order.
 constexpr const char* CaptionedLabels[] = {
-    "LabelHlpDsk", "LabelRuhe", "Labelausgel", "LabelChange", "LabelOffen", "LabelGeschlossen", "LabelOk",
-    "LabelStoerung", "LabelInaktiv", "LabelNetzSpg", "LabelBattSpg", "LabelClock", "LabelALWarte",
-    "LabelSmsWartes", "LabelWartung", "LabelCfg", "LabelDeviceType", "LabelKunde", "LabelKonfiguriert",
-    "LabelSerialNr", "LabelTime", "LabelVoiceWartes", "LabelSim", "LabelTreeOK", "LabelTreeStoe",
-    "LabelTreeInaktiv", "LabelTreeAusge", "LabelKey", "LabelGsmSig", "LabelLedLineTrouble", "LabelHw",
-    "LabelIPTxt", "LabelIpSubTxt", "LabelIpGate1Txt", "LabelIpGate2Txt", "LabelIpDns1Txt", "LabelIpDns2Txt",
-    "LabelIpNtpTxt", "LabelIPMacTxt", "LabelLinkUp", "LabelMitDhcp", "LabelOhneDhcp", "LabelSysCheck",
-    "LabelInbetrieb", "LabelInBNr", "LabelInbTest", "LabelTestOk", "LabelIPTest", "LabelAdrPingen",
-    "LabelPingAnt1", "LabelPingAnt9", "LabelPingAnt3", "LabelPingAnt4", "LabelPingAnt5", "LabelPingAnt6",
-    "LabelPingAnt7", "LabelPingAnt8", "LabelSysSts", "LabelZustand", "LabelInbSts", "LabelInbOk",
-    "LabelInbAktiv", "LabelInbError", "LabelInbNotAvail", "LabelNotdone", "LabelSysChOk", "LabelSysChAktiv",
-    "LabelSysChError", "LabelSysChNotAvail", "LabelSysChNotdone", "LabelKeyAvail", "LabelVbTestZiele",
-    "LabelInbZiele", "LabelInbStsZ", "LabelZiele", "LabelStsZ", "LabelIPTxt1", "LabelIpSubTxt1",
-    "LabelIpGate1Txt1", "LabelIpNtpTxt1", "LabelIPMacTxt1", "LabelMitDhcp1", "LabelOhneDhcp1", "LabelKey1",
-    "LabelPortInv4", "LabelPortInv3", "LabelIpDns1Txt1", "LabelIpDns2Txt1", "LabelStsVbCheck", "LabelAufbau",
-    "LabelInaktiv1", "LabelUnscharf", "LabelSBereit", "LabelScharf", "LabelZwScharf", "LabelBerH",
-    "LabelBlocken", "Labelgeblockt", "LabelSaboaktiv", "LabelIntLink", "LabelIntIP", "LabelIntSub",
-    "LabelIntMac", "LableIntGate", "LabelMitDhcp2", "LabelOhneDhcp2", "LabelVbStoer", "LabelVbStoer1",
-    "LabelSysGma", "LabelPortInv1", "LabelPortInv2", "LabelPortInv5", "LabelPortInv6", "LabelPortInv7",
-    "LabelPortInv8", "LabelPortInv9", "LabelPortInv10", "LabelAlarmBox", "LabelOkWeg", "LabelGestoertWeg",
-    "LabelInaktivWeg", "LabelAufbauWeg", "LabelUmtsSig", "LabelInaktiv2", "LabelPingLen", "LabelRemoteCfg",
+    "LabelHlpDsk",      "LabelRuhe",        "Labelausgel",     "LabelChange",        "LabelOffen",
+    "LabelGeschlossen", "LabelOk",          "LabelStoerung",   "LabelInaktiv",       "LabelNetzSpg",
+    "LabelBattSpg",     "LabelClock",       "LabelALWarte",    "LabelSmsWartes",     "LabelWartung",
+    "LabelCfg",         "LabelDeviceType",  "LabelKunde",      "LabelKonfiguriert",  "LabelSerialNr",
+    "LabelTime",        "LabelVoiceWartes", "LabelSim",        "LabelTreeOK",        "LabelTreeStoe",
+    "LabelTreeInaktiv", "LabelTreeAusge",   "LabelKey",        "LabelGsmSig",        "LabelLedLineTrouble",
+    "LabelHw",          "LabelIPTxt",       "LabelIpSubTxt",   "LabelIpGate1Txt",    "LabelIpGate2Txt",
+    "LabelIpDns1Txt",   "LabelIpDns2Txt",   "LabelIpNtpTxt",   "LabelIPMacTxt",      "LabelLinkUp",
+    "LabelMitDhcp",     "LabelOhneDhcp",    "LabelSysCheck",   "LabelInbetrieb",     "LabelInBNr",
+    "LabelInbTest",     "LabelTestOk",      "LabelIPTest",     "LabelAdrPingen",     "LabelPingAnt1",
+    "LabelPingAnt9",    "LabelPingAnt3",    "LabelPingAnt4",   "LabelPingAnt5",      "LabelPingAnt6",
+    "LabelPingAnt7",    "LabelPingAnt8",    "LabelSysSts",     "LabelZustand",       "LabelInbSts",
+    "LabelInbOk",       "LabelInbAktiv",    "LabelInbError",   "LabelInbNotAvail",   "LabelNotdone",
+    "LabelSysChOk",     "LabelSysChAktiv",  "LabelSysChError", "LabelSysChNotAvail", "LabelSysChNotdone",
+    "LabelKeyAvail",    "LabelVbTestZiele", "LabelInbZiele",   "LabelInbStsZ",       "LabelZiele",
+    "LabelStsZ",        "LabelIPTxt1",      "LabelIpSubTxt1",  "LabelIpGate1Txt1",   "LabelIpNtpTxt1",
+    "LabelIPMacTxt1",   "LabelMitDhcp1",    "LabelOhneDhcp1",  "LabelKey1",          "LabelPortInv4",
+    "LabelPortInv3",    "LabelIpDns1Txt1",  "LabelIpDns2Txt1", "LabelStsVbCheck",    "LabelAufbau",
+    "LabelInaktiv1",    "LabelUnscharf",    "LabelSBereit",    "LabelScharf",        "LabelZwScharf",
+    "LabelBerH",        "LabelBlocken",     "Labelgeblockt",   "LabelSaboaktiv",     "LabelIntLink",
+    "LabelIntIP",       "LabelIntSub",      "LabelIntMac",     "LableIntGate",       "LabelMitDhcp2",
+    "LabelOhneDhcp2",   "LabelVbStoer",     "LabelVbStoer1",   "LabelSysGma",        "LabelPortInv1",
+    "LabelPortInv2",    "LabelPortInv5",    "LabelPortInv6",   "LabelPortInv7",      "LabelPortInv8",
+    "LabelPortInv9",    "LabelPortInv10",   "LabelAlarmBox",   "LabelOkWeg",         "LabelGestoertWeg",
+    "LabelInaktivWeg",  "LabelAufbauWeg",   "LabelUmtsSig",    "LabelInaktiv2",      "LabelPingLen",
+    "LabelRemoteCfg",
 };
 
 constexpr KeyOf LabelKeys[] = {
-    {"LabelTreeOK", "LabelOk"}, {"LabelInbOk", "LabelOk"}, {"LabelSysChOk", "LabelOk"}, {"LabelOkWeg", "LabelOk"},
-    {"LabelTreeStoe", "LabelStoerung"}, {"LabelGestoertWeg", "LabelStoerung"},
-    {"LabelTreeInaktiv", "LabelInaktiv"}, {"LabelInaktiv1", "LabelInaktiv"}, {"LabelInaktivWeg", "LabelInaktiv"},
-    {"LabelInaktiv2", "LabelInaktiv"}, {"LabelTreeAusge", "Labelausgel"}, {"LabelLedLineTrouble", "LabelSaboLed"},
-    {"LabelPingAnt1", "LabelPingAnt"}, {"LabelPingAnt3", "LabelPingAnt"}, {"LabelPingAnt4", "LabelPingAnt"},
-    {"LabelPingAnt5", "LabelPingAnt"}, {"LabelPingAnt6", "LabelPingAnt"}, {"LabelPingAnt7", "LabelPingAnt"},
-    {"LabelPingAnt8", "LabelPingAnt"}, {"LabelPingAnt9", "LabelPingAnt"}, {"LabelInbSts", "LabelSysSts"},
-    {"LabelInbAktiv", "LabelAktiv"}, {"LabelSysChAktiv", "LabelAktiv"}, {"LabelInbError", "LabelError"},
-    {"LabelSysChError", "LabelError"}, {"LabelInbNotAvail", "LabelNotAvail"}, {"LabelSysChNotAvail", "LabelNotAvail"},
-    {"LabelSysChNotdone", "LabelNotdone"}, {"LabelZiele", "LabelInbZiele"}, {"LabelStsZ", "LabelInbStsZ"},
-    {"LabelIPTxt1", "LabelIPTxt"}, {"LabelIntIP", "LabelIPTxt"}, {"LabelIpSubTxt1", "LabelIpSubTxt"},
-    {"LabelIntSub", "LabelIpSubTxt"}, {"LabelIpGate1Txt1", "LabelIpGate1Txt"}, {"LableIntGate", "LabelIpGate1Txt"},
-    {"LabelIpNtpTxt1", "LabelIpNtpTxt"}, {"LabelIPMacTxt1", "LabelIPMacTxt"}, {"LabelIntMac", "LabelIPMacTxt"},
-    {"LabelMitDhcp1", "LabelMitDhcp"}, {"LabelMitDhcp2", "LabelMitDhcp"}, {"LabelOhneDhcp1", "LabelOhneDhcp"},
-    {"LabelOhneDhcp2", "LabelOhneDhcp"}, {"LabelKey1", "LabelKey"}, {"LabelPortInv1", "LabelInvert"},
-    {"LabelPortInv2", "LabelInvert"}, {"LabelPortInv3", "LabelInvert"}, {"LabelPortInv4", "LabelInvert"},
-    {"LabelPortInv5", "LabelInvert"}, {"LabelPortInv6", "LabelInvert"}, {"LabelPortInv7", "LabelInvert"},
-    {"LabelPortInv8", "LabelInvert"}, {"LabelPortInv9", "LabelInvert"}, {"LabelPortInv10", "LabelInvert"},
-    {"LabelIpDns1Txt1", "LabelIpDns1Txt"}, {"LabelIpDns2Txt1", "LabelIpDns2Txt"}, {"LabelIntLink", "LabelLinkUp"},
-    {"LabelVbStoer1", "LabelVbStoer"}, {"LabelAufbauWeg", "LabelAufbau"},
+    {"LabelTreeOK", "LabelOk"},
+    {"LabelInbOk", "LabelOk"},
+    {"LabelSysChOk", "LabelOk"},
+    {"LabelOkWeg", "LabelOk"},
+    {"LabelTreeStoe", "LabelStoerung"},
+    {"LabelGestoertWeg", "LabelStoerung"},
+    {"LabelTreeInaktiv", "LabelInaktiv"},
+    {"LabelInaktiv1", "LabelInaktiv"},
+    {"LabelInaktivWeg", "LabelInaktiv"},
+    {"LabelInaktiv2", "LabelInaktiv"},
+    {"LabelTreeAusge", "Labelausgel"},
+    {"LabelLedLineTrouble", "LabelSaboLed"},
+    {"LabelPingAnt1", "LabelPingAnt"},
+    {"LabelPingAnt3", "LabelPingAnt"},
+    {"LabelPingAnt4", "LabelPingAnt"},
+    {"LabelPingAnt5", "LabelPingAnt"},
+    {"LabelPingAnt6", "LabelPingAnt"},
+    {"LabelPingAnt7", "LabelPingAnt"},
+    {"LabelPingAnt8", "LabelPingAnt"},
+    {"LabelPingAnt9", "LabelPingAnt"},
+    {"LabelInbSts", "LabelSysSts"},
+    {"LabelInbAktiv", "LabelAktiv"},
+    {"LabelSysChAktiv", "LabelAktiv"},
+    {"LabelInbError", "LabelError"},
+    {"LabelSysChError", "LabelError"},
+    {"LabelInbNotAvail", "LabelNotAvail"},
+    {"LabelSysChNotAvail", "LabelNotAvail"},
+    {"LabelSysChNotdone", "LabelNotdone"},
+    {"LabelZiele", "LabelInbZiele"},
+    {"LabelStsZ", "LabelInbStsZ"},
+    {"LabelIPTxt1", "LabelIPTxt"},
+    {"LabelIntIP", "LabelIPTxt"},
+    {"LabelIpSubTxt1", "LabelIpSubTxt"},
+    {"LabelIntSub", "LabelIpSubTxt"},
+    {"LabelIpGate1Txt1", "LabelIpGate1Txt"},
+    {"LableIntGate", "LabelIpGate1Txt"},
+    {"LabelIpNtpTxt1", "LabelIpNtpTxt"},
+    {"LabelIPMacTxt1", "LabelIPMacTxt"},
+    {"LabelIntMac", "LabelIPMacTxt"},
+    {"LabelMitDhcp1", "LabelMitDhcp"},
+    {"LabelMitDhcp2", "LabelMitDhcp"},
+    {"LabelOhneDhcp1", "LabelOhneDhcp"},
+    {"LabelOhneDhcp2", "LabelOhneDhcp"},
+    {"LabelKey1", "LabelKey"},
+    {"LabelPortInv1", "LabelInvert"},
+    {"LabelPortInv2", "LabelInvert"},
+    {"LabelPortInv3", "LabelInvert"},
+    {"LabelPortInv4", "LabelInvert"},
+    {"LabelPortInv5", "LabelInvert"},
+    {"LabelPortInv6", "LabelInvert"},
+    {"LabelPortInv7", "LabelInvert"},
+    {"LabelPortInv8", "LabelInvert"},
+    {"LabelPortInv9", "LabelInvert"},
+    {"LabelPortInv10", "LabelInvert"},
+    {"LabelIpDns1Txt1", "LabelIpDns1Txt"},
+    {"LabelIpDns2Txt1", "LabelIpDns2Txt"},
+    {"LabelIntLink", "LabelLinkUp"},
+    {"LabelVbStoer1", "LabelVbStoer"},
+    {"LabelAufbauWeg", "LabelAufbau"},
 };
 
 // The buttons captioned from [HlpDsk], in reading order.
 constexpr const char* CaptionedButtons[] = {
-    "ButtonWarteSDel", "ButtonHistorie", "ButtonTerminal", "ButtonTrennen", "ButtonAbbruch", "ButtonHistError",
-    "ButtonHistServ", "ButtonHistSystem", "ButtonHistErstaus", "ButtonHistPort", "ButtonHistWaySts",
-    "ButtonHistEventAll", "ButtonHistEventLine", "ButtonEreignisSp", "ButtonWart", "ButtonWarteschl",
-    "ButtonAsInBTest", "ButtonASKeyChange", "ButtonAsKey", "ButtonClockSet", "ButtonSim", "ButtonHistAll",
-    "ButtonIPPara", "ButtonSchliessen", "ButtonSysCheck", "ButtonTestEnde", "ButtonTestStart", "ButtonInBStart",
-    "ButtonInBEnde", "ButtonInbAbb", "ButtonBackHelpdesk", "ButtonErstAuslDel", "ButtonSaboRueck",
-    "ButtonIPIntPara", "ButtonSigTest", "ButtonDebug", "ButtonWartTest", "ButtonDetails1Weg",
-    "ButtonDetails2Weg", "ButtonBack", "ButtonDetailsSystem", "ButtonModemInfos", "ButtonZAJUpload",
+    "ButtonWarteSDel",     "ButtonHistorie",     "ButtonTerminal",      "ButtonTrennen",     "ButtonAbbruch",
+    "ButtonHistError",     "ButtonHistServ",     "ButtonHistSystem",    "ButtonHistErstaus", "ButtonHistPort",
+    "ButtonHistWaySts",    "ButtonHistEventAll", "ButtonHistEventLine", "ButtonEreignisSp",  "ButtonWart",
+    "ButtonWarteschl",     "ButtonAsInBTest",    "ButtonASKeyChange",   "ButtonAsKey",       "ButtonClockSet",
+    "ButtonSim",           "ButtonHistAll",      "ButtonIPPara",        "ButtonSchliessen",  "ButtonSysCheck",
+    "ButtonTestEnde",      "ButtonTestStart",    "ButtonInBStart",      "ButtonInBEnde",     "ButtonInbAbb",
+    "ButtonBackHelpdesk",  "ButtonErstAuslDel",  "ButtonSaboRueck",     "ButtonIPIntPara",   "ButtonSigTest",
+    "ButtonDebug",         "ButtonWartTest",     "ButtonDetails1Weg",   "ButtonDetails2Weg", "ButtonBack",
+    "ButtonDetailsSystem", "ButtonModemInfos",   "ButtonZAJUpload",
 };
 
 constexpr KeyOf ButtonKeys[] = {
-    {"ButtonTrennen", "ButtonVerb"},      {"ButtonWart", "ButtonTxtWartEin"}, {"ButtonSim", "ButtonSimEin"},
-    {"ButtonHistAll", "ButtonAll"},       {"ButtonInBStart", "ButtonTestStart"},
-    {"ButtonInBEnde", "ButtonTestEnde"}, {"ButtonInbAbb", "ButtonSchliessen"}, {"ButtonIPIntPara", "ButtonIPPara"},
+    {"ButtonTrennen", "ButtonVerb"},       {"ButtonWart", "ButtonTxtWartEin"},
+    {"ButtonSim", "ButtonSimEin"},         {"ButtonHistAll", "ButtonAll"},
+    {"ButtonInBStart", "ButtonTestStart"}, {"ButtonInBEnde", "ButtonTestEnde"},
+    {"ButtonInbAbb", "ButtonSchliessen"},  {"ButtonIPIntPara", "ButtonIPPara"},
+};
+
+// Slots 7 and 9 stay empty.
+constexpr std::pair<std::size_t, const char*> MessageSlots[] = {
+    {0, "MsgNoError"},     {1, "MsgErrorCnt"},      {2, "MsgErrorZiel"},     {3, "MsgKeyError"},
+    {4, "MsgVerbdeaktiv"}, {5, "MsgCheckStopUser"}, {6, "MsgWartTestAktiv"}, {8, "MsgNoWartPWD"},
 };
 
 constexpr const char* CheckBoxes[] = {
-    "ChBoxIpLink", "ChBoxIpDhcp", "ChBoxIpPingArd", "ChBoxInBZiele", "ChBoxInBAlleZiele", "ChBoxIpAdrKonf",
-    "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp", "ChBoxPingIPZiel", "ChBoxPingAlleZiele", "ChBoxKey",
-    "ChBoxRoutine", "ChBoxWeg1", "ChBoxWeg2", "ChBoxNetz", "ChBoxBatt", "ChBoxZum",
+    "ChBoxIpLink",        "ChBoxIpDhcp",    "ChBoxIpPingArd", "ChBoxInBZiele", "ChBoxInBAlleZiele",
+    "ChBoxIpAdrKonf",     "ChBoxIpGateWay", "ChBoxIpDns",     "ChBoxIpNtp",    "ChBoxPingIPZiel",
+    "ChBoxPingAlleZiele", "ChBoxKey",       "ChBoxRoutine",   "ChBoxWeg1",     "ChBoxWeg2",
+    "ChBoxNetz",          "ChBoxBatt",      "ChBoxZum",
 };
 
 const char* KeyFor(std::span<const KeyOf> table, const char* name) {
@@ -118,18 +172,57 @@ QStringList LedOrder() {
     };
     series("ImageLEDLine", 1, 16);
     series("ImageLEDPort", 1, 10);
-    order << "ImageLedAlWartes" << "ImageLedSmsWartes" << "ImageLedVoiceWartes" << "ImageLedWartung"
-          << "ImageLedNetzSpg" << "ImageLedBattSpg" << "ImageLedClock" << "ImageLedISDN" << "ImageLed2Weg"
-          << "ImageLedCfg" << "ImageLedKey" << "ImageLEDKeyAvail" << "ImageLedHw" << "ImageIP" << "ImageSub"
-          << "ImageGate1" << "ImageNtp" << "ImageDns1" << "ImageGate2" << "ImageDns2";
+    order << "ImageLedAlWartes"
+          << "ImageLedSmsWartes"
+          << "ImageLedVoiceWartes"
+          << "ImageLedWartung"
+          << "ImageLedNetzSpg"
+          << "ImageLedBattSpg"
+          << "ImageLedClock"
+          << "ImageLedISDN"
+          << "ImageLed2Weg"
+          << "ImageLedCfg"
+          << "ImageLedKey"
+          << "ImageLEDKeyAvail"
+          << "ImageLedHw"
+          << "ImageIP"
+          << "ImageSub"
+          << "ImageGate1"
+          << "ImageNtp"
+          << "ImageDns1"
+          << "ImageGate2"
+          << "ImageDns2";
     series("ImageZiel1R", 1, 4);
-    order << "ImageIpLink" << "ImageIpDhcp" << "ImageIpPingArd" << "ImageIpKonf" << "ImageIpGateWay" << "ImageIpDns"
-          << "ImageIpNTP" << "ImageIP1" << "ImageSub1" << "ImageGate1a" << "ImageNtp1" << "ImageDns1a"
-          << "ImageDns2a" << "ImageLinkUp" << "ImageLinkUp1" << "ImageLedKey1" << "ImageLed2Weg1"
+    order << "ImageIpLink"
+          << "ImageIpDhcp"
+          << "ImageIpPingArd"
+          << "ImageIpKonf"
+          << "ImageIpGateWay"
+          << "ImageIpDns"
+          << "ImageIpNTP"
+          << "ImageIP1"
+          << "ImageSub1"
+          << "ImageGate1a"
+          << "ImageNtp1"
+          << "ImageDns1a"
+          << "ImageDns2a"
+          << "ImageLinkUp"
+          << "ImageLinkUp1"
+          << "ImageLedKey1"
+          << "ImageLed2Weg1"
           << "ImageStsVbCheck";
     series("ImageBer", 0, 15);
-    order << "ImageSaboAktiv" << "ImageIP2" << "ImageSub2" << "ImageGate5" << "ImageLedState" << "ImageLedState1"
-          << "ImageSysGma" << "ImageLEDALarmBox" << "ImageLedWeg1" << "ImageLedWeg2" << "ImageRemoteCfg";
+    order << "ImageSaboAktiv"
+          << "ImageIP2"
+          << "ImageSub2"
+          << "ImageGate5"
+          << "ImageLedState"
+          << "ImageLedState1"
+          << "ImageSysGma"
+          << "ImageLEDALarmBox"
+          << "ImageLedWeg1"
+          << "ImageLedWeg2"
+          << "ImageRemoteCfg";
     return order;
 }
 
@@ -139,19 +232,45 @@ struct Legend {
 };
 
 constexpr Legend Legends[] = {
-    {"ImageLedRuhe", 2},          {"ImageLedOffen", 2},         {"ImageLedOk", 2},
-    {"ImageLedAusgeloest", 3},    {"ImageLedGeschlossen", 3},   {"ImageLedStoerung", 3},
-    {"ImageLedInaktiv", 1},       {"ImageLedSim", 4},           {"ImageTreeOK", 2},
-    {"ImageTreeStoe", 5},         {"ImageTreeInaktiv", 1},      {"ImageTreeAusge", 3},
-    {"ImageLedLineTrouble", 5},   {"ImageMitDhcp", 2},          {"ImageOhneDhcp", 4},
-    {"ImageSysCheckaktiv", 4},    {"ImageSysCheckOK", 2},       {"ImageSysCheckError", 3},
-    {"ImageSysCheckNotAvail", 5}, {"ImageInbaktiv", 4},         {"ImageInbOk", 2},
-    {"ImageInbError", 3},         {"ImageInbNotAvail", 5},      {"ImageMitDhcp1", 2},
-    {"ImageOhneDhcp1", 4},        {"ImageLEDAufbau", 5},        {"ImageLedInaktiv1", 1},
-    {"ImageSysCheckDefault", 1},  {"ImageSysCheckDefault1", 1}, {"ImageLEDUnscharf", 3},
-    {"ImageSBereit", 5},          {"ImageLEDScharf", 2},        {"ImageMitDhcp2", 2},
-    {"ImageOhneDhcp2", 4},        {"ImageOKWeg", 2},            {"ImageGestoertWeg", 3},
-    {"ImageInaktivWeg", 1},       {"ImageAufbauWeg", 5},        {"ImageLedInaktiv2", 1},
+    {"ImageLedRuhe", 2},
+    {"ImageLedOffen", 2},
+    {"ImageLedOk", 2},
+    {"ImageLedAusgeloest", 3},
+    {"ImageLedGeschlossen", 3},
+    {"ImageLedStoerung", 3},
+    {"ImageLedInaktiv", 1},
+    {"ImageLedSim", 4},
+    {"ImageTreeOK", 2},
+    {"ImageTreeStoe", 5},
+    {"ImageTreeInaktiv", 1},
+    {"ImageTreeAusge", 3},
+    {"ImageLedLineTrouble", 5},
+    {"ImageMitDhcp", 2},
+    {"ImageOhneDhcp", 4},
+    {"ImageSysCheckaktiv", 4},
+    {"ImageSysCheckOK", 2},
+    {"ImageSysCheckError", 3},
+    {"ImageSysCheckNotAvail", 5},
+    {"ImageInbaktiv", 4},
+    {"ImageInbOk", 2},
+    {"ImageInbError", 3},
+    {"ImageInbNotAvail", 5},
+    {"ImageMitDhcp1", 2},
+    {"ImageOhneDhcp1", 4},
+    {"ImageLEDAufbau", 5},
+    {"ImageLedInaktiv1", 1},
+    {"ImageSysCheckDefault", 1},
+    {"ImageSysCheckDefault1", 1},
+    {"ImageLEDUnscharf", 3},
+    {"ImageSBereit", 5},
+    {"ImageLEDScharf", 2},
+    {"ImageMitDhcp2", 2},
+    {"ImageOhneDhcp2", 4},
+    {"ImageOKWeg", 2},
+    {"ImageGestoertWeg", 3},
+    {"ImageInaktivWeg", 1},
+    {"ImageAufbauWeg", 5},
+    {"ImageLedInaktiv2", 1},
 };
 static_assert(std::size(Legends) == TFrame_HlpDsk::LegendCount);
 
@@ -305,7 +424,8 @@ void TFrame_HlpDsk::ReadTexts() {
     Get<QWidget>("ImageLedISDN")->setToolTip(fremd);
     Get<QWidget>("LabelISDN")->setToolTip(fremd);
     Get<QWidget>("LabelWeg1")->setToolTip(fremd);
-    Get<QWidget>("ButtonSigTest")->setToolTip(QString::fromStdString(texts.TextLines("HlpDsk", "HintSigTest")));
+    Get<QWidget>("ButtonSigTest")
+        ->setToolTip(QString::fromStdString(texts.TextLines("HlpDsk", "HintSigTest")));
     const QString help = QString::fromStdString(texts.Text("HlpDsk", "ButtonTxt", ""));
     for (int i = 0; i <= 17; ++i) {
         setText(qPrintable("Button" + QString::number(i)), help);
@@ -319,10 +439,11 @@ void TFrame_HlpDsk::ReadTexts() {
     Texts.StrTreeKnoten0 = hlp("StrTreeKnoten0");
     Texts.WartungAktivTxt = hlp("WartungAktivTxt");
     Texts.WartungVerlTxt = hlp("WartungVerlTxt");
-    for (const char* name : {"ButtonNetzSpgStoer", "ButtonBattSpgStoer", "ButtonIsdnStoer", "Button2WegStoer"}) {
+    for (const char* name :
+         {"ButtonNetzSpgStoer", "ButtonBattSpgStoer", "ButtonIsdnStoer", "Button2WegStoer"}) {
         setText(name, Texts.ButtonTxtStoe);
     }
-    const char* pathKeys[] = {"QXTYP_NO", "QXTYP_ISDN", "QXTYP_X31", "QXTYP_GSM",
+    const char* pathKeys[] = {"QXTYP_NO", "QXTYP_ISDN", "QXTYP_X31",  "QXTYP_GSM",
                               "QXTYP_IP", "QXTYP_PSTN", "QXTYP_GPRS", "QXTYP_UMTS"};
     for (std::size_t i = 0; i < PathNames.size(); ++i) {
         PathNames[i] = text("MainForm", pathKeys[i]);
@@ -335,11 +456,8 @@ void TFrame_HlpDsk::ReadTexts() {
     for (std::size_t i = 0; i < StatusNames.size(); ++i) {
         StatusNames[i] = hlp(qPrintable("Stat" + QString::number(i)));
     }
-    const KeyOf messageSlots[] = {{"0", "MsgNoError"},      {"1", "MsgErrorCnt"},       {"2", "MsgErrorZiel"},
-                                  {"3", "MsgKeyError"},     {"4", "MsgVerbdeaktiv"},    {"5", "MsgCheckStopUser"},
-                                  {"6", "MsgWartTestAktiv"}, {"8", "MsgNoWartPWD"}};
-    for (const KeyOf& slot : messageSlots) {
-        MessageTexts[static_cast<std::size_t>(std::stoi(slot.name))] = hlp(slot.key);
+    for (const auto& [slot, key] : MessageSlots) {
+        MessageTexts[slot] = hlp(key);
     }
     for (const char* name : CheckBoxes) {
         Get<QCheckBox>(name)->setText(hlp(name));
@@ -350,9 +468,10 @@ void TFrame_HlpDsk::ReadTexts() {
     host_.ServiceTree()->clear();
     ResetLeds(0);
     LoadLedImages();
-    Get<QWidget>("LabelKonfiguriertWert")->move(Get<QWidget>("LabelKonfiguriertWert")->x(),
-                                                Get<QWidget>("LabelSerialNrWert")->y());
-    Get<QWidget>("LabelKonfiguriert")->move(Get<QWidget>("LabelKonfiguriert")->x(), Get<QWidget>("LabelSerialNr")->y());
+    Get<QWidget>("LabelKonfiguriertWert")
+        ->move(Get<QWidget>("LabelKonfiguriertWert")->x(), Get<QWidget>("LabelSerialNrWert")->y());
+    Get<QWidget>("LabelKonfiguriert")
+        ->move(Get<QWidget>("LabelKonfiguriert")->x(), Get<QWidget>("LabelSerialNr")->y());
     if (host_.SpecialFunctionMode()) {
         for (const char* name : {"ButtonSaboRueck", "ImageSaboAktiv", "LabelSaboaktiv"}) {
             Component(name)->hide();
@@ -376,9 +495,10 @@ void TFrame_HlpDsk::ReadSignalBarSettings() {
         const char* backgroundKey;
     };
     const Segment segments[] = {
-        {"PanelRed", "PanelUmtsRed", SegmentRed, QColor(255, 0, 0), &GsmRedLimit, &GsmRedBackground, "RotHinterg"},
-        {"PanelYellow", "PanelUmtsYellow", SegmentYellow, QColor(255, 255, 0), &GsmYellowLimit, &GsmYellowBackground,
-         "GelbHinterg"},
+        {"PanelRed", "PanelUmtsRed", SegmentRed, QColor(255, 0, 0), &GsmRedLimit, &GsmRedBackground,
+         "RotHinterg"},
+        {"PanelYellow", "PanelUmtsYellow", SegmentYellow, QColor(255, 255, 0), &GsmYellowLimit,
+         &GsmYellowBackground, "GelbHinterg"},
         {"PanelGreen", "PanelUmtsGreen", SegmentGreen, QColor(0, 255, 0), &GsmGreenLimit, &GsmGreenBackground,
          "GrünHinterg"},
     };
@@ -386,7 +506,7 @@ void TFrame_HlpDsk::ReadSignalBarSettings() {
     const int umtsLeft = Get<QWidget>("PanelUmtsRed")->x();
     for (const Segment& segment : segments) {
         *segment.background = ReadNumber(ini, segment.backgroundKey, "0");
-        const QColor background = *segment.background == 0 ? segment.colour
+        const QColor background = *segment.background == 0   ? segment.colour
                                   : *segment.background == 1 ? QColor(128, 128, 128)
                                                              : QColor(255, 251, 240);
         const int width = static_cast<int>(*segment.limit * 1.5);

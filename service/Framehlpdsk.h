@@ -60,10 +60,11 @@ public:
     std::array<QString, 8> PathNames;
     std::array<QString, 10> MessageTexts;
     struct StoredTexts {
-        QString ButtonTrennen, ButtonVerb, ButtonTxtStoe, ButtonTxtEntStoe, ButtonTxtWartEin, ButtonTxtWartAus,
-            ButtonSimEin, ButtonTxtAlleEin, ButtonTxtAlleAus, ButtonIPPara, ButtonTxtPara1, ButtonTxtPara2,
-            ButtonZAJUpload, LabelLinkUp, LabelLinkDown, LabelAlleZiele, LabelSchnittstDeaktiv, StrLabelMode,
-            StrTreeKnoten0, LabelGerAdr, LabelAbSchaltL, NichtAktiv, PageCtrlNsl, WartungAktivTxt, WartungVerlTxt;
+        QString ButtonTrennen, ButtonVerb, ButtonTxtStoe, ButtonTxtEntStoe, ButtonTxtWartEin,
+            ButtonTxtWartAus, ButtonSimEin, ButtonTxtAlleEin, ButtonTxtAlleAus, ButtonIPPara, ButtonTxtPara1,
+            ButtonTxtPara2, ButtonZAJUpload, LabelLinkUp, LabelLinkDown, LabelAlleZiele,
+            LabelSchnittstDeaktiv, StrLabelMode, StrTreeKnoten0, LabelGerAdr, LabelAbSchaltL, NichtAktiv,
+            PageCtrlNsl, WartungAktivTxt, WartungVerlTxt;
     } Texts;
 
     // Device and session state.

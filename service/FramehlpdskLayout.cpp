@@ -50,8 +50,8 @@ constexpr Part One(Kind kind, const char* name, const char* parent, int x, int y
 constexpr Part Img(const char* name, const char* parent, int x, int y, int flags = 0) {
     return {Image, name, parent, x, y, 16, 16, flags};
 }
-constexpr Part Row(Kind kind, const char* prefix, int first, int last, const char* parent, int x, int y, int w, int h,
-                   int dx, int dy, int flags = 0, const char* caption = nullptr) {
+constexpr Part Row(Kind kind, const char* prefix, int first, int last, const char* parent, int x, int y,
+                   int w, int h, int dx, int dy, int flags = 0, const char* caption = nullptr) {
     return {kind, prefix, parent, x, y, w, h, flags, caption, first, last, dx, dy};
 }
 
@@ -586,13 +586,15 @@ void SetCaption(QWidget* widget, const QString& caption) {
 } // namespace
 
 void TFrame_HlpDsk::BuildComponents() {
-    for (const std::span<const Part> table : {std::span<const Part>(Console), std::span<const Part>(PathDetails),
-                                              std::span<const Part>(Commissioning), std::span<const Part>(SystemCheck)}) {
+    for (const std::span<const Part> table :
+         {std::span<const Part>(Console), std::span<const Part>(PathDetails),
+          std::span<const Part>(Commissioning), std::span<const Part>(SystemCheck)}) {
         for (const Part& part : table) {
             const bool series = part.first >= 0;
             const int last = series ? part.last : part.first;
             for (int number = part.first, step = 0; number <= last; ++number, ++step) {
-                const QString name = series ? QString(part.name) + QString::number(number) : QString(part.name);
+                const QString name =
+                    series ? QString(part.name) + QString::number(number) : QString(part.name);
                 QWidget* parent = *part.parent ? Component(part.parent) : this;
                 QWidget* widget = Create(part.kind, parent);
                 widget->setObjectName(name);
@@ -612,7 +614,8 @@ void TFrame_HlpDsk::BuildComponents() {
                     qobject_cast<QFrame*>(widget)->setFrameShadow(QFrame::Sunken);
                 }
                 if (part.caption) {
-                    SetCaption(widget, QString(part.caption) == "#" ? QString::number(number) : QString(part.caption));
+                    SetCaption(widget, QString(part.caption) == "#" ? QString::number(number)
+                                                                    : QString(part.caption));
                 }
                 components_.insert(name, widget);
             }

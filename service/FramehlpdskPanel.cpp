@@ -18,8 +18,9 @@
 namespace {
 
 // Components by the bits of the three visibility masks.
-constexpr const char* PanelMaskBits[] = {"PanelPortLed5_8", "PanelPortLed4",   "PanelPortLed3",  "PanelLineLed9_15",
-                                         "PanelLineLed2_8", "PanelLineBu9_15", "PanelLineBu3_8", "PanelLineBu1_2"};
+constexpr const char* PanelMaskBits[] = {"PanelPortLed5_8",  "PanelPortLed4",   "PanelPortLed3",
+                                         "PanelLineLed9_15", "PanelLineLed2_8", "PanelLineBu9_15",
+                                         "PanelLineBu3_8",   "PanelLineBu1_2"};
 constexpr const char* PortButtonMaskBits[] = {"ButtonPort1", "ButtonPort2", "ButtonPort3", "ButtonPort4"};
 constexpr const char* PortLedMaskBits[] = {"ImageLEDPort1", "ImageLEDPort2"};
 
@@ -37,18 +38,18 @@ struct NodeRow {
 };
 
 constexpr NodeRow NodeRows[] = {
-    {25, 214, 3, 3},  {26, 255, 15, 3}, {27, 4, 7, 3},    {28, 208, 3, 3},   {29, 208, 3, 3},
-    {30, 208, 0, 1},  {31, 252, 0, 3},  {33, 208, 0, 0},  {34, 24, 0, 0},    {35, -1, 15, 3},
+    {25, 214, 3, 3},  {26, 255, 15, 3}, {27, 4, 7, 3},   {28, 208, 3, 3}, {29, 208, 3, 3},
+    {30, 208, 0, 1},  {31, 252, 0, 3},  {33, 208, 0, 0}, {34, 24, 0, 0},  {35, -1, 15, 3},
     {37, 255, 15, 3}, {38, 255, 15, 3}, {39, 6, 15, 3},
 };
 
 constexpr int UnchangedKind = 36; // the row of this kind changes nothing
 
 constexpr const char* CommandButtons[] = {
-    "ButtonWarteSDel", "ButtonHistorie",   "ButtonTerminal",  "ButtonNetzSpgStoer", "ButtonBattSpgStoer",
-    "ButtonClockSet",  "ButtonIsdnStoer",  "Button2WegStoer", "ButtonWart",         "ButtonWarteschl",
-    "ButtonAsInBTest", "ButtonASKeyChange", "ButtonSim",      "ButtonSysCheck",     "ButtonErstAuslDel",
-    "ButtonSaboRueck", "ButtonSigTest",    "ButtonDebug",     "ButtonWartTest",     "ButtonDetailsSystem",
+    "ButtonWarteSDel",  "ButtonHistorie",    "ButtonTerminal",  "ButtonNetzSpgStoer", "ButtonBattSpgStoer",
+    "ButtonClockSet",   "ButtonIsdnStoer",   "Button2WegStoer", "ButtonWart",         "ButtonWarteschl",
+    "ButtonAsInBTest",  "ButtonASKeyChange", "ButtonSim",       "ButtonSysCheck",     "ButtonErstAuslDel",
+    "ButtonSaboRueck",  "ButtonSigTest",     "ButtonDebug",     "ButtonWartTest",     "ButtonDetailsSystem",
     "ButtonModemInfos",
 };
 
@@ -56,15 +57,55 @@ constexpr const char* CommissioningOptions[] = {"ChBoxRoutine", "ChBoxWeg1", "Ch
                                                 "ChBoxNetz",    "ChBoxBatt", "ChBoxZum"};
 
 constexpr const char* AlarmBoxHidden[] = {
-    "Label1", "ButtonBL1", "Label2", "ButtonBL2", "ImageLEDLine2", "PanelLineLed2_8", "PanelPortLed3",
-    "PanelPortLed4", "ButtonWartTest", "ButtonWarteSDel", "ImageLedSmsWartes", "ImageLedNetzSpg", "ImageLedBattSpg",
-    "ImageLedKey", "ImageLedVoiceWartes", "LabelNetzSpg", "LabelBattSpg", "LabelSmsWartes", "LabelVoiceWartes",
-    "Button2WegStoer", "LabelKey", "ButtonSaboRueck", "LabelSaboaktiv", "ImageSaboAktiv", "ImageLedState",
-    "LabelVbStoer", "ImageLedHw", "LabelHw", "ButtonErstAuslDel", "ButtonIPIntPara", "ButtonWarteschl",
-    "ButtonDetailsSystem", "ButtonModemInfos", "ButtonDetails1Weg", "ButtonDetails2Weg", "ButtonIsdnStoer",
-    "ButtonEreignisSp", "ButtonHistErstaus", "ButtonAsKey", "Labelgeblockt", "LabelLedLineTrouble",
-    "ImageLedLineTrouble", "ButtonDebug", "ImageLedISDN", "ImageLedWeg1", "LabelISDN", "LabelWeg1",
-    "ImageLedAlWartes", "LabelALWarte",
+    "Label1",
+    "ButtonBL1",
+    "Label2",
+    "ButtonBL2",
+    "ImageLEDLine2",
+    "PanelLineLed2_8",
+    "PanelPortLed3",
+    "PanelPortLed4",
+    "ButtonWartTest",
+    "ButtonWarteSDel",
+    "ImageLedSmsWartes",
+    "ImageLedNetzSpg",
+    "ImageLedBattSpg",
+    "ImageLedKey",
+    "ImageLedVoiceWartes",
+    "LabelNetzSpg",
+    "LabelBattSpg",
+    "LabelSmsWartes",
+    "LabelVoiceWartes",
+    "Button2WegStoer",
+    "LabelKey",
+    "ButtonSaboRueck",
+    "LabelSaboaktiv",
+    "ImageSaboAktiv",
+    "ImageLedState",
+    "LabelVbStoer",
+    "ImageLedHw",
+    "LabelHw",
+    "ButtonErstAuslDel",
+    "ButtonIPIntPara",
+    "ButtonWarteschl",
+    "ButtonDetailsSystem",
+    "ButtonModemInfos",
+    "ButtonDetails1Weg",
+    "ButtonDetails2Weg",
+    "ButtonIsdnStoer",
+    "ButtonEreignisSp",
+    "ButtonHistErstaus",
+    "ButtonAsKey",
+    "Labelgeblockt",
+    "LabelLedLineTrouble",
+    "ImageLedLineTrouble",
+    "ButtonDebug",
+    "ImageLedISDN",
+    "ImageLedWeg1",
+    "LabelISDN",
+    "LabelWeg1",
+    "ImageLedAlWartes",
+    "LabelALWarte",
 };
 
 // A control's top moves to another's top plus an offset.
@@ -75,12 +116,18 @@ struct TopMove {
 };
 
 constexpr TopMove AlarmBoxMoves[] = {
-    {"ButtonClockSet", "ButtonNetzSpgStoer", 0}, {"ImageLedClock", "ImageLedNetzSpg", 0},
-    {"LabelClock", "LabelNetzSpg", 0},           {"ImageLedCfg", "ImageLedNetzSpg", 20},
-    {"LabelCfg", "LabelNetzSpg", 20},            {"ButtonWart", "ButtonNetzSpgStoer", 40},
-    {"ImageLedWartung", "ImageLedNetzSpg", 40},  {"LabelWartung", "LabelNetzSpg", 40},
-    {"ButtonHistorie", "ButtonAsInBTest", 0},    {"ButtonTerminal", "ButtonAsInBTest", 26},
-    {"ButtonTrennen", "ButtonAsInBTest", 52},    {"ButtonAbbruch", "ButtonAsInBTest", 78},
+    {"ButtonClockSet", "ButtonNetzSpgStoer", 0},
+    {"ImageLedClock", "ImageLedNetzSpg", 0},
+    {"LabelClock", "LabelNetzSpg", 0},
+    {"ImageLedCfg", "ImageLedNetzSpg", 20},
+    {"LabelCfg", "LabelNetzSpg", 20},
+    {"ButtonWart", "ButtonNetzSpgStoer", 40},
+    {"ImageLedWartung", "ImageLedNetzSpg", 40},
+    {"LabelWartung", "LabelNetzSpg", 40},
+    {"ButtonHistorie", "ButtonAsInBTest", 0},
+    {"ButtonTerminal", "ButtonAsInBTest", 26},
+    {"ButtonTrennen", "ButtonAsInBTest", 52},
+    {"ButtonAbbruch", "ButtonAsInBTest", 78},
 };
 
 // The access-right words of a remote-access table.
@@ -133,8 +180,8 @@ void TFrame_HlpDsk::ShowNodePanel(const QString& nodeName, int nodeIndex) {
     int portButtons = DefaultPortButtons;
     int portLeds = DefaultPortLeds;
     const int board = BoardNumberOfSelectedNode();
-    for (const char* name : {"PanelLineLed16", "PanelPort9_10", "ButtonSim", "ButtonZAJUpload", "ButtonVirt1",
-                             "ButtonVirt2"}) {
+    for (const char* name :
+         {"PanelLineLed16", "PanelPort9_10", "ButtonSim", "ButtonZAJUpload", "ButtonVirt1", "ButtonVirt2"}) {
         Component(name)->hide();
     }
     if (MaintenancePage) {
@@ -220,7 +267,8 @@ void TFrame_HlpDsk::ShowNodePanel(const QString& nodeName, int nodeIndex) {
             NodeBoardCode = 2;
             showSim(std::nullopt);
             ButtonZAJUpload->show();
-            ButtonZAJUpload->setText(host_.ReplacePlaceholder(Texts.ButtonZAJUpload, "%1", ZajUploadVersion(board)));
+            ButtonZAJUpload->setText(
+                host_.ReplacePlaceholder(Texts.ButtonZAJUpload, "%1", ZajUploadVersion(board)));
             break;
         default:
             break;
@@ -350,7 +398,8 @@ void TFrame_HlpDsk::ApplyAlarmBoxLayout() {
     for (const char* name : AlarmBoxHidden) {
         Component(name)->hide();
     }
-    Component("ImageLedAusgeloest")->move(Component("ImageLedLineTrouble")->x(), Component("ImageLedAusgeloest")->y());
+    Component("ImageLedAusgeloest")
+        ->move(Component("ImageLedLineTrouble")->x(), Component("ImageLedAusgeloest")->y());
     Component("Labelausgel")->move(Component("LabelLedLineTrouble")->x(), Component("Labelausgel")->y());
     QWidget* wayStatus = Component("ButtonHistWaySts");
     wayStatus->move(Component("ButtonEreignisSp")->pos());

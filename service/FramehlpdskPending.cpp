@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr const char* SystemCheckLeds[] = {"ImageZiel1R1", "ImageZiel1R2",   "ImageZiel1R3", "ImageZiel1R4",
-                                           "ImageIpLink",  "ImageIpDhcp",    "ImageIpPingArd", "ImageIpKonf",
+constexpr const char* SystemCheckLeds[] = {"ImageZiel1R1",   "ImageZiel1R2", "ImageZiel1R3",   "ImageZiel1R4",
+                                           "ImageIpLink",    "ImageIpDhcp",  "ImageIpPingArd", "ImageIpKonf",
                                            "ImageIpGateWay", "ImageIpDns",   "ImageIpNTP"};
 constexpr const char* CommissioningLeds[] = {
-    "ImageLedKey1",  "ImageTestOk",   "ImageRout1",    "ImageRout2",    "ImageRout3",    "ImageRout4",
-    "ImageWeg1Idx1", "ImageWeg1Idx2", "ImageWeg2Idx1", "ImageWeg2Idx2", "ImageNetzIdx1", "ImageNetzIdx2",
-    "ImageBattIdx1", "ImageBattIdx2", "ImageZum",      "ImageInbZ1Nr1", "ImageInbZ1Nr2", "ImageInbZ1Nr3",
-    "ImageInbZ1Nr4"};
+    "ImageLedKey1",  "ImageTestOk",   "ImageRout1",    "ImageRout2",    "ImageRout3",
+    "ImageRout4",    "ImageWeg1Idx1", "ImageWeg1Idx2", "ImageWeg2Idx1", "ImageWeg2Idx2",
+    "ImageNetzIdx1", "ImageNetzIdx2", "ImageBattIdx1", "ImageBattIdx2", "ImageZum",
+    "ImageInbZ1Nr1", "ImageInbZ1Nr2", "ImageInbZ1Nr3", "ImageInbZ1Nr4"};
 
 } // namespace
 

@@ -74,7 +74,8 @@ protected:
     static QRect VisiblePart(const QWidget* widget, const QWidget* frame) {
         QRect part(widget->mapTo(frame, QPoint(0, 0)), widget->size());
         for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-            const QRect area = parent == frame ? frame->rect() : QRect(parent->mapTo(frame, QPoint(0, 0)), parent->size());
+            const QRect area =
+                parent == frame ? frame->rect() : QRect(parent->mapTo(frame, QPoint(0, 0)), parent->size());
             part &= area;
             if (parent == frame) {
                 break;
@@ -115,7 +116,8 @@ protected:
             }
         }
         for (const QGroupBox* group : root->findChildren<QGroupBox*>()) {
-            if (group->isVisibleTo(frame) && group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width()) {
+            if (group->isVisibleTo(frame) &&
+                group->fontMetrics().horizontalAdvance(group->title()) + 16 > group->width()) {
                 faults << group->objectName() + " cuts its title";
             }
         }
@@ -129,10 +131,12 @@ protected:
         frame.Get<QLabel>("LabelKonfiguriertWert")->setText("17.12.2026 10:15");
         frame.Get<QLabel>("LabelTimeWert")->setText("17.12.2026 18:30:05");
         for (int line = 1; line <= 16; ++line) {
-            frame.Get<QLabel>("LabelLineTxt" + QString::number(line))->setText("Melder Flur " + QString::number(line));
+            frame.Get<QLabel>("LabelLineTxt" + QString::number(line))
+                ->setText("Melder Flur " + QString::number(line));
         }
         for (int port = 1; port <= 10; ++port) {
-            frame.Get<QLabel>("LabelPortTxt" + QString::number(port))->setText("Ausgang " + QString::number(port));
+            frame.Get<QLabel>("LabelPortTxt" + QString::number(port))
+                ->setText("Ausgang " + QString::number(port));
         }
         frame.Get<QLabel>("LabelWeg1")->setText("ISDN");
         frame.Get<QLabel>("LabelWeg2")->setText("GSM");

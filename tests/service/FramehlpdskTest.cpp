@@ -1,7 +1,7 @@
 // The service view on the real main window: construction, LEDs and legends, signal bars, the node
 // panel of each node kind, command enabling, the remote-configuration LED and the alarm-box layout.
-#include "link/ManualSessionClock.h"
 #include "service/Framehlpdsk.h"
+#include "link/ManualSessionClock.h"
 #include "service/LedImages.h"
 #include "service/SignalBar.h"
 #include "tests/support/PageHarness.h"
@@ -87,27 +87,54 @@ protected:
 
 TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConnectButton) {
     Open();
-    const QStringList leds = {"ImageLEDLine1", "ImageLEDLine16", "ImageLEDPort1", "ImageLEDPort10",
-                              "ImageLedAlWartes", "ImageLedClock", "ImageLEDKeyAvail", "ImageZiel1R4",
-                              "ImageIpNTP", "ImageLedKey1", "ImageStsVbCheck", "ImageBer0", "ImageBer15",
-                              "ImageSaboAktiv", "ImageGate5", "ImageLEDALarmBox", "ImageLedWeg2", "ImageRemoteCfg"};
+    const QStringList leds = {"ImageLEDLine1",    "ImageLEDLine16", "ImageLEDPort1",    "ImageLEDPort10",
+                              "ImageLedAlWartes", "ImageLedClock",  "ImageLEDKeyAvail", "ImageZiel1R4",
+                              "ImageIpNTP",       "ImageLedKey1",   "ImageStsVbCheck",  "ImageBer0",
+                              "ImageBer15",       "ImageSaboAktiv", "ImageGate5",       "ImageLEDALarmBox",
+                              "ImageLedWeg2",     "ImageRemoteCfg"};
     for (const QString& name : leds) {
         EXPECT_EQ(ColourOf(Find<QLabel>(qPrintable(name))), "grey") << name.toStdString();
     }
     const std::vector<std::pair<const char*, const char*>> legends = {
-        {"ImageLedRuhe", "green"},          {"ImageLedOffen", "green"},         {"ImageLedOk", "green"},
-        {"ImageLedAusgeloest", "red"},      {"ImageLedGeschlossen", "red"},     {"ImageLedStoerung", "red"},
-        {"ImageLedInaktiv", "grey"},        {"ImageLedSim", "blue"},            {"ImageTreeOK", "green"},
-        {"ImageTreeStoe", "yellow"},        {"ImageTreeInaktiv", "grey"},       {"ImageTreeAusge", "red"},
-        {"ImageLedLineTrouble", "yellow"},  {"ImageMitDhcp", "green"},          {"ImageOhneDhcp", "blue"},
-        {"ImageSysCheckaktiv", "blue"},     {"ImageSysCheckOK", "green"},       {"ImageSysCheckError", "red"},
-        {"ImageSysCheckNotAvail", "yellow"}, {"ImageInbaktiv", "blue"},         {"ImageInbOk", "green"},
-        {"ImageInbError", "red"},           {"ImageInbNotAvail", "yellow"},     {"ImageMitDhcp1", "green"},
-        {"ImageOhneDhcp1", "blue"},         {"ImageLEDAufbau", "yellow"},       {"ImageLedInaktiv1", "grey"},
-        {"ImageSysCheckDefault", "grey"},   {"ImageSysCheckDefault1", "grey"},  {"ImageLEDUnscharf", "red"},
-        {"ImageSBereit", "yellow"},         {"ImageLEDScharf", "green"},        {"ImageMitDhcp2", "green"},
-        {"ImageOhneDhcp2", "blue"},         {"ImageOKWeg", "green"},            {"ImageGestoertWeg", "red"},
-        {"ImageInaktivWeg", "grey"},        {"ImageAufbauWeg", "yellow"},       {"ImageLedInaktiv2", "grey"},
+        {"ImageLedRuhe", "green"},
+        {"ImageLedOffen", "green"},
+        {"ImageLedOk", "green"},
+        {"ImageLedAusgeloest", "red"},
+        {"ImageLedGeschlossen", "red"},
+        {"ImageLedStoerung", "red"},
+        {"ImageLedInaktiv", "grey"},
+        {"ImageLedSim", "blue"},
+        {"ImageTreeOK", "green"},
+        {"ImageTreeStoe", "yellow"},
+        {"ImageTreeInaktiv", "grey"},
+        {"ImageTreeAusge", "red"},
+        {"ImageLedLineTrouble", "yellow"},
+        {"ImageMitDhcp", "green"},
+        {"ImageOhneDhcp", "blue"},
+        {"ImageSysCheckaktiv", "blue"},
+        {"ImageSysCheckOK", "green"},
+        {"ImageSysCheckError", "red"},
+        {"ImageSysCheckNotAvail", "yellow"},
+        {"ImageInbaktiv", "blue"},
+        {"ImageInbOk", "green"},
+        {"ImageInbError", "red"},
+        {"ImageInbNotAvail", "yellow"},
+        {"ImageMitDhcp1", "green"},
+        {"ImageOhneDhcp1", "blue"},
+        {"ImageLEDAufbau", "yellow"},
+        {"ImageLedInaktiv1", "grey"},
+        {"ImageSysCheckDefault", "grey"},
+        {"ImageSysCheckDefault1", "grey"},
+        {"ImageLEDUnscharf", "red"},
+        {"ImageSBereit", "yellow"},
+        {"ImageLEDScharf", "green"},
+        {"ImageMitDhcp2", "green"},
+        {"ImageOhneDhcp2", "blue"},
+        {"ImageOKWeg", "green"},
+        {"ImageGestoertWeg", "red"},
+        {"ImageInaktivWeg", "grey"},
+        {"ImageAufbauWeg", "yellow"},
+        {"ImageLedInaktiv2", "grey"},
     };
     for (const auto& [name, colour] : legends) {
         EXPECT_EQ(ColourOf(Find<QLabel>(name)), colour) << name;
@@ -256,10 +283,11 @@ struct NodeCase {
     int boardCode;
 };
 
-constexpr const char* PanelBits[] = {"PanelPortLed5_8", "PanelPortLed4",   "PanelPortLed3",  "PanelLineLed9_15",
-                                     "PanelLineLed2_8", "PanelLineBu9_15", "PanelLineBu3_8", "PanelLineBu1_2"};
-constexpr const char* Extras[] = {"PanelLineLed16", "PanelPort9_10", "ButtonSim", "ButtonZAJUpload",
-                                  "ButtonVirt1",    "ButtonVirt2"};
+constexpr const char* PanelBits[] = {"PanelPortLed5_8",  "PanelPortLed4",   "PanelPortLed3",
+                                     "PanelLineLed9_15", "PanelLineLed2_8", "PanelLineBu9_15",
+                                     "PanelLineBu3_8",   "PanelLineBu1_2"};
+constexpr const char* Extras[] = {"PanelLineLed16",  "PanelPort9_10", "ButtonSim",
+                                  "ButtonZAJUpload", "ButtonVirt1",   "ButtonVirt2"};
 
 TEST_F(ServiceView, EachNodeKindShowsItsPanelsPortButtonsAndLeds) {
     const NodeCase cases[] = {
@@ -372,7 +400,8 @@ TEST_F(ServiceView, ZajUploadCaptionCarriesTheBoardVersion) {
         frame->Texts.ButtonZAJUpload = "Laden %1 jetzt";
         SelectNode(c.caption + name);
         frame->ShowNodePanel(name, 1);
-        EXPECT_EQ(Find<QPushButton>("ButtonZAJUpload")->text(), "Laden " + c.version + " jetzt") << c.caption.toStdString();
+        EXPECT_EQ(Find<QPushButton>("ButtonZAJUpload")->text(), "Laden " + c.version + " jetzt")
+            << c.caption.toStdString();
     }
 }
 
@@ -423,8 +452,8 @@ struct RemoteCase {
 
 TEST_F(ServiceView, RemoteConfigurationLedFollowsTheTypesTablesAndTheChoice) {
     const RemoteCase cases[] = {
-        {1, 1, "Isdn", "green"}, {1, 1, "Gsm", "green"}, {1, 1, "Ip", "grey"},   {1, 0, "Isdn", "grey"},
-        {4, 1, "Pstn", "green"}, {6, 1, "Gsm", "grey"},  {9, 1, "Ip", "green"},  {10, 1, "Gsm", "green"},
+        {1, 1, "Isdn", "green"}, {1, 1, "Gsm", "green"}, {1, 1, "Ip", "grey"},    {1, 0, "Isdn", "grey"},
+        {4, 1, "Pstn", "green"}, {6, 1, "Gsm", "grey"},  {9, 1, "Ip", "green"},   {10, 1, "Gsm", "green"},
         {2, 1, "Ip", "green"},   {0, 1, "Pstn", "grey"}, {11, 1, "Isdn", "grey"},
     };
     for (const RemoteCase& c : cases) {
@@ -442,7 +471,8 @@ TEST_F(ServiceView, RemoteConfigurationLedFollowsTheTypesTablesAndTheChoice) {
         }
         Load(configuration);
         Open();
-        EXPECT_EQ(ColourOf(frame->ImageRemoteCfg), c.colour) << c.configType << " " << c.table << " " << c.mode;
+        EXPECT_EQ(ColourOf(frame->ImageRemoteCfg), c.colour)
+            << c.configType << " " << c.table << " " << c.mode;
         delete frame;
     }
 }
@@ -453,7 +483,7 @@ TEST_F(ServiceView, KeyTestIsOfferedOnlyWhenThePathCanCarryIt) {
         bool allowed;
     };
     const Case cases[] = {
-        {2, 2, 1, 0, 4, 0, false}, {2, 2, 1, 1, 4, 0, true}, {5, 2, 1, 2, 0, 0, false},
+        {2, 2, 1, 0, 4, 0, false}, {2, 2, 1, 1, 4, 0, true},  {5, 2, 1, 2, 0, 0, false},
         {2, 1, 1, 1, 4, 0, false}, {3, 2, 4, 0, 3, 2, false}, {3, 2, 4, 0, 3, 3, true},
     };
     Open();
