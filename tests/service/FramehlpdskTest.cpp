@@ -187,6 +187,17 @@ TEST_F(ServiceView, TimersRunOnTheClockAndTheDisplayTimerFiresOnlyWithAnInterval
     EXPECT_FALSE(frame->TimerHlpDskTraffic->Enabled());
 }
 
+TEST_F(ServiceView, TextLogContinuesItsLastLine) {
+    Open();
+    EXPECT_EQ(frame->LastLogLine(), "");
+    frame->ReplaceLastLogLine("Hallo");
+    frame->AppendLogText(" Welt\nzweite");
+    EXPECT_EQ(frame->LastLogLine(), "zweite");
+    frame->ReplaceLastLogLine(frame->LastLogLine() + " Zeile\ndritte");
+    EXPECT_EQ(frame->RichEditHlpDsk->toPlainText(), "Hallo Welt\nzweite Zeile\ndritte");
+    EXPECT_EQ(frame->LastLogLine(), "dritte");
+}
+
 TEST_F(ServiceView, TreeNodesShowTheSharedTreeImages) {
     Open();
     QTreeWidgetItem node;
