@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+class QLabel;
+
 // What the session, the session dispatcher and the terminal window need of the online service
 // view: the readers of the service reply records, the few controls and timers they switch and its
 // text log. The main window hands out the one it holds, or none.
@@ -59,4 +61,37 @@ public:
     virtual QString LastLogLine() const = 0;
     virtual void ReplaceLastLogLine(const QString& text) = 0;
     virtual void AppendLogText(const QString& text) = 0;
+
+    // The steps the data transfer window runs when a service connection starts.
+    virtual void StartTransferAnimation() = 0;
+    virtual void FlagLinesByFunction() = 0;
+    virtual void CollectNslTargets() = 0;
+    // TimerBeep, and the confirmation box it beeps for.
+    virtual bool BeepTimerRunning() const = 0;
+    virtual void StopBeepTimer() = 0;
+    virtual void CloseConfirmDialog() = 0;
+    // The device's maintenance is running.
+    virtual bool MaintenanceRunning() const = 0;
+    // ButtonTrennen and ButtonAbbruch; the disconnect handler.
+    virtual void EnableConnectionButtons(bool enable) = 0;
+    virtual void ButtonTrennenClick() = 0;
+    // An image component (the main window's transfer picture) takes a copy of an image of ImageListLed.
+    virtual void ShowLedImage(QLabel& target, int index) const = 0;
+    // The system-check and commissioning panels: shown, options ticked, ready for a start.
+    virtual bool SystemCheckPanelShown() const = 0;
+    virtual bool CommissioningPanelShown() const = 0;
+    virtual void EnableSystemCheckControls(bool tick) = 0;
+    virtual void EnableSystemCheckButtons(bool ready) = 0;
+    virtual void EnableCommissioningControls(bool tick) = 0;
+    virtual void EnableCommissioningButtons(bool ready) = 0;
+    // The LED of the check step in progress turns grey.
+    virtual void ResetKeyLed() = 0;
+    virtual void StopKeyChangeTimer() = 0;
+    // The service password is forgotten and TimerKeyChange stopped.
+    virtual void ForgetServicePassword() = 0;
+    // The maintenance test page: open, and the device refused its password.
+    virtual bool MaintenancePageOpen() const = 0;
+    virtual void RefuseMaintenancePassword() = 0;
+    // A message window with the text, shown without waiting.
+    virtual void ShowMessageWindow(const QString& text) = 0;
 };

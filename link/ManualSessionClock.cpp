@@ -38,7 +38,7 @@ std::int64_t ManualSessionClock::NextDue(std::int64_t until) const {
         consider(step.Due);
     }
     for (const auto& timer : timers_) {
-        if (timer->enabled_) {
+        if (timer->enabled_ && timer->interval_ > 0) {
             consider(timer->due_);
         }
     }
@@ -60,7 +60,7 @@ void ManualSessionClock::Advance(int milliseconds, const std::function<void()>& 
             continue;
         }
         for (const auto& timer : timers_) {
-            if (timer->enabled_ && timer->due_ == due) {
+            if (timer->enabled_ && timer->interval_ > 0 && timer->due_ == due) {
                 timer->due_ = due + timer->interval_;
                 ++timer->fired_;
                 if (timer->OnTimeout) {

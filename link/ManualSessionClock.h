@@ -10,7 +10,8 @@
 #include <vector>
 
 // A clock that moves only when told: the owner's timers and the session's deferred steps on it
-// fire in the order of their due times while Advance runs (tests, command-line tools).
+// fire in the order of their due times while Advance runs (tests, command-line tools). A timer of
+// interval 0 never fires.
 class ManualSessionClock : public SessionClock {
 public:
     class Timer : public SessionTimer {

@@ -1,16 +1,32 @@
 #include "link/QtSessionClock.h"
 
 void QtSessionTimer::Enable() {
-    if (!timer_.isActive()) {
+    if (!Enabled()) {
+        Restart();
+    }
+}
+
+void QtSessionTimer::Disable() {
+    timer_.stop();
+    idleEnabled_ = false;
+}
+
+void QtSessionTimer::Restart() {
+    idleEnabled_ = timer_.interval() <= 0;
+    if (idleEnabled_) {
+        timer_.stop();
+    } else {
         timer_.start();
     }
 }
 
 void QtSessionTimer::SetInterval(int milliseconds) {
-    if (timer_.isActive()) {
-        timer_.start(milliseconds);
-    } else {
-        timer_.setInterval(milliseconds);
+    const bool enabled = Enabled();
+    timer_.stop();
+    timer_.setInterval(milliseconds);
+    idleEnabled_ = false;
+    if (enabled) {
+        Restart();
     }
 }
 

@@ -192,6 +192,7 @@ TMainForm::~TMainForm() {
             delete child;
         }
     }
+    delete findChild<QWidget*>("Frame_HlpDsk"); // so does the service view's
     delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();

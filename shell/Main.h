@@ -7,6 +7,7 @@
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
 #include "platform/dialogs/Dialogs.h"
+#include "service/ServiceViewHost.h"
 #include "servicecenter/ServiceCentreHost.h"
 #include "shell/MainSettings.h"
 #include "shell/MainTexts.h"
@@ -60,7 +61,7 @@ class TFrame_VXR;
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
-class TMainForm : public QMainWindow, public SessionHost, public ServiceCentreHost {
+class TMainForm : public QMainWindow, public SessionHost, public ServiceCentreHost, public ServiceViewHost {
     Q_OBJECT
 
 public:
@@ -265,6 +266,19 @@ public:
     std::array<std::uint8_t, 18> ShortKeyArea{};
     // The online service view while it is shown, and the words of the running maintenance test.
     HelpdeskView* ServiceViewWindow = nullptr;
+    // What the online service view needs of the main window.
+    bool AlarmBoxMode() const override { return Settings.AlarmBoxMode != 0; }
+    bool SpecialFunctionMode() const override { return Settings.SpecialMode != 0; }
+    bool GofDeviceFlag() const override { return GofDevice; }
+    const ConfigImage& WorkingConfiguration() const override { return WorkingImage; }
+    const OptionBlock& WorkingOptions() const override { return WorkingOptionBlock; }
+    QStringList NodeNames() const override;
+    QTreeWidget* ServiceTree() override { return TreeViewHlpdsk; }
+    bool MainImageVisible() const override;
+    void SetMainImageVisible(bool visible) override;
+    void SetHelpContext(int context) override { HelpContext = context; }
+    void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) override;
+    void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) override;
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
@@ -378,7 +392,6 @@ public:
     void ShowConfigurationTree() override;
     void LeaveServiceCentre() override { MenuServiceCenterdeaktivierenClick(); }
     bool ServiceViewExists() const override { return HelpdeskFrame != nullptr || ServiceViewWindow != nullptr; }
-    void SetHelpContext(int context) override { HelpContext = context; }
     void DeleteDataCheckDialog() override;
     QFrame* DataPanel() override { return PanelDaten; }
     QProgressBar* ActionProgressBar() override { return ProgressBarAktion; }

@@ -88,6 +88,34 @@ public:
         Log << text.split('\n');
     }
     void AppendLogText(const QString& text) override { ReplaceLastLogLine(Log.last() + text); }
+
+    void StartTransferAnimation() override { Calls << "StartTransferAnimation"; }
+    void FlagLinesByFunction() override { Calls << "FlagLinesByFunction"; }
+    void CollectNslTargets() override { Calls << "CollectNslTargets"; }
+    bool BeepTimerRunning() const override { return false; }
+    void StopBeepTimer() override { Calls << "StopBeepTimer"; }
+    void CloseConfirmDialog() override { Calls << "CloseConfirmDialog"; }
+    bool MaintenanceRunning() const override { return false; }
+    void EnableConnectionButtons(bool enable) override { Calls << QString("EnableConnectionButtons:%1").arg(enable); }
+    void ButtonTrennenClick() override { Calls << "ButtonTrennenClick"; }
+    void ShowLedImage(QLabel&, int index) const override { LedImagesShown << index; }
+    mutable QList<int> LedImagesShown;
+    bool SystemCheckPanelShown() const override { return false; }
+    bool CommissioningPanelShown() const override { return false; }
+    void EnableSystemCheckControls(bool tick) override { Calls << QString("EnableSystemCheckControls:%1").arg(tick); }
+    void EnableSystemCheckButtons(bool ready) override { Calls << QString("EnableSystemCheckButtons:%1").arg(ready); }
+    void EnableCommissioningControls(bool tick) override {
+        Calls << QString("EnableCommissioningControls:%1").arg(tick);
+    }
+    void EnableCommissioningButtons(bool ready) override {
+        Calls << QString("EnableCommissioningButtons:%1").arg(ready);
+    }
+    void ResetKeyLed() override { Calls << "ResetKeyLed"; }
+    void StopKeyChangeTimer() override { Calls << "StopKeyChangeTimer"; }
+    void ForgetServicePassword() override { Calls << "ForgetServicePassword"; }
+    bool MaintenancePageOpen() const override { return false; }
+    void RefuseMaintenancePassword() override { Calls << "RefuseMaintenancePassword"; }
+    void ShowMessageWindow(const QString& text) override { Calls << "ShowMessageWindow:" + text; }
 };
 
 // The main window's side: every display call is recorded in one list of events, in order.

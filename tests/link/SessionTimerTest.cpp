@@ -4,6 +4,7 @@
 #include "link/ManualSessionClock.h"
 #include "link/QtSessionClock.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -57,6 +58,44 @@ TEST(SessionTimer, QtTimerKeepsOrRestartsLikeTheTestClock) {
     timer.SetInterval(1000);
     EXPECT_FALSE(timer.Enabled());
     EXPECT_EQ(timer.Interval(), 1000);
+}
+
+TEST(SessionTimer, AnEnabledTimerOfIntervalZeroNeverFiresUntilItGetsAnInterval) {
+    ManualSessionClock clock;
+    ManualSessionClock::Timer& timer = clock.AddTimer(0);
+    timer.Enable();
+    clock.Advance(10000);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Fired(), 0);
+    timer.SetInterval(500);
+    clock.Advance(500);
+    EXPECT_EQ(timer.Fired(), 1);
+    timer.SetInterval(0);
+    clock.Advance(10000);
+    EXPECT_EQ(timer.Fired(), 1);
+    EXPECT_TRUE(timer.Enabled());
+}
+
+TEST(SessionTimer, QtTimerOfIntervalZeroStaysEnabledWithoutRunning) {
+    QTimer qtimer;
+    qtimer.setInterval(0);
+    int fired = 0;
+    QObject::connect(&qtimer, &QTimer::timeout, [&] { ++fired; });
+    QtSessionTimer timer(qtimer);
+    timer.Enable();
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(qtimer.isActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 0);
+    timer.SetInterval(500); // an enabled timer starts with its new interval
+    EXPECT_TRUE(qtimer.isActive());
+    EXPECT_EQ(qtimer.interval(), 500);
+    timer.SetInterval(0);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(qtimer.isActive());
+    timer.Disable();
+    timer.SetInterval(500); // a disabled timer stays stopped
+    EXPECT_FALSE(timer.Enabled());
 }
 
 } // namespace

@@ -1,0 +1,313 @@
+#pragma once
+
+#include "link/HelpdeskView.h"
+#include "link/forms/WindowTimers.h"
+#include "service/Errormsglist.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class ManualSessionClock;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class ServiceViewHost;
+class SessionTimer;
+class TFormHlpdskDbg;
+class TFrameHlpDskWart;
+
+// The console of an online service session with one connected device: its identification, the live
+// states of lines, ports, areas and system conditions, both transmission paths with their signal
+// bars, a text log, and the service commands. The main window owns it across sessions.
+class TFrame_HlpDsk : public QWidget, public HelpdeskView, public MessageWindowOwner {
+public:
+    static constexpr int LedCount = 95;
+    static constexpr int LegendCount = 39;
+    static constexpr int NodeKindCount = 41;
+
+    // The timers run on `clock` when one is given (tests), else on Qt timers.
+    TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessionClock* clock = nullptr);
+    ~TFrame_HlpDsk() override;
+
+    ServiceViewHost& Host() const { return host_; }
+
+    // A component by its name; a name that is not one aborts.
+    QWidget* Component(const QString& name) const;
+    template <typename T> T* Get(const QString& name) const { return static_cast<T*>(Component(name)); }
+
+    // Control tables.
+    std::array<QPushButton*, 10> PortButtons{};
+    std::array<QLabel*, 16> LineLedImages{};
+    std::array<QPushButton*, 15> LineButtons{};
+    std::array<QPushButton*, 16> AreaButtons{};
+    std::array<QPushButton*, 16> UnblockButtons{};
+    std::array<QLabel*, 16> AreaLedImages{};
+    std::array<QLabel*, 16> LineAreaLabels{};
+    std::array<QLabel*, 16> AreaLineLabels{};
+    std::array<QLabel*, 16> AreaDeviceLabels{};
+    std::array<QLabel*, 10> PortInvertLabels{};
+
+    // Texts read at construction and shown later, one per key.
+    std::array<QString, 6> StatusNames;
+    std::array<QString, 2> PspecTexts;
+    std::array<QString, 8> PathNames;
+    std::array<QString, 10> MessageTexts;
+    struct StoredTexts {
+        QString ButtonTrennen, ButtonVerb, ButtonTxtStoe, ButtonTxtEntStoe, ButtonTxtWartEin,
+            ButtonTxtWartAus, ButtonSimEin, ButtonTxtAlleEin, ButtonTxtAlleAus, ButtonIPPara, ButtonTxtPara1,
+            ButtonTxtPara2, ButtonZAJUpload, LabelLinkUp, LabelLinkDown, LabelAlleZiele,
+            LabelSchnittstDeaktiv, StrLabelMode, StrTreeKnoten0, LabelGerAdr, LabelAbSchaltL, NichtAktiv,
+            PageCtrlNsl, WartungAktivTxt, WartungVerlTxt;
+    } Texts;
+
+    // Device and session state.
+    int DeviceConfigType = 0;
+    int DeviceVariant = 0;
+    QString DeviceVersionText;
+    int Path1Kind = 0;
+    int Path2Kind = 0;
+    int Path1State = 0;
+    int Path2State = 0;
+    bool LocalLink = false;
+    int VersionThreshold = 0;
+    bool MainImageWasVisible = false;
+    TFrameHlpDskWart* MaintenancePage = nullptr;
+    TFormHlpdskDbg* DebugDialog = nullptr;
+    bool TrafficBlinkOn = false;
+    int VirtualHalf = 0;
+    int SelectedNodeKind = 0;
+    int NodeBoardCode = 0;
+    bool KeyTestAllowed = false;
+    int PanelVariant = 0;
+    int SixteenLineOption = 0;
+    std::array<std::uint16_t, 16> BoardTypeCodes{};
+    std::array<std::array<std::uint16_t, 3>, 16> BoardVersions{};
+    QString ServicePassword;
+    bool ServicePasswordEntered = false;
+    bool MaintenancePromptOpen = false;
+    bool IoTreeReady = false;
+    struct Destination {
+        std::array<QString, 6> Texts; // the first is the name
+    };
+    std::array<Destination, 8> DestinationList;
+    std::array<int, 16> IoLineTable{};
+    int GsmRedLimit = 0;
+    int GsmYellowLimit = 0;
+    int GsmGreenLimit = 0;
+    int GsmRedBackground = 0;
+    int GsmYellowBackground = 0;
+    int GsmGreenBackground = 0;
+    // The record format ShowDeviceIo reads HD_KONFIG_IO with.
+    int RecordFormat = 0;
+
+    // Timers.
+    SessionTimer* TimerHlpDskTraffic = nullptr;
+    SessionTimer* TimerHlpDskTerm = nullptr;
+    SessionTimer* TimerLedFremd = nullptr;
+    SessionTimer* TimerKeyChange = nullptr;
+    SessionTimer* TimerWartung = nullptr;
+    SessionTimer* TimerBeep = nullptr;
+
+    // Components other code uses by name.
+    QLabel* ImageRemoteCfg = nullptr;
+    QTextEdit* RichEditHlpDsk = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QPushButton* ButtonTrennen = nullptr;
+    QPushButton* ButtonAbbruch = nullptr;
+    QPushButton* ButtonZAJUpload = nullptr;
+    QPushButton* ButtonSim = nullptr;
+    QPushButton* ButtonBL16 = nullptr;
+
+    // The message windows opened so far; they live as long as the frame.
+    std::vector<TFormErrorMsgTxt*> MessageWindows;
+
+    // The LEDs: the first `count` of the LED order grey (0: all 95); the legends in their colours.
+    void ResetLeds(int count);
+    void LoadLedImages();
+    // An image component takes a copy of image `index` of ImageListLed.
+    void SetLed(QLabel* image, int index) const;
+
+    // Node panel and command enabling.
+    void ShowNodePanel(const QString& nodeName, int nodeIndex);
+    void EnableCommands(bool enable) override;
+    void SetControlsEnabled(bool enable);
+    void EnableCommissioningOptions();
+    void ShowAreaRows(bool show);
+    void ShowRemoteCfgLed();
+    void ApplyAlarmBoxLayout();
+    void CheckBox1Click();
+
+    // The window message of the message windows; handled synchronously on the GUI thread.
+    void WindowMessage(int message, int wParam, const QString& lParam) override;
+    QString LanguageFile() const override;
+
+    // Session start and end.
+    void StartTransferAnimation() override;
+    void TimerHlpDskTrafficTimer();
+    void ButtonTrennenClick() override;
+    void ButtonTerminalClick();
+    void ButtonHistorieClick();
+    void ButtonCloseClick();
+    void ButtonAbbruchClick() override;
+    void RestoreMainLayout();
+
+    // Reply records.
+    void ShowSystemInfo(std::span<const std::uint8_t> record, int configType, const QString& versionText,
+                        const QString& versionNumber, int subType) override;
+    void ShowDataAccessInfo(std::span<const std::uint8_t> reply) override;
+    void ShowText(std::span<const std::uint8_t> record) override;
+    void ShowDestinationConfig(std::span<const std::uint8_t> record) override;
+    void UpdateMaintenanceRight();
+    void ShowPanelInterfaceName();
+    void StoreBoardVersions(std::span<const std::uint8_t> record);
+    void LayoutTestButtons(bool enable);
+
+    // Device status.
+    void ShowSystemStatus(std::span<const std::uint8_t> record) override;
+    void ShowFaultCallState();
+    void ResetPathDetails(int path, int keep);
+    void MirrorPathLedsToMaintenancePage();
+    void ShowIpPathDetails();
+    void UpdateTreeImages(int mode);
+    void MaintenanceEnded(int flag);
+
+    // Inputs, outputs and IP device status.
+    void ShowDeviceIo(std::span<const std::uint8_t> record, int kind) override;
+    void SetRecordFormat(int format) override { RecordFormat = format; }
+    void ShowIpDeviceStatus(std::span<const std::uint8_t> record) override;
+
+    // Debug trace dialog.
+    void ButtonDebugClick();
+
+    // Board line display.
+    void ShowLinePanel(int nodeIndex, int virtualOffset);
+
+    // System check panel.
+    void ShowSystemCheckResult(std::span<const std::uint8_t> record) override;
+    void EnableSystemCheckControls(bool tick) override;
+    void EnableSystemCheckButtons(bool ready) override;
+    void ResetKeyLed() override;
+    void ShowMessageWindow(const QString& text) override;
+    void CBoxZiel1Change();
+    void ButtonSysCheckClick();
+    void ResetSystemCheckImages();
+    int NextSystemCheckTest(int count);
+    void ButtonTestStartClick();
+    void ButtonTestEndeClick();
+    void ButtonSchliessenClick();
+    void ButtonBackHelpdeskClick();
+    void ButtonAlleClick();
+    void ChBoxPingIPZielClick();
+    void ChBoxPingAlleZieleClick();
+    void EditManuIP1KeyPress(char& key);
+    void EditPingLenChange();
+    void Button1Click(QPushButton* sender);
+
+    // Service commands.
+    void FlagLinesByFunction() override;
+    void CollectNslTargets() override;
+    void CloseConfirmDialog() override;
+    QString FormatDeviceAddress(int line);
+    void ButtonDetails1WegClick();
+    void ButtonDetails2WegClick();
+    void ButtonDetailsSystemClick();
+    void ButtonModemInfosClick();
+    void ButtonIpParaCloseClick();
+    void Button18Click();
+    void ShowPathDetails(int path);
+    void SendTerminalShortcut(int digit);
+    void ButtonHistErrorClick(QPushButton* sender);
+    void ButtonPort1Click(QPushButton* sender);
+    void ButtonBL1Click(QPushButton* sender);
+    void ButtonBer0Click(QPushButton* sender);
+    void ButBlockAufh0Click(QPushButton* sender);
+    void ButtonSimClick();
+    void ButtonVirt1Click();
+    void ButtonVirt2Click();
+    void ButtonWartClick();
+    void ButtonWarteschlClick();
+    void ButtonWarteSDelClick();
+    void ButtonErstAuslDelClick();
+    void ButtonSaboRueckClick();
+    void ButtonIsdnStoerClick();
+    void Button2WegStoerClick();
+    void ButtonSigTestClick();
+    void ButtonClockSetClick();
+    void ButtonZAJUploadClick();
+    void ButtonASKeyChangeClick();
+    void TimerHlpDskTermTimer();
+    void TimerLedFremdTimer();
+    void TimerBeepTimer();
+
+    // Commissioning panel.
+    void ShowCommissioningResult(std::span<const std::uint8_t> record) override;
+    void EnableCommissioningControls(bool tick) override;
+    void EnableCommissioningButtons(bool ready) override;
+    void ResetCommissioningImages();
+    int NextCommissioningTest(int count);
+    void CBoxInbZiel1Change();
+    void ButtonInBStartClick();
+    void ButtonInBEndeClick();
+    void ButtonInbAbbClick();
+    void ButtonInbAlleClick();
+    void ButtonAsInBTestClick();
+    void ChBoxInBZieleClick();
+    void ChBoxInBAlleZieleClick();
+    void TimerKeyChangeTimer();
+
+    // Maintenance test page.
+    void ShowMaintenancePanel(bool show) override;
+    void ButtonWartTestClick();
+    void CopyLineLedToMaintenancePage(int position);
+    void TimerWartungTimer();
+
+    // What the session, the dispatcher and the terminal window use.
+    void EnableUploadControl(bool enable) override;
+    int SelectedNodeIndex() const override;
+    void RestoreCaption() override;
+    bool IsShown() const override { return isVisible(); }
+    void SetLocalLink(bool local) override { LocalLink = local; }
+    void SetViewEnabled(bool enable) override;
+    void StartTrafficTimer() override;
+    void StopTrafficTimer() override;
+    bool DisconnectCaptionShown() const override;
+    bool KeepsDataPanel() const override;
+    std::array<int, 4> SelectedZajAddress() const override;
+    void SetDisplayTimer(int milliseconds) override;
+    void ShowTextPage() override;
+    QString LastLogLine() const override;
+    void ReplaceLastLogLine(const QString& text) override;
+    void AppendLogText(const QString& text) override;
+    bool BeepTimerRunning() const override;
+    void StopBeepTimer() override;
+    bool MaintenanceRunning() const override;
+    void EnableConnectionButtons(bool enable) override;
+    void ShowLedImage(QLabel& target, int index) const override;
+    bool SystemCheckPanelShown() const override;
+    bool CommissioningPanelShown() const override;
+    void StopKeyChangeTimer() override;
+    void ForgetServicePassword() override;
+    bool MaintenancePageOpen() const override { return MaintenancePage != nullptr; }
+    void RefuseMaintenancePassword() override;
+
+private:
+    void BuildComponents();
+    void FillControlTables();
+    void ReadTexts();
+    void ReadSignalBarSettings();
+    void BuildTimers();
+    void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
+    int BoardNumberOfSelectedNode() const;
+    QString ZajUploadVersion(int board) const;
+
+    ServiceViewHost& host_;
+    WindowTimers windowTimers_;
+    QHash<QString, QWidget*> components_;
+};

@@ -1,0 +1,274 @@
+// Operations of the service view that later issues fill: session start and end, the reply displays,
+// the check panels, the service commands and the maintenance page. Bodies that are empty here are
+// declared for those issues; the few that only touch a timer, a flag or the text log are complete.
+#include "service/Framehlpdsk.h"
+
+#include "link/SessionTimer.h"
+#include "service/Hlpdskwartung.h"
+#include "service/LedImages.h"
+#include "service/ServiceViewHost.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr const char* SystemCheckLeds[] = {"ImageZiel1R1",   "ImageZiel1R2", "ImageZiel1R3",   "ImageZiel1R4",
+                                           "ImageIpLink",    "ImageIpDhcp",  "ImageIpPingArd", "ImageIpKonf",
+                                           "ImageIpGateWay", "ImageIpDns",   "ImageIpNTP"};
+constexpr const char* CommissioningLeds[] = {
+    "ImageLedKey1",  "ImageTestOk",   "ImageRout1",    "ImageRout2",    "ImageRout3",
+    "ImageRout4",    "ImageWeg1Idx1", "ImageWeg1Idx2", "ImageWeg2Idx1", "ImageWeg2Idx2",
+    "ImageNetzIdx1", "ImageNetzIdx2", "ImageBattIdx1", "ImageBattIdx2", "ImageZum",
+    "ImageInbZ1Nr1", "ImageInbZ1Nr2", "ImageInbZ1Nr3", "ImageInbZ1Nr4"};
+
+} // namespace
+
+// Session start and end.
+void TFrame_HlpDsk::StartTransferAnimation() {}
+void TFrame_HlpDsk::TimerHlpDskTrafficTimer() {}
+void TFrame_HlpDsk::ButtonTrennenClick() {}
+void TFrame_HlpDsk::ButtonTerminalClick() {}
+void TFrame_HlpDsk::ButtonHistorieClick() {}
+void TFrame_HlpDsk::ButtonCloseClick() {}
+void TFrame_HlpDsk::ButtonAbbruchClick() {}
+void TFrame_HlpDsk::RestoreMainLayout() {}
+
+// Reply records.
+void TFrame_HlpDsk::ShowSystemInfo(std::span<const std::uint8_t>, int, const QString&, const QString&, int) {}
+void TFrame_HlpDsk::ShowDataAccessInfo(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::ShowText(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::ShowDestinationConfig(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::UpdateMaintenanceRight() {}
+void TFrame_HlpDsk::ShowPanelInterfaceName() {}
+void TFrame_HlpDsk::StoreBoardVersions(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::LayoutTestButtons(bool) {}
+
+// Device status.
+void TFrame_HlpDsk::ShowSystemStatus(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::ShowFaultCallState() {}
+void TFrame_HlpDsk::ResetPathDetails(int, int) {}
+void TFrame_HlpDsk::MirrorPathLedsToMaintenancePage() {}
+void TFrame_HlpDsk::ShowIpPathDetails() {}
+void TFrame_HlpDsk::UpdateTreeImages(int) {}
+void TFrame_HlpDsk::MaintenanceEnded(int) {}
+
+// Inputs, outputs and IP device status.
+void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
+void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
+
+// Debug trace dialog.
+void TFrame_HlpDsk::ButtonDebugClick() {}
+
+// Board line display.
+void TFrame_HlpDsk::ShowLinePanel(int, int) {}
+
+// System check panel.
+void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::EnableSystemCheckControls(bool) {}
+void TFrame_HlpDsk::EnableSystemCheckButtons(bool) {}
+void TFrame_HlpDsk::ResetKeyLed() {}
+void TFrame_HlpDsk::CBoxZiel1Change() {}
+void TFrame_HlpDsk::ButtonSysCheckClick() {}
+int TFrame_HlpDsk::NextSystemCheckTest(int) {
+    return 0;
+}
+void TFrame_HlpDsk::ButtonTestStartClick() {}
+void TFrame_HlpDsk::ButtonTestEndeClick() {}
+void TFrame_HlpDsk::ButtonSchliessenClick() {}
+void TFrame_HlpDsk::ButtonBackHelpdeskClick() {}
+void TFrame_HlpDsk::ButtonAlleClick() {}
+void TFrame_HlpDsk::ChBoxPingIPZielClick() {}
+void TFrame_HlpDsk::ChBoxPingAlleZieleClick() {}
+void TFrame_HlpDsk::EditManuIP1KeyPress(char&) {}
+void TFrame_HlpDsk::EditPingLenChange() {}
+void TFrame_HlpDsk::Button1Click(QPushButton*) {}
+
+void TFrame_HlpDsk::ResetSystemCheckImages() {
+    for (const char* name : SystemCheckLeds) {
+        SetLed(Get<QLabel>(name), 1);
+    }
+}
+
+// Service commands.
+void TFrame_HlpDsk::FlagLinesByFunction() {}
+void TFrame_HlpDsk::CollectNslTargets() {}
+void TFrame_HlpDsk::CloseConfirmDialog() {}
+QString TFrame_HlpDsk::FormatDeviceAddress(int) {
+    return {};
+}
+void TFrame_HlpDsk::ButtonDetails1WegClick() {}
+void TFrame_HlpDsk::ButtonDetails2WegClick() {}
+void TFrame_HlpDsk::ButtonDetailsSystemClick() {}
+void TFrame_HlpDsk::ButtonModemInfosClick() {}
+void TFrame_HlpDsk::ButtonIpParaCloseClick() {}
+void TFrame_HlpDsk::Button18Click() {}
+void TFrame_HlpDsk::ShowPathDetails(int) {}
+void TFrame_HlpDsk::SendTerminalShortcut(int) {}
+void TFrame_HlpDsk::ButtonHistErrorClick(QPushButton*) {}
+void TFrame_HlpDsk::ButtonPort1Click(QPushButton*) {}
+void TFrame_HlpDsk::ButtonBL1Click(QPushButton*) {}
+void TFrame_HlpDsk::ButtonBer0Click(QPushButton*) {}
+void TFrame_HlpDsk::ButBlockAufh0Click(QPushButton*) {}
+void TFrame_HlpDsk::ButtonSimClick() {}
+void TFrame_HlpDsk::ButtonVirt1Click() {}
+void TFrame_HlpDsk::ButtonVirt2Click() {}
+void TFrame_HlpDsk::ButtonWartClick() {}
+void TFrame_HlpDsk::ButtonWarteschlClick() {}
+void TFrame_HlpDsk::ButtonWarteSDelClick() {}
+void TFrame_HlpDsk::ButtonErstAuslDelClick() {}
+void TFrame_HlpDsk::ButtonSaboRueckClick() {}
+void TFrame_HlpDsk::ButtonIsdnStoerClick() {}
+void TFrame_HlpDsk::Button2WegStoerClick() {}
+void TFrame_HlpDsk::ButtonSigTestClick() {}
+void TFrame_HlpDsk::ButtonClockSetClick() {}
+void TFrame_HlpDsk::ButtonZAJUploadClick() {}
+void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
+void TFrame_HlpDsk::TimerHlpDskTermTimer() {}
+void TFrame_HlpDsk::TimerLedFremdTimer() {}
+void TFrame_HlpDsk::TimerBeepTimer() {}
+
+// Commissioning panel.
+void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t>) {}
+void TFrame_HlpDsk::EnableCommissioningControls(bool) {}
+void TFrame_HlpDsk::EnableCommissioningButtons(bool) {}
+int TFrame_HlpDsk::NextCommissioningTest(int) {
+    return 0;
+}
+void TFrame_HlpDsk::CBoxInbZiel1Change() {}
+void TFrame_HlpDsk::ButtonInBStartClick() {}
+void TFrame_HlpDsk::ButtonInBEndeClick() {}
+void TFrame_HlpDsk::ButtonInbAbbClick() {}
+void TFrame_HlpDsk::ButtonInbAlleClick() {}
+void TFrame_HlpDsk::ButtonAsInBTestClick() {}
+void TFrame_HlpDsk::ChBoxInBZieleClick() {}
+void TFrame_HlpDsk::ChBoxInBAlleZieleClick() {}
+void TFrame_HlpDsk::TimerKeyChangeTimer() {}
+
+void TFrame_HlpDsk::ResetCommissioningImages() {
+    for (const char* name : CommissioningLeds) {
+        SetLed(Get<QLabel>(name), 1);
+    }
+}
+
+// Maintenance test page.
+void TFrame_HlpDsk::ShowMaintenancePanel(bool) {}
+void TFrame_HlpDsk::ButtonWartTestClick() {}
+void TFrame_HlpDsk::CopyLineLedToMaintenancePage(int) {}
+void TFrame_HlpDsk::TimerWartungTimer() {}
+void TFrame_HlpDsk::RefuseMaintenancePassword() {}
+
+// What the session, the dispatcher and the terminal window use.
+void TFrame_HlpDsk::EnableUploadControl(bool enable) {
+    ButtonZAJUpload->setEnabled(enable);
+}
+
+int TFrame_HlpDsk::SelectedNodeIndex() const {
+    QTreeWidget* tree = host_.ServiceTree();
+    int index = 0;
+    for (QTreeWidgetItem* item = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr; item;
+         item = tree->itemBelow(item), ++index) {
+        if (item == tree->currentItem()) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+std::array<int, 4> TFrame_HlpDsk::SelectedZajAddress() const {
+    return {};
+}
+
+void TFrame_HlpDsk::RestoreCaption() {
+    ButtonTrennen->setText(Texts.ButtonVerb);
+}
+
+void TFrame_HlpDsk::SetViewEnabled(bool enable) {
+    setEnabled(enable);
+    host_.ServiceTree()->setEnabled(enable);
+}
+
+void TFrame_HlpDsk::StartTrafficTimer() {
+    TimerHlpDskTraffic->Enable();
+}
+
+void TFrame_HlpDsk::StopTrafficTimer() {
+    TimerHlpDskTraffic->Disable();
+}
+
+bool TFrame_HlpDsk::DisconnectCaptionShown() const {
+    return ButtonTrennen->text() == Texts.ButtonTrennen;
+}
+
+bool TFrame_HlpDsk::KeepsDataPanel() const {
+    return isVisible();
+}
+
+void TFrame_HlpDsk::SetDisplayTimer(int milliseconds) {
+    TimerHlpDskTerm->SetInterval(milliseconds);
+}
+
+void TFrame_HlpDsk::ShowTextPage() {
+    RichEditHlpDsk->show();
+}
+
+QString TFrame_HlpDsk::LastLogLine() const {
+    return RichEditHlpDsk->document()->lastBlock().text();
+}
+
+void TFrame_HlpDsk::ReplaceLastLogLine(const QString& text) {
+    QTextCursor cursor(RichEditHlpDsk->document()->lastBlock());
+    cursor.select(QTextCursor::BlockUnderCursor);
+    const bool first = RichEditHlpDsk->document()->blockCount() == 1;
+    cursor.removeSelectedText();
+    cursor.insertText((first ? QString() : QString("\n")) + text);
+}
+
+void TFrame_HlpDsk::AppendLogText(const QString& text) {
+    QTextCursor cursor(RichEditHlpDsk->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+}
+
+bool TFrame_HlpDsk::BeepTimerRunning() const {
+    return TimerBeep->Enabled();
+}
+
+void TFrame_HlpDsk::StopBeepTimer() {
+    TimerBeep->Disable();
+}
+
+bool TFrame_HlpDsk::MaintenanceRunning() const {
+    return Component("LabelWartungAktiv")->isVisibleTo(this);
+}
+
+void TFrame_HlpDsk::EnableConnectionButtons(bool enable) {
+    ButtonTrennen->setEnabled(enable);
+    ButtonAbbruch->setEnabled(enable);
+}
+
+void TFrame_HlpDsk::ShowLedImage(QLabel& target, int index) const {
+    SetLed(&target, index);
+}
+
+bool TFrame_HlpDsk::SystemCheckPanelShown() const {
+    return Component("PanelSysCheck")->isVisibleTo(this);
+}
+
+bool TFrame_HlpDsk::CommissioningPanelShown() const {
+    return Component("PanelInbetrieb")->isVisibleTo(this);
+}
+
+void TFrame_HlpDsk::StopKeyChangeTimer() {
+    TimerKeyChange->Disable();
+}
+
+void TFrame_HlpDsk::ForgetServicePassword() {
+    ServicePassword.clear();
+    ServicePasswordEntered = false;
+    TimerKeyChange->Disable();
+}

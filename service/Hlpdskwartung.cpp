@@ -1,0 +1,16 @@
+#include "service/Hlpdskwartung.h"
+
+// The page's rows and tests are filled by the maintenance test issue; the service view declares
+// what it calls.
+TFrameHlpDskWart::TFrameHlpDskWart(QWidget* owner) : QWidget(owner) {
+    setObjectName("FrameHlpDskWart");
+}
+
+void TFrameHlpDskWart::ShowForNode(int, int, int) {}
+void TFrameHlpDskWart::SetStartButton(bool) {}
+void TFrameHlpDskWart::RefreshStartButton(bool) {}
+void TFrameHlpDskWart::SetLineRowLed(int, const QLabel&) {}
+void TFrameHlpDskWart::SetSystemRowLed(int, const QLabel&) {}
+void TFrameHlpDskWart::SetTestModeLed(bool) {}
+void TFrameHlpDskWart::SendTestRequest() {}
+void TFrameHlpDskWart::ShowTestState(bool, int) {}
