@@ -153,6 +153,8 @@ public:
     LinkTransport* Transport() const { return transport_.get(); }
     // The USB way's transport, or null.
     TFormUSB* UsbTransport() const;
+    // The transport of the ways through the communication server, or null.
+    TFormUrdoPort* ServerTransport() const { return urdoPort_; }
     std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
 
     // The history request the session dispatcher prepares: kind, sub-code and the answers counted.
@@ -162,6 +164,8 @@ public:
         int Counter = 0;
     };
     void SetHistoryRequest(const HistoryRequest& request) { history_ = request; }
+    // The history kind a history job asks for (low byte used).
+    void SetHistorySelector(int selector) { historySelector_ = selector; }
     const HistoryRequest& History() const { return history_; }
     // The firmware or upload file.
     QString FileName() const { return fileName_; }

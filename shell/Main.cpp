@@ -552,6 +552,8 @@ void TMainForm::ConnectDocumentCommands() {
     connect(MenuItem("MenuExtraReport"), &QAction::triggered, this, &TMainForm::MenuExtraReportClick);
     connect(MenuItem("MenuExtraUrdo"), &QAction::triggered, this, &TMainForm::MenuExtraUrdoClick);
     connect(BitBtnDatentrans, &QPushButton::clicked, this, [this] { BitBtnDatentransClick(BitBtnDatentrans); });
+    QAction* transfer = MenuItem("MenuBearbeitenDatentransfer");
+    connect(transfer, &QAction::triggered, this, [this, transfer] { BitBtnDatentransClick(transfer); });
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
     ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };
 }

@@ -6,8 +6,11 @@
 #include "common/Scrambler.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
+#include "link/Cfgdatenfkt.h"
 #include "link/TransferArea.h"
+#include "link/UrdoPort.h"
 #include "shell/Globalfkt.h"
+#include "shell/ServiceCentreWindow.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -40,6 +43,17 @@ SessionHost::ConfigurationFacts TMainForm::Configuration() const {
     const QString stored = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(serial, sizeof serial))));
     facts.StoredSerialNumber = stored.isEmpty() ? NoStoredSerial : stored;
     return facts;
+}
+
+bool TMainForm::ServiceCentreReadMode() const {
+    return ConversionCenterWindow && ConversionCenterWindow->ReadMode();
+}
+
+// The active session's link through the communication server is the device's call-back.
+bool TMainForm::CallBackConnection() const {
+    const Cfg_Daten_Fkt* session = ActiveSession();
+    const TFormUrdoPort* server = session ? session->ServerTransport() : nullptr;
+    return server && server->CallBackConnected();
 }
 
 QString TMainForm::ConfigTypeText(int type) const {
@@ -143,8 +157,6 @@ void TMainForm::ShowZajMeasurement(std::span<const std::uint8_t> record) {
         PassZajMeasurement(*LinesPage, record);
     }
 }
-
-void TMainForm::StartZajMeasurement(int) {}
 
 bool TMainForm::StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
                                    std::uint8_t secondSelection) {

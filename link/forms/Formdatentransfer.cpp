@@ -817,10 +817,13 @@ void TFormDatTransfer::ContinueStart(Start start) {
     CreateSession(start);
 }
 
-bool TFormDatTransfer::ChooseJob(Start& start) {
+bool TFormDatTransfer::ChooseJob(Start& start, bool deviceConnect) {
     const bool relay = RadioButtonVXR->isChecked();
-    const auto keyEntry = [this, relay](int kind) {
-        if (relay) {
+    // On the relay way the OK step only registers: the key entry, the service view and the
+    // firmware file wait for the device connect.
+    const bool deferred = relay && !deviceConnect;
+    const auto keyEntry = [this, deferred](int kind) {
+        if (deferred) {
             return true;
         }
         main_.KeyEntryOutcome = {};
@@ -845,7 +848,7 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
         start.Job = main_.GlobalFkt->Announcements.Count > 0 ? 4 : 1;
     } else if (RadioButtonUpdate->isChecked()) {
         start.Job = 2;
-        return relay || ChooseFirmwareFile(start);
+        return deferred || ChooseFirmwareFile(start);
     } else if (RadioButtonTerminal->isChecked()) {
         start.Job = 3;
         main_.TerminalRedirected = false;
@@ -854,7 +857,7 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
         serviceDataPanel();
         start.Job = 5;
     } else if (RadioButtonHlpDsk->isChecked()) {
-        if (!relay) {
+        if (!deferred) {
             OpeningMode = ModeService;
             main_.DoNotEnableSaveBack = true;
             main_.KeyEntryOutcome = {};
@@ -895,8 +898,8 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
             index >= 0 && index < static_cast<int>(HistoryKinds.size()) ? HistoryKinds[index] : 0;
     } else if (OpeningMode == ModeZajAlarm || OpeningMode == ModeZajRest) {
         start.Job = OpeningMode;
-    } else {
-        start.Job = 0;
+    } else if (!deviceConnect) {
+        start.Job = 0; // the device connect keeps the session's job
     }
     return true;
 }

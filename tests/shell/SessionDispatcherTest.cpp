@@ -28,6 +28,8 @@ public:
     }
     void AppendConnectionInfo(const QString& text) override { calls_ << "centre:info:" + text; }
     bool TransferChoiceChecked() const override { return Choice; }
+    bool Read = false;
+    bool ReadMode() const override { return Read; }
 
 private:
     QStringList& calls_;

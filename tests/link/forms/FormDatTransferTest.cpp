@@ -1000,7 +1000,7 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     window->GroupBoxAktion->hide();
     window->RadioButtonSenden->setChecked(true);
     form->WorkingImage.SystemName[0] = '\0';
-    form->BitBtnDatentransClick();
+    form->BitBtnDatentransClick(form->BitBtnDatentrans);
     EXPECT_EQ(form->DatTransferWindow, window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->GroupBoxAktion->isVisible());
