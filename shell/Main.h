@@ -289,6 +289,8 @@ public:
     void SetLastError(const QString& text) override { LastErrorText = text; }
     void SetLastDialogOutcome(int outcome) override { LastResult = outcome; }
     void StoreDeviceSerialNumber(const QString& serial) override;
+    // The customer record's serial number (its first 8 characters), shown in the status bar.
+    void SetCustomerSerialNumber(const QString& serial);
     TransferArea& Transfers() override;
     AnnouncementTable& LocalAnnouncements() override;
     bool ReceiveWithoutAnnouncements() const override { return ReceiveWithoutAnnouncementsChosen; }

@@ -134,17 +134,22 @@ void TMainForm::DeleteAnnouncementPcmFiles() {
 // The device's name becomes the customer record's serial number; with Save disabled the
 // configuration file is stored at once.
 void TMainForm::StoreDeviceSerialNumber(const QString& serial) {
-    auto& field = WorkingOptionBlock.CustomerRecord.SerialNumber;
-    const std::string bytes = Utf8ToCp1252(serial.toStdString());
-    std::fill(std::begin(field), std::end(field), '\0');
-    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
-    GlobalFkt->ShowSerialNumber();
+    SetCustomerSerialNumber(serial);
     if (!BitBtnSpeichern->isEnabled()) {
         const auto& name = WorkingImage.SystemName;
         const QString stem = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(name, sizeof name))));
         GlobalFkt->StoreConfigurationFile(0, ProgramDirectory + "Daten/" + stem + "." +
                                                  ConfigTypeText(WorkingImage.SystemTypeWords.ConfigType));
     }
+}
+
+// The serial number field holds 8 characters without an end mark.
+void TMainForm::SetCustomerSerialNumber(const QString& serial) {
+    auto& field = WorkingOptionBlock.CustomerRecord.SerialNumber;
+    const std::string bytes = Utf8ToCp1252(serial.toStdString());
+    std::fill(std::begin(field), std::end(field), '\0');
+    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
+    GlobalFkt->ShowSerialNumber();
 }
 
 void TMainForm::HideAnnouncementPanel() {

@@ -29,7 +29,6 @@ constexpr int ActionCloseConnectionViews = 7;
 constexpr int JobProviders = 19;
 constexpr int JobZajRest = 28;
 constexpr int JobZajAlarm = 29;
-constexpr std::size_t DeviceSerialLength = 8;
 // The jobs whose window comes back from a relay session as it is; any other job comes back with
 // the terminal action.
 constexpr int FixedJobs[] = {6, 12, 16, 17, 18, 19, 28, 29};
@@ -155,8 +154,7 @@ bool TMainForm::ShowReceivedConfiguration(int kind) {
         }
         return false;
     }
-    SetFieldText(WorkingOptionBlock.CustomerRecord.SerialNumber, DeviceSerialText.left(DeviceSerialLength));
-    GlobalFkt->ShowSerialNumber();
+    SetCustomerSerialNumber(DeviceSerialText);
     UpdateCaption();
     EnableDocumentMenus(true);
     if (kind == ReceivedKindService) {

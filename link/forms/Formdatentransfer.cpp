@@ -176,9 +176,8 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
     const auto& name = main_.WorkingImage.SystemName;
     const bool named = name[0] != '\0';
     RadioButtonSenden->setEnabled(named && OpeningMode != ModeChecked);
-    for (QLabel* label : {LAllgAktionTxt, LabelVXRInfo}) {
-        SetTop(label, RadioButtonEmpfoAns->y());
-    }
+    SetTop(LAllgAktionTxt, GroupBoxAktion->y() + RadioButtonEmpfoAns->y());
+    SetTop(LabelVXRInfo, RadioButtonEmpfoAns->y());
     SetLeft(LabelVXRInfo, 45);
     if (!AnyOfModes({ModeService, ModeBsiKey, ModeAesKey, ModeBsiCardKey, 18, ModeProviders, ModeZajRest,
                      ModeZajAlarm})) {
@@ -320,8 +319,9 @@ void TFormDatTransfer::BuildActionGroup() {
     SetWidth(RadioButtonHistory, 100);
     CoboBoxHist = NewControl<ComboBox>(GroupBoxAktion, "CoboBoxHist");
     CoboBoxHist->setGeometry(115, 268, 125, 23);
-    LAllgAktionTxt = NewControl<QLabel>(GroupBoxAktion, "LAllgAktionTxt");
-    LAllgAktionTxt->setGeometry(10, 95, 230, 40);
+    // It stands in the group's place while the group is hidden, so it is not the group's child.
+    LAllgAktionTxt = NewControl<QLabel>(this, "LAllgAktionTxt");
+    LAllgAktionTxt->setGeometry(GroupBoxAktion->x() + 10, GroupBoxAktion->y() + 95, 230, 40);
     LAllgAktionTxt->setWordWrap(true);
     LAllgAktionTxt->setVisible(false);
     LabelVXRInfo = NewControl<QLabel>(GroupBoxAktion, "LabelVXRInfo");
