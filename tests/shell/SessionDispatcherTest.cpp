@@ -187,6 +187,21 @@ TEST_F(SessionDispatcher, ServiceCentreAbortOnlyWithATransferChoice) {
     EXPECT_TRUE(view->Calls.contains("ButtonAbbruchClick"));
 }
 
+// The session's questions about the main window's modes come from the windows and fields that hold
+// them: the service centre's read mode, the GOF field, the server line's call-back.
+TEST_F(SessionDispatcher, ModesTheSessionAsksForComeFromTheirOwners) {
+    EXPECT_FALSE(form->ServiceCentreReadMode()) << "no service centre";
+    EXPECT_FALSE(form->CallBackConnection()) << "no session";
+    OpenAll();
+    EXPECT_FALSE(form->ServiceCentreReadMode());
+    centre->Read = true;
+    EXPECT_TRUE(form->ServiceCentreReadMode());
+    form->GofDevice = true;
+    EXPECT_TRUE(form->GofDeviceType());
+    form->GofDevice = false;
+    EXPECT_FALSE(form->GofDeviceType());
+}
+
 TEST_F(SessionDispatcher, ConnectionInfoGoesToEveryOpenViewWithOneLineFeed) {
     OpenAll();
     calls.clear();
