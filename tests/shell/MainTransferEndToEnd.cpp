@@ -26,6 +26,8 @@
 #include "widgets/Edit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -288,6 +290,20 @@ TEST_F(MainTransfer, ZajMeasurementSendsTheBoardAndShowsTheResult) {
     measurement.reset();
     form->LinesPage = nullptr;
     TFrameZAJ_Messung::TimerInterval = 1000;
+}
+
+// The measurement window is modal; the transfer window it opens takes the input above it.
+TEST_F(MainTransfer, TheTransferWindowOfAMeasurementTakesInputAboveTheModalHost) {
+    QDialog host(form.get());
+    bool above = false;
+    gui::WhenModal([&](QWidget*) {
+        form->StartZajMeasurement(29);
+        above = Window() && QApplication::activeModalWidget() == Window() && Window()->isVisible();
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        host.reject();
+    });
+    host.exec();
+    EXPECT_TRUE(above);
 }
 
 // Bearbeiten -> Datentransfer opens the window the toolbar button opens, after the save question
