@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev openssl libhidapi-dev libshp-dev
-    python3 python3-cryptography sox espeak-ng socat minimodem poppler-utils crudini libcapi20-3 libcapi20-dev
+    python3 python3-cryptography python3-dbfread python3-dbf sox espeak-ng socat minimodem poppler-utils crudini libcapi20-3 libcapi20-dev
     xvfb xauth xdotool fonts-wine qt6-translations-l10n
 )
 

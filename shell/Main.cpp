@@ -1,4 +1,5 @@
 #include "shell/Main.h"
+#include "shell/ServiceCentreWindow.h"
 
 #include "codec/AnnouncementTable.h"
 #include "codec/ConfigReaders.h"
@@ -184,6 +185,13 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
 
 TMainForm::~TMainForm() {
     delete activeFrame_.data(); // its destructor reaches the main window
+    // The service center window reaches the main window too, also one that waits for its deferred delete.
+    ConversionCenterWindow = nullptr;
+    for (QObject* child : children()) {
+        if (dynamic_cast<ServiceCentreWindow*>(child)) {
+            delete child;
+        }
+    }
     delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();
@@ -551,6 +559,10 @@ void TMainForm::ConnectDocumentCommands() {
     connect(MenuItem("MenuDateiEntSperren"), &QAction::triggered, this, &TMainForm::MenuDateiEntSperrenClick);
     connect(MenuItem("MenuExtraReport"), &QAction::triggered, this, &TMainForm::MenuExtraReportClick);
     connect(MenuItem("MenuExtraUrdo"), &QAction::triggered, this, &TMainForm::MenuExtraUrdoClick);
+    connect(MenuItem("MenuServiceCenteraktivieren"), &QAction::triggered, this,
+            &TMainForm::MenuServiceCenteraktivierenClick);
+    connect(MenuItem("MenuServiceCenterdeaktivieren"), &QAction::triggered, this,
+            &TMainForm::MenuServiceCenterdeaktivierenClick);
     connect(BitBtnDatentrans, &QPushButton::clicked, this, [this] { BitBtnDatentransClick(BitBtnDatentrans); });
     QAction* transfer = MenuItem("MenuBearbeitenDatentransfer");
     connect(transfer, &QAction::triggered, this, [this, transfer] { BitBtnDatentransClick(transfer); });

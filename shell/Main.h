@@ -7,6 +7,7 @@
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
 #include "platform/dialogs/Dialogs.h"
+#include "servicecenter/ServiceCentreHost.h"
 #include "shell/MainSettings.h"
 #include "shell/MainTexts.h"
 #include "shell/PageFrame.h"
@@ -59,7 +60,7 @@ class TFrame_VXR;
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
-class TMainForm : public QMainWindow, public SessionHost {
+class TMainForm : public QMainWindow, public SessionHost, public ServiceCentreHost {
     Q_OBJECT
 
 public:
@@ -180,12 +181,12 @@ public:
 
     std::filesystem::path LanguageFilePath() const;
     std::filesystem::path SettingsFilePath() const;
-    QAction* MenuItem(const QString& name) const;
+    QAction* MenuItem(const QString& name) const override;
     QString StatusPanelText(int panel) const override;
     void SetStatusPanelText(int panel, const QString& text) override;
 
     // Trace log (any thread).
-    void LogLine(const QString& text);
+    void LogLine(const QString& text) override;
     void LogDataByte(std::uint8_t byte, int flush, const QString& prefix);
     void LogVxrByte(std::uint8_t byte, int mode, const QString& prefix);
     void LogTerminalText(const QString& text);
@@ -199,7 +200,7 @@ public:
     // Document commands. A sender of null is an internal call.
     void BitBtnOeffnenClick();
     // 0 loaded, 2 not loaded.
-    int OpenConfigurationFile(const QString& path);
+    int OpenConfigurationFile(const QString& path) override;
     // After an import of an older format: each NSL target's link option from its link mode.
     void DeriveNslTargetFlags();
     // An imported configuration names no device family (the old formats carry none): asks the user for
@@ -214,9 +215,9 @@ public:
     // Stores the page, asks to save changes, then shows the export and import dialog.
     void MenuDateiExportImportClick();
     // True: the caller may go on.
-    bool AskSaveChanges(int variant);
+    bool AskSaveChanges(int variant) override;
     // 2 go on, 5 cancelled, 6 storing is blocked by StoreError.
-    int AskSaveChangesCode();
+    int AskSaveChangesCode() override;
     void UpdateCaption();
     void EnableDocumentMenus(bool open);
     // The sender is the menu item MenuDateiSave, the button BitBtnSpeichern or null.
@@ -225,7 +226,7 @@ public:
     QString ShortenFileStem(const QString& stem);
     QString NextHistoryCopyName();
     // The data folder "Daten" with a trailing '/'.
-    QString DataFolder() const;
+    QString DataFolder() const override;
     // The path of the configuration under its system name in the data folder.
     QString ConfigurationPath(const QString& folder, const QString& stem) const;
     // What the codec works on: the working copies and the program's settings, messages and log.
@@ -238,7 +239,7 @@ public:
     void SelectTreeNode(int absoluteIndex);
     void PlaceFrame(QWidget* page);
     // The shown page stores itself; false when it refused its input.
-    bool StoreActiveFrame();
+    bool StoreActiveFrame() override;
     void ReloadActiveFrame();
     void RecreateActiveFrame();
     // Takes the snapshot and deletes the configuration page; always true.
@@ -359,6 +360,37 @@ public:
     // The windows that show a device session, while they exist; the main window deletes them.
     TransferWindow* DatTransferWindow = nullptr;
     ServiceCentreWindow* ConversionCenterWindow = nullptr;
+    // Creates the service center window (null when its table cannot be used); set by the program,
+    // which links the window's library.
+    static inline ServiceCentreWindow* (*MakeServiceCentreWindow)(TMainForm&) = nullptr;
+    // The service-centre menu: entering the mode opens the window, leaving it destroys the window.
+    void MenuServiceCenteraktivierenClick();
+    void MenuServiceCenterdeaktivierenClick();
+
+    // What the service center window needs of the main window.
+    QWidget* HostWindow() override { return this; }
+    bool ChangeTrackingOn() const override { return ChangeTracking; }
+    void SetChangeTracking(bool on) override { ChangeTracking = on; }
+    void ClearBackAndModified() override;
+    void ClearStoreError() override { StoreError = false; }
+    ConfigImage& WorkingConfiguration() override { return WorkingImage; }
+    OptionBlock& WorkingOptions() override { return WorkingOptionBlock; }
+    QString TypeText(int type) const override;
+    QString IpTypeText(int subType) const override;
+    void ShowOpenedConfiguration() override;
+    void CloseConfigurationView() override;
+    void ShowConfigurationTree() override;
+    void LeaveServiceCentre() override { MenuServiceCenterdeaktivierenClick(); }
+    bool ServiceViewExists() const override { return HelpdeskFrame != nullptr || ServiceViewWindow != nullptr; }
+    void SetHelpContext(int context) override { HelpContext = context; }
+    void DeleteDataCheckDialog() override;
+    QFrame* DataPanel() override { return PanelDaten; }
+    QProgressBar* ActionProgressBar() override { return ProgressBarAktion; }
+    QLabel* ActionLabel() override { return LabelAktionText; }
+    QLabel* DataSizeLabel() override { return LabelDataSize; }
+    QWidget* MainPicture() override;
+    QWidget* TransferImage(int number) override;
+    QPushButton* ToolButton(const QString& name) override;
     TerminalWindow* TerminalForm = nullptr;
     // Terminal output goes to the service view instead of the terminal window.
     bool TerminalRedirected = false;

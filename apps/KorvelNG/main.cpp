@@ -5,6 +5,7 @@
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "report/Formreport.h"
+#include "servicecenter/FormConversionCenter.h"
 #include "shell/Main.h"
 #include "shell/ProgramEntry.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
     TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
         return new TFormDatTransfer(main, mode);
+    };
+    TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
+        return TFormConversion_Center::Open(main);
     };
     RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));

@@ -23,6 +23,7 @@ const ButtonSet ButtonSets[] = {
     {MsgButtons::YesNoAbort,
      {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Abort, MsgResult::Abort}}},
     {MsgButtons::YesAbort, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::Abort, MsgResult::Abort}}},
+    {MsgButtons::OkCancel, {{QMessageBox::Ok, MsgResult::Ok}, {QMessageBox::Cancel, MsgResult::Abort}}},
 };
 
 const ButtonSet& SetOf(MsgButtons buttons) {

@@ -8,7 +8,8 @@
 
 class QWidget;
 
-enum class MsgButtons { Plain, Ok, YesNo, YesNoAbort, YesAbort };
+// OkCancel answers Cancel as Abort.
+enum class MsgButtons { Plain, Ok, YesNo, YesNoAbort, YesAbort, OkCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Yes, No, Abort };
 

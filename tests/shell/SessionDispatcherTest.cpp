@@ -30,6 +30,7 @@ public:
     bool TransferChoiceChecked() const override { return Choice; }
     bool Read = false;
     bool ReadMode() const override { return Read; }
+    void ShowWindow() override { calls_ << "centre:show"; }
 
 private:
     QStringList& calls_;

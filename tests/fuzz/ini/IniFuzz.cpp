@@ -2,13 +2,13 @@
 // back, one value is written and the file read again.
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
+#include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -17,15 +17,7 @@ std::filesystem::path gFile;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "korvel-fuzz-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::abort();
-    }
-    gFile = std::filesystem::path(folder) / "KorvelNG.txt";
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(gFile.parent_path(), ec);
-    });
+    gFile = MakeFuzzTempFolder() / "KorvelNG.txt";
     return 0;
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+struct ConfigImage;
+struct OptionBlock;
+
+// What the service center window needs of the main window: the trace log, the folders, the
+// document and its configuration, and the controls of the data panel and the tool bar.
+// TMainForm implements it.
+class ServiceCentreHost {
+public:
+    virtual ~ServiceCentreHost() = default;
+
+    // The main window, owner of the service center window.
+    virtual QWidget* HostWindow() = 0;
+
+    // The trace log and the level of [Log] Aktiv.
+    virtual void LogLine(const QString& text) = 0;
+    virtual int TraceLevel() const = 0;
+
+    // The program folder with its trailing separator, the language and settings files in it, and the
+    // data folder of the customer files (with its trailing separator).
+    virtual QString ProgramFolder() const = 0;
+    virtual QString LanguageFile() const = 0;
+    virtual QString SettingsFile() const = 0;
+    virtual QString DataFolder() const = 0;
+
+    // The document: change tracking (row changes open configurations only while it is on), the Back
+    // and modified marks, storing the open page, the save questions, the store-error flag.
+    virtual bool ChangeTrackingOn() const = 0;
+    virtual void SetChangeTracking(bool on) = 0;
+    virtual void ClearBackAndModified() = 0;
+    virtual bool StoreActiveFrame() = 0;
+    virtual bool AskSaveChanges(int variant) = 0;
+    virtual int AskSaveChangesCode() = 0;
+    virtual void ClearStoreError() = 0;
+
+    // The configuration: loading a customer file (0 loaded, 2 not), the working copies, the type
+    // texts of [TypText] (0-11) and the IP sub-type texts (0-5).
+    virtual int OpenConfigurationFile(const QString& path) = 0;
+    virtual ConfigImage& WorkingConfiguration() = 0;
+    virtual OptionBlock& WorkingOptions() = 0;
+    virtual QString TypeText(int type) const = 0;
+    virtual QString IpTypeText(int subType) const = 0;
+
+    // The view of the loaded configuration: shown after a row's file was opened (caption, document
+    // menus, lock, navigation tree with its first and second node, last dialog outcome and
+    // store-error flag cleared), closed, and the navigation tree shown again when it is hidden.
+    virtual void ShowOpenedConfiguration() = 0;
+    virtual void CloseConfigurationView() = 0;
+    virtual void ShowConfigurationTree() = 0;
+
+    // Leaving service-centre mode (the menu command), which destroys the window.
+    virtual void LeaveServiceCentre() = 0;
+    virtual bool ServiceViewExists() const = 0;
+    virtual void SetHelpContext(int context) = 0;
+    virtual void DeleteDataCheckDialog() = 0;
+
+    // Controls of the main window.
+    virtual QFrame* DataPanel() = 0;
+    virtual QProgressBar* ActionProgressBar() = 0;
+    virtual QLabel* ActionLabel() = 0;
+    virtual QLabel* DataSizeLabel() = 0;
+    virtual QWidget* MainPicture() = 0;
+    virtual QWidget* TransferImage(int number) = 0; // ImageTrf1, ImageTrf2
+    virtual QPushButton* ToolButton(const QString& name) = 0;
+    virtual QAction* MenuItem(const QString& name) const = 0;
+};

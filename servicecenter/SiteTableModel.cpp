@@ -1,0 +1,39 @@
+#include "servicecenter/SiteTableModel.h"
+
+#include "common/Cp1252.h"
+
+SiteTableModel::SiteTableModel(SiteCursor& cursor, QObject* owner) : QAbstractTableModel(owner), cursor_(cursor) {}
+
+void SiteTableModel::SetTitles(const QStringList& titles) {
+    titles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void SiteTableModel::Refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int SiteTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cursor_.Count(); }
+
+int SiteTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(SiteFieldCount);
+}
+
+QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return QString::fromStdString(Cp1252ToUtf8(cursor_.ValueAt(index.row(), index.column())));
+}
+
+QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    if (orientation == Qt::Vertical) {
+        return section == cursor_.Position() ? QString(cursor_.CurrentState() == SiteCursor::State::Browse ? ">" : "*")
+                                             : QString();
+    }
+    return titles_.value(section);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "servicecenter/table/SiteCursor.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+// The grid's view of a site table cursor: its visible rows in its order, the sixteen fields as
+// columns, the row in editing with its unstored values.
+class SiteTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    SiteTableModel(SiteCursor& cursor, QObject* owner);
+
+    void SetTitles(const QStringList& titles);
+    // The cursor's rows changed (a move is not a change).
+    void Refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    SiteCursor& cursor_;
+    QStringList titles_;
+};

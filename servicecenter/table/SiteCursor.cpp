@@ -1,0 +1,285 @@
+#include "servicecenter/table/SiteCursor.h"
+
+#include <algorithm>
+
+namespace {
+const std::string NoValue;
+}
+
+SiteCursor::SiteCursor(SiteTable& table) : table_(table) {}
+
+void SiteCursor::SetIndex(int field) {
+    Ensure();
+    index_ = field;
+    Rebuild();
+}
+
+void SiteCursor::SetFilter(std::vector<Condition> conditions) {
+    filter_ = std::move(conditions);
+    if (filtered_) {
+        Ensure();
+        Rebuild();
+    }
+}
+
+void SiteCursor::SetFiltered(bool on) {
+    Ensure();
+    filtered_ = on;
+    Rebuild();
+}
+
+bool SiteCursor::Visible(std::size_t record) const {
+    const SiteTable::Row& row = table_.RowAt(record);
+    if (row.Deleted) {
+        return false;
+    }
+    if (!filtered_) {
+        return true;
+    }
+    return std::all_of(filter_.begin(), filter_.end(), [&](const Condition& condition) {
+        return row.Values[static_cast<std::size_t>(condition.first)] == condition.second;
+    });
+}
+
+bool SiteCursor::Less(std::size_t a, std::size_t b) const {
+    const auto field = static_cast<std::size_t>(index_);
+    const int order = table_.RowAt(a).Values[field].compare(table_.RowAt(b).Values[field]);
+    return order < 0 || (order == 0 && a < b);
+}
+
+void SiteCursor::Ensure() const {
+    if (seen_ == table_.Version()) {
+        return;
+    }
+    const SiteTable::Change& change = table_.LastChange();
+    if (seen_ + 1 == table_.Version() && change.kind == SiteTable::Change::Append) {
+        seen_ = table_.Version();
+        if (Visible(change.record)) {
+            order_.insert(std::upper_bound(order_.begin(), order_.end(), change.record,
+                                           [this](std::size_t a, std::size_t b) { return Less(a, b); }),
+                          change.record);
+        }
+        return;
+    }
+    Rebuild();
+}
+
+void SiteCursor::Rebuild() const {
+    seen_ = table_.Version();
+    order_.clear();
+    for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
+        if (Visible(record)) {
+            order_.push_back(record);
+        }
+    }
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
+}
+
+int SiteCursor::PlaceOf(std::size_t record) const {
+    const auto found = std::lower_bound(order_.begin(), order_.end(), record,
+                                        [this](std::size_t a, std::size_t b) { return Less(a, b); });
+    if (found == order_.end() || *found != record) {
+        return -1;
+    }
+    return static_cast<int>(found - order_.begin());
+}
+
+int SiteCursor::Count() const {
+    Ensure();
+    return static_cast<int>(order_.size()) + (state_ == State::Insert ? 1 : 0);
+}
+
+int SiteCursor::Position() const {
+    Ensure();
+    if (state_ == State::Insert) {
+        return insertPosition_;
+    }
+    if (order_.empty()) {
+        current_.reset();
+        return -1;
+    }
+    if (current_) {
+        const int place = PlaceOf(*current_);
+        if (place >= 0) {
+            lastPosition_ = place;
+            return place;
+        }
+    }
+    // The current row has gone (deleted, filtered out): the row now at its place.
+    lastPosition_ = std::clamp(lastPosition_, 0, static_cast<int>(order_.size()) - 1);
+    current_ = order_[static_cast<std::size_t>(lastPosition_)];
+    return lastPosition_;
+}
+
+std::optional<std::size_t> SiteCursor::RecordNumber() const {
+    if (state_ == State::Insert || Position() < 0) {
+        return std::nullopt;
+    }
+    return current_;
+}
+
+std::size_t SiteCursor::RecordAt(int position) const {
+    if (state_ == State::Insert && position > insertPosition_) {
+        --position;
+    }
+    return order_[static_cast<std::size_t>(position)];
+}
+
+void SiteCursor::MoveTo(int position) {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    Ensure();
+    if (order_.empty()) {
+        return;
+    }
+    position = std::clamp(position, 0, static_cast<int>(order_.size()) - 1);
+    current_ = order_[static_cast<std::size_t>(position)];
+    lastPosition_ = position;
+}
+
+bool SiteCursor::GotoRecord(std::size_t record) {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    Ensure();
+    const int place = record < table_.RecordCount() ? PlaceOf(record) : -1;
+    if (place < 0) {
+        return false;
+    }
+    MoveTo(place);
+    return true;
+}
+
+bool SiteCursor::Seek(std::string_view key) {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    Ensure();
+    if (order_.empty()) {
+        return false;
+    }
+    const auto field = static_cast<std::size_t>(index_);
+    const auto found = std::lower_bound(order_.begin(), order_.end(), key, [&](std::size_t record, std::string_view k) {
+        return std::string_view(table_.RowAt(record).Values[field]) < k;
+    });
+    MoveTo(found == order_.end() ? static_cast<int>(order_.size()) - 1 : static_cast<int>(found - order_.begin()));
+    return true;
+}
+
+bool SiteCursor::Locate(std::span<const Condition> conditions) {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    Ensure();
+    if (conditions.empty()) {
+        return false;
+    }
+    const auto matches = [&](std::size_t record) {
+        const SiteValues& values = table_.RowAt(record).Values;
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            const std::string& value = values[static_cast<std::size_t>(conditions[i].first)];
+            const std::string& wanted = conditions[i].second;
+            const bool last = i + 1 == conditions.size();
+            if (last ? !value.starts_with(wanted) : value != wanted) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto found = std::find_if(order_.begin(), order_.end(), matches);
+    if (found == order_.end()) {
+        return false;
+    }
+    MoveTo(static_cast<int>(found - order_.begin()));
+    return true;
+}
+
+const std::string& SiteCursor::Value(int field) const {
+    if (state_ != State::Browse) {
+        return buffer_[static_cast<std::size_t>(field)];
+    }
+    const std::optional<std::size_t> record = RecordNumber();
+    return record ? table_.RowAt(*record).Values[static_cast<std::size_t>(field)] : NoValue;
+}
+
+const std::string& SiteCursor::ValueAt(int position, int field) const {
+    Ensure();
+    if (state_ != State::Browse && position == Position()) {
+        return buffer_[static_cast<std::size_t>(field)];
+    }
+    if (position < 0 || position >= Count()) {
+        return NoValue;
+    }
+    return table_.RowAt(RecordAt(position)).Values[static_cast<std::size_t>(field)];
+}
+
+void SiteCursor::Edit() {
+    if (state_ != State::Browse) {
+        return;
+    }
+    const std::optional<std::size_t> record = RecordNumber();
+    if (!record) {
+        Append();
+        return;
+    }
+    buffer_ = table_.RowAt(*record).Values;
+    state_ = State::Edit;
+}
+
+void SiteCursor::Insert() {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    const int position = Position();
+    buffer_ = {};
+    insertPosition_ = std::max(position, 0);
+    state_ = State::Insert;
+}
+
+void SiteCursor::Append() {
+    if (state_ != State::Browse) {
+        Post();
+    }
+    Ensure();
+    buffer_ = {};
+    insertPosition_ = static_cast<int>(order_.size());
+    state_ = State::Insert;
+}
+
+void SiteCursor::SetValue(int field, std::string_view value) {
+    if (state_ == State::Browse) {
+        Edit();
+    }
+    buffer_[static_cast<std::size_t>(field)] = FitToField(field, value);
+}
+
+bool SiteCursor::Post() {
+    const State state = state_;
+    state_ = State::Browse;
+    if (state == State::Browse) {
+        return true;
+    }
+    bool written = true;
+    if (state == State::Insert) {
+        std::size_t record = 0;
+        written = table_.Append(buffer_, &record);
+        current_ = record;
+    } else if (current_) {
+        written = table_.Update(*current_, buffer_);
+    }
+    Ensure();
+    return written;
+}
+
+void SiteCursor::Cancel() { state_ = State::Browse; }
+
+bool SiteCursor::Delete() {
+    if (state_ == State::Insert) {
+        Cancel();
+        return true;
+    }
+    state_ = State::Browse;
+    const std::optional<std::size_t> record = RecordNumber();
+    return !record || table_.MarkDeleted(*record);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "servicecenter/table/SiteTable.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+// One cursor over the site table, as a dataset of the grid: the order of one field's index (the
+// field's values as Windows-1252 bytes, case-sensitive, ties in record order), an optional filter of
+// up to three fields that must equal their values, a current row, and the editing of one row at a
+// time. Deleted rows are not visible. Several cursors may work on one table; each sees the others'
+// stored changes.
+class SiteCursor {
+public:
+    enum class State { Browse, Edit, Insert };
+    using Condition = std::pair<int, std::string>; // field, value
+
+    explicit SiteCursor(SiteTable& table);
+
+    SiteTable& Table() { return table_; }
+
+    // The index: the field whose values order the rows.
+    void SetIndex(int field);
+    int Index() const { return index_; }
+
+    // The filter's conditions; they take effect while the filter is on.
+    void SetFilter(std::vector<Condition> conditions);
+    const std::vector<Condition>& Filter() const { return filter_; }
+    void SetFiltered(bool on);
+    bool Filtered() const { return filtered_; }
+
+    // The visible rows, and the current one's place among them (-1 when there is none). While a row is
+    // inserted it counts as a visible row at its place.
+    int Count() const;
+    int Position() const;
+    bool Empty() const { return Count() == 0; }
+    // The record number of the current stored row.
+    std::optional<std::size_t> RecordNumber() const;
+
+    // Moves; a row in editing is posted first.
+    void MoveTo(int position);
+    void First() { MoveTo(0); }
+    void Last() { MoveTo(Count() - 1); }
+    void Next() { MoveTo(Position() + 1); }
+    void Prior() { MoveTo(Position() - 1); }
+    bool GotoRecord(std::size_t record);
+    // The first row whose index field is at or after the key; the last row when none is. False on an
+    // empty table.
+    bool Seek(std::string_view key);
+    // The first row in index order whose fields equal the values, the last field's value as a prefix.
+    // The cursor stays where it is when none does.
+    bool Locate(std::span<const Condition> conditions);
+
+    // A value of the current row (of its editing copy while it is edited), or of the row at a place.
+    const std::string& Value(int field) const;
+    const std::string& ValueAt(int position, int field) const;
+
+    State CurrentState() const { return state_; }
+    // Editing: Edit takes the current row, Insert a new row at the current place, Append one at the
+    // end. SetValue needs one of them (Edit is entered when browsing).
+    void Edit();
+    void Insert();
+    void Append();
+    void SetValue(int field, std::string_view value);
+    // Stores the row in editing; false when the table could not be written (the row stays stored
+    // in memory).
+    bool Post();
+    void Cancel();
+    // Marks the current row deleted.
+    bool Delete();
+
+private:
+    void Ensure() const;
+    void Rebuild() const;
+    bool Visible(std::size_t record) const;
+    bool Less(std::size_t a, std::size_t b) const;
+    std::size_t RecordAt(int position) const;
+    int PlaceOf(std::size_t record) const;
+
+    SiteTable& table_;
+    int index_ = ColStandort;
+    std::vector<Condition> filter_;
+    bool filtered_ = false;
+
+    mutable std::vector<std::size_t> order_;
+    mutable std::uint64_t seen_ = ~std::uint64_t{0};
+    mutable std::optional<std::size_t> current_; // record number of the current row
+    mutable int lastPosition_ = 0;               // where the current row was, for a row that vanished
+
+    State state_ = State::Browse;
+    SiteValues buffer_;
+    int insertPosition_ = 0;
+};

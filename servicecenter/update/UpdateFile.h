@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/ini/IniFile.h"
+#include "model/ConfigImage.h"
+#include "model/OptionBlock.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+// A configuration update file: an ini file (Windows-1252) whose keys overwrite chosen settings of a
+// configuration. Every key is optional; a missing key, the value "**" and an empty value leave
+// their field as it is.
+class UpdateFile {
+public:
+    // The parsed file; none when it does not exist, is no ordinary file or cannot be read, so that
+    // nothing is applied from it.
+    static std::optional<UpdateFile> Read(const std::filesystem::path& file);
+    // The file named in the site table, read from the folder Update of the program folder; none for
+    // a name that is not a plain file name (UpdateFilePath) and for a file that Read refuses.
+    static std::optional<UpdateFile> Open(const std::filesystem::path& programFolder, std::string_view name);
+
+    // Writes the present keys into the image and the customer record of the option block, section
+    // by section (Kunde, System, Weg, Ziele, SysMeld, Routine, Fernzu, Linie).
+    void ApplyTo(ConfigImage& image, OptionBlock& options) const;
+
+private:
+    explicit UpdateFile(IniFile ini) : ini_(std::move(ini)) {}
+
+    IniFile ini_;
+};

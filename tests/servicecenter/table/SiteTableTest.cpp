@@ -1,0 +1,279 @@
+#include "servicecenter/table/SiteCursor.h"
+#include "servicecenter/table/SiteTable.h"
+#include "tests/servicecenter/table/PythonOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+// The sixteen fields in the notation of python3-dbf.
+const char* const DbfLayout = "Standort C(20); Dateiname C(100); Rufnummer C(25); Weg C(10); Rufnummer2 C(25); "
+                              "Weg2 C(10); Passwort C(20); QXTyp C(10); IPDongel C(20); Update C(20); "
+                              "LW_Vers C(10); Korv_Vers C(10); GSMQuall C(10); SerienNr C(10); "
+                              "Bearbeiter C(20); Date C(30)";
+
+SiteValues Site(const std::string& name, const std::string& number = {}, const std::string& path = {}) {
+    SiteValues values;
+    values[ColStandort] = name;
+    values[ColRufnummer] = number;
+    values[ColWeg] = path;
+    return values;
+}
+
+class SiteTableTest : public ::testing::Test {
+protected:
+    std::filesystem::path TablePath() const { return dir / "ConvCfg.dbf"; }
+    void OpenTable(SiteTable& table) {
+        std::string error;
+        ASSERT_TRUE(table.Open(TablePath(), &error)) << error;
+    }
+    TempDir dir;
+};
+
+TEST_F(SiteTableTest, NewTableReadsAsDbaseIiiInWindows1252) {
+    SiteTable table;
+    OpenTable(table);
+    ASSERT_TRUE(table.Append(Site(" M\xFCller & S\xF6hne", "0301234", "ISDN")));
+    ASSERT_TRUE(table.Append(Site("Gel\xF6scht")));
+    ASSERT_TRUE(table.MarkDeleted(1));
+
+    const auto values = RunPython(dir, R"(
+import sys, datetime
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')
+h = t.header
+print('version=%d' % h.dbversion)
+print('headerlen=%d' % h.headerlen)
+print('recordlen=%d' % h.recordlen)
+print('language=%d' % h.language_driver)
+print('mdx=%d' % h.mdx_flag)
+print('today=%d' % (datetime.date(1900 + h.year, h.month, h.day) == datetime.date.today()))
+print('fields=' + ','.join('%s:%s:%d' % (f.name, f.type, f.length) for f in t.fields))
+rows = list(t)
+print('rows=%d' % len(rows))
+print('site=[%s]' % rows[0]['Standort'])
+print('number=[%s]' % rows[0]['Rufnummer'])
+deleted = list(t.deleted)
+print('deleted=%d:%s' % (len(deleted), deleted[0]['Standort']))
+)",
+                                  TablePath().string());
+    EXPECT_EQ(values.at("version"), "3");
+    EXPECT_EQ(values.at("headerlen"), "545");
+    EXPECT_EQ(values.at("recordlen"), "351");
+    EXPECT_EQ(values.at("language"), std::to_string(0x57));
+    EXPECT_EQ(values.at("mdx"), "0");
+    EXPECT_EQ(values.at("today"), "1");
+    EXPECT_EQ(values.at("fields"),
+              "Standort:C:20,Dateiname:C:100,Rufnummer:C:25,Weg:C:10,Rufnummer2:C:25,Weg2:C:10,Passwort:C:20,"
+              "QXTyp:C:10,IPDongel:C:20,Update:C:20,LW_Vers:C:10,Korv_Vers:C:10,GSMQuall:C:10,SerienNr:C:10,"
+              "Bearbeiter:C:20,Date:C:30");
+    EXPECT_EQ(values.at("rows"), "1");
+    EXPECT_EQ(values.at("site"), "[ Müller & Söhne]");
+    EXPECT_EQ(values.at("number"), "[0301234]");
+    EXPECT_EQ(values.at("deleted"), "1:Gelöscht");
+    EXPECT_EQ(std::filesystem::exists(dir / "ConvCfg.mdx"), false);
+}
+
+TEST_F(SiteTableTest, TableWrittenByPythonDbfOpensWithLeadingBlanksKept) {
+    RunPython(dir, std::string(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1], ')") + DbfLayout + R"(', dbf_type='db3', codepage='cp1252')
+t.open(dbf.READ_WRITE)
+t.append({'standort': 'xxHalle Süd', 'rufnummer': '10.1.2.3:80', 'weg': 'IP', 'date': 'x'})
+t.append({'standort': 'Weg', 'rufnummer': '0301'})
+dbf.delete(t[1])
+t.close()
+# python3-dbf drops leading blanks: put two in by hand.
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data[8] | data[9] << 8
+data[at + 1:at + 3] = b'  '
+open(sys.argv[1], 'wb').write(data)
+)",
+              TablePath().string());
+    SiteTable table;
+    OpenTable(table);
+    ASSERT_EQ(table.RecordCount(), 2u);
+    EXPECT_EQ(table.RowAt(0).Values[ColStandort], "  Halle S\xFC" "d");
+    EXPECT_EQ(table.RowAt(0).Values[ColRufnummer], "10.1.2.3:80");
+    EXPECT_EQ(table.RowAt(0).Values[ColWeg], "IP");
+    EXPECT_EQ(table.RowAt(0).Values[ColDate], "x");
+    EXPECT_FALSE(table.RowAt(0).Deleted);
+    EXPECT_TRUE(table.RowAt(1).Deleted);
+}
+
+TEST_F(SiteTableTest, TablesOfAnotherLayoutAreRefusedNamingTheFile) {
+    const struct {
+        const char* name;
+        std::string layout;
+        const char* type;
+    } cases[] = {
+        {"missing field", "Standort C(20); Dateiname C(100)", "db3"},
+        {"number field", std::string(DbfLayout).replace(std::string(DbfLayout).find("Date C(30)"), 10, "Date N(10,0)"),
+         "db3"},
+        {"with memo", std::string(DbfLayout) + "; Notiz M", "db3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(TablePath());
+        RunPython(dir, "import sys, dbf\nt = dbf.Table(sys.argv[1], '" + c.layout + "', dbf_type='" + c.type +
+                           "')\nt.open(dbf.READ_WRITE)\nt.close()\n",
+                  TablePath().string());
+        ASSERT_TRUE(std::filesystem::exists(TablePath()));
+        SiteTable table;
+        std::string error;
+        EXPECT_FALSE(table.Open(TablePath(), &error));
+        EXPECT_NE(error.find(TablePath().string()), std::string::npos) << error;
+    }
+}
+
+TEST_F(SiteTableTest, HeldWritesWriteOnceAtTheEnd) {
+    SiteTable table;
+    OpenTable(table);
+    const std::string empty = TempDir::ReadFile(TablePath());
+    table.HoldWrites();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(table.Append(Site("S" + std::to_string(i))));
+    }
+    EXPECT_EQ(TempDir::ReadFile(TablePath()), empty);
+    ASSERT_TRUE(table.ReleaseWrites());
+    SiteTable reread;
+    ASSERT_TRUE(reread.Open(TablePath()));
+    EXPECT_EQ(reread.RecordCount(), 5u);
+}
+
+TEST_F(SiteTableTest, FailedWriteIsReportedAndKeepsTheOldFile) {
+    SiteTable table;
+    OpenTable(table);
+    ASSERT_TRUE(table.Append(Site("A")));
+    const std::string before = TempDir::ReadFile(TablePath());
+    std::string reported;
+    table.OnWriteError = [&](const std::string& text) { reported = text; };
+    // A folder where the new file would go: it cannot be created, whoever runs the test.
+    std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
+    EXPECT_FALSE(table.Append(Site("B")));
+    EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
+    EXPECT_EQ(TempDir::ReadFile(TablePath()), before);
+}
+
+class SiteCursorTest : public SiteTableTest {
+protected:
+    void SetUp() override {
+        OpenTable(table);
+        for (const char* name : {"Berg", "a-Klein", "\xC4rzte", "Zoo", "Berg", "Bergen"}) {
+            table.Append(Site(name, std::string("0") + std::to_string(table.RecordCount())));
+        }
+    }
+    std::vector<std::string> Names(SiteCursor& cursor, int field = ColStandort) {
+        std::vector<std::string> names;
+        for (int i = 0; i < cursor.Count(); ++i) {
+            names.push_back(cursor.ValueAt(i, field));
+        }
+        return names;
+    }
+    SiteTable table;
+};
+
+TEST_F(SiteCursorTest, IndexOrdersByWindows1252BytesWithTiesInRecordOrder) {
+    SiteCursor cursor(table);
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"Berg", "Berg", "Bergen", "Zoo", "a-Klein", "\xC4rzte"}));
+    cursor.MoveTo(1);
+    EXPECT_EQ(cursor.RecordNumber(), 4u);
+    cursor.SetIndex(ColRufnummer);
+    EXPECT_EQ(cursor.RecordNumber(), 4u) << "the current row stays current when the index changes";
+    EXPECT_EQ(Names(cursor, ColRufnummer), (std::vector<std::string>{"00", "01", "02", "03", "04", "05"}));
+}
+
+TEST_F(SiteCursorTest, SeekFindsTheRowAtOrAfterTheKey) {
+    SiteCursor cursor(table);
+    const struct {
+        const char* key;
+        const char* found;
+    } cases[] = {{"Berg", "Berg"}, {"Bergd", "Bergen"}, {"B", "Berg"}, {"a", "a-Klein"}, {"\xFF", "\xC4rzte"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(cursor.Seek(c.key));
+        EXPECT_EQ(cursor.Value(ColStandort), c.found) << c.key;
+    }
+}
+
+TEST_F(SiteCursorTest, LocateMatchesEveryFieldAndTheLastAsPrefix) {
+    SiteCursor cursor(table);
+    cursor.Last();
+    using C = SiteCursor::Condition;
+    const std::vector<C> bergPrefix = {{ColStandort, "Ber"}};
+    ASSERT_TRUE(cursor.Locate(bergPrefix));
+    EXPECT_EQ(cursor.RecordNumber(), 0u);
+    const std::vector<C> twoFields = {{ColStandort, "Berg"}, {ColRufnummer, "04"}};
+    ASSERT_TRUE(cursor.Locate(twoFields));
+    EXPECT_EQ(cursor.RecordNumber(), 4u);
+    const std::vector<C> exactThenPrefix = {{ColStandort, "Berg"}, {ColRufnummer, "05"}};
+    EXPECT_FALSE(cursor.Locate(exactThenPrefix)) << "all fields but the last match exactly";
+    EXPECT_EQ(cursor.RecordNumber(), 4u) << "the cursor stays where it was";
+    const std::vector<C> three = {{ColStandort, "Bergen"}, {ColRufnummer, "05"}, {ColWeg, ""}};
+    ASSERT_TRUE(cursor.Locate(three));
+    EXPECT_EQ(cursor.RecordNumber(), 5u);
+}
+
+TEST_F(SiteCursorTest, FilterComparesValuesAsTheyAre) {
+    table.Append(Site("O'Brien \"A\"", "99"));
+    SiteCursor cursor(table);
+    cursor.SetFilter({{ColStandort, "O'Brien \"A\""}, {ColRufnummer, "99"}});
+    EXPECT_EQ(cursor.Count(), 7) << "the filter takes effect when it is switched on";
+    cursor.SetFiltered(true);
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"O'Brien \"A\""}));
+    cursor.SetFilter({{ColStandort, "Berg"}});
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"Berg", "Berg"}));
+    cursor.SetFilter({{ColStandort, "Berg' OR '1'='1"}});
+    EXPECT_EQ(cursor.Count(), 0);
+    cursor.SetFiltered(false);
+    EXPECT_EQ(cursor.Count(), 7);
+}
+
+TEST_F(SiteCursorTest, EditPostCancelInsertAndDeleteReachTheFileAndTheOtherCursor) {
+    SiteCursor grid(table);
+    SiteCursor other(table);
+    grid.Seek("Zoo");
+    grid.SetValue(ColRufnummer, "0401234");
+    EXPECT_EQ(grid.CurrentState(), SiteCursor::State::Edit);
+    EXPECT_EQ(grid.Value(ColRufnummer), "0401234");
+    EXPECT_EQ(other.ValueAt(3, ColRufnummer), "03") << "an unstored edit is the editing cursor's own";
+    grid.Cancel();
+    EXPECT_EQ(grid.Value(ColRufnummer), "03");
+
+    grid.SetValue(ColStandort, "Aachen, ein Name, der zu lang ist");
+    ASSERT_TRUE(grid.Post());
+    EXPECT_EQ(grid.Value(ColStandort), "Aachen, ein Name, de") << "cut to the field's 20 characters";
+    EXPECT_EQ(grid.Position(), 0) << "the posted row moves to its place in the index";
+    EXPECT_EQ(other.ValueAt(0, ColStandort), "Aachen, ein Name, de");
+
+    grid.Insert();
+    EXPECT_EQ(grid.Count(), 7);
+    grid.SetValue(ColStandort, "Mitte");
+    ASSERT_TRUE(grid.Post());
+    EXPECT_EQ(grid.Value(ColStandort), "Mitte");
+    EXPECT_EQ(other.Count(), 7);
+
+    other.Seek("Berg");
+    ASSERT_TRUE(other.Delete());
+    EXPECT_EQ(other.Value(ColStandort), "Berg") << "the next row takes the deleted one's place";
+    EXPECT_EQ(grid.Count(), 6);
+
+    SiteTable reread;
+    ASSERT_TRUE(reread.Open(TablePath()));
+    ASSERT_EQ(reread.RecordCount(), 7u);
+    EXPECT_TRUE(reread.RowAt(0).Deleted) << "deleted rows stay in the file";
+    EXPECT_EQ(reread.RowAt(3).Values[ColStandort], "Aachen, ein Name, de");
+    EXPECT_EQ(reread.RowAt(6).Values[ColStandort], "Mitte");
+}
+
+TEST_F(SiteCursorTest, MovingPostsTheRowInEditing) {
+    SiteCursor cursor(table);
+    cursor.First();
+    cursor.SetValue(ColWeg, "GSM");
+    cursor.Next();
+    EXPECT_EQ(cursor.CurrentState(), SiteCursor::State::Browse);
+    EXPECT_EQ(table.RowAt(0).Values[ColWeg], "GSM");
+}
+
+} // namespace
