@@ -69,7 +69,9 @@ protected:
         TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
             return new TFormDatTransfer(main, mode, Clock);
         };
-        TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
+        TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* {
+            return new TFormTerm(&main);
+        };
         form = std::make_unique<TMainForm>(Directory(), QString());
         gui::ShowActive(form.get());
         form->FormActivate();
@@ -116,14 +118,16 @@ protected:
         window->EditIp5->setText(address.section(':', 1));
         window->EditPassw->setText("1234");
         gui::Click(window->ButtonDatTransOK);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
+        ASSERT_TRUE(
+            WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
         Advance(Cfg_Daten_Fkt::ConnectWaitMs);
     }
     // The device's received service requests of one type.
     std::vector<std::vector<std::uint8_t>> Requests(std::uint8_t type) const {
         std::vector<std::vector<std::uint8_t>> requests;
         for (const ReceivedFrame& frame : loopback.Device->Received()) {
-            if (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() && frame.Payload[0] == type) {
+            if (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() &&
+                frame.Payload[0] == type) {
                 requests.push_back(frame.Payload);
             }
         }

@@ -575,8 +575,8 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
     // The save dialog proposed the received configuration's name in the data folder.
-    const auto save = std::find_if(dialogs.Shown().begin(), dialogs.Shown().end(),
-                                   [](const ShownDialog& d) { return d.kind == ShownDialog::Kind::SaveFile; });
+    const auto isSave = [](const ShownDialog& d) { return d.kind == ShownDialog::Kind::SaveFile; };
+    const auto save = std::find_if(dialogs.Shown().begin(), dialogs.Shown().end(), isSave);
     ASSERT_NE(save, dialogs.Shown().end());
     EXPECT_EQ(save->fileName, "Kunde.IP");
     EXPECT_EQ(save->directory, Directory() + "/Daten/");
