@@ -153,8 +153,6 @@ public:
     LinkTransport* Transport() const { return transport_.get(); }
     // The USB way's transport, or null.
     TFormUSB* UsbTransport() const;
-    // The transport of the ways through the communication server, or null.
-    TFormUrdoPort* ServerTransport() const { return urdoPort_; }
     std::array<std::uint8_t, PayloadBufferSize>& Payload() { return payload_; }
 
     // The history request the session dispatcher prepares: kind, sub-code and the answers counted.

@@ -276,7 +276,8 @@ public:
     bool GofDeviceType() const override { return GofDevice; }
     bool CallBackAnnounced() const override { return CallBackAnnouncedFlag; }
     void SetCallBackAnnounced(bool announced) override { CallBackAnnouncedFlag = announced; }
-    bool CallBackConnection() const override;
+    // The device announced a call-back: the connection that comes next is that call-back.
+    bool CallBackConnection() const override { return CallBackAnnouncedFlag; }
     bool MeasurementDialogOpen() const override { return ZajMeasurementOpen; }
     ConfigurationFacts Configuration() const override;
     QString ConfigTypeText(int type) const override;

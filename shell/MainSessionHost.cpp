@@ -6,9 +6,7 @@
 #include "common/Scrambler.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
-#include "link/Cfgdatenfkt.h"
 #include "link/TransferArea.h"
-#include "link/UrdoPort.h"
 #include "shell/Globalfkt.h"
 #include "shell/ServiceCentreWindow.h"
 
@@ -47,13 +45,6 @@ SessionHost::ConfigurationFacts TMainForm::Configuration() const {
 
 bool TMainForm::ServiceCentreReadMode() const {
     return ConversionCenterWindow && ConversionCenterWindow->ReadMode();
-}
-
-// The active session's link through the communication server is the device's call-back.
-bool TMainForm::CallBackConnection() const {
-    const Cfg_Daten_Fkt* session = ActiveSession();
-    const TFormUrdoPort* server = session ? session->ServerTransport() : nullptr;
-    return server && server->CallBackConnected();
 }
 
 QString TMainForm::ConfigTypeText(int type) const {

@@ -189,10 +189,13 @@ TEST_F(SessionDispatcher, ServiceCentreAbortOnlyWithATransferChoice) {
 }
 
 // The session's questions about the main window's modes come from the windows and fields that hold
-// them: the service centre's read mode, the GOF field, the server line's call-back.
+// them: the service centre's read mode, the GOF field, the announced call-back.
 TEST_F(SessionDispatcher, ModesTheSessionAsksForComeFromTheirOwners) {
     EXPECT_FALSE(form->ServiceCentreReadMode()) << "no service centre";
-    EXPECT_FALSE(form->CallBackConnection()) << "no session";
+    EXPECT_FALSE(form->CallBackConnection());
+    form->SetCallBackAnnounced(true);
+    EXPECT_TRUE(form->CallBackConnection()) << "the announced call-back is the next connection";
+    form->SetCallBackAnnounced(false);
     OpenAll();
     EXPECT_FALSE(form->ServiceCentreReadMode());
     centre->Read = true;
