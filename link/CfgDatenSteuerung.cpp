@@ -350,10 +350,11 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
         const bool rest = jobKind_ == 28;
         if (state == StateMeasurement) {
             LogLine(rest ? "--> BStatAck nach Ruhe Messung Starten" : "--> BStatAck nach Alarm Messung Starten");
+            host_.SetZajMeasureState(rest ? 1 : 2);
             host_.SessionCommand(ActionServiceView, 0);
         } else {
             LogLine(rest ? "--> ZAJ Ruhe Messung Starten" : "--> ZAJ Alarm Messung Starten");
-            SendHelpdeskRequest(G::HDREQ_ZAJ_MESS, 0, rest ? 0 : 1);
+            SendHelpdeskRequest(G::HDREQ_ZAJ_MESS, host_.ZajMeasurementBoard(), rest ? 0 : 1);
         }
         break;
     }
@@ -638,7 +639,10 @@ void Cfg_Daten_Fkt::CloseTransferFile() {
 }
 
 
-void Cfg_Daten_Fkt::SendPendingHistoryRequest() {}
+// The request the dispatcher noted: its type (HDREQ_HISTORY or HDREQ_CONSOLE) and sub-code.
+void Cfg_Daten_Fkt::SendPendingHistoryRequest() {
+    SendHelpdeskRequest(history_.Kind, history_.SubCode, 0);
+}
 
 void Cfg_Daten_Fkt::SendRelayDisconnect() {
     host_.SetVxrMessageKind(VxrProtocol::KindDisconnect);

@@ -162,6 +162,8 @@ public:
         int Counter = 0;
     };
     void SetHistoryRequest(const HistoryRequest& request) { history_ = request; }
+    // The history kind a history job asks for (low byte used).
+    void SetHistorySelector(int selector) { historySelector_ = selector; }
     const HistoryRequest& History() const { return history_; }
     // The firmware or upload file.
     QString FileName() const { return fileName_; }

@@ -117,6 +117,10 @@ public:
     // The online service view shown, or null; the lines page's ZAJ measurement reader.
     virtual HelpdeskView* ServiceView() = 0;
     virtual void ShowZajMeasurement(std::span<const std::uint8_t> record) = 0;
+    // The ZAJ measurement of the lines page shown: its board slot, and the measurement the device
+    // has acknowledged (1 resting level, 2 alarm level).
+    virtual int ZajMeasurementBoard() const = 0;
+    virtual void SetZajMeasureState(int state) = 0;
     // The twelve words of the running maintenance test.
     virtual std::array<std::uint32_t, 12> MaintenanceTestBlock() const = 0;
     // A provider list into the GSM path block (the UMTS block when only its page is open); empty

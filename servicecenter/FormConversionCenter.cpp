@@ -390,6 +390,10 @@ bool TFormConversion_Center::TransferChoiceChecked() const {
     return RadioButtonEmpf->isChecked() || RadioButtonSenden->isChecked() || RadioButtonUpdate->isChecked();
 }
 
+bool TFormConversion_Center::ReadMode() const {
+    return ChBoxReadModus->isChecked();
+}
+
 void TFormConversion_Center::ShowWindow() {
     if (!isVisible()) {
         QWidget* owner = host_.HostWindow();

@@ -43,6 +43,7 @@ public:
     void SetKeepAliveTimer(bool enable) override;
     void AppendConnectionInfo(const QString& text) override;
     bool TransferChoiceChecked() const override;
+    bool ReadMode() const override;
     void ShowWindow() override;
 
     // Window commands.

@@ -565,6 +565,8 @@ void TMainForm::ConnectDocumentCommands() {
     connect(MenuItem("MenuServiceCenterdeaktivieren"), &QAction::triggered, this,
             &TMainForm::MenuServiceCenterdeaktivierenClick);
     connect(BitBtnDatentrans, &QPushButton::clicked, this, [this] { BitBtnDatentransClick(BitBtnDatentrans); });
+    QAction* transfer = MenuItem("MenuBearbeitenDatentransfer");
+    connect(transfer, &QAction::triggered, this, [this, transfer] { BitBtnDatentransClick(transfer); });
     connect(TreeView, &QTreeWidget::currentItemChanged, this, &TMainForm::OnTreeCurrentItemChanged);
     ControlEvents::Of(TreeView).OnMouseEnter = [this](QWidget*) { TreeViewMouseEnter(); };
 }

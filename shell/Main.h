@@ -286,11 +286,12 @@ public:
     QString LanguageFile() const override;
     QString SettingsFile() const override;
     bool ServiceCentreMode() const override { return ServiceCenterMode; }
-    bool ServiceCentreReadMode() const override { return false; }
-    bool GofDeviceType() const override { return false; }
+    bool ServiceCentreReadMode() const override;
+    bool GofDeviceType() const override { return GofDevice; }
     bool CallBackAnnounced() const override { return CallBackAnnouncedFlag; }
     void SetCallBackAnnounced(bool announced) override { CallBackAnnouncedFlag = announced; }
-    bool CallBackConnection() const override { return false; }
+    // The device announced a call-back: the connection that comes next is that call-back.
+    bool CallBackConnection() const override { return CallBackAnnouncedFlag; }
     bool MeasurementDialogOpen() const override { return ZajMeasurementOpen; }
     ConfigurationFacts Configuration() const override;
     QString ConfigTypeText(int type) const override;
@@ -304,6 +305,8 @@ public:
     void SetLastError(const QString& text) override { LastErrorText = text; }
     void SetLastDialogOutcome(int outcome) override { LastResult = outcome; }
     void StoreDeviceSerialNumber(const QString& serial) override;
+    // The customer record's serial number (its first 8 characters), shown in the status bar.
+    void SetCustomerSerialNumber(const QString& serial);
     TransferArea& Transfers() override;
     AnnouncementTable& LocalAnnouncements() override;
     bool ReceiveWithoutAnnouncements() const override { return ReceiveWithoutAnnouncementsChosen; }
@@ -331,6 +334,8 @@ public:
     void HideAnnouncementPanel() override;
     HelpdeskView* ServiceView() override { return ServiceViewWindow; }
     void ShowZajMeasurement(std::span<const std::uint8_t> record) override;
+    int ZajMeasurementBoard() const override;
+    void SetZajMeasureState(int state) override;
     std::array<std::uint32_t, 12> MaintenanceTestBlock() const override { return MaintenanceTestWords; }
     bool StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
                             std::uint8_t secondSelection) override;
@@ -431,15 +436,22 @@ public:
     void MenuBearbeitenWavPcmClick();
     void MenuBearbeiten1WavPcmClick();
 
-    // The data transfer window for the device's provider list; there is no transfer window yet.
-    void OpenTransferFormForCall() {}
+    // A new data transfer window for the device's provider list (job 19), called by the GSM and
+    // UMTS path pages.
+    void OpenTransferFormForCall();
 
     // The data transfer window: one at a time, created by the program's factory with an opening mode.
     static inline TransferWindow* (*MakeTransferWindow)(TMainForm&, const QString& mode) = nullptr;
-    // The data transfer command (button, menu, or the check window's Ignore without sender): stores
-    // the page, runs the check, then opens a new transfer window in the opening mode "1" ("0" after
-    // an ignored blocking problem).
-    void BitBtnDatentransClick(QObject* sender = nullptr);
+    // The data transfer command (button, menu, or the check window's Ignore without sender): the
+    // button and the menu bring back a live relay session; otherwise the old window goes, the page
+    // is stored, the check runs and the save question is asked, and a new transfer window opens in
+    // the opening mode "1" ("0" after an ignored blocking problem, without the question).
+    void BitBtnDatentransClick(QObject* sender);
+    // Shows the transfer window of a live relay session again for kind 0 data transfer, 1 service
+    // session, 2 BSI key, 3 CHIASMUS key, 4 AES key; false when there is none.
+    bool ResumeRelaySession(int kind);
+    // Shows the transfer window and disables the main window.
+    void ShowTransferWindow();
     // The caption of the way the last transfer used, for the program's lifetime.
     QString LastWayText;
     // [System] RufNrCfg: the number lists also offer the configuration's own numbers.
@@ -451,9 +463,10 @@ public:
     // opening of the service view, as the data transfer window asks for them; set where they are built.
     std::function<void(int kind)> RunKeyEntry;
     std::function<void()> OpenServiceView;
-    // Reopens "Konfig.bin" as the current configuration after a device sent it: kind 0 also stores
-    // the customer file, 1 (service session) hides the lock panel, 2 marks it modified. True at once
-    // when no configuration was received.
+    // Reopens "Konfig.bin" as the current configuration after a device sent it, with the device's
+    // serial number: kind 0 (plain read) marks it modified and saves it (not in service-centre mode
+    // with AutoStore), 1 (service session) hides the lock panel, 2 (without announcements) marks it
+    // modified. True at once when no configuration was received; false when it does not open.
     bool ShowReceivedConfiguration(int kind);
     // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
     // where the path pages are linked.
@@ -470,11 +483,14 @@ public:
     // Shows the report window modally; set by the program, which links the report library.
     static inline void (*ShowReportWindow)(TMainForm&) = nullptr;
 
-    // The ZAJ resting-level (job 28) or alarm-level (job 29) measurement of the shown lines page's board;
-    // no device link starts it yet.
+    // The ZAJ resting-level (job 28) or alarm-level (job 29) measurement of the shown lines page's
+    // board: over the session of a measurement window, else in a transfer window opened for it.
     void StartZajMeasurement(int job);
-    // Hands a measurement reply to the lines page; set where the lines page is linked.
+    // Hands a measurement reply to the lines page, reads its board slot and sets its measurement
+    // state; set where the lines page is linked.
     static inline void (*PassZajMeasurement)(TFrame_Linie&, std::span<const std::uint8_t>) = nullptr;
+    static inline int (*LinesPageBoardSlot)(const TFrame_Linie&) = nullptr;
+    static inline void (*SetLinesPageMeasureState)(TFrame_Linie&, int) = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -502,6 +518,8 @@ private:
     void ApplyLoadedDefaults();
     // The save dialog; false when it was cancelled. Sets the system name and the path.
     bool AskSavePath(QObject* sender, QString& path);
+    // Replaces the transfer window by a new one for the job; false when none can be made.
+    bool OpenTransferWindow(int job);
     MsgResult AskDocumentQuestion(const QString& key, MsgButtons buttons);
 
     TraceLog traceLog_;

@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "link/TransferArea.h"
 #include "shell/Globalfkt.h"
+#include "shell/ServiceCentreWindow.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -40,6 +41,10 @@ SessionHost::ConfigurationFacts TMainForm::Configuration() const {
     const QString stored = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(serial, sizeof serial))));
     facts.StoredSerialNumber = stored.isEmpty() ? NoStoredSerial : stored;
     return facts;
+}
+
+bool TMainForm::ServiceCentreReadMode() const {
+    return ConversionCenterWindow && ConversionCenterWindow->ReadMode();
 }
 
 QString TMainForm::ConfigTypeText(int type) const {
@@ -120,17 +125,22 @@ void TMainForm::DeleteAnnouncementPcmFiles() {
 // The device's name becomes the customer record's serial number; with Save disabled the
 // configuration file is stored at once.
 void TMainForm::StoreDeviceSerialNumber(const QString& serial) {
-    auto& field = WorkingOptionBlock.CustomerRecord.SerialNumber;
-    const std::string bytes = Utf8ToCp1252(serial.toStdString());
-    std::fill(std::begin(field), std::end(field), '\0');
-    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
-    GlobalFkt->ShowSerialNumber();
+    SetCustomerSerialNumber(serial);
     if (!BitBtnSpeichern->isEnabled()) {
         const auto& name = WorkingImage.SystemName;
         const QString stem = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(name, sizeof name))));
         GlobalFkt->StoreConfigurationFile(0, ProgramDirectory + "Daten/" + stem + "." +
                                                  ConfigTypeText(WorkingImage.SystemTypeWords.ConfigType));
     }
+}
+
+// The serial number field holds 8 characters without an end mark.
+void TMainForm::SetCustomerSerialNumber(const QString& serial) {
+    auto& field = WorkingOptionBlock.CustomerRecord.SerialNumber;
+    const std::string bytes = Utf8ToCp1252(serial.toStdString());
+    std::fill(std::begin(field), std::end(field), '\0');
+    std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
+    GlobalFkt->ShowSerialNumber();
 }
 
 void TMainForm::HideAnnouncementPanel() {
@@ -143,8 +153,6 @@ void TMainForm::ShowZajMeasurement(std::span<const std::uint8_t> record) {
         PassZajMeasurement(*LinesPage, record);
     }
 }
-
-void TMainForm::StartZajMeasurement(int) {}
 
 bool TMainForm::StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t firstSelection,
                                    std::uint8_t secondSelection) {

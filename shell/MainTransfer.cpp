@@ -1,27 +1,73 @@
-// The main window's side of the data transfer window: creating it and taking a configuration the
-// device sent.
+// The main window's side of the data transfer window: opening it for a job, bringing back a live
+// relay session, and taking a configuration the device sent.
 #include "shell/Main.h"
 
 #include "common/Cp1252.h"
+#include "link/Cfgdatenfkt.h"
+#include "link/proto/Geraetebefehle.h"
 #include "model/FieldText.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/TransferWindow.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QPushButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
 constexpr const char* ReceivedImageFile = "Konfig.bin";
 constexpr int ReceivedKindPlain = 0;
-constexpr int ReceivedKindService = 1;
-constexpr int ReceivedKindWithoutAnnouncements = 2;
+constexpr int ReceivedKindService = 1; // 2: read without announcements
+constexpr int RelayResumeTransfer = 0;
+constexpr int RelayResumeService = 1;
+constexpr int ActionCloseConnectionViews = 7;
+constexpr int JobProviders = 19;
+constexpr int JobZajRest = 28;
+constexpr int JobZajAlarm = 29;
+// The jobs whose window comes back from a relay session as it is; any other job comes back with
+// the terminal action.
+constexpr int FixedJobs[] = {6, 12, 16, 17, 18, 19, 28, 29};
+
+bool IsZajJob(int job) {
+    return job == JobZajRest || job == JobZajAlarm;
+}
 
 } // namespace
 
-void TMainForm::BitBtnDatentransClick(QObject* /*sender*/) {
+void TMainForm::ShowTransferWindow() {
+    auto* window = dynamic_cast<QWidget*>(DatTransferWindow);
+    if (!window) {
+        return;
+    }
+    // Opened from a modal window (the ZAJ measurement), it must take input above it.
+    if (!window->isVisible()) {
+        window->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
+    }
+    window->show();
+    window->raise();
+    setEnabled(false);
+}
+
+bool TMainForm::OpenTransferWindow(int job) {
+    if (!MakeTransferWindow) {
+        return false;
+    }
+    delete std::exchange(DatTransferWindow, nullptr);
+    DatTransferWindow = MakeTransferWindow(*this, QString::number(job));
+    return DatTransferWindow != nullptr;
+}
+
+void TMainForm::BitBtnDatentransClick(QObject* sender) {
+    if (sender != nullptr && ResumeRelaySession(RelayResumeTransfer)) {
+        return;
+    }
+    delete std::exchange(DatTransferWindow, nullptr);
+    SessionCommand(ActionCloseConnectionViews);
     if (!StoreActiveFrame()) {
         return;
     }
@@ -29,47 +75,109 @@ void TMainForm::BitBtnDatentransClick(QObject* /*sender*/) {
     if (!check.Start) {
         return;
     }
-    // A window that holds a live relay session is shown again with it.
+    // After an ignored blocking problem the job is a read, and nothing is asked.
+    if (!check.ErrorIgnored && !AskSaveChanges(0)) {
+        return;
+    }
+    CreateTerminalForm();
+    if (OpenTransferWindow(check.ErrorIgnored ? 0 : 1)) {
+        ShowTransferWindow();
+    }
+}
+
+bool TMainForm::ResumeRelaySession(int kind) {
     TransferWindow* transfer = DatTransferWindow;
-    const bool liveRelay =
-        transfer && transfer->RelayWayChosen() && !transfer->OkEnabled() && transfer->DisconnectEnabled();
-    if (liveRelay) {
-        transfer->ShowRelaySessionAgain();
-    } else {
-        if (!MakeTransferWindow) {
+    if (!transfer || !transfer->RelayWayChosen() || transfer->OkEnabled() || !transfer->DisconnectEnabled()) {
+        return false;
+    }
+    if (kind == RelayResumeService && !ServiceViewWindow && OpenServiceView) {
+        OpenServiceView();
+    }
+    transfer->PrepareRelayResume(kind);
+    if (std::ranges::find(FixedJobs, transfer->Job()) == std::end(FixedJobs)) {
+        transfer->ChooseTerminalAction();
+    }
+    ShowTransferWindow();
+    return true;
+}
+
+void TMainForm::OpenTransferFormForCall() {
+    if (OpenTransferWindow(JobProviders)) {
+        DatTransferWindow->PrepareNumberEntry();
+        ShowTransferWindow();
+    }
+}
+
+void TMainForm::StartZajMeasurement(int job) {
+    if (!IsZajJob(job)) {
+        return;
+    }
+    TransferWindow* transfer = DatTransferWindow;
+    if (transfer && IsZajJob(transfer->Job())) {
+        transfer->SetJob(job);
+        LogLine(job == JobZajRest ? "--> ZAJ Ruhe Messung Starten" : "--> ZAJ Alarm Messung Starten");
+        if (Cfg_Daten_Fkt* session = transfer->Session()) {
+            session->SetJobKind(job);
+            session->SendHelpdeskRequest(Geraetebefehle::HDREQ_ZAJ_MESS, ZajMeasurementBoard(),
+                                         job == JobZajRest ? 0 : 1);
             return;
         }
-        delete std::exchange(DatTransferWindow, nullptr);
-        DatTransferWindow = MakeTransferWindow(*this, check.ErrorIgnored ? "0" : "1");
+    } else if (!OpenTransferWindow(job)) {
+        return;
     }
-    if (auto* window = dynamic_cast<QWidget*>(DatTransferWindow)) {
-        window->show();
-        setEnabled(false);
+    DatTransferWindow->PrepareNumberEntry();
+    ShowTransferWindow();
+}
+
+int TMainForm::ZajMeasurementBoard() const {
+    return LinesPage && LinesPageBoardSlot ? LinesPageBoardSlot(*LinesPage) : 0;
+}
+
+void TMainForm::SetZajMeasureState(int state) {
+    if (LinesPage && SetLinesPageMeasureState) {
+        SetLinesPageMeasureState(*LinesPage, state);
     }
 }
 
 bool TMainForm::ShowReceivedConfiguration(int kind) {
+    if (TraceLevel() == 9) {
+        LogLine("Show Konfig ReturnValue" + QString::number(LastResult));
+    }
     if (LastResult == 0) {
         return true;
     }
-    LastResult = 0;
+    DestroyAllFrames();
     if (OpenConfigurationFile(ProgramDirectory + ReceivedImageFile) != 0) {
+        LastResult = 0;
+        if (TraceLevel() == 9) {
+            LogLine("Fehler Datei Öffnen:2");
+        }
         return false;
     }
-    const auto& customer = WorkingOptionBlock.CustomerRecord.CustomerName;
-    const QString name =
-        QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(customer, sizeof customer))));
-    if (name.isEmpty()) {
-        return false;
-    }
-    SetFieldText(WorkingImage.SystemName, ShortenFileStem(name));
-    ShowDocument();
-    if (kind == ReceivedKindPlain && !ServiceCenterMode) {
-        GlobalFkt->StoreConfigurationFile(0, ConfigurationPath(DataFolder(), ShortenFileStem(name)));
-    } else if (kind == ReceivedKindService) {
+    SetCustomerSerialNumber(DeviceSerialText);
+    UpdateCaption();
+    EnableDocumentMenus(true);
+    if (kind == ReceivedKindService) {
         PanelKndgesperrt->setVisible(false);
-    } else if (kind == ReceivedKindWithoutAnnouncements) {
-        GlobalFkt->MarkConfigurationModified();
+    } else {
+        GlobalFkt->ShowCustomerLock(false);
     }
+    GlobalFkt->BuildNavigationTree();
+    SelectTreeNode(0);
+    SelectTreeNode(1);
+    if (kind != ReceivedKindService) {
+        GlobalFkt->MarkConfigurationModified();
+        if (Modified) {
+            BitBtnSpeichern->setEnabled(true);
+        }
+    }
+    if (kind == ReceivedKindPlain) {
+        // Saved while LastResult is still 1: the save dialog proposes the configuration's system name.
+        if (!(ServiceCenterMode && Settings.AutoStore != 0)) {
+            MenuDateiSaveClick(nullptr);
+        }
+        GlobalFkt->DeleteAnnouncementPcmFiles();
+    }
+    LastResult = 0;
     return true;
 }

@@ -17,6 +17,8 @@ public:
     virtual void AppendConnectionInfo(const QString& text) = 0;
     // One of RadioButtonEmpf, RadioButtonSenden and RadioButtonUpdate is checked.
     virtual bool TransferChoiceChecked() const = 0;
+    // Its read mode is ticked: it reads the selected rows one after the other.
+    virtual bool ReadMode() const = 0;
     // Shows the window in front and clears its background flag.
     virtual void ShowWindow() = 0;
 };

@@ -50,9 +50,17 @@ public:
     virtual void SetVxrControls(bool enable) = 0;
     virtual void OnVxrConnected() = 0;
     virtual void OnVxrDisconnected() = 0;
-    // The data transfer button's return to a live relay session: the action group shown, sending
-    // only for a configuration with a system name, the terminal action checked.
-    virtual void ShowRelaySessionAgain() = 0;
+    // The return to a live relay session, by kind: 0 data transfer (the action group shown, sending
+    // only for a configuration with a system name), 1 service session, 2 BSI key, 3 CHIASMUS key,
+    // 4 AES key (their action checked, the opening mode set and its text shown for the group).
+    virtual void PrepareRelayResume(int kind) = 0;
+    virtual void ChooseTerminalAction() = 0; // RadioButtonTerminal
+    // A window for a call or a measurement: the number field emptied, the recent numbers loaded
+    // into a list 70 pixels high.
+    virtual void PrepareNumberEntry() = 0;
+    // The opening mode, which names the job of a window opened for one.
+    virtual int Job() const = 0;
+    virtual void SetJob(int job) = 0;
     // TimerVXRKeepAlive starts again from its full interval.
     virtual void RestartVxrKeepAliveTimer() = 0;
 

@@ -176,9 +176,8 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
     const auto& name = main_.WorkingImage.SystemName;
     const bool named = name[0] != '\0';
     RadioButtonSenden->setEnabled(named && OpeningMode != ModeChecked);
-    for (QLabel* label : {LAllgAktionTxt, LabelVXRInfo}) {
-        SetTop(label, RadioButtonEmpfoAns->y());
-    }
+    SetTop(LAllgAktionTxt, GroupBoxAktion->y() + RadioButtonEmpfoAns->y());
+    SetTop(LabelVXRInfo, RadioButtonEmpfoAns->y());
     SetLeft(LabelVXRInfo, 45);
     if (!AnyOfModes({ModeService, ModeBsiKey, ModeAesKey, ModeBsiCardKey, 18, ModeProviders, ModeZajRest,
                      ModeZajAlarm})) {
@@ -320,8 +319,9 @@ void TFormDatTransfer::BuildActionGroup() {
     SetWidth(RadioButtonHistory, 100);
     CoboBoxHist = NewControl<ComboBox>(GroupBoxAktion, "CoboBoxHist");
     CoboBoxHist->setGeometry(115, 268, 125, 23);
-    LAllgAktionTxt = NewControl<QLabel>(GroupBoxAktion, "LAllgAktionTxt");
-    LAllgAktionTxt->setGeometry(10, 95, 230, 40);
+    // It stands in the group's place while the group is hidden, so it is not the group's child.
+    LAllgAktionTxt = NewControl<QLabel>(this, "LAllgAktionTxt");
+    LAllgAktionTxt->setGeometry(GroupBoxAktion->x() + 10, GroupBoxAktion->y() + 95, 230, 40);
     LAllgAktionTxt->setWordWrap(true);
     LAllgAktionTxt->setVisible(false);
     LabelVXRInfo = NewControl<QLabel>(GroupBoxAktion, "LabelVXRInfo");
@@ -817,10 +817,13 @@ void TFormDatTransfer::ContinueStart(Start start) {
     CreateSession(start);
 }
 
-bool TFormDatTransfer::ChooseJob(Start& start) {
+bool TFormDatTransfer::ChooseJob(Start& start, bool deviceConnect) {
     const bool relay = RadioButtonVXR->isChecked();
-    const auto keyEntry = [this, relay](int kind) {
-        if (relay) {
+    // On the relay way the OK step only registers: the key entry, the service view and the
+    // firmware file wait for the device connect.
+    const bool deferred = relay && !deviceConnect;
+    const auto keyEntry = [this, deferred](int kind) {
+        if (deferred) {
             return true;
         }
         main_.KeyEntryOutcome = {};
@@ -845,7 +848,7 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
         start.Job = main_.GlobalFkt->Announcements.Count > 0 ? 4 : 1;
     } else if (RadioButtonUpdate->isChecked()) {
         start.Job = 2;
-        return relay || ChooseFirmwareFile(start);
+        return deferred || ChooseFirmwareFile(start);
     } else if (RadioButtonTerminal->isChecked()) {
         start.Job = 3;
         main_.TerminalRedirected = false;
@@ -854,7 +857,7 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
         serviceDataPanel();
         start.Job = 5;
     } else if (RadioButtonHlpDsk->isChecked()) {
-        if (!relay) {
+        if (!deferred) {
             OpeningMode = ModeService;
             main_.DoNotEnableSaveBack = true;
             main_.KeyEntryOutcome = {};
@@ -895,8 +898,8 @@ bool TFormDatTransfer::ChooseJob(Start& start) {
             index >= 0 && index < static_cast<int>(HistoryKinds.size()) ? HistoryKinds[index] : 0;
     } else if (OpeningMode == ModeZajAlarm || OpeningMode == ModeZajRest) {
         start.Job = OpeningMode;
-    } else {
-        start.Job = 0;
+    } else if (!deviceConnect) {
+        start.Job = 0; // the device connect keeps the session's job
     }
     return true;
 }

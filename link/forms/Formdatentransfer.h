@@ -161,7 +161,11 @@ public:
     void ButtonBackgroundClick();
     void OnVxrConnected() override;
     void OnVxrDisconnected() override;
-    void ShowRelaySessionAgain() override;
+    void PrepareRelayResume(int kind) override;
+    void ChooseTerminalAction() override;
+    void PrepareNumberEntry() override;
+    int Job() const override { return OpeningMode; }
+    void SetJob(int job) override { OpeningMode = job; }
     void RestartVxrKeepAliveTimer() override;
     QString RelayRegisteredText() const override;
     QString RelayDeviceConnectedText() const override;
@@ -236,7 +240,8 @@ private:
     bool ChooseTcpAddress(Start& start);
     bool ChooseDialledAddress(Start& start);
     void ContinueStart(Start start);
-    bool ChooseJob(Start& start);
+    // `deviceConnect`: the relay's device connect, which runs what the relay's OK step leaves.
+    bool ChooseJob(Start& start, bool deviceConnect = false);
     bool ChooseFirmwareFile(Start& start);
     void CreateSession(const Start& start);
 

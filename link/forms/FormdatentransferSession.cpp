@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@ namespace {
 constexpr int ModeService = 6;
 constexpr int ModeBsiKey = 12;
 constexpr int ModeAesKey = 16;
+constexpr int ModeChiasmusKey = 17;
 constexpr int ModeProviders = 19;
 constexpr int ModeZajRest = 28;
 constexpr int ModeZajAlarm = 29;
@@ -41,6 +43,7 @@ constexpr int HangupConfigRead = 98;
 
 constexpr int JobService = 6;
 constexpr int JobServiceByKey = 8;
+constexpr int JobHistory = 25;
 
 constexpr int ActionTerminal = 1;
 constexpr int ActionHideTransfer = 4;
@@ -50,6 +53,8 @@ constexpr int ReceivedKindPlain = 0;
 constexpr int ReceivedKindService = 1;
 constexpr int ReceivedKindWithoutAnnouncements = 2;
 constexpr int ServiceTreeHeight = 610;
+// The list of recent numbers of a window opened for a call or a measurement.
+constexpr int CallListHeight = 70;
 // Reason codes 0-4 of the relay have texts.
 constexpr int DisconnectReasonTexts = 5;
 constexpr int LockedState = 1;
@@ -622,13 +627,16 @@ void TFormDatTransfer::ButtonDevConnectClick() {
         main_.ScrambleText(QByteArray::fromStdString(Utf8ToCp1252(EditDevPwd->text().toStdString()))));
     Start start;
     start.Job = session_->JobKind();
-    if (!ChooseJob(start) || (RadioButtonUpdate->isChecked() && !ChooseFirmwareFile(start))) {
+    if (!ChooseJob(start, true)) {
         return;
     }
     main_.ReceiveWithoutAnnouncementsChosen = (start.Job == 5 && RadioButtonEmpfoAns->isChecked()) ||
                                               OpeningMode == ModeService || RadioButtonHlpDsk->isChecked();
     session_->SetJobKind(start.Job);
     session_->SetFileName(start.FileName);
+    if (start.Job == JobHistory) {
+        session_->SetHistorySelector(start.HistoryKind);
+    }
     session_->SetDeviceId(EditVXR_ID->text());
     session_->ResetConnectionState();
     sessionUserAbort_ = false;
@@ -673,10 +681,41 @@ void TFormDatTransfer::OnVxrDisconnected() {
     }
 }
 
-void TFormDatTransfer::ShowRelaySessionAgain() {
-    GroupBoxAktion->setVisible(true);
-    RadioButtonSenden->setEnabled(main_.WorkingImage.SystemName[0] != '\0');
+void TFormDatTransfer::PrepareRelayResume(int kind) {
+    struct Resume {
+        QRadioButton* TFormDatTransfer::*Action;
+        int Mode;
+        const char* Text;
+    };
+    // Kinds 1 to 4: the service session and the key jobs.
+    static constexpr Resume Resumes[] = {
+        {&TFormDatTransfer::RadioButtonHlpDsk, ModeService, "MsgCaptionHlpdesk"},
+        {&TFormDatTransfer::RadioButtonBSIKey, ModeBsiKey, "MsgCaptionBsiKey"},
+        {&TFormDatTransfer::RadioButtonCHIASMUSKey, ModeChiasmusKey, "MsgCaptionBsiKey"},
+        {&TFormDatTransfer::RadioButtonAESKey, ModeAesKey, "MsgCaptionBsiKey"},
+    };
+    if (kind < 1 || kind > static_cast<int>(std::size(Resumes))) {
+        GroupBoxAktion->setVisible(true);
+        LAllgAktionTxt->setVisible(false);
+        RadioButtonSenden->setEnabled(main_.WorkingImage.SystemName[0] != '\0');
+        return;
+    }
+    const Resume& resume = Resumes[kind - 1];
+    (this->*resume.Action)->setChecked(true);
+    OpeningMode = resume.Mode;
+    LAllgAktionTxt->setText(Text(resume.Text));
+    GroupBoxAktion->setVisible(false);
+    LAllgAktionTxt->setVisible(true);
+}
+
+void TFormDatTransfer::ChooseTerminalAction() {
     RadioButtonTerminal->setChecked(true);
+}
+
+void TFormDatTransfer::PrepareNumberEntry() {
+    EditRufNr->clear();
+    AuswListe->resize(AuswListe->width(), CallListHeight);
+    LoadNumberHistory();
 }
 
 // The window hides; the session and its relay connection stay.

@@ -25,4 +25,6 @@ void RegisterLinePages() {
     TMainForm::PassZajMeasurement = [](TFrame_Linie& page, std::span<const std::uint8_t> reply) {
         page.ShowZajMeasurement(reply);
     };
+    TMainForm::LinesPageBoardSlot = [](const TFrame_Linie& page) { return page.BoardSlot; };
+    TMainForm::SetLinesPageMeasureState = [](TFrame_Linie& page, int state) { page.MeasureState = state; };
 }

@@ -238,6 +238,9 @@ public:
     QString StatusPanelText(int) const override { return {}; }
     HelpdeskView* ServiceView() override { return ViewShown ? &View : nullptr; }
     void ShowZajMeasurement(std::span<const std::uint8_t>) override { Events << "zaj"; }
+    int ZajBoard = 0;
+    int ZajMeasurementBoard() const override { return ZajBoard; }
+    void SetZajMeasureState(int state) override { Events << "zajstate:" + QString::number(state); }
     std::array<std::uint32_t, 12> MaintenanceTestBlock() const override { return MaintenanceWords; }
     bool StoreProviderTable(const std::array<ProviderValue, 8>& entries, std::uint8_t first,
                             std::uint8_t second) override {

@@ -76,7 +76,12 @@ public:
     void SetVxrControls(bool enable) override { Record("SetVxrControls", enable); }
     void OnVxrConnected() override { calls_ << "OnVxrConnected"; }
     void OnVxrDisconnected() override { calls_ << "OnVxrDisconnected"; }
-    void ShowRelaySessionAgain() override { calls_ << "ShowRelaySessionAgain"; }
+    void PrepareRelayResume(int kind) override { Record("PrepareRelayResume", kind); }
+    void ChooseTerminalAction() override { calls_ << "ChooseTerminalAction"; }
+    void PrepareNumberEntry() override { calls_ << "PrepareNumberEntry"; }
+    int JobValue = 1;
+    int Job() const override { return JobValue; }
+    void SetJob(int job) override { JobValue = job; }
     void RestartVxrKeepAliveTimer() override { calls_ << "RestartVxrKeepAliveTimer"; }
     QString ChooseProgrammeFile() override { return ProgrammeFile; }
     QString MissingFileText() const override { return "Datei fehlt"; }

@@ -28,6 +28,8 @@ public:
     }
     void AppendConnectionInfo(const QString& text) override { calls_ << "centre:info:" + text; }
     bool TransferChoiceChecked() const override { return Choice; }
+    bool Read = false;
+    bool ReadMode() const override { return Read; }
     void ShowWindow() override { calls_ << "centre:show"; }
 
 private:
@@ -184,6 +186,24 @@ TEST_F(SessionDispatcher, ServiceCentreAbortOnlyWithATransferChoice) {
     centre->Choice = true;
     form->SessionCommand(20);
     EXPECT_TRUE(view->Calls.contains("ButtonAbbruchClick"));
+}
+
+// The session's questions about the main window's modes come from the windows and fields that hold
+// them: the service centre's read mode, the GOF field, the announced call-back.
+TEST_F(SessionDispatcher, ModesTheSessionAsksForComeFromTheirOwners) {
+    EXPECT_FALSE(form->ServiceCentreReadMode()) << "no service centre";
+    EXPECT_FALSE(form->CallBackConnection());
+    form->SetCallBackAnnounced(true);
+    EXPECT_TRUE(form->CallBackConnection()) << "the announced call-back is the next connection";
+    form->SetCallBackAnnounced(false);
+    OpenAll();
+    EXPECT_FALSE(form->ServiceCentreReadMode());
+    centre->Read = true;
+    EXPECT_TRUE(form->ServiceCentreReadMode());
+    form->GofDevice = true;
+    EXPECT_TRUE(form->GofDeviceType());
+    form->GofDevice = false;
+    EXPECT_FALSE(form->GofDeviceType());
 }
 
 TEST_F(SessionDispatcher, ConnectionInfoGoesToEveryOpenViewWithOneLineFeed) {

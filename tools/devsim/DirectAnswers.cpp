@@ -73,6 +73,11 @@ void AnswerHelpdesk(SimulatedDevice& device, const ReceivedFrame& frame) {
         device.Send('2', 'q', TextReply(options, p[1], p[2]));
     } else if (p[0] == 5 && p.size() >= 2 && p[1] == 1 && options.EndsServiceOnStatus) {
         device.Send('2', 'u', {});
+    } else if (p[0] == 12) { // HDREQ_ZAJ_MESS
+        device.Send('1', 'b', {});
+        if (!options.ZajMeasurementAnswer.empty()) {
+            device.Send('2', 'q', options.ZajMeasurementAnswer);
+        }
     }
 }
 

@@ -85,6 +85,8 @@ struct DeviceOptions {
     bool EndsServiceOnStatus = false; // '2' 'u' after the status start
     std::uint8_t KeyResult = 1;       // the '2' 's' answer to a key check; a key store gets '1' 'b'
     std::vector<std::uint8_t> ProviderAnswer = std::vector<std::uint8_t>(179, 0); // the '2' 't' payload
+    // '2' 'Q' type 12 (a ZAJ measurement) gets BSTAT_ACK, then this '2' 'q' payload when not empty.
+    std::vector<std::uint8_t> ZajMeasurementAnswer;
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the
     // transfer requests are only acknowledged.
     std::shared_ptr<struct TransferStore> Transfers;

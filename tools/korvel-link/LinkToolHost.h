@@ -79,6 +79,8 @@ public:
     QString StatusPanelText(int) const override { return {}; }
     HelpdeskView* ServiceView() override { return nullptr; }
     void ShowZajMeasurement(std::span<const std::uint8_t>) override {}
+    int ZajMeasurementBoard() const override { return 0; }
+    void SetZajMeasureState(int) override {}
     std::array<std::uint32_t, 12> MaintenanceTestBlock() const override { return {}; }
     bool StoreProviderTable(const std::array<ProviderValue, 8>&, std::uint8_t, std::uint8_t) override { return false; }
     QString ProviderKindText(int kind) const override { return QString::number(kind); }

@@ -291,7 +291,10 @@ def serve(args, listener):
                 if key.data == "device":
                     client.device_data()
                     continue
-                data = sock.recv(4096)
+                try:
+                    data = sock.recv(4096)
+                except ConnectionResetError:  # the program closed without a goodbye
+                    data = b""
                 if not data:
                     client.open = False
                     break

@@ -560,6 +560,7 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
     window->RadioButtonEmpf->setChecked(true);
     window->UpdateJobControls();
     TcpTo(options);
+    dialogs.AnswerFile(Directory() + "/Daten/Kunde.IP");
     Ok();
     ASSERT_TRUE(WaitConnected());
     Advance(Cfg_Daten_Fkt::ConnectWaitMs);
@@ -573,6 +574,12 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+    // The save dialog proposed the received configuration's name in the data folder.
+    const auto isSave = [](const ShownDialog& d) { return d.kind == ShownDialog::Kind::SaveFile; };
+    const auto save = std::find_if(dialogs.Shown().begin(), dialogs.Shown().end(), isSave);
+    ASSERT_NE(save, dialogs.Shown().end());
+    EXPECT_EQ(save->fileName, "Kunde.IP");
+    EXPECT_EQ(save->directory, Directory() + "/Daten/");
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / "Kunde.IP"));
     EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
 }
@@ -1000,7 +1007,7 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     window->GroupBoxAktion->hide();
     window->RadioButtonSenden->setChecked(true);
     form->WorkingImage.SystemName[0] = '\0';
-    form->BitBtnDatentransClick();
+    form->BitBtnDatentransClick(form->BitBtnDatentrans);
     EXPECT_EQ(form->DatTransferWindow, window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->GroupBoxAktion->isVisible());
