@@ -136,6 +136,8 @@ const ButtonDefinition ButtonDefinitions[] = {
 };
 
 constexpr int StatusPanelWidths[5] = {190, 150, 330, 250, 50};
+// The serial number's panel takes the rest of the bar, so that its text shows whole.
+constexpr int LastStatusPanel = 4;
 
 } // namespace
 
@@ -356,8 +358,8 @@ void TMainForm::BuildStatusBar() {
     for (int panel = 0; panel < 5; ++panel) {
         statusPanels_[panel] = new QLabel(statusBar());
         statusPanels_[panel]->setObjectName(QString("StatusBarPanel%1").arg(panel));
-        statusPanels_[panel]->setFixedWidth(StatusPanelWidths[panel]);
-        statusBar()->addWidget(statusPanels_[panel]);
+        statusPanels_[panel]->setMinimumWidth(StatusPanelWidths[panel]);
+        statusBar()->addWidget(statusPanels_[panel], panel == LastStatusPanel ? 1 : 0);
     }
 }
 
@@ -524,6 +526,17 @@ QString PlainFileName(QString name) {
     return name;
 }
 
+// "Alle Kunden" with the extension of every configuration type, then one entry a type.
+QString CustomerFilter(const MainTexts& texts) {
+    QStringList patterns;
+    QStringList entries;
+    for (const QString& extension : texts.ConfigTypeTexts) {
+        patterns << "*." + extension;
+        entries << "Kunden(*." + extension + ")|*." + extension;
+    }
+    return "Alle Kunden|" + patterns.join(';') + "|" + entries.join('|');
+}
+
 constexpr int PreselectedFamily = 1; // QXL, the family of a new configuration
 
 QList<QTreeWidgetItem*> TreeNodes(QTreeWidget* tree) {
@@ -604,11 +617,7 @@ void TMainForm::BitBtnOeffnenClick() {
     if (!AskSaveChanges(0)) {
         return;
     }
-    const QString filter = Settings.AlarmBoxMode != 0
-                               ? "Alle Kunden|*.IP|Kunden(*.IP)|*.IP"
-                               : "Alle Kunden|*.IP;*.IPGSM;*.IPGPRS;*.GSM;*.UMTSGSM|Kunden(*.IP)|*.IP|"
-                                 "Kunden(*.IPGSM)|*.IPGSM|Kunden(*.IPGPRS)|*.IPGPRS|Kunden(*.GSM)|*.GSM|"
-                                 "Kunden(*.UMTSGSM)|*.UMTSGSM";
+    const QString filter = Settings.AlarmBoxMode != 0 ? "Alle Kunden|*.IP|Kunden(*.IP)|*.IP" : CustomerFilter(Texts);
     const QString path = Dialogs::OpenFileName(this, QString(), DataFolder(), filter);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return;
