@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -109,7 +110,15 @@ const MenuDefinition MenuDefinitions[] = {
       {"MenuServiceCenterStrich", "-"},
       {"MenuServiceCenteraktivieren", "aktivieren"},
       {"MenuServiceCenterdeaktivieren", "deaktivieren"}}},
-    {"Test", "Test", {{"Korveltxt", "Korvel.txt"}}},
+    {"Test", "&Test", {{"Korveltxt", "&Korvel.txt"}}},
+};
+
+// The desktop's usual keys for the commands of these entries.
+const std::pair<const char*, QKeySequence::StandardKey> MenuShortcuts[] = {
+    {"MenuDateiNeu", QKeySequence::New},
+    {"MenuDateiOeffnen", QKeySequence::Open},
+    {"MenuDateiSave", QKeySequence::Save},
+    {"MenuHilfeHelp", QKeySequence::HelpContents},
 };
 
 // The Service Center menu and its items, captioned by the special mode.
@@ -136,8 +145,10 @@ const ButtonDefinition ButtonDefinitions[] = {
 };
 
 constexpr int StatusPanelWidths[5] = {190, 150, 330, 250, 50};
-// The serial number's panel takes the rest of the bar, so that its text shows whole.
-constexpr int LastStatusPanel = 4;
+// The serial number's panel is as wide as its longest text; the panel that shows nothing gives way.
+constexpr int FreeStatusPanel = 2;
+constexpr int SerialStatusPanel = 4;
+constexpr const char* LongestSerialText = "S/N: WWWWWWWW";
 
 } // namespace
 
@@ -344,6 +355,9 @@ void TMainForm::BuildMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);
     }
+    for (const auto& [name, key] : MenuShortcuts) {
+        MenuItem(name)->setShortcut(key);
+    }
     MenuServiceCenter = menuBar()->findChild<QMenu*>("MenuServiceCenter");
     MenuItem("MenuExtraSprache")->setVisible(false);
     MenuItem("Test")->setVisible(false);
@@ -351,6 +365,7 @@ void TMainForm::BuildMenus() {
     connect(MenuItem("MenuBearbeitenWavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeitenWavPcmClick);
     connect(MenuItem("MenuBearbeiten1WavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeiten1WavPcmClick);
     connect(MenuItem("MenuDateiExportImport"), &QAction::triggered, this, &TMainForm::MenuDateiExportImportClick);
+    connect(MenuItem("MenuHilfeHelp"), &QAction::triggered, this, &TMainForm::MenuHilfeHelpClick);
 }
 
 void TMainForm::BuildStatusBar() {
@@ -358,8 +373,17 @@ void TMainForm::BuildStatusBar() {
     for (int panel = 0; panel < 5; ++panel) {
         statusPanels_[panel] = new QLabel(statusBar());
         statusPanels_[panel]->setObjectName(QString("StatusBarPanel%1").arg(panel));
-        statusPanels_[panel]->setMinimumWidth(StatusPanelWidths[panel]);
-        statusBar()->addWidget(statusPanels_[panel], panel == LastStatusPanel ? 1 : 0);
+        QLabel* label = statusPanels_[panel];
+        if (panel == FreeStatusPanel) {
+            label->setMinimumWidth(0);
+            statusBar()->addWidget(label, 1);
+        } else {
+            const int longest = panel == SerialStatusPanel
+                                    ? label->fontMetrics().horizontalAdvance(LongestSerialText) + 2 * label->margin() + 4
+                                    : 0;
+            label->setFixedWidth(std::max(StatusPanelWidths[panel], longest));
+            statusBar()->addWidget(label);
+        }
     }
 }
 

@@ -65,12 +65,29 @@ std::string PageCountLine(const std::filesystem::path& folder) {
     return std::to_string(std::distance(std::filesystem::directory_iterator(folder), {})) + " pages\n";
 }
 
-TEST(PageshotsTest, WritesTheSystemPageOfAFullConfigurationOfEveryType) {
+// The tool's layout faults: its lines that begin with "layout: ".
+std::string LayoutLines(const std::string& output) {
+    std::string lines;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        if (line.rfind("layout: ", 0) == 0) {
+            lines += line;
+        }
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+// Every page of a fully filled configuration of every type: rendered, and no control on it cut or
+// covered.
+TEST(PageshotsTest, WritesEveryPageOfAFullConfigurationOfEveryTypeWithAWholeLayout) {
     for (int type = 0; type < 12; ++type) {
-        SCOPED_TRACE(type);
+        SCOPED_TRACE(Extensions[type]);
         CodecFixture f;
         FillFullConfiguration(*f.Image, *f.Options, type);
         const auto [exitCode, output] = SaveAndShoot(f, type);
+        EXPECT_EQ(LayoutLines(output), "");
         ASSERT_EQ(exitCode, 0) << output;
         const std::filesystem::path folder = f.Dir / "shots";
         EXPECT_EQ(PageCountLine(folder), output);

@@ -1,0 +1,110 @@
+#include "tools/pageshots/LayoutCheck.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QWidget>
+
+namespace {
+
+bool Named(const QWidget& widget) {
+    const QString name = widget.objectName();
+    return !name.isEmpty() && !name.startsWith("qt_");
+}
+
+// The viewport of a scroll area shows part of its content by design.
+bool ScrollsItsContent(const QWidget& parent) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent.parentWidget());
+    return area != nullptr && area->viewport() == &parent;
+}
+
+// The control's name, else that of the nearest named control it lies in.
+QString NameOf(const QWidget& widget) {
+    for (const QWidget* at = &widget; at != nullptr; at = at->parentWidget()) {
+        if (Named(*at)) {
+            return at == &widget ? at->objectName() : at->objectName() + "/" + widget.metaObject()->className();
+        }
+    }
+    return widget.metaObject()->className();
+}
+
+QList<const QWidget*> VisibleNamedChildren(const QWidget& parent) {
+    QList<const QWidget*> children;
+    for (const QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (Named(*child) && !child->isHidden() && !child->isWindow()) {
+            children << child;
+        }
+    }
+    return children;
+}
+
+void CheckHeader(const QHeaderView& header, const QString& owner, QStringList& faults) {
+    const QAbstractItemModel* model = header.model();
+    if (model == nullptr || header.isHidden()) {
+        return;
+    }
+    QStringList titles;
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section) || header.sectionSize(section) == 0) {
+            continue;
+        }
+        const QString title = model->headerData(section, header.orientation()).toString();
+        if (title.isEmpty()) {
+            continue;
+        }
+        if (titles.contains(title)) {
+            faults << owner + ": two columns are titled \"" + title + "\"";
+        }
+        titles << title;
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        option.text = title;
+        option.section = section;
+        option.orientation = header.orientation();
+        const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, &option, &header);
+        const int needed = header.fontMetrics().horizontalAdvance(title) + 2 * margin;
+        if (header.orientation() == Qt::Horizontal && needed > header.sectionSize(section)) {
+            faults << owner + ": column title \"" + title + "\" is cut (" + QString::number(needed) + " > " +
+                          QString::number(header.sectionSize(section)) + ")";
+        }
+    }
+}
+
+void CheckChildren(const QWidget& parent, QStringList& faults) {
+    const QList<const QWidget*> children = VisibleNamedChildren(parent);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QWidget& child = *children[i];
+        if (!ScrollsItsContent(parent) && !parent.rect().contains(child.geometry())) {
+            faults << NameOf(child) + " is cut by " + NameOf(parent);
+        }
+        for (qsizetype j = i + 1; j < children.size(); ++j) {
+            const QRect overlap = child.geometry() & children[j]->geometry();
+            if (!overlap.isEmpty()) {
+                faults << NameOf(child) + " and " + NameOf(*children[j]) + " overlap";
+            }
+        }
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(&child)) {
+            for (const QHeaderView* header : view->findChildren<QHeaderView*>()) {
+                CheckHeader(*header, NameOf(child), faults);
+            }
+        }
+    }
+    for (const QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden() && !child->isWindow()) {
+            CheckChildren(*child, faults);
+        }
+    }
+}
+
+} // namespace
+
+QStringList LayoutFaults(const QWidget& page) {
+    QStringList faults;
+    if (page.parentWidget() != nullptr && !page.parentWidget()->rect().contains(page.geometry())) {
+        faults << NameOf(page) + " is cut by the window";
+    }
+    CheckChildren(page, faults);
+    return faults;
+}
