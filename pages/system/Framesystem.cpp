@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* Section = "FrameSystem";
@@ -124,7 +126,12 @@ void TFrame_System::BuildControls() {
     BuildPanelTabs();
     BuildSystemOptions();
     BuildVoiceAndSpecialOptions();
+    // An open panel covers the panel tabs below it whole: no part of their frame shows under it.
+    const QRect tabs(PanelSperr1->mapTo(this, PageControlGMA->pos()), PageControlGMA->size());
     for (QFrame* panel : {PanelSysOptionen, PanelVoiceOptionen, PanelSoFkt}) {
+        if (panel->geometry().intersects(tabs)) {
+            panel->resize(panel->width(), std::max(panel->height(), tabs.bottom() + 3 - panel->y()));
+        }
         panel->raise();
         panel->setVisible(false);
     }
@@ -157,7 +164,7 @@ void TFrame_System::BuildTopAndChannels() {
         for (int channel = 0; channel < 3; ++channel) {
             const QString name = QString("CBoxTrennen%1_%2").arg(kinds[kind]).arg(channels[channel]);
             constexpr int lefts[3] = {4, 140, 278};
-            constexpr int widths[3] = {134, 136, 166};
+            constexpr int widths[3] = {134, 136, 160}; // the last ends inside the panel (440)
             *boxes[kind][channel] =
                 Add<CheckBox>(PanelZwangstrennen, name, lefts[channel], 20 + 20 * kind, widths[channel], 20);
         }

@@ -6,6 +6,7 @@
 #include "widgets/PageControl.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -199,6 +200,33 @@ TEST_F(SystemPageTest, TypeRulesShowAndEnableTheControls) {
         EXPECT_EQ(page->CBoxZielRNrTest->isEnabled(), c.type != 0);
         EXPECT_TRUE(page->CBoxZielRNrTest->isHidden()) << "no NSL target of type 2 or 3";
         form->DestroyAllFrames();
+    }
+}
+
+// Each option panel, opened, covers the panel tabs under it whole: no part of their frame shows.
+TEST_F(SystemPageTest, OpenOptionPanelsCoverThePanelTabs) {
+    Configuration configuration = ConfigurationOfType(1);
+    configuration.Image.SystemFlagsTail.PanelInterface = 1;
+    Load(configuration);
+    TFrame_System* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->PageControlGMA->isHidden());
+    const QRect tabs(page->PanelSperr1->mapTo(page, page->PageControlGMA->pos()), page->PageControlGMA->size());
+    for (QPushButton* button : {page->ButtonSo, page->ButtonOptionen, page->ButtonOptionenVo}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        if (button->isHidden() && button != page->ButtonSo) {
+            continue;
+        }
+        gui::Click(button);
+        QFrame* open = nullptr;
+        for (QFrame* panel : {page->PanelSoFkt, page->PanelSysOptionen, page->PanelVoiceOptionen}) {
+            if (!panel->isHidden()) {
+                open = panel;
+            }
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->geometry().contains(tabs)) << open->objectName().toStdString();
+        gui::Click(button);
     }
 }
 

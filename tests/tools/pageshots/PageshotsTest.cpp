@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -57,6 +58,10 @@ std::pair<int, std::string> SaveAndShoot(CodecFixture& f, int type) {
     if (!SaveConfiguration(codec, f.Context, file)) {
         return {-1, "not saved"};
     }
+    // PAGESHOTS_KEEP=<folder> keeps the pictures of each type in <folder>/<extension> to be looked at.
+    if (const char* keep = std::getenv("PAGESHOTS_KEEP")) {
+        Pageshots(file, std::filesystem::path(keep) / Extensions[type]);
+    }
     return Pageshots(file, f.Dir / "shots");
 }
 
@@ -87,10 +92,11 @@ TEST(PageshotsTest, WritesEveryPageOfAFullConfigurationOfEveryTypeWithAWholeLayo
         CodecFixture f;
         FillFullConfiguration(*f.Image, *f.Options, type);
         const auto [exitCode, output] = SaveAndShoot(f, type);
-        EXPECT_EQ(LayoutLines(output), "");
-        ASSERT_EQ(exitCode, 0) << output;
+        const std::string faults = LayoutLines(output);
+        EXPECT_EQ(faults, "");
+        EXPECT_EQ(exitCode, faults.empty() ? 0 : 3) << output;
         const std::filesystem::path folder = f.Dir / "shots";
-        EXPECT_EQ(PageCountLine(folder), output);
+        EXPECT_EQ(PageCountLine(folder), output.substr(faults.size()));
         const auto [width, height] = PngSize(TempDir::ReadFile(folder / "13_System.png"));
         EXPECT_GE(width, 1000u);
         EXPECT_GE(height, 700u);
