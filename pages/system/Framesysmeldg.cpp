@@ -325,7 +325,7 @@ void TFrame_SysMeldg::BuildTab(int channel) {
 
 void TFrame_SysMeldg::BuildTargetGrid() {
     PanelZiele = NewControl<QFrame>(TabSheets[Row::Nsl], "PanelZiele");
-    PanelZiele->setGeometry(5, PanelTop, 870, 128);
+    PanelZiele->setGeometry(5, PanelTop, 862, 128); // inside the tab of the page control
     PanelZiele->setFrameShape(QFrame::StyledPanel);
     CBoxAlleZiele = NewControl<CheckBox>(PanelZiele, "CBoxAlleZiele");
     CBoxAlleZiele->setGeometry(262, 4, 18, 20);

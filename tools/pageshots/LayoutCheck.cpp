@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QWidget>
@@ -30,6 +31,12 @@ QString NameOf(const QWidget& widget) {
     return widget.metaObject()->className();
 }
 
+// "Name (x,y wxh)".
+QString Placed(const QWidget& widget) {
+    const QRect g = widget.geometry();
+    return QString("%1 (%2,%3 %4x%5)").arg(NameOf(widget)).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
 QList<const QWidget*> VisibleNamedChildren(const QWidget& parent) {
     QList<const QWidget*> children;
     for (const QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -38,6 +45,15 @@ QList<const QWidget*> VisibleNamedChildren(const QWidget& parent) {
         }
     }
     return children;
+}
+
+// An entry made of parts: frameless edits laid wholly on a read-only edit below them, which draws the
+// box and the separators between the parts.
+bool PartOfItsBox(const QWidget& box, const QWidget& part) {
+    const auto* boxEdit = qobject_cast<const QLineEdit*>(&box);
+    const auto* partEdit = qobject_cast<const QLineEdit*>(&part);
+    return boxEdit != nullptr && partEdit != nullptr && boxEdit->isReadOnly() && !partEdit->hasFrame() &&
+           box.geometry().contains(part.geometry());
 }
 
 void CheckHeader(const QHeaderView& header, const QString& owner, QStringList& faults) {
@@ -77,12 +93,12 @@ void CheckChildren(const QWidget& parent, QStringList& faults) {
     for (qsizetype i = 0; i < children.size(); ++i) {
         const QWidget& child = *children[i];
         if (!ScrollsItsContent(parent) && !parent.rect().contains(child.geometry())) {
-            faults << NameOf(child) + " is cut by " + NameOf(parent);
+            faults << Placed(child) + " is cut by " + Placed(parent);
         }
         for (qsizetype j = i + 1; j < children.size(); ++j) {
             const QRect overlap = child.geometry() & children[j]->geometry();
-            if (!overlap.isEmpty()) {
-                faults << NameOf(child) + " and " + NameOf(*children[j]) + " overlap";
+            if (!overlap.isEmpty() && !PartOfItsBox(child, *children[j])) {
+                faults << Placed(child) + " and " + Placed(*children[j]) + " overlap";
             }
         }
         if (const auto* view = qobject_cast<const QAbstractItemView*>(&child)) {
@@ -103,7 +119,7 @@ void CheckChildren(const QWidget& parent, QStringList& faults) {
 QStringList LayoutFaults(const QWidget& page) {
     QStringList faults;
     if (page.parentWidget() != nullptr && !page.parentWidget()->rect().contains(page.geometry())) {
-        faults << NameOf(page) + " is cut by the window";
+        faults << Placed(page) + " is cut by the window";
     }
     CheckChildren(page, faults);
     return faults;
