@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTextEdit>
@@ -27,6 +28,13 @@
 #include <algorithm>
 
 namespace {
+
+// The locale's long time format without the time zone: the Part's long time format names none.
+QString LongTimeWithoutZone(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(R"(\s*\bt+\b)"));
+    return format.trimmed();
+}
 
 constexpr const char* SaveFilter = "Textdateien (*.txt)|*.txt";
 constexpr const char* SaveExtension = ".txt";
@@ -181,7 +189,7 @@ TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
         const QLocale locale; // the program's language, see DesktopSetup
         input.Clock = Now;
         input.ShortDateFormat = Bytes(locale.dateFormat(QLocale::ShortFormat));
-        input.LongTimeFormat = Bytes(locale.timeFormat(QLocale::LongFormat));
+        input.LongTimeFormat = Bytes(LongTimeWithoutZone(locale));
         input.LocaleNames = LocaleDateNames(locale);
     }
     result_ = WriteReport(input);

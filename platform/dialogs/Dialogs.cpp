@@ -152,7 +152,8 @@ QString Dialogs::QtFilter(const QString& filter) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
         patterns.replace("*.*", "*");
-        entries << parts[i] + " (" + patterns + ")";
+        const QString shown = " (" + patterns + ")";
+        entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
     }
     return entries.join(";;");
 }

@@ -294,18 +294,21 @@ TEST_F(FormReportTest, NonNumericSelectionValueOpensNoReport) {
     EXPECT_TRUE(report.Complete());
 }
 
+// The time as the long format gives it, without the time zone the Part's long time format does not name.
 TEST_F(FormReportTest, TitleLineWritesTheDateAndTimeInTheSystemsFormats) {
     const QLocale locale;
-    const auto title = [&locale](const QDateTime& moment) {
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(" t");
+    const auto title = [&locale, &timeFormat](const QDateTime& moment) {
         const QString date = locale.toString(moment, locale.dateFormat(QLocale::ShortFormat));
-        return "Konfigurationsbericht vom : " + date + " / " +
-               locale.toString(moment, locale.timeFormat(QLocale::LongFormat));
+        return "Konfigurationsbericht vom : " + date + " / " + locale.toString(moment, timeFormat);
     };
     const QDateTime before = QDateTime::currentDateTime();
     TFormReport report(form.get());
     const QDateTime after = QDateTime::currentDateTime();
     const QString line = report.RichEdit1->toPlainText().section('\n', 0, 0);
     EXPECT_TRUE(line == title(before) || line == title(after)) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(before.timeZoneAbbreviation())) << line.toStdString();
 }
 
 // Qt's own formatting is the reference: every token of a locale's formats, with its names.

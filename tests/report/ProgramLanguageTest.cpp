@@ -78,7 +78,7 @@ TEST_F(ProgramLanguageTest, ReportDateIsGerman) {
     const QLocale german(QLocale::German, QLocale::Germany);
     const auto title = [&german](const QDateTime& moment) {
         return "Konfigurationsbericht vom : " + german.toString(moment, german.dateFormat(QLocale::ShortFormat)) +
-               " / " + german.toString(moment, german.timeFormat(QLocale::LongFormat));
+               " / " + german.toString(moment, "HH:mm:ss");
     };
     const QDateTime before = QDateTime::currentDateTime();
     TFormReport report(&form);
