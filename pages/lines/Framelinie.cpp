@@ -206,8 +206,8 @@ void TFrame_Linie::BuildHeader() {
     LabelNegiert = Caption(PanelSperr1, "LabelNegiert", LineLayout::NegatedLeft - 4, CaptionTop,
                            LineLayout::FunctionLeft - (LineLayout::NegatedLeft - 4));
     LabelLiFkt = Caption(PanelSperr1, "LabelLiFkt", LineLayout::FunctionLeft, CaptionTop, 128);
-    LabelAbSchaltb = Caption(PanelSperr1, "LabelAbSchaltb", LineLayout::SwitchableLeft - 2, CaptionTop,
-                             LineLayout::ArmLeft - LineLayout::SwitchableLeft);
+    LabelAbSchaltb = Caption(PanelSperr1, "LabelAbSchaltb", LineLayout::SwitchableLeft - 3, CaptionTop,
+                             LineLayout::ArmLeft - LineLayout::SwitchableLeft + 1);
     LabelScharf = Caption(PanelSperr1, "LabelScharf", LineLayout::ArmLeft - 2, CaptionTop,
                           LineLayout::SirenLeft - LineLayout::ArmLeft);
     LabelSirene = Caption(PanelSperr1, "LabelSirene", LineLayout::SirenLeft - 2, CaptionTop, 22);

@@ -176,16 +176,16 @@ void TFrame_System::BuildTopAndChannels() {
 }
 
 void TFrame_System::BuildComAndBoards() {
-    GroupBoxCom = Add<QGroupBox>(PanelSperr1, "GroupBoxCom", 4, 180, 194, 114);
-    LabelBaudRate = Add<QLabel>(GroupBoxCom, "LabelBaudRate", 194, 18, 58, 16);
+    GroupBoxCom = Add<QGroupBox>(PanelSperr1, "GroupBoxCom", 4, 180, ComGroupWidth, 114);
+    LabelBaudRate = Add<QLabel>(GroupBoxCom, "LabelBaudRate", ComGroupWidth, 18, 58, 16);
     QLabel** labels[3] = {&LabelCom2, &LabelCom3, &LabelCom4};
     ComboBox** boxes[3] = {&CBoxCom2, &CBoxCom3, &CBoxCom4};
     ComboBox** bauds[3] = {&CBoxbaudR2, &CBoxbaudR3, &CBoxbaudR4};
     for (int i = 0; i < 3; ++i) {
         const int top = 36 + 26 * i;
-        *labels[i] = Add<QLabel>(GroupBoxCom, QString("LabelCom%1").arg(i + 2), 8, top + 3, 50, 16);
-        *boxes[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxCom%1").arg(i + 2), 60, top, 128, 21);
-        *bauds[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxbaudR%1").arg(i + 2), 194, top, 58, 21);
+        *labels[i] = Add<QLabel>(GroupBoxCom, QString("LabelCom%1").arg(i + 2), 8, top + 3, ComBoxLeft - 10, 16);
+        *boxes[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxCom%1").arg(i + 2), ComBoxLeft, top, 128, 21);
+        *bauds[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxbaudR%1").arg(i + 2), ComGroupWidth, top, 58, 21);
         (*bauds[i])->SetItems({"1200", "9600", "19200"});
         (*bauds[i])->SetItemIndex(0);
         (*bauds[i])->setVisible(false);
@@ -196,8 +196,8 @@ void TFrame_System::BuildComAndBoards() {
     CBoxBg->setVisible(false);
     LabelBgAusw->setVisible(false);
 
-    LabelS1 = Add<QLabel>(PanelSperr1, "LabelS1", 270, 186, 170, 16);
-    CBoxS1 = Add<ComboBox>(PanelSperr1, "CBoxS1", 270, 204, 170, 21);
+    LabelS1 = Add<QLabel>(PanelSperr1, "LabelS1", ExtensionLeft, 186, 170, 16);
+    CBoxS1 = Add<ComboBox>(PanelSperr1, "CBoxS1", ExtensionLeft, 204, 170, 21);
 
     LabelS1Erw = Add<QLabel>(PanelSperr1, "LabelS1Erw", 8, 300, 120, 16);
     LabelBgAktiv = Add<QLabel>(PanelSperr1, "LabelBgAktiv", 200, 300, 100, 16);

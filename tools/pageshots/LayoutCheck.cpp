@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
@@ -88,6 +91,34 @@ void CheckHeader(const QHeaderView& header, const QString& owner, QStringList& f
     }
 }
 
+// A caption wider than its control: the label, check box or radio button shows its text cut.
+void CheckCaption(const QWidget& control, QStringList& faults) {
+    QString text;
+    int room = control.width();
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText || !label->pixmap().isNull()) {
+            return;
+        }
+        text = label->text();
+        room -= 2 * label->margin() + label->contentsMargins().left() + label->contentsMargins().right();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(&control);
+               button != nullptr && (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))) {
+        text = button->text();
+        room -= button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString(text).remove('&'));
+    } else {
+        return;
+    }
+    text.remove('&');
+    if (text.isEmpty() || text.contains('\n')) {
+        return;
+    }
+    const int needed = control.fontMetrics().horizontalAdvance(text);
+    if (needed > room) {
+        faults << Placed(control) + ": \"" + text + "\" is cut (" + QString::number(needed) + " > " +
+                      QString::number(room) + ")";
+    }
+}
+
 void CheckChildren(const QWidget& parent, QStringList& faults) {
     const QList<const QWidget*> children = VisibleNamedChildren(parent);
     for (qsizetype i = 0; i < children.size(); ++i) {
@@ -101,6 +132,7 @@ void CheckChildren(const QWidget& parent, QStringList& faults) {
                 faults << Placed(child) + " and " + Placed(*children[j]) + " overlap";
             }
         }
+        CheckCaption(child, faults);
         if (const auto* view = qobject_cast<const QAbstractItemView*>(&child)) {
             for (const QHeaderView* header : view->findChildren<QHeaderView*>()) {
                 CheckHeader(*header, NameOf(child), faults);

@@ -378,7 +378,8 @@ TEST_F(SystemPageTest, ComListsFollowTypeFamilyAndPanelPort) {
     EXPECT_EQ(page->CBoxCom2->Text(), none);
     EXPECT_FALSE(page->CBoxbaudR4->isHidden());
     EXPECT_EQ(page->CBoxbaudR4->Text(), "19200");
-    EXPECT_EQ(page->GroupBoxCom->width(), 257);
+    EXPECT_EQ(page->GroupBoxCom->width(), TFrame_System::ComGroupWidth + 63) << "the baud rates shown";
+    EXPECT_LT(page->GroupBoxCom->geometry().right(), page->CBoxS1->x()) << "left of the extension bus list";
     EXPECT_TRUE(page->PageControlGMA->isTabVisible(1));
     EXPECT_FALSE(page->PageControlGMA->isTabVisible(0));
     EXPECT_TRUE(form->Modified);

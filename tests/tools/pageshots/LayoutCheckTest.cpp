@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,21 @@ TEST(LayoutCheckTest, HiddenAndUnnamedControlsAndTheBoxOfAPartedEntryAreNoFault)
 
     box->setReadOnly(false);
     EXPECT_EQ(Faults(page), "Box (0,50 120x21) and Part (4,53 22x15) overlap");
+}
+
+TEST(LayoutCheckTest, NamesCaptionsWiderThanTheirControls) {
+    QWidget page;
+    page.resize(400, 200);
+    auto* label = new QLabel("Schnittstelle 1", &page);
+    Named(label, "Narrow", 0, 0, 20, 16);
+    Named(new QLabel("Schnittstelle 2", &page), "Wide", 0, 20, 200, 16);
+    auto* box = new QCheckBox("Dauerverbindung", &page);
+    Named(box, "Box", 0, 40, 40, 20);
+    Named(new QCheckBox("Firewall", &page), "WideBox", 0, 70, 200, 20);
+    const std::string faults = Faults(page);
+    EXPECT_NE(faults.find("Narrow (0,0 20x16): \"Schnittstelle 1\" is cut"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("Box (0,40 40x20): \"Dauerverbindung\" is cut"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("Wide"), std::string::npos) << faults;
 }
 
 TEST(LayoutCheckTest, NamesColumnTitlesThatAreCutOrTwice) {
