@@ -152,8 +152,8 @@ QString Dialogs::QtFilter(const QString& filter) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
         patterns.replace("*.*", "*");
-        const QString shown = " (" + patterns + ")";
-        entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + shown);
+        const QString name = parts[i];
+        entries << (name.endsWith("(" + patterns + ")") ? name : name + " (" + patterns + ")");
     }
     return entries.join(";;");
 }
