@@ -16,6 +16,14 @@ namespace {
 
 constexpr int HangupFromTransport = 99;
 
+// The client errors a user can mend, with the key of their reason.
+const std::pair<QAbstractSocket::SocketError, const char*> ClientErrorReasonKeys[] = {
+    {QAbstractSocket::HostNotFoundError, "MsgTcpHostNotFound"},
+    {QAbstractSocket::ConnectionRefusedError, "MsgTcpRefused"},
+    {QAbstractSocket::SocketTimeoutError, "MsgTcpTimeout"},
+    {QAbstractSocket::NetworkError, "MsgTcpNetwork"},
+};
+
 quint16 PortNumber(const QString& text, quint16 fallback) {
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
@@ -34,6 +42,9 @@ TFormTCPPort::TFormTCPPort(SessionOwner& owner, SessionHost& host, const QString
     msgServerSearch_ = text("MsgServerSearch");
     msgServerRecog_ = text("MsgServerRecog");
     msgTcpError_ = text("MsgTcpError");
+    for (const auto& [error, key] : ClientErrorReasonKeys) {
+        clientErrorReasons_[error] = text(key);
+    }
     const IniFile settings(host.SettingsFile().toStdString());
     listenPort_ = PortNumber(QString::fromStdString(settings.ReadString("System", "TCPPort", "0")), 0);
     if (host.ServiceCentreMode() && !host.GofDeviceType()) {
@@ -152,7 +163,8 @@ void TFormTCPPort::ClSocketTCPTermError(QAbstractSocket::SocketError error) {
     }
     const int code = static_cast<int>(error);
     Post(WM_PORTHANGUP, HangupFromTransport);
-    LogError(code);
+    const auto reason = clientErrorReasons_.find(code);
+    LogError(code, reason == clientErrorReasons_.end() ? QString() : QString(reason->second).replace("%1", hostName_));
     PaneDisconnectOnce();
     if (!host_.ServiceCentreMode() || host_.GofDeviceType()) {
         return;
@@ -225,7 +237,8 @@ void TFormTCPPort::LogLine(const QString& text) {
     host_.Trace().LogLine(text.toStdString());
 }
 
-void TFormTCPPort::LogError(int code) {
+void TFormTCPPort::LogError(int code, const QString& reason) {
     LogLine("<-- TCP Error Code:" + QString::number(code));
-    Pane(msgTcpError_ + " Error:" + QString::number(code));
+    const QString text = msgTcpError_ + " Error:" + QString::number(code);
+    Pane(reason.isEmpty() ? text : text + " " + reason);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "link/LinkTransport.h"
 
 #include <QAbstractSocket>
@@ -52,7 +54,8 @@ private:
     void Pane(const QString& text);
     void PaneDisconnectOnce();
     void LogLine(const QString& text);
-    void LogError(int code);
+    // `reason` follows the error text in the pane (empty for none).
+    void LogError(int code, const QString& reason = QString());
 
     SessionOwner& owner_;
     SessionHost& host_;
@@ -61,6 +64,8 @@ private:
     QString msgServerSearch_;
     QString msgServerRecog_;
     QString msgTcpError_;
+    // The German reasons of the client's errors by error code, with the host for "%1".
+    std::map<int, QString> clientErrorReasons_;
     QString hostName_;
     quint16 port_ = 0;
     bool numeric_ = false;

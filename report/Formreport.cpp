@@ -14,11 +14,14 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimeZone>
 
@@ -26,9 +29,17 @@
 
 namespace {
 
+// The locale's long time format without the time zone: the Part's long time format names none.
+QString LongTimeWithoutZone(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(R"(\s*\bt+\b)"));
+    return format.trimmed();
+}
+
 constexpr const char* SaveFilter = "Textdateien (*.txt)|*.txt";
 constexpr const char* SaveExtension = ".txt";
 constexpr qreal PrintFontSize = 10.0;
+constexpr qreal PrintMarginMm = 12.0;
 
 std::unique_ptr<QPrinter>& PrinterSlot() {
     static std::unique_ptr<QPrinter> printer;
@@ -75,6 +86,25 @@ void TakePrinterChoices(const QPrinter& kept, QPrinter& job) {
     job.setFullPage(kept.fullPage());
 }
 
+// A printer that can take a job: a named file, or a queue of the system. (Without a queue Qt makes a
+// new printer a PDF printer without a file.)
+bool CanPrint(const QPrinter& printer) {
+    if (!printer.isValid()) {
+        return false;
+    }
+    return printer.outputFormat() == QPrinter::PdfFormat ? !printer.outputFileName().isEmpty()
+                                                          : !printer.printerName().isEmpty();
+}
+
+// Pages keep at least this margin on every side, whatever the printer offers.
+void KeepMargins(QPrinter& printer) {
+    const QMarginsF offered = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF kept(std::max(offered.left(), PrintMarginMm), std::max(offered.top(), PrintMarginMm),
+                         std::max(offered.right(), PrintMarginMm), std::max(offered.bottom(), PrintMarginMm));
+    printer.setFullPage(false);
+    printer.setPageMargins(kept, QPageLayout::Millimeter);
+}
+
 template <typename T>
 T* Named(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
@@ -117,6 +147,8 @@ TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
         (*place.Button)->setGeometry(place.Left, 620, 130, 25);
         (*place.Button)->setAutoDefault(false);
     }
+    // Ctrl+P prints, as the desktop's programs do; the button's own letter stays.
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, ButtonPrnt, &QPushButton::click);
     connect(ButtonPrntSetup, &QPushButton::clicked, this, &TFormReport::ButtonPrntSetupClick);
     connect(ButtonPrnt, &QPushButton::clicked, this, &TFormReport::ButtonPrntClick);
     connect(ButtonSave, &QPushButton::clicked, this, &TFormReport::ButtonSaveClick);
@@ -154,10 +186,10 @@ TFormReport::TFormReport(TMainForm* owner) : QDialog(owner), owner_(owner) {
         input.ShortDateFormat = clock->ShortDateFormat;
         input.LongTimeFormat = clock->LongTimeFormat;
     } else {
-        const QLocale locale = QLocale::system();
+        const QLocale locale; // the program's language, see DesktopSetup
         input.Clock = Now;
         input.ShortDateFormat = Bytes(locale.dateFormat(QLocale::ShortFormat));
-        input.LongTimeFormat = Bytes(locale.timeFormat(QLocale::LongFormat));
+        input.LongTimeFormat = Bytes(LongTimeWithoutZone(locale));
         input.LocaleNames = LocaleDateNames(locale);
     }
     result_ = WriteReport(input);
@@ -254,13 +286,21 @@ QString TFormReport::PlainFileName(const QString& systemName) {
 void TFormReport::ButtonPrntClick() {
     QPrinter job;
     TakePrinterChoices(Printer(), job);
-    if (!job.isValid() || !PrintText(job)) {
+    if (!CanPrint(job)) {
+        // No printer is kept yet, or the kept one cannot print: the user chooses one (or a file).
+        if (!Dialogs::ChoosePrinter(this, Printer())) {
+            return;
+        }
+        TakePrinterChoices(Printer(), job);
+    }
+    if (!CanPrint(job) || !PrintText(job)) {
         Dialogs::ShowMessage(ReportText("Report", "MsgPrintError"));
     }
 }
 
 bool TFormReport::PrintText(QPrinter& printer) {
     printer.setDocName(windowTitle());
+    KeepMargins(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
@@ -269,15 +309,18 @@ bool TFormReport::PrintText(QPrinter& printer) {
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     QFont font = RichEdit1->font();
     font.setPointSizeF(PrintFontSize);
-    qreal widest = 0;
-    {
-        const QFontMetricsF metrics(font, &printer);
+    // The widest line as the painter draws it; a line wider than the page makes the font smaller.
+    const auto widest = [&painter, &lines](const QFont& candidate) {
+        painter.setFont(candidate);
+        qreal width = 0;
         for (const QString& line : lines) {
-            widest = std::max(widest, metrics.horizontalAdvance(line));
+            width = std::max(width, painter.boundingRect(QRectF(), Qt::TextSingleLine, line).width());
         }
-    }
-    if (widest > page.width()) {
-        font.setPointSizeF(PrintFontSize * page.width() / widest * 0.98);
+        return width;
+    };
+    for (qreal width = widest(font); width > page.width();) {
+        font.setPointSizeF(font.pointSizeF() * page.width() / width * 0.98);
+        width = widest(font);
     }
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
@@ -301,7 +344,7 @@ void TFormReport::ButtonPrntSetupClick() {
 
 void TFormReport::ButtonSaveClick() {
     const QString preset = PlainFileName(FromBytes(TextOf(owner_->WorkingImage.SystemName)));
-    QString path = Dialogs::SaveFileName(this, QString(), QString(), SaveFilter, preset);
+    QString path = Dialogs::SaveFileName(this, QString(), owner_->DataFolder(), SaveFilter, preset);
     if (path.isEmpty()) {
         return;
     }

@@ -11,35 +11,35 @@
 namespace {
 
 constexpr ServerMenuItem DebugItems[] = {
-    {40005, "Transfer (1)", DEBUG_TRANSFER},
-    {40006, "L2 Sicherung (2)", DEBUG_L2},
-    {40008, "L2 Fehler (4)", DEBUG_L2_ERROR},
-    {40007, "L3 Komandos (8)", DEBUG_L3},
-    {40002, "L4_Ablauf (10)", DEBUG_L4},
-    {40010, "Gerät (20)", DEBUG_DEVICE},
-    {40009, "Capi (40)", DEBUG_CAPI},
-    {40011, "Konfigurator (100)", DEBUG_CONFIG},
-    {40012, "Modem (200)", DEBUG_MODEM},
-    {40018, "Terminal (400)", DEBUG_TERMINAL},
-    {40019, "TerminalVoll (800)", DEBUG_TERM_FULL},
-    {40020, "Uhrzeit(1000)", DEBUG_TIME},
+    {40005, "&Transfer (1)", DEBUG_TRANSFER},
+    {40006, "L2 &Sicherung (2)", DEBUG_L2},
+    {40008, "L2 &Fehler (4)", DEBUG_L2_ERROR},
+    {40007, "L3 &Komandos (8)", DEBUG_L3},
+    {40002, "L4_&Ablauf (10)", DEBUG_L4},
+    {40010, "&Gerät (20)", DEBUG_DEVICE},
+    {40009, "&Capi (40)", DEBUG_CAPI},
+    {40011, "Ko&nfigurator (100)", DEBUG_CONFIG},
+    {40012, "&Modem (200)", DEBUG_MODEM},
+    {40018, "Te&rminal (400)", DEBUG_TERMINAL},
+    {40019, "Terminal&Voll (800)", DEBUG_TERM_FULL},
+    {40020, "&Uhrzeit(1000)", DEBUG_TIME},
 };
 
 constexpr ServerMenuItem ListItems[] = {
-    {40013, "Geräteverbindungen", 0},
-    {40014, "Gerätetypen", 0},
-    {40015, "Konfiguratoren", 0},
+    {40013, "&Geräteverbindungen", 0},
+    {40014, "Geräte&typen", 0},
+    {40015, "&Konfiguratoren", 0},
 };
 
 constexpr ServerMenuItem HelpItems[] = {
-    {40016, "Über Urdo", 0},
-    {40017, "Über Capi", 0},
+    {40016, "Über &Urdo", 0},
+    {40017, "Über &Capi", 0},
 };
 
 constexpr ServerMenuPopup Popups[] = {
-    {"Debug", DebugItems},
-    {"Listen", ListItems},
-    {"Hilfe", HelpItems},
+    {"&Debug", DebugItems},
+    {"&Listen", ListItems},
+    {"&Hilfe", HelpItems},
 };
 
 struct MenuCommand {

@@ -10,6 +10,7 @@
 #include "shell/Globalfkt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -144,8 +145,10 @@ bool TMainForm::ConvertAnnouncement(const QString& name, int direction, int line
 }
 
 bool TMainForm::CheckAnnouncementFile(int lineKind) {
-    const QString path = Dialogs::OpenFileName(this, {}, ProgramDirectory + AnnouncementFolderName,
-                                               "Sounddateien|*.wav; *.wma");
+    // The dialog starts inside the folder; a missing one would be offered as a file name.
+    const QString folder = ProgramDirectory + AnnouncementFolderName + "/";
+    QDir().mkpath(folder);
+    const QString path = Dialogs::OpenFileName(this, {}, folder, "Sounddateien|*.wav; *.wma");
     if (path.isEmpty() || !QFile::exists(path)) {
         return false;
     }

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -110,7 +111,15 @@ const MenuDefinition MenuDefinitions[] = {
       {"MenuServiceCenterStrich", "-"},
       {"MenuServiceCenteraktivieren", "aktivieren"},
       {"MenuServiceCenterdeaktivieren", "deaktivieren"}}},
-    {"Test", "Test", {{"Korveltxt", "Korvel.txt"}}},
+    {"Test", "&Test", {{"Korveltxt", "&Korvel.txt"}}},
+};
+
+// The desktop's usual keys for the commands of these entries.
+const std::pair<const char*, QKeySequence::StandardKey> MenuShortcuts[] = {
+    {"MenuDateiNeu", QKeySequence::New},
+    {"MenuDateiOeffnen", QKeySequence::Open},
+    {"MenuDateiSave", QKeySequence::Save},
+    {"MenuHilfeHelp", QKeySequence::HelpContents},
 };
 
 // The Service Center menu and its items, captioned by the special mode.
@@ -137,6 +146,10 @@ const ButtonDefinition ButtonDefinitions[] = {
 };
 
 constexpr int StatusPanelWidths[5] = {190, 150, 330, 250, 50};
+// The serial number's panel is as wide as its longest text; the panel that shows nothing gives way.
+constexpr int FreeStatusPanel = 2;
+constexpr int SerialStatusPanel = 4;
+constexpr const char* LongestSerialText = "S/N: WWWWWWWW";
 
 } // namespace
 
@@ -351,6 +364,9 @@ void TMainForm::BuildMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);
     }
+    for (const auto& [name, key] : MenuShortcuts) {
+        MenuItem(name)->setShortcut(key);
+    }
     MenuServiceCenter = menuBar()->findChild<QMenu*>("MenuServiceCenter");
     MenuItem("MenuExtraSprache")->setVisible(false);
     MenuItem("Test")->setVisible(false);
@@ -358,6 +374,7 @@ void TMainForm::BuildMenus() {
     connect(MenuItem("MenuBearbeitenWavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeitenWavPcmClick);
     connect(MenuItem("MenuBearbeiten1WavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeiten1WavPcmClick);
     connect(MenuItem("MenuDateiExportImport"), &QAction::triggered, this, &TMainForm::MenuDateiExportImportClick);
+    connect(MenuItem("MenuHilfeHelp"), &QAction::triggered, this, &TMainForm::MenuHilfeHelpClick);
 }
 
 void TMainForm::BuildStatusBar() {
@@ -365,8 +382,17 @@ void TMainForm::BuildStatusBar() {
     for (int panel = 0; panel < 5; ++panel) {
         statusPanels_[panel] = new QLabel(statusBar());
         statusPanels_[panel]->setObjectName(QString("StatusBarPanel%1").arg(panel));
-        statusPanels_[panel]->setFixedWidth(StatusPanelWidths[panel]);
-        statusBar()->addWidget(statusPanels_[panel]);
+        QLabel* label = statusPanels_[panel];
+        if (panel == FreeStatusPanel) {
+            label->setMinimumWidth(0);
+            statusBar()->addWidget(label, 1);
+        } else {
+            const int longest = panel == SerialStatusPanel
+                                    ? label->fontMetrics().horizontalAdvance(LongestSerialText) + 2 * label->margin() + 4
+                                    : 0;
+            label->setFixedWidth(std::max(StatusPanelWidths[panel], longest));
+            statusBar()->addWidget(label);
+        }
     }
 }
 
@@ -533,6 +559,17 @@ QString PlainFileName(QString name) {
     return name;
 }
 
+// "Alle Kunden" with the extension of every configuration type, then one entry a type.
+QString CustomerFilter(const MainTexts& texts) {
+    QStringList patterns;
+    QStringList entries;
+    for (const QString& extension : texts.ConfigTypeTexts) {
+        patterns << "*." + extension;
+        entries << "Kunden(*." + extension + ")|*." + extension;
+    }
+    return "Alle Kunden|" + patterns.join(';') + "|" + entries.join('|');
+}
+
 constexpr int PreselectedFamily = 1; // QXL, the family of a new configuration
 
 QList<QTreeWidgetItem*> TreeNodes(QTreeWidget* tree) {
@@ -619,11 +656,7 @@ void TMainForm::BitBtnOeffnenClick() {
     if (!AskSaveChanges(0)) {
         return;
     }
-    const QString filter = Settings.AlarmBoxMode != 0
-                               ? "Alle Kunden|*.IP|Kunden(*.IP)|*.IP"
-                               : "Alle Kunden|*.IP;*.IPGSM;*.IPGPRS;*.GSM;*.UMTSGSM|Kunden(*.IP)|*.IP|"
-                                 "Kunden(*.IPGSM)|*.IPGSM|Kunden(*.IPGPRS)|*.IPGPRS|Kunden(*.GSM)|*.GSM|"
-                                 "Kunden(*.UMTSGSM)|*.UMTSGSM";
+    const QString filter = Settings.AlarmBoxMode != 0 ? "Alle Kunden|*.IP|Kunden(*.IP)|*.IP" : CustomerFilter(Texts);
     const QString path = Dialogs::OpenFileName(this, QString(), DataFolder(), filter);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return;

@@ -1,5 +1,6 @@
 #include "shell/ProgramEntry.h"
 
+#include "common/LanguageTexts.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/instance/SingleInstance.h"
 #include "shell/Main.h"
@@ -54,4 +55,10 @@ void SeedProgramDirectory(const QString& programDirectory, const QString& shippe
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }
+}
+
+QString ProgramLanguage(const QString& programDirectory) {
+    const LanguageTexts texts((QDir(programDirectory).filePath("KorvelNG.txt")).toStdString());
+    const QString language = QString::fromStdString(texts.Text("Version", "Sprache"));
+    return language == "**" ? QString() : language;
 }

@@ -10,3 +10,7 @@ int ProgramEntry(const QString& programDirectory, const QStringList& arguments, 
 
 // Copies the shipped program files that the program directory lacks.
 void SeedProgramDirectory(const QString& programDirectory, const QString& shippedDirectory);
+
+// The language the program's language file declares ([Version] Sprache, such as "de"); empty when
+// it declares none.
+QString ProgramLanguage(const QString& programDirectory);

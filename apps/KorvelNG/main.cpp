@@ -26,13 +26,13 @@ QString ShippedDirectory() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("KorvelNG");
-    DesktopSetup::Prepare();
     const auto directory = ResolveProgramDirectory("KORVEL_DIR", "korvelng");
     if (directory.empty()) {
         return 1;
     }
     const QString programDirectory = QString::fromStdString(directory.string());
     SeedProgramDirectory(programDirectory, ShippedDirectory());
+    DesktopSetup::Prepare(ProgramLanguage(programDirectory));
     TMainForm::ShowReportWindow = ShowConfigurationReport;
     TMainForm::ShowServerParameters = ShowServerParameters;
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };

@@ -8,9 +8,16 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// The language of the server's own texts.
+constexpr const char* ServerLanguage = "de";
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    DesktopSetup::Prepare();
+    DesktopSetup::Prepare(ServerLanguage);
     std::unique_ptr<ServerWindow> window;
     InstanceServer instance(ServerLockName);
     // A "close" from outside closes the window, as the user would.

@@ -4,6 +4,7 @@
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniCache.h"
+#include "common/ini/IniFile.h"
 #include "link/Cfgdatenfkt.h"
 #include "link/HelpdeskView.h"
 #include "link/ManualSessionClock.h"
@@ -36,6 +37,9 @@ constexpr const char* FirmwareFilter = "Programmdatei (*.bin)|*.bin";
 constexpr const char* KeyMask = "cccccccc--cccccccc--cccccccc--cccccccc";
 constexpr int RelayKeyLength = 32;
 constexpr int UserTextLength = 20;
+// The last user text, offered again by every new window.
+constexpr const char* UserSection = "Datentransfer";
+constexpr const char* UserKey = "Benutzer";
 constexpr int FormWidth = 970;
 
 constexpr const char* MessageKeys[] = {
@@ -170,6 +174,7 @@ TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualS
     main_.GlobalFkt->ListComPorts(ComboBoxSerielle);
     main_.NumbersFromConfiguration = NumberOr(ini->ReadString("System", "RufNrCfg", "0"), 0) != 0;
     ShowComPortNames(ComboBoxSerielle->currentIndex());
+    EditUser->setText(QString::fromStdString(ini->ReadString(UserSection, UserKey, "")));
     ApplyFixedLayout();
     CheckLastWay();
     UpdateJobControls();
@@ -432,6 +437,10 @@ void TFormDatTransfer::CheckLastWay() {
                               RadioButtonModPSTN, RadioButtonTCP, RadioButtonUSB, RadioButtonVXR}) {
         if (!main_.LastWayText.isEmpty() && way->text() == main_.LastWayText) {
             way->setChecked(true);
+            // As a click on it: a way with recent entries fills them in.
+            if (!SerialOrUsbWay()) {
+                LoadNumberHistory();
+            }
             return;
         }
     }
@@ -618,10 +627,9 @@ void TFormDatTransfer::UpdateJobControls() {
     SetWidth(EditRufNr, tcp ? 120 : 160);
     EditRufNr->setMaxLength(tcp ? 255 : 19);
 
+    // The user text stays for the window's life.
     if (RadioButtonSenden->isChecked() && isVisible()) {
         EditUser->setFocus();
-    } else if (!relay) {
-        EditUser->clear();
     }
     if (relay) {
         LabelUser->setEnabled(true);
@@ -699,8 +707,12 @@ bool TFormDatTransfer::PrepareStart(Start& start) {
         ShowBox(Text("MsgRemoteOhnePWD"));
         return false;
     }
+    const QString typedUser = EditUser->text().left(UserTextLength);
+    if (!typedUser.isEmpty()) {
+        IniFile(main_.SettingsFilePath()).WriteString(UserSection, UserKey, typedUser.toStdString());
+    }
     auto& userText = main_.WorkingImage.TransferUserText;
-    const std::string user = Utf8ToCp1252(EditUser->text().left(UserTextLength).toStdString());
+    const std::string user = Utf8ToCp1252(typedUser.toStdString());
     std::fill(std::begin(userText), std::end(userText), '\0');
     std::copy(user.begin(), user.end(), std::begin(userText));
     if (OpeningMode != ModeService && RadioButtonSenden->isChecked() &&

@@ -20,6 +20,7 @@ constexpr int LowerTop = 90;
 constexpr int NumberLabelWidth = 9;
 constexpr int NumberLabelGap = 10;
 constexpr int PrimaryLabelLeft = 105;
+constexpr int PrimaryLabelWidth = 76; // up to the first number label
 // Left edge of the destination columns (combos 1-2, 3-4, 5-6, 7-8).
 constexpr int PrimaryColumns[] = {200, 347, 494};
 constexpr int NormalColumns[] = {115, 262, 409, 556};
@@ -85,8 +86,8 @@ void TFrameEinzelMelder::BuildControls() {
     LabelNSLAlle = AddLabel(this, "LabelNSLAlle", 55, 40, 48);
     LabelTrfErr = AddLabel(this, "LabelTrfErr", 8, 112, 45);
     LabelZiele = AddLabel(this, "LabelZiele", NormalColumns[0], 40, 200);
-    LabelPrim1 = AddLabel(this, "LabelPrim1", PrimaryLabelLeft, UpperTop + 2, 90);
-    LabelSek1 = AddLabel(this, "LabelSek1", PrimaryLabelLeft, LowerTop + 2, 90);
+    LabelPrim1 = AddLabel(this, "LabelPrim1", PrimaryLabelLeft, UpperTop + 2, PrimaryLabelWidth);
+    LabelSek1 = AddLabel(this, "LabelSek1", PrimaryLabelLeft, LowerTop + 2, PrimaryLabelWidth);
     ChBoxNak = AddBox(this, "ChBoxNak", 20, UpperTop);
     ChBoxNslOne = AddBox(this, "ChBoxNslOne", 70, UpperTop);
     ChBoxTrfErr = AddBox(this, "ChBoxTrfErr", 20, 130);

@@ -47,7 +47,8 @@ constexpr int VoiceTargetWidth = 95;
 constexpr int ButtonLeft = 10;
 constexpr int ButtonPitch = 90;
 constexpr int ButtonTop = 592;
-constexpr int VirtualButtonTop = 572;
+constexpr int VirtualButtonTop = 571;
+constexpr int VirtualLowerButtonTop = 596;
 
 const char* const ButtonCaptions[TFrame_Linie::PageButtonCount] = {
     "1 - 4", "5 - 8", "9 - 12", "13 - 15", "17 - 20", "21 - 24", "25 - 28", "29 - 32"};
@@ -201,10 +202,14 @@ void TFrame_Linie::BuildHeader() {
     LabelLinien->setFont(bold);
     LabelLiNr->setFont(bold);
     Label10K = Caption(PanelSperr1, "Label10K", LineLayout::ResistorLeft, CaptionTop, 120);
-    LabelNegiert = Caption(PanelSperr1, "LabelNegiert", LineLayout::NegatedLeft - 4, CaptionTop, 28);
+    // The captions of the narrow columns end where the next one begins.
+    LabelNegiert = Caption(PanelSperr1, "LabelNegiert", LineLayout::NegatedLeft - 4, CaptionTop,
+                           LineLayout::FunctionLeft - (LineLayout::NegatedLeft - 4));
     LabelLiFkt = Caption(PanelSperr1, "LabelLiFkt", LineLayout::FunctionLeft, CaptionTop, 128);
-    LabelAbSchaltb = Caption(PanelSperr1, "LabelAbSchaltb", LineLayout::SwitchableLeft - 2, CaptionTop, 22);
-    LabelScharf = Caption(PanelSperr1, "LabelScharf", LineLayout::ArmLeft - 2, CaptionTop, 22);
+    LabelAbSchaltb = Caption(PanelSperr1, "LabelAbSchaltb", LineLayout::SwitchableLeft - 3, CaptionTop,
+                             LineLayout::ArmLeft - LineLayout::SwitchableLeft + 1);
+    LabelScharf = Caption(PanelSperr1, "LabelScharf", LineLayout::ArmLeft - 2, CaptionTop,
+                          LineLayout::SirenLeft - LineLayout::ArmLeft);
     LabelSirene = Caption(PanelSperr1, "LabelSirene", LineLayout::SirenLeft - 2, CaptionTop, 22);
     LabelBez = Caption(PanelSperr1, "LabelBez", LineLayout::TextLeft, CaptionTop, 200);
     LabelVirtLi = Caption(PanelSperr1, "LabelVirtLi", LineLayout::LineNumberLeft, CaptionTop, 100);
@@ -301,7 +306,7 @@ void TFrame_Linie::BuildNslRow(int row) {
     r.EditVDSCode = Place<Edit>(p, RowName("EditVDSCode", n), TabLeft + 204, 2, 30, ControlHeight);
     r.EditVDSCode->setMaxLength(2);
     r.LabelGerL = Place<QLabel>(p, RowName("LabelGerL", n), TabLeft + 10, LowerLineTop + 3, 45, 16);
-    r.LabelAdrL = Place<QLabel>(p, RowName("LabelAdrL", n), TabLeft + 64, LowerLineTop + 3, 40, 16);
+    r.LabelAdrL = Place<QLabel>(p, RowName("LabelAdrL", n), TabLeft + 64, LowerLineTop + 3, 28, 16);
     r.ChBoxNak = Place<CheckBox>(p, RowName("ChBoxNak", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxAlertInd = Place<CheckBox>(p, RowName("ChBoxAlertInd", n), 0, LowerLineTop + 2, 18, 18);
     r.ChBoxNslOne = Place<CheckBox>(p, RowName("ChBoxNslOne", n), 0, LowerLineTop + 2, 18, 18);
@@ -461,7 +466,7 @@ void TFrame_Linie::ShowPageButtons(int count) {
     const bool virtualPage = BoardKind == VirtualLinesBoardKind && VirtualLine == 0;
     for (int k = 0; k < count && k < PageButtonCount; ++k) {
         QPushButton* button = Button[static_cast<std::size_t>(k)];
-        SetTop(button, virtualPage && k < 4 ? VirtualButtonTop : ButtonTop);
+        SetTop(button, !virtualPage ? ButtonTop : k < 4 ? VirtualButtonTop : VirtualLowerButtonTop);
         button->setVisible(true);
     }
 }

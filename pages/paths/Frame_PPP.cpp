@@ -8,12 +8,16 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int FrameWidth = 890;
 constexpr int FrameHeight = 615;
+constexpr int ScrollWidth = 880;
 constexpr int HeadTop = 45;
 constexpr int CompactShift = 200;
 
@@ -49,7 +53,7 @@ TFrame_PPP::TFrame_PPP(QWidget* owner, int mode) : PageFrame(owner, "PPP"), mode
     CreateLabels();
     ScrollBoxPPPZiel = NewControl<QScrollArea>(this, "ScrollBoxPPPZiel");
     ScrollBoxPPPZiel->setFrameShape(QFrame::NoFrame);
-    ScrollBoxPPPZiel->setGeometry(1, 64, 880, 545);
+    ScrollBoxPPPZiel->setGeometry(1, 64, ScrollWidth, FrameHeight - 64);
     auto* rows = new QWidget;
     rows->setObjectName("ScrollBoxPPPZielRows");
     ScrollBoxPPPZiel->setWidget(rows);
@@ -61,11 +65,14 @@ TFrame_PPP::TFrame_PPP(QWidget* owner, int mode) : PageFrame(owner, "PPP"), mode
         PppTargetRows[static_cast<std::size_t>(index)] = row;
         PlaceRow(row, index);
     }
-    rows->resize(TFramePPP_Ziel::RowWidth, rowCount_ * TFramePPP_Ziel::RowHeight);
     if (mode_ == 2 && rowCount_ == 2) {
         PppTargetRows[0]->hide();
         SetTop(PppTargetRows[1], PppTargetRows[0]->y());
+    } else if (mode_ == 1 && rowCount_ == 2) {
+        // The path page's frame ends below the first row: the second one belongs to the IP page.
+        PppTargetRows[1]->hide();
     }
+    FitRows();
     LabelDns->show();
     LoadPage();
     const ChangeTrackingPause pause;
@@ -107,6 +114,24 @@ void TFrame_PPP::PlaceRow(TFramePPP_Ziel* row, int index) {
     row->setObjectName(QString("FramePPPZ%1").arg(index + 1));
     row->move(1, index * TFramePPP_Ziel::RowHeight);
     row->show();
+}
+
+// The rows' box holds the rows shown, and the scroll box keeps inside this frame.
+void TFrame_PPP::FitRows() {
+    int bottom = 0;
+    for (const TFramePPP_Ziel* row : PppTargetRows) {
+        if (row != nullptr && !row->isHidden()) {
+            bottom = std::max(bottom, row->geometry().bottom() + 1);
+        }
+    }
+    ScrollBoxPPPZiel->widget()->resize(TFramePPP_Ziel::RowWidth + 1, bottom);
+    ScrollBoxPPPZiel->resize(std::min(ScrollWidth, width() - ScrollBoxPPPZiel->x()),
+                             std::max(0, height() - ScrollBoxPPPZiel->y()));
+}
+
+void TFrame_PPP::resizeEvent(QResizeEvent* event) {
+    PageFrame::resizeEvent(event);
+    FitRows();
 }
 
 void TFrame_PPP::ApplyDefaultNames() {
@@ -160,8 +185,13 @@ void TFrame_PPP::ApplyCompactLayout(int kind) {
     for (TFramePPP_Ziel* row : PppTargetRows) {
         if (row != nullptr) {
             row->ApplyCompactLayout(CompactShift, kind);
+            row->resize(row->width(), row->childrenRect().bottom() + 3);
         }
     }
+    if (mode_ == 2 && rowCount_ == 2) {
+        SetTop(PppTargetRows[1], PppTargetRows[0]->y());
+    }
+    FitRows();
 }
 
 void TFrame_PPP::SetRowsEnabled(bool flag) {

@@ -41,10 +41,12 @@ public:
 protected:
     void LoadData() override;
     void StoreData() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CreateLabels();
     void ApplyDefaultNames();
+    void FitRows();
 
     int mode_;
     int rowCount_ = 1;

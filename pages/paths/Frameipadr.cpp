@@ -71,6 +71,7 @@ TFrameIP_Adr::TFrameIP_Adr(QWidget* Owner, const std::string& Section, const std
     }
     Edit1->resize(WithPort ? BoxWidthWithPort : BoxWidthWithoutPort, 21);
     EditPort->setFocusPolicy(WithPort ? Qt::StrongFocus : Qt::NoFocus);
+    EditPort->setVisible(WithPort);
     MainForm->ChangeTracking = false;
 
     int boxLeft = BoxLeftWithLabel;

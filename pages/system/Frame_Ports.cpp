@@ -42,7 +42,7 @@ constexpr int CodeNak = 12;
 
 // The panels and places of the rows.
 constexpr int PanelTop = 50;
-constexpr int PanelWidth = 980;
+constexpr int PanelWidth = 880;
 constexpr int PortRow2Top = 80;
 constexpr int RowPitch = 66;
 constexpr int FunctionLeft = 110;
@@ -272,7 +272,7 @@ void TFrame_Ports::BuildLayout() {
     LabelFkt = NewControl<QLabel>(this, "LabelFkt");
     LabelFkt->setGeometry(FunctionLeft, 30, FunctionWidth, 16);
     LabelBez = NewControl<QLabel>(this, "LabelBez");
-    LabelBez->setGeometry(DescriptionLeft, 30, DescriptionWidth, 16);
+    LabelBez->setGeometry(DescriptionLeft, 30, InvertLeft - 20 - DescriptionLeft - 2, 16);
     LabelInvers = NewControl<QLabel>(this, "LabelInvers");
     LabelInvers->setGeometry(InvertLeft - 20, 30, 60, 16);
     LabelBereich = NewControl<QLabel>(this, "LabelBereich");

@@ -41,6 +41,7 @@ constexpr int ConvertTestOnly = 2;
 // Geometry: rows of every panel start below the column captions.
 constexpr int HeadHeight = 64;
 constexpr int RowTop = 44;
+constexpr int CaptionTop = 18;
 constexpr int RowPitch = 24;
 constexpr int EditHeight = 21;
 constexpr int ColMsn = 8;
@@ -53,10 +54,10 @@ constexpr int ColDtmf = 376;
 constexpr int ColCallBack = 416;
 constexpr int ColPpp = 475;
 constexpr int ColService = 605; // the service columns: remote, panel, serial
-constexpr int ServicePitch = 62;
-constexpr int ColRemoteTarget = 795;
+constexpr int ServicePitch = 56;
+constexpr int ColRemoteTarget = 778;
 constexpr int RemoteTargetWidth = 90;
-constexpr int PanelWidth = 890;
+constexpr int PanelWidth = 878; // inside the page of the main window (885)
 constexpr int OctetWidth = 28;
 constexpr int PageButtonsTop = 220;
 
@@ -78,9 +79,10 @@ QFrame* NewPanel(QWidget* parent, const QString& name, int left, int top, int wi
     return panel;
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& name, int left, int top, int width = 40) {
+// A column caption of up to two lines, between the group captions (top 2) and the first row.
+QLabel* NewLabel(QWidget* parent, const QString& name, int left, int width = 40) {
     auto* label = NewControl<QLabel>(parent, name);
-    label->setGeometry(left, top, width, 34);
+    label->setGeometry(left, CaptionTop, width, RowTop - CaptionTop - 1);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setWordWrap(true);
     return label;
@@ -265,23 +267,23 @@ void TFrame_Fernzugang::BuildIsdnPanel() {
     QFont bold = Label1Weg->font();
     bold.setBold(true);
     Label1Weg->setFont(bold);
-    LabelMSN = NewLabel(PanelISDN, "LabelMSN", ColMsn, 8, NumberWidth);
-    LabelRufNr = NewLabel(PanelISDN, "LabelRufNr", ColNumber, 8, NumberWidth);
-    LabelRufQuitt = NewLabel(PanelISDN, "LabelRufQuitt", ColAck, 8, AckWidth);
+    LabelMSN = NewLabel(PanelISDN, "LabelMSN", ColMsn, NumberWidth);
+    LabelRufNr = NewLabel(PanelISDN, "LabelRufNr", ColNumber, NumberWidth);
+    LabelRufQuitt = NewLabel(PanelISDN, "LabelRufQuitt", ColAck, AckWidth);
     LabelFernSch = NewControl<QLabel>(PanelISDN, "LabelFernSch");
     LabelFernSch->setGeometry(ColNsl, 2, 80, 16);
-    LabelNSL = NewLabel(PanelISDN, "LabelNSL", ColNsl, 8);
-    LabelDTMF = NewLabel(PanelISDN, "LabelDTMF", ColDtmf, 8);
-    LabelRRuf = NewLabel(PanelISDN, "LabelRRuf", ColCallBack, 8, 55);
-    LabelPPP = NewLabel(PanelISDN, "LabelPPP", ColPpp, 8, 125);
+    LabelNSL = NewLabel(PanelISDN, "LabelNSL", ColNsl);
+    LabelDTMF = NewLabel(PanelISDN, "LabelDTMF", ColDtmf);
+    LabelRRuf = NewLabel(PanelISDN, "LabelRRuf", ColCallBack, 55);
+    LabelPPP = NewLabel(PanelISDN, "LabelPPP", ColPpp, 125);
     LabelPPP->hide();
     PanelService = NewPanel(PanelISDN, "PanelService", ColService, 0, 3 * ServicePitch, RowTopOf(IsdnRows));
-    LabelFernzu = NewLabel(PanelService, "LabelFernzu", 0, 8, ServicePitch);
-    LabelGMA = NewLabel(PanelService, "LabelGMA", ServicePitch, 8, ServicePitch);
-    LabelSerial = NewLabel(PanelService, "LabelSerial", 2 * ServicePitch, 8, ServicePitch);
+    LabelFernzu = NewLabel(PanelService, "LabelFernzu", 0, ServicePitch);
+    LabelGMA = NewLabel(PanelService, "LabelGMA", ServicePitch, ServicePitch);
+    LabelSerial = NewLabel(PanelService, "LabelSerial", 2 * ServicePitch, ServicePitch);
     PanelRemoteISDN =
         NewPanel(PanelISDN, "PanelRemoteISDN", ColRemoteTarget, 0, RemoteTargetWidth + 8, RowTopOf(IsdnRows));
-    LabelRemoteZiel = NewLabel(PanelRemoteISDN, "LabelRemoteZiel", 0, 8, RemoteTargetWidth);
+    LabelRemoteZiel = NewLabel(PanelRemoteISDN, "LabelRemoteZiel", 0, RemoteTargetWidth);
     for (int i = 0; i < IsdnRows; ++i) {
         const int top = RowTopOf(i);
         EditMsn[i] = NewEdit(PanelISDN, Numbered("EditMsn", i), ColMsn, top, NumberWidth, 20);
@@ -306,15 +308,15 @@ void TFrame_Fernzugang::BuildGsmPanel() {
     QFont bold = Label2WegGSM->font();
     bold.setBold(true);
     Label2WegGSM->setFont(bold);
-    LabelGSM3 = NewLabel(PanelGSM, "LabelGSM3", ColNumber, 8, NumberWidth);
-    LabelRufQuitt3 = NewLabel(PanelGSM, "LabelRufQuitt3", ColAck, 8, AckWidth);
-    LabelNSL3 = NewLabel(PanelGSM, "LabelNSL3", ColNsl, 8);
-    LabelDTMF3 = NewLabel(PanelGSM, "LabelDTMF3", ColDtmf, 8);
-    LabelRRu3 = NewLabel(PanelGSM, "LabelRRu3", ColCallBack, 8, 55);
+    LabelGSM3 = NewLabel(PanelGSM, "LabelGSM3", ColNumber, NumberWidth);
+    LabelRufQuitt3 = NewLabel(PanelGSM, "LabelRufQuitt3", ColAck, AckWidth);
+    LabelNSL3 = NewLabel(PanelGSM, "LabelNSL3", ColNsl);
+    LabelDTMF3 = NewLabel(PanelGSM, "LabelDTMF3", ColDtmf);
+    LabelRRu3 = NewLabel(PanelGSM, "LabelRRu3", ColCallBack, 55);
     PanelGSMService = NewPanel(PanelGSM, "PanelGSMService", ColService, 0, 3 * ServicePitch, RowTopOf(GsmRows));
-    LabelFernzu3 = NewLabel(PanelGSMService, "LabelFernzu3", 0, 8, ServicePitch);
-    LabelGMA3 = NewLabel(PanelGSMService, "LabelGMA3", ServicePitch, 8, ServicePitch);
-    LabelSerial3 = NewLabel(PanelGSMService, "LabelSerial3", 2 * ServicePitch, 8, ServicePitch);
+    LabelFernzu3 = NewLabel(PanelGSMService, "LabelFernzu3", 0, ServicePitch);
+    LabelGMA3 = NewLabel(PanelGSMService, "LabelGMA3", ServicePitch, ServicePitch);
+    LabelSerial3 = NewLabel(PanelGSMService, "LabelSerial3", 2 * ServicePitch, ServicePitch);
     for (int r = 0; r < GsmRows; ++r) {
         const int top = RowTopOf(r);
         EditNrGsm[r] = NewEdit(PanelGSM, Numbered("EditNrGsm", r), ColNumber, top, NumberWidth, 20);
@@ -336,14 +338,14 @@ void TFrame_Fernzugang::BuildTcpPanel() {
     QFont bold = Label2WegTCP->font();
     bold.setBold(true);
     Label2WegTCP->setFont(bold);
-    LabelAdr = NewLabel(PanelTCP, "LabelAdr", ColMsn, 8, 150);
-    LabelFernzu2 = NewLabel(PanelTCP, "LabelFernzu2", ColService, 8, ServicePitch);
-    LabelGMA2 = NewLabel(PanelTCP, "LabelGMA2", ColService + ServicePitch, 8, ServicePitch);
-    LabelSerial2 = NewLabel(PanelTCP, "LabelSerial2", ColService + 2 * ServicePitch, 8, ServicePitch);
-    LabelTelnet2 = NewLabel(PanelTCP, "LabelTelnet2", ColNsl, 8, 60);
+    LabelAdr = NewLabel(PanelTCP, "LabelAdr", ColMsn, 150);
+    LabelFernzu2 = NewLabel(PanelTCP, "LabelFernzu2", ColService, ServicePitch);
+    LabelGMA2 = NewLabel(PanelTCP, "LabelGMA2", ColService + ServicePitch, ServicePitch);
+    LabelSerial2 = NewLabel(PanelTCP, "LabelSerial2", ColService + 2 * ServicePitch, ServicePitch);
+    LabelTelnet2 = NewLabel(PanelTCP, "LabelTelnet2", ColNsl, 60);
     LabelTelnet2->hide();
     PanelRemoteTCP = NewPanel(PanelTCP, "PanelRemoteTCP", ColRemoteTarget, 0, RemoteTargetWidth + 8, RowTopOf(TcpRows));
-    LabelRemoteZiel2 = NewLabel(PanelRemoteTCP, "LabelRemoteZiel2", 0, 8, RemoteTargetWidth);
+    LabelRemoteZiel2 = NewLabel(PanelRemoteTCP, "LabelRemoteZiel2", 0, RemoteTargetWidth);
     LabelRemoteZiel2->hide();
     for (int j = 0; j < TcpRows; ++j) {
         const int top = RowTopOf(j);

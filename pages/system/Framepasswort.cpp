@@ -57,10 +57,11 @@ struct GroupHead {
     const char* Key;
 };
 
-// LSpX5 shows the text of LSpX2 a second time.
-constexpr GroupHead GroupHeads[6] = {{277, 176, 100, "LSpX0"}, {387, 183, 100, "LSpX1"},
-                                     {497, 183, 55, "LSpX2"},  {556, 183, 100, "LSpX3"},
-                                     {662, 183, 75, "LSpX4"},  {743, 183, 100, "LSpX2"}};
+// LSpX5 shows the text of LSpX2 a second time. The heads end above the column heads (top 195);
+// LSpX2, over the one column of its group, is centred on it and wider than the column, up to LSpX3.
+constexpr GroupHead GroupHeads[6] = {{277, 176, 100, "LSpX0"}, {387, 179, 100, "LSpX1"},
+                                     {490, 179, 66, "LSpX2"},  {556, 179, 100, "LSpX3"},
+                                     {662, 179, 75, "LSpX4"},  {743, 179, 100, "LSpX2"}};
 
 std::string ClearPassword(const PasswordEntry& entry) {
     return ScrambleBytes(TextOf(entry.Password));
@@ -152,6 +153,9 @@ void TFrame_Passwort::BuildHeads() {
         QFont bold = LSpX[k]->font();
         bold.setBold(true);
         LSpX[k]->setFont(bold);
+        if (k == 2) {
+            LSpX[k]->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        }
     }
 }
 

@@ -27,7 +27,7 @@ public:
     static constexpr int DelayRowCount = 7; // rows 0..6 have a delay choice
     static constexpr int DelayCount = 87;
     static constexpr int RowWidth = 547;
-    static constexpr int RowHeight = 26;
+    static constexpr int RowHeight = 25; // the rows' step: they lie one below the other
 
     // Caption keys of section SysMeld; the tenth belongs to no row.
     static const std::array<const char*, 10> SysEventKeys;

@@ -66,8 +66,8 @@ struct LabelPlace {
 constexpr LabelPlace Labels[] = {
     {"LabelAuslNsl", "LabelAuslNsl", Row::Nsl, 25, 10, 140},
     {"LabelZeitNsl", "LabelZeitNsl", Row::Nsl, 170, 10, 75},
-    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, 0, 75}, // above the line number head
-    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, 13, 35},
+    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, 0, 75}, // above the code and line number heads
+    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, 14, 35},
     {"LabelMeld", "LabelMeld", Row::Nsl, 325, 10, 140},
     {"LabelAuslSms", "LabelAuslNsl", Row::Sms, 25, 10, 140},
     {"LabelZeitSms", "LabelZeitNsl", Row::Sms, 170, 10, 75},
@@ -276,7 +276,7 @@ void TFrame_SysMeldg::BuildControls() {
         SetButtons[static_cast<std::size_t>(set)] = button;
     }
     PageControlLinie = NewControl<PageControl>(this, "PageControlLinie");
-    PageControlLinie->setGeometry(5, 45, 885, 470);
+    PageControlLinie->setGeometry(5, 45, 878, 470); // inside the page of the main window (885)
     PageControlLinie->OnChanging = [this](QWidget*, bool& allowChange) {
         PageControlLinieChanging(allowChange);
     };
@@ -290,6 +290,10 @@ void TFrame_SysMeldg::BuildControls() {
         AddLabel(parent, place.Name, place.Left, place.Top, place.Width);
     }
     LabelLineNsl = findChild<QLabel*>("LabelLineNsl");
+    // Two lines of heads above the first row (top 29): "Meldungsart" over the code and line columns,
+    // the line head below it.
+    findChild<QLabel*>("LabelMeldart")->resize(75, 14);
+    LabelLineNsl->resize(35, 15);
     LabelAnEineNsl = findChild<QLabel*>("LabelAnEineNsl");
     LabelPrim = findChild<QLabel*>("LabelPrim");
     LabelSek = findChild<QLabel*>("LabelSek");
@@ -321,7 +325,7 @@ void TFrame_SysMeldg::BuildTab(int channel) {
 
 void TFrame_SysMeldg::BuildTargetGrid() {
     PanelZiele = NewControl<QFrame>(TabSheets[Row::Nsl], "PanelZiele");
-    PanelZiele->setGeometry(5, PanelTop, 870, 128);
+    PanelZiele->setGeometry(5, PanelTop, 862, 128); // inside the tab of the page control
     PanelZiele->setFrameShape(QFrame::StyledPanel);
     CBoxAlleZiele = NewControl<CheckBox>(PanelZiele, "CBoxAlleZiele");
     CBoxAlleZiele->setGeometry(262, 4, 18, 20);

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* Section = "FrameSystem";
@@ -124,7 +126,12 @@ void TFrame_System::BuildControls() {
     BuildPanelTabs();
     BuildSystemOptions();
     BuildVoiceAndSpecialOptions();
+    // An open panel covers the panel tabs below it whole: no part of their frame shows under it.
+    const QRect tabs(PanelSperr1->mapTo(this, PageControlGMA->pos()), PageControlGMA->size());
     for (QFrame* panel : {PanelSysOptionen, PanelVoiceOptionen, PanelSoFkt}) {
+        if (panel->geometry().intersects(tabs)) {
+            panel->resize(panel->width(), std::max(panel->height(), tabs.bottom() + 3 - panel->y()));
+        }
         panel->raise();
         panel->setVisible(false);
     }
@@ -157,7 +164,7 @@ void TFrame_System::BuildTopAndChannels() {
         for (int channel = 0; channel < 3; ++channel) {
             const QString name = QString("CBoxTrennen%1_%2").arg(kinds[kind]).arg(channels[channel]);
             constexpr int lefts[3] = {4, 140, 278};
-            constexpr int widths[3] = {134, 136, 166};
+            constexpr int widths[3] = {134, 136, 160}; // the last ends inside the panel (440)
             *boxes[kind][channel] =
                 Add<CheckBox>(PanelZwangstrennen, name, lefts[channel], 20 + 20 * kind, widths[channel], 20);
         }
@@ -169,16 +176,16 @@ void TFrame_System::BuildTopAndChannels() {
 }
 
 void TFrame_System::BuildComAndBoards() {
-    GroupBoxCom = Add<QGroupBox>(PanelSperr1, "GroupBoxCom", 4, 180, 194, 114);
-    LabelBaudRate = Add<QLabel>(GroupBoxCom, "LabelBaudRate", 194, 18, 58, 16);
+    GroupBoxCom = Add<QGroupBox>(PanelSperr1, "GroupBoxCom", 4, 180, ComGroupWidth, 114);
+    LabelBaudRate = Add<QLabel>(GroupBoxCom, "LabelBaudRate", ComGroupWidth, 18, 58, 16);
     QLabel** labels[3] = {&LabelCom2, &LabelCom3, &LabelCom4};
     ComboBox** boxes[3] = {&CBoxCom2, &CBoxCom3, &CBoxCom4};
     ComboBox** bauds[3] = {&CBoxbaudR2, &CBoxbaudR3, &CBoxbaudR4};
     for (int i = 0; i < 3; ++i) {
         const int top = 36 + 26 * i;
-        *labels[i] = Add<QLabel>(GroupBoxCom, QString("LabelCom%1").arg(i + 2), 8, top + 3, 50, 16);
-        *boxes[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxCom%1").arg(i + 2), 60, top, 128, 21);
-        *bauds[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxbaudR%1").arg(i + 2), 194, top, 58, 21);
+        *labels[i] = Add<QLabel>(GroupBoxCom, QString("LabelCom%1").arg(i + 2), 8, top + 3, ComBoxLeft - 10, 16);
+        *boxes[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxCom%1").arg(i + 2), ComBoxLeft, top, 128, 21);
+        *bauds[i] = Add<ComboBox>(GroupBoxCom, QString("CBoxbaudR%1").arg(i + 2), ComGroupWidth, top, 58, 21);
         (*bauds[i])->SetItems({"1200", "9600", "19200"});
         (*bauds[i])->SetItemIndex(0);
         (*bauds[i])->setVisible(false);
@@ -189,8 +196,8 @@ void TFrame_System::BuildComAndBoards() {
     CBoxBg->setVisible(false);
     LabelBgAusw->setVisible(false);
 
-    LabelS1 = Add<QLabel>(PanelSperr1, "LabelS1", 270, 186, 170, 16);
-    CBoxS1 = Add<ComboBox>(PanelSperr1, "CBoxS1", 270, 204, 170, 21);
+    LabelS1 = Add<QLabel>(PanelSperr1, "LabelS1", ExtensionLeft, 186, 170, 16);
+    CBoxS1 = Add<ComboBox>(PanelSperr1, "CBoxS1", ExtensionLeft, 204, 170, 21);
 
     LabelS1Erw = Add<QLabel>(PanelSperr1, "LabelS1Erw", 8, 300, 120, 16);
     LabelBgAktiv = Add<QLabel>(PanelSperr1, "LabelBgAktiv", 200, 300, 100, 16);

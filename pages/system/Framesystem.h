@@ -28,6 +28,11 @@ class QWidget;
 class TFrame_System : public PageFrame {
 public:
     static constexpr int BoardRowCount = 15;
+    // The serial ports' group: its width without the baud rates, and where its lists begin (after
+    // captions as long as "Schnittstelle 1"); the extension bus list stands right of it.
+    static constexpr int ComGroupWidth = 214;
+    static constexpr int ComBoxLeft = 80;
+    static constexpr int ExtensionLeft = 290;
 
     explicit TFrame_System(QWidget* owner);
     ~TFrame_System() override;

@@ -154,7 +154,7 @@ void TFrame_System::UpdateBaudRateBoxes() {
         }
     }
     LabelBaudRate->setVisible(anyShown);
-    GroupBoxCom->resize(anyShown ? 257 : 194, GroupBoxCom->height());
+    GroupBoxCom->resize(anyShown ? ComGroupWidth + 63 : ComGroupWidth, GroupBoxCom->height());
 }
 
 void TFrame_System::LoadComPorts() {

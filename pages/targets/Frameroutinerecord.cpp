@@ -23,7 +23,9 @@ constexpr std::array<int, 3> NormalColumns = {307, 445, 583};
 constexpr std::array<int, 3> PrimaryColumns = {392, 530, 668};
 constexpr int FourthColumn = 721;
 constexpr int PrimaryLabelLeft = 310;
-constexpr int NumberLabelWidth = 14;
+constexpr int PrimaryLabelWidth = 64; // up to the first slot number
+// The slot numbers stand right before their lists, clear of the list to their left.
+constexpr int NumberLabelWidth = 12;
 constexpr int WeekdayStep = 38;
 constexpr int MaxAnnouncements = 1024;
 
@@ -225,8 +227,8 @@ void TFrame_Routine_Record::BuildTargets() {
     CBoxEine1 = AddBox(PanelRRuf1, "CBoxEine1", 450, 3, 18);
     CBoxEine1->OnClick = [](QWidget*) { MarkModified(); };
     LabelAnEine = AddLabel(PanelRRuf1, "LabelAnEine", 470, 4, 200);
-    LabelPrim = AddLabel(PanelRRuf1, "LabelPrim", PrimaryLabelLeft, TargetTops[0] + 3, 78);
-    LabelSek = AddLabel(PanelRRuf1, "LabelSek", PrimaryLabelLeft, TargetTops[1] + 3, 78);
+    LabelPrim = AddLabel(PanelRRuf1, "LabelPrim", PrimaryLabelLeft, TargetTops[0] + 3, PrimaryLabelWidth);
+    LabelSek = AddLabel(PanelRRuf1, "LabelSek", PrimaryLabelLeft, TargetTops[1] + 3, PrimaryLabelWidth);
     for (int position = 0; position < SlotCount; ++position) {
         const auto p = static_cast<std::size_t>(position);
         const QString number = QString::number(position + 1);
@@ -383,7 +385,7 @@ void TFrame_Routine_Record::PlaceTargetColumns(const std::array<int, 3>& lefts) 
         const int column = position / 3;
         const int left = column < 3 ? lefts[static_cast<std::size_t>(column)] : FourthColumn;
         SetLeft(TargetLists[p], left);
-        SetLeft(TargetLabels[p], left - NumberLabelWidth - 2);
+        SetLeft(TargetLabels[p], left - NumberLabelWidth - 1);
     }
 }
 

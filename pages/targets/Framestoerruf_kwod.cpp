@@ -39,10 +39,11 @@ TFrameStroerrufKWOD::TFrameStroerrufKWOD(QWidget* owner) : PageFrame(owner, "Fra
     Rec2->setObjectName("Rec2");
     Rec2->move(5, Bottom(Rec1) + RecordGap);
 
-    const int buttonTop = PanelRec->y() + Bottom(Rec2) + ButtonGap;
-    Button1_2 = NewControl<QPushButton>(this, "Button1_2", "1 - 2 ");
-    Button1_2->setGeometry(PanelRec->x() + 5, buttonTop, ButtonWidth, ButtonHeight);
-    Button3_4 = NewControl<QPushButton>(this, "Button3_4", "3 - 4 ");
+    // The buttons lie on the panel, which reaches to the bottom of the page.
+    const int buttonTop = Bottom(Rec2) + ButtonGap;
+    Button1_2 = NewControl<QPushButton>(PanelRec, "Button1_2", "1 - 2 ");
+    Button1_2->setGeometry(5, buttonTop, ButtonWidth, ButtonHeight);
+    Button3_4 = NewControl<QPushButton>(PanelRec, "Button3_4", "3 - 4 ");
     Button3_4->setGeometry(Right(Button1_2) + 5, buttonTop, ButtonWidth, ButtonHeight);
     MarkCurrent(Button1_2, true);
     connect(Button1_2, &QPushButton::clicked, this, [this] { Button1_2Click(); });
@@ -63,7 +64,7 @@ TFrameStroerrufKWOD::~TFrameStroerrufKWOD() {
 
 void TFrameStroerrufKWOD::resizeEvent(QResizeEvent* event) {
     PageFrame::resizeEvent(event);
-    SetHeight(PanelRec, std::max(0, height() - PanelRec->y()));
+    PanelRec->resize(std::max(0, width() - PanelRec->x()), std::max(0, height() - PanelRec->y()));
 }
 
 void TFrameStroerrufKWOD::LoadData() {

@@ -291,11 +291,12 @@ void TFrame_Ziele::BuildIpPanels() {
     PanelIpPara = NewControl<QFrame>(TabSheetNSL, "PanelIpPara");
     PanelIpPara->setFrameShape(QFrame::Panel);
     PanelIpPara->setAutoFillBackground(true);
-    PanelIpPara->setGeometry(470, 6, IpParaPanelWidth, RowTop + NslRowCount * RowHeight - 6);
+    // The IP panels open over the name, way and type columns: the addresses and the IDs stay in sight.
+    PanelIpPara->setGeometry(NameLeft, 6, IpParaPanelWidth, RowTop + NslRowCount * RowHeight - 6);
     PanelIpTestPara = NewControl<QFrame>(TabSheetNSL, "PanelIpTestPara");
     PanelIpTestPara->setFrameShape(QFrame::Panel);
     PanelIpTestPara->setAutoFillBackground(true);
-    PanelIpTestPara->setGeometry(613, 4, 255, RowTop + NslRowCount * RowHeight - 4);
+    PanelIpTestPara->setGeometry(NameLeft, 4, 255, RowTop + NslRowCount * RowHeight - 4);
     TrustCentreHeads = {NewLabel(PanelIpPara, "LAutoSRufNr", Text("LAutoSRufNr"), 4, 2),
                         NewLabel(PanelIpPara, "LAutoSTryTime", Text("LAutoSTryTime"), 128, 2),
                         NewLabel(PanelIpPara, "LAutoSTryDelay", Text("LAutoSTryDelay"), 164, 2)};

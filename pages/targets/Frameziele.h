@@ -56,6 +56,8 @@ public:
         CheckBox* ChBoxBlockSts = nullptr;
         CheckBox* ChBoxWayChange = nullptr;
         QFrame* PanelTcp = nullptr;
+        // The address panel stands in for the number edits: they are hidden while it shows.
+        void ShowAddressPanel(bool show);
         std::array<std::array<Edit*, AddressBlockCount>, AddressCount> Adr{};
         // IP parameter panel.
         std::array<Edit*, 4> EditRufNr{};

@@ -89,6 +89,16 @@ void TFrame_Ziele::BuildAddressPanel(int row) {
     r.PanelTcp->hide();
 }
 
+void TFrame_Ziele::NslRow::ShowAddressPanel(bool show) {
+    PanelTcp->setVisible(show);
+    for (MaskEdit* edit : EditNslRNr) {
+        edit->setVisible(!show);
+    }
+    if (show) {
+        PanelTcp->raise();
+    }
+}
+
 bool TFrame_Ziele::IsIpRow(int row) const {
     const int type = ConfigType();
     const int kind = PathKindOf(NslRows[row].CBoxWeg->ItemIndex());
@@ -99,7 +109,7 @@ bool TFrame_Ziele::IsIpRow(int row) const {
 void TFrame_Ziele::UpdateAddressPanel(int row) {
     NslRow& r = NslRows[row];
     if (AddressPanelsOff()) {
-        r.PanelTcp->hide();
+        r.ShowAddressPanel(false);
         return;
     }
     if (r.PanelTcp->isHidden()) {
@@ -116,7 +126,7 @@ void TFrame_Ziele::UpdateAddressPanel(int row) {
                 SetTabStop(edit, true);
             }
         }
-        r.PanelTcp->hide();
+        r.ShowAddressPanel(false);
         for (auto& address : r.Adr) {
             for (Edit* edit : address) {
                 edit->clear();
@@ -128,8 +138,7 @@ void TFrame_Ziele::UpdateAddressPanel(int row) {
         for (MaskEdit* edit : r.EditNslRNr) {
             SetTabStop(edit, false);
         }
-        r.PanelTcp->show();
-        r.PanelTcp->raise();
+        r.ShowAddressPanel(true);
     }
 }
 

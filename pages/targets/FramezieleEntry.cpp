@@ -25,9 +25,11 @@ namespace {
 constexpr int MaxTestDelay = 255;
 constexpr int MaxConnectionDays = 44;
 constexpr int MaxConnectionHour = 23;
-constexpr int WideLeft = 480;
+// The IP parameter panel opens over the name, way and type columns (from the name's left edge): the
+// addresses and the IDs of the rows stay in sight.
+constexpr int WideLeft = 13;
 constexpr int WideWidth = 385;
-constexpr int NarrowLeft = 613;
+constexpr int NarrowLeft = 13;
 constexpr int NarrowWidth = 200;
 constexpr int TimeLabelLeft = 204;
 constexpr int TimeEditLeft = 340;

@@ -451,7 +451,7 @@ void TFrame_Ziele::Button1Click(QPushButton* button) {
         SelectPagingButton(button, buttons);
         FirstVisibleNslTarget = button == Button2 ? NslRowCount : 0;
         for (NslRow& r : NslRows) {
-            r.PanelTcp->hide();
+            r.ShowAddressPanel(false);
         }
         TransferData(0);
         for (int row = 0; row < NslRowCount; ++row) {

@@ -44,9 +44,20 @@ bool LoadQtTranslation(const QLocale& locale) {
     return QCoreApplication::installTranslator(translator);
 }
 
-void Prepare() {
+QLocale ProgramLocale(const QString& ownLanguage) {
+    const QLocale system = QLocale::system();
+    if (system.language() != QLocale::C || ownLanguage.isEmpty()) {
+        return system;
+    }
+    const QLocale own(ownLanguage);
+    return own.language() == QLocale::C ? system : own;
+}
+
+void Prepare(const QString& ownLanguage) {
     LoadWindowFont();
-    LoadQtTranslation(QLocale::system());
+    const QLocale locale = ProgramLocale(ownLanguage);
+    QLocale::setDefault(locale);
+    LoadQtTranslation(locale);
 }
 
 } // namespace DesktopSetup

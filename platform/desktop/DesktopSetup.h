@@ -17,7 +17,12 @@ bool LoadWindowFont();
 // Installs Qt's translation for the locale (dialog and button texts Qt draws). False when Qt has none.
 bool LoadQtTranslation(const QLocale& locale);
 
-// Both, Qt's texts in the system's language; called once after the application is created.
-void Prepare();
+// The locale the program speaks: the system's, unless that names no language (C, POSIX); then the
+// program's own language (a name such as "de"; none keeps the system's).
+QLocale ProgramLocale(const QString& ownLanguage);
+
+// The window font, and Qt's texts, dates and numbers in the program's locale; called once after the
+// application is created.
+void Prepare(const QString& ownLanguage = QString());
 
 } // namespace DesktopSetup

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 ScriptedDialogs* Dialogs::script_ = nullptr;
@@ -151,7 +153,8 @@ QString Dialogs::QtFilter(const QString& filter) {
         QString patterns = parts[i + 1];
         patterns.replace(';', ' ');
         patterns.replace("*.*", "*");
-        entries << parts[i] + " (" + patterns + ")";
+        const QString name = parts[i];
+        entries << (name.endsWith("(" + patterns + ")") ? name : name + " (" + patterns + ")");
     }
     return entries.join(";;");
 }
@@ -190,4 +193,20 @@ QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+bool Dialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
+    if (script_) {
+        const QString pdf = script_->NextFile(
+            {ShownDialog::Kind::Printer, {}, {}, MsgButtons::Plain, MsgIcon::None, {}, {}, {}, {}, {}});
+        if (pdf.isEmpty()) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName("PrintDialog");
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 // OkCancel answers Cancel as Abort.
@@ -15,7 +16,7 @@ enum class MsgResult { Ok, Yes, No, Abort };
 
 // One message box or file dialog as it was asked for.
 struct ShownDialog {
-    enum class Kind { Message, OpenFile, SaveFile, Choice };
+    enum class Kind { Message, OpenFile, SaveFile, Choice, Printer };
     Kind kind = Kind::Message;
     QString text;
     QString caption;
@@ -56,6 +57,10 @@ public:
     static int ChooseItem(QWidget* parent, const QString& text, const QString& caption, const QStringList& items,
                           int preselected);
 
+    // The printer dialog on the printer (its choices change only when the user confirms); false when
+    // the user cancelled. A scripted answer is the path of a PDF file to print to, empty to cancel.
+    static bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+
     // "Text|*.txt;*.TXT|Alle|*.*" -> "Text (*.txt *.TXT);;Alle (*)"
     static QString QtFilter(const QString& filter);
 
@@ -66,7 +71,7 @@ private:
 
 // Test seam: while one exists, dialogs are not shown; they are recorded and
 // answered from its queues (messages: first button when the queue is empty;
-// file dialogs: cancelled when the queue is empty).
+// file and printer dialogs: cancelled when the queue is empty).
 class ScriptedDialogs {
 public:
     ScriptedDialogs();

@@ -55,7 +55,7 @@ void ServerWindow::BuildMenu() {
     menuBar()->setObjectName(ServerMenuName);
     for (const ServerMenuPopup& popup : ServerMenuPopups()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.Title));
-        menu->setObjectName(QStringLiteral("Menu%1").arg(popup.Title));
+        menu->setObjectName(QStringLiteral("Menu%1").arg(QString::fromUtf8(popup.Title).remove('&')));
         for (const ServerMenuItem& item : popup.Items) {
             QAction* action = menu->addAction(QString::fromUtf8(item.Text));
             action->setObjectName(QStringLiteral("Menu%1").arg(item.Id));

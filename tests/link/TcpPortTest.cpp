@@ -127,6 +127,24 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
     }
 }
 
+// A host that is not found or refuses: the pane names it and says why, in German, after the error
+// text. (A name with an empty label is looked up nowhere: no query leaves the machine.)
+TEST_F(TcpPort, ClientErrorsNameTheHostAndTheReason) {
+    WriteFixtureLanguageFile(dir_ / "KorvelNG.txt", {"CfgDatenFkt"});
+    const QString closed = QString::number(ClosedPort());
+    const std::pair<QString, QString> rows[] = {
+        {"geraet..example:4001", "TCP-Fehler. Error:2 Der Rechner „geraet..example“ wurde nicht gefunden."},
+        {"127.0.0.1:" + closed, "TCP-Fehler. Error:0 Der Rechner „127.0.0.1“ hat die Verbindung abgelehnt."},
+    };
+    for (const auto& [address, pane] : rows) {
+        SCOPED_TRACE(address.toStdString());
+        host_.Events.clear();
+        auto port = Open(address);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return !host_.Panes().filter(" Error:").isEmpty(); }));
+        EXPECT_EQ(host_.Panes().filter(" Error:"), QStringList{pane});
+    }
+}
+
 TEST_F(TcpPort, LostConnectionHangsUpOnceUnlessACallBackIsAnnounced) {
     for (const bool callBack : {false, true}) {
         SCOPED_TRACE(callBack);

@@ -4,6 +4,7 @@
 #include "report/Formreport.h"
 #include "shell/Main.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,8 @@ protected:
         QStringList Lines;
         int Pages = 0;
         QString Title;
+        QSizeF PageSize;    // points
+        QRectF TextBounds;  // points, of every word on every page
     };
     static QString Run(const QString& program, const QStringList& arguments) {
         QProcess process;
@@ -69,7 +72,18 @@ protected:
                 pdf.Pages = line.mid(6).trimmed().toInt();
             } else if (line.startsWith("Title:")) {
                 pdf.Title = line.mid(6).trimmed();
+            } else if (line.startsWith("Page size:")) {
+                const QStringList size = line.mid(10).simplified().split(' ');
+                pdf.PageSize = QSizeF(size.value(0).toDouble(), size.value(2).toDouble());
             }
+        }
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re");
+        const QString boxes = Run("pdftotext", {"-bbox", path, "-"});
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            pdf.TextBounds |= QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
         }
         return pdf;
     }
@@ -103,6 +117,13 @@ protected:
         EXPECT_EQ(pdf.Lines, Words(report.RichEdit1->toPlainText()));
         EXPECT_GT(pdf.Pages, 1);
         EXPECT_EQ(pdf.Title, report.windowTitle());
+        // At least 10 mm of paper on every side of the text.
+        constexpr double margin = 10 / 25.4 * 72;
+        ASSERT_FALSE(pdf.TextBounds.isEmpty());
+        EXPECT_GE(pdf.TextBounds.left(), margin);
+        EXPECT_GE(pdf.TextBounds.top(), margin);
+        EXPECT_LE(pdf.TextBounds.right(), pdf.PageSize.width() - margin);
+        EXPECT_LE(pdf.TextBounds.bottom(), pdf.PageSize.height() - margin);
     }
 
     std::unique_ptr<TMainForm> form;
@@ -164,6 +185,7 @@ TEST_F(FormReportTest, SaveWritesTheEditedTextAsWindows1252WithCrLf) {
     report.findChild<QPushButton*>("ButtonSave")->click();
     ASSERT_EQ(dialogs.Shown().size(), 1U);
     EXPECT_EQ(dialogs.Shown()[0].kind, ShownDialog::Kind::SaveFile);
+    EXPECT_EQ(dialogs.Shown()[0].directory, form->DataFolder());
     EXPECT_EQ(dialogs.Shown()[0].fileName, "_Anlage_Nord_1");
     EXPECT_EQ(dialogs.Shown()[0].filter, "Textdateien (*.txt)|*.txt");
     EXPECT_EQ(TempDir::ReadFile(dir / "bericht.txt"), "Zeile mit \xe4\r\n\r\nZweite Zeile\r\n");
@@ -195,16 +217,33 @@ TEST_F(FormReportTest, PrintPrintsTheEditedTextWholeAndInOrder) {
     ExpectPrinted(pdf, report);
 }
 
-// A first-time user: Print on a machine without a printer queue fails; the printer setup then
+// A first-time user on a machine without a printer queue: Print asks for a printer first (cancelled:
+// nothing happens; a PDF file: printed there, and Ctrl+P prints there again); the printer setup then
 // chooses a PDF file, twice, and each print lands in the chosen file.
-TEST_F(FormReportTest, TheKeptPrinterPrintsAfterAFailedJobAndAfterEverySetup) {
+TEST_F(FormReportTest, PrintWithoutAPrinterAsksForOneAndTheSetupChoiceIsKept) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
         GTEST_SKIP() << "this machine has a printer queue; the test would print on it";
     }
     TFormReport report(form.get());
     report.RichEdit1->setPlainText(WideLongText(report));
     report.findChild<QPushButton*>("ButtonPrnt")->click();
-    EXPECT_THAT(dialogs.MessageTexts(), ::testing::ElementsAre("Der Bericht konnte nicht gedruckt werden."));
+    ASSERT_EQ(dialogs.Shown().size(), 1U);
+    EXPECT_EQ(dialogs.Shown()[0].kind, ShownDialog::Kind::Printer);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty()) << "a cancelled choice is no failure";
+
+    const QString first = Directory() + "/ohne-drucker.pdf";
+    dialogs.Clear();
+    dialogs.AnswerFile(first);
+    report.findChild<QPushButton*>("ButtonPrnt")->click();
+    ASSERT_EQ(dialogs.Shown().size(), 1U);
+    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+    ExpectPrinted(first, report);
+    std::filesystem::remove(first.toStdString());
+    dialogs.Clear();
+    gui::ShowActive(&report);
+    QTest::keyClick(&report, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(dialogs.Shown().empty()) << "the chosen printer is kept";
+    ExpectPrinted(first, report);
 
     for (const QString name : {"erster.pdf", "zweiter.pdf"}) {
         SCOPED_TRACE(name.toStdString());
@@ -255,18 +294,21 @@ TEST_F(FormReportTest, NonNumericSelectionValueOpensNoReport) {
     EXPECT_TRUE(report.Complete());
 }
 
+// The time as the long format gives it, without the time zone the Part's long time format does not name.
 TEST_F(FormReportTest, TitleLineWritesTheDateAndTimeInTheSystemsFormats) {
-    const QLocale locale = QLocale::system();
-    const auto title = [&locale](const QDateTime& moment) {
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(" t");
+    const auto title = [&locale, &timeFormat](const QDateTime& moment) {
         const QString date = locale.toString(moment, locale.dateFormat(QLocale::ShortFormat));
-        return "Konfigurationsbericht vom : " + date + " / " +
-               locale.toString(moment, locale.timeFormat(QLocale::LongFormat));
+        return "Konfigurationsbericht vom : " + date + " / " + locale.toString(moment, timeFormat);
     };
     const QDateTime before = QDateTime::currentDateTime();
     TFormReport report(form.get());
     const QDateTime after = QDateTime::currentDateTime();
     const QString line = report.RichEdit1->toPlainText().section('\n', 0, 0);
     EXPECT_TRUE(line == title(before) || line == title(after)) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(before.timeZoneAbbreviation())) << line.toStdString();
 }
 
 // Qt's own formatting is the reference: every token of a locale's formats, with its names.

@@ -5,6 +5,11 @@
 #include "shell/Globalfkt.h"
 #include "tests/shell/ShellFixture.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
 #include <cmath>
 #include <cstdio>
 
@@ -139,6 +144,22 @@ TEST_F(AnnouncementConversionTest, MenuTestOfAChosenFile) {
     EXPECT_EQ(dialogs.Shown()[0].filter, "Sounddateien|*.wav; *.wma");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), before) << "no file is left";
     EXPECT_FALSE(form->CheckAnnouncementFile(1)) << "nothing chosen";
+}
+
+// On a fresh program folder the dialog opens inside "Ansagen" and proposes no file name.
+TEST_F(AnnouncementConversionTest, MenuTestStartsInTheAnnouncementFolder) {
+    std::filesystem::remove_all(folder);
+    form->MenuItem("MenuBearbeitenWavPcm")->trigger();
+    ASSERT_EQ(dialogs.Shown().size(), 1U);
+    const QString start = dialogs.Shown()[0].directory;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    QFileDialog dialog(nullptr, QString(), start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+              QDir(QString::fromStdString(folder.string())).canonicalPath());
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "");
 }
 
 TEST_F(AnnouncementConversionTest, LockedCustomerConvertsNothing) {

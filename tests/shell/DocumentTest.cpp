@@ -446,6 +446,34 @@ TEST_F(DocumentTest, OpenTakesFilesOfTheDataFolderAndDispatchesByVersion) {
     }
 }
 
+// The open dialog's "Alle Kunden" shows the file of every configuration type, and each type has an
+// entry of its own.
+TEST_F(DocumentTest, OpenFilterListsEveryCustomerType) {
+    const QStringList extensions{"ISDN",  "ISDNGSM", "ISDNIP",   "IPGSM", "PSTNGSM", "PSTNIP",
+                                 "PSTN",  "IPGPRS",  "ISDNGPRS", "IP",    "GSM",     "UMTSGSM"};
+    for (const QString& extension : extensions) {
+        TempDir::WriteFile(dir / "Daten" / ("Kunde." + extension).toStdString(), "");
+    }
+    Trigger("MenuDateiOeffnen");
+    ASSERT_EQ(dialogs.Shown().size(), 1U);
+    const QStringList parts = dialogs.Shown()[0].filter.split('|');
+    ASSERT_EQ(parts.size(), 2 * (1 + extensions.size()));
+    EXPECT_EQ(parts[0], "Alle Kunden");
+    const QStringList patterns = parts[1].split(';');
+    QStringList shown = QDir(DataPath("")).entryList(patterns, QDir::Files);
+    QStringList expected;
+    for (const QString& extension : extensions) {
+        expected << "Kunde." + extension;
+    }
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    for (qsizetype i = 0; i < extensions.size(); ++i) {
+        EXPECT_EQ(parts[2 + 2 * i], "Kunden(*." + extensions[i] + ")");
+        EXPECT_EQ(parts[3 + 2 * i], "*." + extensions[i]);
+    }
+}
+
 // A 2.91 file is imported, marked modified at once and its announcement warning shown; a 3.30 file
 // naming its device family opens unmodified.
 TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {

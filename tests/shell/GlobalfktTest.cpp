@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -367,6 +368,15 @@ TEST_F(GlobalfktTest, SerialNumberInTheStatusBar) {
         gf->ShowSerialNumber();
         EXPECT_EQ(form->StatusPanelText(4), QString::fromUtf8(shown)) << bytes;
     }
+    // The longest number shows whole in the window of its layout size.
+    std::memcpy(serial, "12345678", 8);
+    gf->ShowSerialNumber();
+    form->resize(1015, 755);
+    form->show();
+    QApplication::processEvents();
+    const auto* panel = form->findChild<QLabel*>("StatusBarPanel4");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
 }
 
 TEST_F(GlobalfktTest, MeasurementSteps) {

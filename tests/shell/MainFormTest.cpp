@@ -5,13 +5,17 @@
 #include "platform/instance/SingleInstance.h"
 #include "shell/ProgramEntry.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
+#include "tests/support/MenuLetters.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -246,4 +250,48 @@ TEST_F(MainFormTest, MouseOverBackIsTracked) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(form.BitBtnBack, &leave);
     EXPECT_FALSE(form.BackButtonHover);
+}
+
+// Alt and a letter reach one entry: every entry of the bar and of its menus has a letter of its own,
+// with the Service Center's texts and with the Conversion Center's.
+TEST_F(MainFormTest, EveryMenuEntryHasALetterOfItsOwn) {
+    for (const char* special : {"0", "1"}) {
+        SCOPED_TRACE(special);
+        TempDir::WriteFile(dir / "KorvelNG.ini", std::string("[Sonderfunktion]\r\nSoAktiv =") + special + "\r\n");
+        TMainForm form(Directory(), {});
+        form.FormActivate();
+        EXPECT_EQ(menuletters::Faults(*form.menuBar()), QStringList{});
+    }
+}
+
+// The desktop's keys run the commands of their menu entries; F1 the help entry, as the Help menu does.
+TEST_F(MainFormTest, DesktopShortcutsReachTheirCommands) {
+    TMainForm form(Directory(), {});
+    const std::pair<QKeySequence, const char*> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), "MenuDateiNeu"},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), "MenuDateiOeffnen"},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), "MenuDateiSave"},
+        {QKeySequence(Qt::Key_F1), "MenuHilfeHelp"},
+    };
+    for (const auto& [key, name] : keys) {
+        SCOPED_TRACE(name);
+        gui::ShowActive(&form); // again after New's dialog
+        QAction* action = form.MenuItem(name);
+        ASSERT_NE(action, nullptr);
+        action->setEnabled(true);
+        EXPECT_EQ(action->shortcut(), key);
+        int runs = 0;
+        const auto connection = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+        // New's dialog, when it is shown, is closed again.
+        QTimer::singleShot(0, &form, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->close();
+            }
+        });
+        const QKeyCombination combination = key[0];
+        QTest::keyClick(&form, combination.key(), combination.keyboardModifiers());
+        QApplication::processEvents();
+        QObject::disconnect(connection);
+        EXPECT_EQ(runs, 1);
+    }
 }

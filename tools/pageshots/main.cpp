@@ -1,7 +1,8 @@
 // Renders every page of a configuration file offscreen: opens the file as a user does, selects each
 // node of the navigation tree and saves the window as <folder>/<tree key>.png (board nodes, whose
 // page depends on their group, as <group key>-<board key>-<board number>.png). A page that refuses to be left is reported and left
-// with Back.
+// with Back. Each page's layout is checked: every fault found is printed as "layout: <picture>: <fault>"
+// and the exit code is then 3.
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "platform/dialogs/Dialogs.h"
@@ -9,6 +10,7 @@
 #include "shell/MainTexts.h"
 #include "shell/PageHosting.h"
 #include "tests/support/TempDir.h"
+#include "tools/pageshots/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int written = 0;
+    int faults = 0;
     const QList<QTreeWidgetItem*> nodes = Nodes(form.TreeView);
     for (qsizetype position = 1; position < nodes.size(); ++position) {
         const QString name = PictureName(form, nodes, position);
@@ -139,7 +142,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++written;
+        for (const QString& fault : LayoutFaults(*form.ActiveFrame())) {
+            std::printf("layout: %s: %s\n", qPrintable(name), qPrintable(fault));
+            ++faults;
+        }
     }
     std::printf("%d pages\n", written);
-    return 0;
+    return faults == 0 ? 0 : 3;
 }

@@ -513,6 +513,34 @@ TEST_F(FormDatTransfer, SendingAsksAboutRemoteAccessOnDialledAndTcpWaysOnly) {
     EXPECT_EQ(TextOf(form->WorkingImage.TransferUserText), "Techniker");
 }
 
+// The user text stays while the actions change and comes back in the next window with the last TCP
+// address; the password does not. A host that is not found is named in the info pane.
+TEST_F(FormDatTransfer, UserTextAndAddressAreKeptAndAnUnknownHostIsNamed) {
+    NewDocument();
+    Open();
+    Pick(window->RadioButtonTCP);
+    Fill(window->RadioButtonTCP, "geraet..example", "4001", "Geheim");
+    Pick(window->RadioButtonSenden);
+    gui::TypeInto(window->EditUser, "Techniker");
+    Pick(window->RadioButtonEmpf);
+    Pick(window->RadioButtonSenden);
+    EXPECT_EQ(window->EditUser->text(), "Techniker");
+    Ok();
+    ASSERT_TRUE(WaitProcessingEvents(
+        [&] { return window->RichEditVerbInfos->toPlainText().contains("nicht gefunden"); }));
+    EXPECT_TRUE(window->RichEditVerbInfos->toPlainText().contains(
+        "TCP-Fehler. Error:2 Der Rechner „geraet..example“ wurde nicht gefunden."))
+        << window->RichEditVerbInfos->toPlainText().toStdString();
+
+    Open();
+    EXPECT_TRUE(window->RadioButtonTCP->isChecked());
+    EXPECT_EQ(window->EditRufNr->text(), "geraet..example");
+    EXPECT_EQ(window->EditIp5->text(), "4001");
+    EXPECT_EQ(window->EditUser->text(), "Techniker");
+    EXPECT_EQ(window->EditPassw->text(), "");
+    EXPECT_EQ(ReadFile("KorvelNG.ini").find("Geheim"), std::string::npos) << "the password is not kept";
+}
+
 // A whole job 1 then a receive (job 5, going on as 0) from the window: progress, the end, the
 // session deleted 200 ms later, the received configuration shown once and the window closed.
 TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {

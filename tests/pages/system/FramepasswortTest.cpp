@@ -1,9 +1,12 @@
 #include "pages/system/Framepasswort.h"
+#include "common/LanguageTexts.h"
 #include "tests/pages/system/SystemPageFixture.h"
+#include "tests/support/FixtureLanguage.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstring>
@@ -268,6 +271,41 @@ TEST_F(PasswordsTest, ColumnRulesByTypeOptionAndPanel) {
     page = Open(configuration);
     EXPECT_TRUE(page->LSp[10]->isHidden());
     EXPECT_TRUE(MissingKeys().empty());
+}
+
+// The column and group heads show their whole texts and lie apart ("Bedienung" over its one column).
+TEST_F(PasswordsTest, HeadsShowTheirWholeTextsApart) {
+    Configuration configuration = ConfigurationOfType(1);
+    configuration.Image.SystemTypeWords.GmaVariant = 1;
+    TFrame_Passwort* page = Open(configuration);
+    // The shipped texts, which the fixture's language file replaces by their keys.
+    const LanguageTexts shipped(ShippedLanguageFile());
+    QList<QLabel*> heads;
+    for (int right = 1; right <= TFrame_Passwort::RightCount; ++right) {
+        QLabel* head = page->LSp[static_cast<std::size_t>(right - 1)];
+        head->setText(QString::fromStdString(shipped.Text("Passwort", "LSp" + std::to_string(right))));
+        heads << head;
+    }
+    for (std::size_t k = 0; k < page->LSpX.size(); ++k) {
+        const std::string key = "LSpX" + std::to_string(k == 5 ? 2 : k);
+        page->LSpX[k]->setText(QString::fromStdString(shipped.Text("Passwort", key)));
+        heads << page->LSpX[k];
+    }
+    for (qsizetype i = 0; i < heads.size(); ++i) {
+        const QLabel* head = heads[i];
+        SCOPED_TRACE(head->objectName().toStdString());
+        if (head->isHidden()) {
+            continue;
+        }
+        EXPECT_LE(head->fontMetrics().horizontalAdvance(head->text()), head->contentsRect().width())
+            << head->text().toStdString();
+        for (qsizetype j = i + 1; j < heads.size(); ++j) {
+            if (!heads[j]->isHidden()) {
+                EXPECT_FALSE(head->geometry().intersects(heads[j]->geometry())) << heads[j]->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(page->LSpX[2]->text(), "Bedienung");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "common/LanguageTexts.h"
 #include "model/NewConfiguration.h"
 #include "tests/pages/system/SysMeldFixture.h"
+#include "tests/support/FixtureLanguage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -57,6 +59,37 @@ TEST_F(SysMeldTest, ChannelsOffHideTheirTabsAndKeepTheirTables) {
     EXPECT_EQ(page->PanelZiele->parentWidget()->objectName(), "TabSheetVoice");
     EXPECT_FALSE(page->CBoxZ[11]->isHidden());
     EXPECT_EQ(page->CBoxZ[11]->currentText(), TFrame_SysMeldg::NoTarget);
+}
+
+// The NSL tab's column heads, with the shipped texts: no two say the same, none lies on another, and
+// the event rows lie one below the other.
+TEST_F(SysMeldTest, ColumnHeadsAndRowsLieApart) {
+    TFrame_SysMeldg* page = Open(MessageConfiguration());
+    const LanguageTexts shipped(ShippedLanguageFile());
+    QStringList texts;
+    QList<QLabel*> heads;
+    for (const char* name : {"LabelAuslNsl", "LabelZeitNsl", "LabelMeldart", "LabelLineNsl", "LabelMeld"}) {
+        auto* head = page->findChild<QLabel*>(name);
+        ASSERT_NE(head, nullptr) << name;
+        head->setText(QString::fromStdString(shipped.Text("SysMeld", name)));
+        EXPECT_FALSE(texts.contains(head->text())) << name << " repeats " << head->text().toStdString();
+        for (const QLabel* other : heads) {
+            EXPECT_FALSE(head->geometry().intersects(other->geometry()))
+                << name << " on " << other->objectName().toStdString();
+        }
+        texts << head->text();
+        heads << head;
+    }
+    for (int event = 1; event < 9; ++event) {
+        const QWidget* row = page->findChild<QWidget*>(QString("Event%1").arg(event));
+        const QWidget* next = page->findChild<QWidget*>(QString("Event%1").arg(event + 1));
+        ASSERT_TRUE(row && next);
+        if (!row->isHidden() && !next->isHidden() && row->y() != next->y()) {
+            EXPECT_FALSE(row->geometry().intersects(next->geometry())) << event;
+        }
+    }
+    // The main window gives a page 885 pixels.
+    EXPECT_LE(page->PageControlLinie->geometry().right(), 884);
 }
 
 TEST_F(SysMeldTest, RefusedTabOrSetChangeKeepsTheInputAndRetries) {

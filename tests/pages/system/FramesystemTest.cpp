@@ -6,6 +6,7 @@
 #include "widgets/PageControl.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -202,6 +203,33 @@ TEST_F(SystemPageTest, TypeRulesShowAndEnableTheControls) {
     }
 }
 
+// Each option panel, opened, covers the panel tabs under it whole: no part of their frame shows.
+TEST_F(SystemPageTest, OpenOptionPanelsCoverThePanelTabs) {
+    Configuration configuration = ConfigurationOfType(1);
+    configuration.Image.SystemFlagsTail.PanelInterface = 1;
+    Load(configuration);
+    TFrame_System* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->PageControlGMA->isHidden());
+    const QRect tabs(page->PanelSperr1->mapTo(page, page->PageControlGMA->pos()), page->PageControlGMA->size());
+    for (QPushButton* button : {page->ButtonSo, page->ButtonOptionen, page->ButtonOptionenVo}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        if (button->isHidden() && button != page->ButtonSo) {
+            continue;
+        }
+        gui::Click(button);
+        QFrame* open = nullptr;
+        for (QFrame* panel : {page->PanelSoFkt, page->PanelSysOptionen, page->PanelVoiceOptionen}) {
+            if (!panel->isHidden()) {
+                open = panel;
+            }
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->geometry().contains(tabs)) << open->objectName().toStdString();
+        gui::Click(button);
+    }
+}
+
 TEST_F(SystemPageTest, FamiliesAndCaptions) {
     Configuration configuration = ConfigurationOfType(5, 5);
     configuration.Options.DeviceFamily = 3;
@@ -350,7 +378,8 @@ TEST_F(SystemPageTest, ComListsFollowTypeFamilyAndPanelPort) {
     EXPECT_EQ(page->CBoxCom2->Text(), none);
     EXPECT_FALSE(page->CBoxbaudR4->isHidden());
     EXPECT_EQ(page->CBoxbaudR4->Text(), "19200");
-    EXPECT_EQ(page->GroupBoxCom->width(), 257);
+    EXPECT_EQ(page->GroupBoxCom->width(), TFrame_System::ComGroupWidth + 63) << "the baud rates shown";
+    EXPECT_LT(page->GroupBoxCom->geometry().right(), page->CBoxS1->x()) << "left of the extension bus list";
     EXPECT_TRUE(page->PageControlGMA->isTabVisible(1));
     EXPECT_FALSE(page->PageControlGMA->isTabVisible(0));
     EXPECT_TRUE(form->Modified);

@@ -1287,7 +1287,23 @@ TEST_F(FramezieleTest, IpButtonsAndPanelsFollowTheRowTypes) {
     EXPECT_TRUE(Find<MaskEdit>(*page, "MaskEditMaxVbTime2")->isVisible());
     EXPECT_FALSE(Find<MaskEdit>(*page, "MaskEditMaxVbTime1")->isVisible());
     EXPECT_EQ(gui::ValueOf(page.get(), "LabelPollfre2"), Ziele("CDM_Verzögerung"));
+    // An open panel leaves the addresses and the IDs of the rows in sight.
+    const auto coversNoAddressOrId = [&page](const QWidget* panel) {
+        for (int row = 1; row <= 4; ++row) {
+            for (int k = 1; k <= 4; ++k) {
+                for (const char* name : {"EditNslZ%1ID%2", "EditNslZ%1RNr%2"}) {
+                    const QWidget* edit = page->findChild<QWidget*>(QString(name).arg(row).arg(k));
+                    if (edit && !edit->isHidden() && panel->geometry().intersects(edit->geometry())) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(coversNoAddressOrId(page->PanelIpPara));
     gui::Click(page->ButtonIpTestPara);
+    EXPECT_TRUE(coversNoAddressOrId(page->PanelIpTestPara));
     EXPECT_FALSE(page->PanelIpPara->isVisible()) << "the panels never show together";
     ASSERT_TRUE(page->PanelIpTestPara->isVisible());
     EXPECT_TRUE(Find<Edit>(*page, "EditTestDelay1")->isVisible());

@@ -81,4 +81,6 @@ TEST(Dialogs, PostedMessagesAppearOnTheGuiThread) {
 TEST(Dialogs, FiltersInQtForm) {
     EXPECT_EQ(Dialogs::QtFilter("Text|*.txt;*.TXT|Alle|*.*"), "Text (*.txt *.TXT);;Alle (*)");
     EXPECT_EQ(Dialogs::QtFilter(""), "");
+    EXPECT_EQ(Dialogs::QtFilter("Textdateien (*.txt)|*.txt"), "Textdateien (*.txt)") << "the patterns shown once";
+    EXPECT_EQ(Dialogs::QtFilter("Kunden(*.IP)|*.IP"), "Kunden(*.IP)");
 }

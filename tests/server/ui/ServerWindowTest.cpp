@@ -1,6 +1,7 @@
 #include "server/ui/ServerWindow.h"
 #include "server/ServerLog.h"
 #include "server/ServerOptions.h"
+#include "tests/support/MenuLetters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,23 +45,24 @@ TEST_F(ServerWindowTest, TitleAndMenu) {
     for (QAction* popup : window_->menuBar()->actions()) {
         titles << popup->text();
     }
-    EXPECT_EQ(titles, QStringList({"Debug", "Listen", "Hilfe"}));
+    EXPECT_EQ(titles, QStringList({"&Debug", "&Listen", "&Hilfe"}));
+    EXPECT_EQ(menuletters::Faults(*window_->menuBar()), QStringList{});
 
     const std::vector<std::vector<MenuRow>> popups = {
-        {{40005, "Transfer (1)"},
-         {40006, "L2 Sicherung (2)"},
-         {40008, "L2 Fehler (4)"},
-         {40007, "L3 Komandos (8)"},
-         {40002, "L4_Ablauf (10)"},
-         {40010, "Gerät (20)"},
-         {40009, "Capi (40)"},
-         {40011, "Konfigurator (100)"},
-         {40012, "Modem (200)"},
-         {40018, "Terminal (400)"},
-         {40019, "TerminalVoll (800)"},
-         {40020, "Uhrzeit(1000)"}},
-        {{40013, "Geräteverbindungen"}, {40014, "Gerätetypen"}, {40015, "Konfiguratoren"}},
-        {{40016, "Über Urdo"}, {40017, "Über Capi"}},
+        {{40005, "&Transfer (1)"},
+         {40006, "L2 &Sicherung (2)"},
+         {40008, "L2 &Fehler (4)"},
+         {40007, "L3 &Komandos (8)"},
+         {40002, "L4_&Ablauf (10)"},
+         {40010, "&Gerät (20)"},
+         {40009, "&Capi (40)"},
+         {40011, "Ko&nfigurator (100)"},
+         {40012, "&Modem (200)"},
+         {40018, "Te&rminal (400)"},
+         {40019, "Terminal&Voll (800)"},
+         {40020, "&Uhrzeit(1000)"}},
+        {{40013, "&Geräteverbindungen"}, {40014, "Geräte&typen"}, {40015, "&Konfiguratoren"}},
+        {{40016, "Über &Urdo"}, {40017, "Über &Capi"}},
     };
     for (std::size_t p = 0; p < popups.size(); ++p) {
         const QList<QAction*> items =
