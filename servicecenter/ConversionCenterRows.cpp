@@ -66,16 +66,7 @@ void TFormConversion_Center::ButtonDatenScanClick() {
     if (!host_.AskSaveChanges(0)) {
         return;
     }
-    if (CountDuplicatePaths() > 0 && !ChBoxReadModus->isChecked()) {
-        Dialogs::Message(this, Text("MsgRecordError"), windowTitle(), MsgButtons::Ok, MsgIcon::None);
-        TableConVer.Edit();
-        for (std::size_t i = 0; i < SavedPaths.size(); ++i) {
-            TableConVer.SetValue(PathFields[i], SavedPaths[i]);
-        }
-        RefreshGrid();
-        return;
-    }
-    if (!Confirm(Text("MsgLoadDir"))) {
+    if (RefuseDuplicatePaths() || !Confirm(Text("MsgLoadDir"))) {
         return;
     }
     host_.SetChangeTracking(false);
@@ -286,6 +277,19 @@ int TFormConversion_Center::CountDuplicatePaths() {
         TableSet.SetFiltered(false);
     }
     return 0;
+}
+
+bool TFormConversion_Center::RefuseDuplicatePaths() {
+    if (CountDuplicatePaths() == 0 || ChBoxReadModus->isChecked()) {
+        return false;
+    }
+    Dialogs::Message(this, Text("MsgRecordError"), windowTitle(), MsgButtons::Ok, MsgIcon::None);
+    TableConVer.Edit();
+    for (std::size_t i = 0; i < SavedPaths.size(); ++i) {
+        TableConVer.SetValue(PathFields[i], SavedPaths[i]);
+    }
+    RefreshGrid();
+    return true;
 }
 
 bool TFormConversion_Center::CheckNumberDigits(const QString& number) {

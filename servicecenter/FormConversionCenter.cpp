@@ -235,6 +235,7 @@ void TFormConversion_Center::BuildLayout() {
     connect(ButtonDatenScan, &QPushButton::clicked, this, &TFormConversion_Center::ButtonDatenScanClick);
     connect(ButtonLoadFile, &QPushButton::clicked, this, &TFormConversion_Center::ButtonLoadFileClick);
     connect(ButtonExpFile, &QPushButton::clicked, this, &TFormConversion_Center::ButtonExpFileClick);
+    connect(ButtonUpdate, &QPushButton::clicked, this, &TFormConversion_Center::ButtonUpdateClick);
 
     LabelPwd = Make<QLabel>(this, "LabelPwd");
     LabelPwd->setGeometry(6, 278, 120, 16);
@@ -278,6 +279,11 @@ void TFormConversion_Center::BuildLayout() {
         entry->setObjectName(QString("Datei%1").arg(k));
         entry->setVisible(false);
     }
+    for (QAction* entry : PopupMenuUpdate->actions()) {
+        connect(entry, &QAction::triggered, this, [this, entry] { Datei1Click(entry); });
+    }
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TFormConversion_Center::ShowUpdateMenu);
     BuildTimers();
 }
 
