@@ -330,7 +330,9 @@ void TFormConversion_Center::PrepareTransferPanel(int job) {
 }
 
 void TFormConversion_Center::SetMainToolbarMode(bool open) {
-    const int w = host_.ToolButton("BitBtnNeu")->width();
+    // Places in the main window's row of buttons: the first one's left and the step between two.
+    const int left = host_.ToolButton("BitBtnNeu")->x();
+    const int step = host_.ToolButton("BitBtnOeffnen")->x() - left;
     for (const char* name : {"BitBtnNeu", "BitBtnSpeichern", "BitBtnBack", "BitBtnBeenden"}) {
         host_.ToolButton(name)->setVisible(true);
     }
@@ -341,11 +343,11 @@ void TFormConversion_Center::SetMainToolbarMode(bool open) {
          {"MenuDateiNeu", "MenuDateiOeffnen", "MenuDateiSperren", "MenuDateiEntSperren", "MenuBearbeitenDatentransfer"}) {
         host_.MenuItem(name)->setVisible(!open);
     }
-    const std::pair<const char*, std::pair<int, int>> lefts[] = {
+    const std::pair<const char*, std::pair<int, int>> places[] = {
         {"BitBtnSpeichern", {1, 3}}, {"BitBtnBack", {2, 4}}, {"BitBtnBeenden", {3, 6}}};
-    for (const auto& [name, factor] : lefts) {
+    for (const auto& [name, place] : places) {
         QPushButton* button = host_.ToolButton(name);
-        button->move((open ? factor.first : factor.second) * w, button->y());
+        button->move(left + (open ? place.first : place.second) * step, button->y());
     }
     if (!open && host_.DataPanel()->isVisible()) {
         host_.DataPanel()->setVisible(false);

@@ -17,7 +17,7 @@ void TFormConversion_Center::Datei1Click(QObject* sender) {
     }
     TableConVer.Edit();
     TableConVer.SetValue(ColUpdate, Utf8ToCp1252(entry->text().toStdString()));
-    RefreshGrid();
+    ShowCursorRow();
 }
 
 void TFormConversion_Center::ShowUpdateMenu(const QPoint& position) {

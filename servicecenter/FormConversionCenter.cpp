@@ -474,21 +474,23 @@ void TFormConversion_Center::NavigatorClick(int button) {
 }
 
 void TFormConversion_Center::RefreshGrid() {
+    const int column = DBGrid1->currentIndex().column();
     syncingGrid_ = true;
     model_->Refresh();
     syncingGrid_ = false;
-    ShowCursorRow();
+    ShowCursorCell(column);
 }
 
-void TFormConversion_Center::ShowCursorRow() {
+void TFormConversion_Center::ShowCursorRow() { ShowCursorCell(DBGrid1->currentIndex().column()); }
+
+void TFormConversion_Center::ShowCursorCell(int column) {
     syncingGrid_ = true;
     if (model_->rowCount() != TableConVer.Count()) {
         model_->Refresh();
     }
     const int row = TableConVer.Position();
     if (row >= 0) {
-        const int column = std::max(DBGrid1->currentIndex().column(), 0);
-        DBGrid1->setCurrentIndex(model_->index(row, column));
+        DBGrid1->setCurrentIndex(model_->index(row, std::max(column, 0)));
     }
     emit model_->headerDataChanged(Qt::Vertical, 0, std::max(model_->rowCount() - 1, 0));
     DBGrid1->viewport()->update();

@@ -157,6 +157,8 @@ private:
     void NavigatorClick(int button);
     void OnGridRowChanged(int row);
     void RefreshGrid();
+    // The grid's current cell: the cursor's row in that column (the first when none).
+    void ShowCursorCell(int column);
     // A duplicate path of the current row outside read mode: MsgRecordError, the row's saved paths
     // written back; true when refused so.
     bool RefuseDuplicatePaths();

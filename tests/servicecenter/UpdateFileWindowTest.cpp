@@ -218,6 +218,7 @@ TEST_F(UpdateMenuTest, RightClickInTheUpdateColumnOffersTheFilesAndAnEntryFillsT
     Entry("Datei2")->trigger();
     EXPECT_EQ(centre->TableConVer.Value(ColUpdate), "b.ini");
     EXPECT_EQ(grid->model()->index(1, ColUpdate).data().toString(), "b.ini");
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, ColUpdate)) << "the cell stays current";
     centre->TableConVer.Post();
     EXPECT_EQ(centre->Table->RowAt(*centre->TableConVer.RecordNumber()).Values[ColUpdate], "b.ini");
     EXPECT_EQ(Row(0, ColUpdate), "") << "the other row keeps its column";
