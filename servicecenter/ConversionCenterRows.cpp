@@ -66,16 +66,7 @@ void TFormConversion_Center::ButtonDatenScanClick() {
     if (!host_.AskSaveChanges(0)) {
         return;
     }
-    if (CountDuplicatePaths() > 0 && !ChBoxReadModus->isChecked()) {
-        Dialogs::Message(this, Text("MsgRecordError"), windowTitle(), MsgButtons::Ok, MsgIcon::None);
-        TableConVer.Edit();
-        for (std::size_t i = 0; i < SavedPaths.size(); ++i) {
-            TableConVer.SetValue(PathFields[i], SavedPaths[i]);
-        }
-        RefreshGrid();
-        return;
-    }
-    if (!Confirm(Text("MsgLoadDir"))) {
+    if (RefuseDuplicatePaths() || !Confirm(Text("MsgLoadDir"))) {
         return;
     }
     host_.SetChangeTracking(false);
@@ -288,6 +279,19 @@ int TFormConversion_Center::CountDuplicatePaths() {
     return 0;
 }
 
+bool TFormConversion_Center::RefuseDuplicatePaths() {
+    if (CountDuplicatePaths() == 0 || ChBoxReadModus->isChecked()) {
+        return false;
+    }
+    Dialogs::Message(this, Text("MsgRecordError"), windowTitle(), MsgButtons::Ok, MsgIcon::None);
+    TableConVer.Edit();
+    for (std::size_t i = 0; i < SavedPaths.size(); ++i) {
+        TableConVer.SetValue(PathFields[i], SavedPaths[i]);
+    }
+    RefreshGrid();
+    return true;
+}
+
 bool TFormConversion_Center::CheckNumberDigits(const QString& number) {
     const bool digits = std::all_of(number.begin(), number.end(), [](QChar c) { return c >= '0' && c <= '9'; });
     if (!digits) {
@@ -326,7 +330,9 @@ void TFormConversion_Center::PrepareTransferPanel(int job) {
 }
 
 void TFormConversion_Center::SetMainToolbarMode(bool open) {
-    const int w = host_.ToolButton("BitBtnNeu")->width();
+    // Places in the main window's row of buttons: the first one's left and the step between two.
+    const int left = host_.ToolButton("BitBtnNeu")->x();
+    const int step = host_.ToolButton("BitBtnOeffnen")->x() - left;
     for (const char* name : {"BitBtnNeu", "BitBtnSpeichern", "BitBtnBack", "BitBtnBeenden"}) {
         host_.ToolButton(name)->setVisible(true);
     }
@@ -337,11 +343,11 @@ void TFormConversion_Center::SetMainToolbarMode(bool open) {
          {"MenuDateiNeu", "MenuDateiOeffnen", "MenuDateiSperren", "MenuDateiEntSperren", "MenuBearbeitenDatentransfer"}) {
         host_.MenuItem(name)->setVisible(!open);
     }
-    const std::pair<const char*, std::pair<int, int>> lefts[] = {
+    const std::pair<const char*, std::pair<int, int>> places[] = {
         {"BitBtnSpeichern", {1, 3}}, {"BitBtnBack", {2, 4}}, {"BitBtnBeenden", {3, 6}}};
-    for (const auto& [name, factor] : lefts) {
+    for (const auto& [name, place] : places) {
         QPushButton* button = host_.ToolButton(name);
-        button->move((open ? factor.first : factor.second) * w, button->y());
+        button->move(left + (open ? place.first : place.second) * step, button->y());
     }
     if (!open && host_.DataPanel()->isVisible()) {
         host_.DataPanel()->setVisible(false);

@@ -235,6 +235,7 @@ void TFormConversion_Center::BuildLayout() {
     connect(ButtonDatenScan, &QPushButton::clicked, this, &TFormConversion_Center::ButtonDatenScanClick);
     connect(ButtonLoadFile, &QPushButton::clicked, this, &TFormConversion_Center::ButtonLoadFileClick);
     connect(ButtonExpFile, &QPushButton::clicked, this, &TFormConversion_Center::ButtonExpFileClick);
+    connect(ButtonUpdate, &QPushButton::clicked, this, &TFormConversion_Center::ButtonUpdateClick);
 
     LabelPwd = Make<QLabel>(this, "LabelPwd");
     LabelPwd->setGeometry(6, 278, 120, 16);
@@ -278,6 +279,11 @@ void TFormConversion_Center::BuildLayout() {
         entry->setObjectName(QString("Datei%1").arg(k));
         entry->setVisible(false);
     }
+    for (QAction* entry : PopupMenuUpdate->actions()) {
+        connect(entry, &QAction::triggered, this, [this, entry] { Datei1Click(entry); });
+    }
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TFormConversion_Center::ShowUpdateMenu);
     BuildTimers();
 }
 
@@ -472,21 +478,23 @@ void TFormConversion_Center::NavigatorClick(int button) {
 }
 
 void TFormConversion_Center::RefreshGrid() {
+    const int column = DBGrid1->currentIndex().column();
     syncingGrid_ = true;
     model_->Refresh();
     syncingGrid_ = false;
-    ShowCursorRow();
+    ShowCursorCell(column);
 }
 
-void TFormConversion_Center::ShowCursorRow() {
+void TFormConversion_Center::ShowCursorRow() { ShowCursorCell(DBGrid1->currentIndex().column()); }
+
+void TFormConversion_Center::ShowCursorCell(int column) {
     syncingGrid_ = true;
     if (model_->rowCount() != TableConVer.Count()) {
         model_->Refresh();
     }
     const int row = TableConVer.Position();
     if (row >= 0) {
-        const int column = std::max(DBGrid1->currentIndex().column(), 0);
-        DBGrid1->setCurrentIndex(model_->index(row, column));
+        DBGrid1->setCurrentIndex(model_->index(row, std::max(column, 0)));
     }
     emit model_->headerDataChanged(Qt::Vertical, 0, std::max(model_->rowCount() - 1, 0));
     DBGrid1->viewport()->update();

@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPoint;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -64,6 +65,17 @@ public:
     bool CheckSiteIdentification();
     void PrepareTransferPanel(int job);
     void SetMainToolbarMode(bool open);
+
+    // Update files: the popup's entries write their caption into the row's Update column; the
+    // button applies the row's file after the row check and a confirmation.
+    void Datei1Click(QObject* sender);
+    void ButtonUpdateClick();
+    // Applies the file of that name in the folder Update to the main window's configuration, marks
+    // it modified and reloads the shown page. False, with nothing applied or marked, for an empty
+    // name, a name that is not a plain file name and a file that is missing or cannot be read.
+    bool ApplyUpdateFile(const QString& name);
+    // MsgNoFileUpdate with the file's name, as the button shows it and a batch lists it.
+    QString NoUpdateFileText(const QString& name) const;
 
     // CSV import and export, table history.
     void ButtonLoadFileClick();
@@ -146,6 +158,12 @@ private:
     void NavigatorClick(int button);
     void OnGridRowChanged(int row);
     void RefreshGrid();
+    // The grid's current cell: the cursor's row in that column (the first when none).
+    void ShowCursorCell(int column);
+    // A duplicate path of the current row outside read mode: MsgRecordError, the row's saved paths
+    // written back; true when refused so.
+    bool RefuseDuplicatePaths();
+    void ShowUpdateMenu(const QPoint& position);
     void Trace(const QString& text) const;
     bool TraceOn() const;
     // A question with OK and Cancel; true for OK.

@@ -56,6 +56,10 @@ public:
     virtual void ShowOpenedConfiguration() = 0;
     virtual void CloseConfigurationView() = 0;
     virtual void ShowConfigurationTree() = 0;
+    // The modified mark with Save and Back (nothing while change tracking is off or the customer is
+    // locked), and the shown configuration page reloaded from the image.
+    virtual void MarkConfigurationModified() = 0;
+    virtual void ReloadActiveFrame() = 0;
 
     // Leaving service-centre mode (the menu command), which destroys the window.
     virtual void LeaveServiceCentre() = 0;

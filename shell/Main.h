@@ -241,7 +241,7 @@ public:
     void PlaceFrame(QWidget* page);
     // The shown page stores itself; false when it refused its input.
     bool StoreActiveFrame() override;
-    void ReloadActiveFrame();
+    void ReloadActiveFrame() override;
     void RecreateActiveFrame();
     // Takes the snapshot and deletes the configuration page; always true.
     bool DestroyAllFrames();
@@ -395,6 +395,7 @@ public:
     void ShowOpenedConfiguration() override;
     void CloseConfigurationView() override;
     void ShowConfigurationTree() override;
+    void MarkConfigurationModified() override;
     void LeaveServiceCentre() override { MenuServiceCenterdeaktivierenClick(); }
     bool ServiceViewExists() const override { return HelpdeskFrame != nullptr || ServiceViewWindow != nullptr; }
     void DeleteDataCheckDialog() override;

@@ -106,6 +106,8 @@ void TMainForm::ShowOpenedConfiguration() {
 
 void TMainForm::CloseConfigurationView() { GlobalFkt->CloseConfigurationView(); }
 
+void TMainForm::MarkConfigurationModified() { GlobalFkt->MarkConfigurationModified(); }
+
 void TMainForm::ShowConfigurationTree() {
     if (!TreeView->isVisible()) {
         TreeView->setVisible(true);

@@ -16,6 +16,11 @@ using Window = TFormConversion_Center;
 class ConversionCenterTest : public ServiceCentreFixture {};
 
 TEST_F(ConversionCenterTest, FirstStartCreatesFoldersTableAndWindow) {
+    QPushButton* const toolButtons[] = {form->BitBtnSpeichern, form->BitBtnBack, form->BitBtnBeenden};
+    std::vector<QRect> before;
+    for (const QPushButton* button : toolButtons) {
+        before.push_back(button->geometry());
+    }
     Window* centre = Activate();
     ASSERT_NE(centre, nullptr);
     EXPECT_TRUE(form->ServiceCenterMode);
@@ -50,12 +55,16 @@ TEST_F(ConversionCenterTest, FirstStartCreatesFoldersTableAndWindow) {
         EXPECT_FALSE(timer->isActive()) << name;
     }
     // Service-centre tool bar.
-    const int w = form->BitBtnNeu->width();
+    // Places in the row of buttons: Neu's left plus steps of Neu to Oeffnen.
+    const int left = form->BitBtnNeu->x();
+    const int step = form->BitBtnOeffnen->x() - left;
     EXPECT_FALSE(form->BitBtnOeffnen->isVisible());
     EXPECT_FALSE(form->BitBtnDatentrans->isVisible());
     EXPECT_FALSE(form->MenuItem("MenuDateiNeu")->isVisible());
-    EXPECT_EQ(form->BitBtnSpeichern->x(), w);
-    EXPECT_EQ(form->BitBtnBeenden->x(), 3 * w);
+    EXPECT_EQ(form->BitBtnSpeichern->x(), left + step);
+    EXPECT_EQ(form->BitBtnBack->x(), left + 2 * step);
+    EXPECT_EQ(form->BitBtnBeenden->x(), left + 3 * step);
+    EXPECT_GT(form->BitBtnSpeichern->x(), form->BitBtnNeu->geometry().right()) << "no button covers another";
     EXPECT_FALSE(form->MenuItem("MenuBearbeitenDatentransfer")->isEnabled());
 
     std::vector<std::string> missing;
@@ -72,8 +81,10 @@ TEST_F(ConversionCenterTest, FirstStartCreatesFoldersTableAndWindow) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form->findChild<Window*>(), nullptr);
     EXPECT_TRUE(form->BitBtnOeffnen->isVisible());
-    EXPECT_EQ(form->BitBtnSpeichern->x(), 3 * w);
-    EXPECT_EQ(form->BitBtnBeenden->x(), 6 * w);
+    for (std::size_t i = 0; i < std::size(toolButtons); ++i) {
+        EXPECT_EQ(toolButtons[i]->geometry(), before[i]) << "back in place: " << toolButtons[i]->objectName().toStdString();
+    }
+    EXPECT_GT(form->BitBtnSpeichern->x(), form->BitBtnHlpDsk->geometry().right());
     EXPECT_TRUE(form->MenuItem("MenuBearbeitenDatentransfer")->isEnabled());
 }
 
