@@ -223,6 +223,8 @@ public:
     void MenuDateiSaveClick(QObject* sender);
     void BitBtnSpeichernClick(QObject* sender);
     QString ShortenFileStem(const QString& stem);
+    // A name that becomes part of a path: no folder separators, no leading dots, no trailing blanks.
+    static QString PlainFileName(QString name);
     QString NextHistoryCopyName();
     // The data folder "Daten" with a trailing '/'.
     QString DataFolder() const;
@@ -410,6 +412,7 @@ public:
     // the customer file, 1 (service session) hides the lock panel, 2 marks it modified. True at once
     // when no configuration was received.
     bool ShowReceivedConfiguration(int kind);
+    void StoreReceivedConfiguration(const QString& path);
     // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
     // where the path pages are linked.
     static inline void (*ShowProviderList)(TMainForm&) = nullptr;
@@ -450,6 +453,7 @@ private:
     void OnFocusWindowChanged(class QWindow* window);
     void ConnectDocumentCommands();
     void OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void ReturnTreeToShownPage(QTreeWidgetItem* shown);
     void CreateFrame(const PageRequest& request);
     // The node after a successful load or a new configuration: caption, menus, tree, first page.
     void ShowDocument();

@@ -3,12 +3,18 @@
 #include "shell/Main.h"
 
 #include "common/Cp1252.h"
+#include "common/LanguageTexts.h"
 #include "model/FieldText.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
+#include "shell/LanguageText.h"
 #include "shell/TransferWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QWidget>
 
@@ -18,6 +24,12 @@ constexpr const char* ReceivedImageFile = "Konfig.bin";
 constexpr int ReceivedKindPlain = 0;
 constexpr int ReceivedKindService = 1;
 constexpr int ReceivedKindWithoutAnnouncements = 2;
+
+bool SameBytes(const QString& first, const QString& second) {
+    QFile a(first);
+    QFile b(second);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
 
 } // namespace
 
@@ -62,14 +74,38 @@ bool TMainForm::ShowReceivedConfiguration(int kind) {
     if (name.isEmpty()) {
         return false;
     }
-    SetFieldText(WorkingImage.SystemName, ShortenFileStem(name));
+    const QString stem = ShortenFileStem(name);
+    SetFieldText(WorkingImage.SystemName, stem);
     ShowDocument();
     if (kind == ReceivedKindPlain && !ServiceCenterMode) {
-        GlobalFkt->StoreConfigurationFile(0, ConfigurationPath(DataFolder(), ShortenFileStem(name)));
+        StoreReceivedConfiguration(ConfigurationPath(DataFolder(), PlainFileName(stem)));
     } else if (kind == ReceivedKindService) {
         PanelKndgesperrt->setVisible(false);
     } else if (kind == ReceivedKindWithoutAnnouncements) {
         GlobalFkt->MarkConfigurationModified();
     }
     return true;
+}
+
+// Saves at once, as received; a customer file of that name with other bytes is kept first as the
+// next numbered copy in the history folder, and the info pane names the copy.
+void TMainForm::StoreReceivedConfiguration(const QString& path) {
+    QString copy;
+    if (QFileInfo::exists(path)) {
+        copy = NextHistoryCopyName();
+        if (!QFile::copy(path, copy)) {
+            Dialogs::ShowMessage(LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopieError") + " " + copy);
+            return;
+        }
+    }
+    GlobalFkt->StoreConfigurationFile(0, path);
+    if (copy.isEmpty()) {
+        return;
+    }
+    if (SameBytes(copy, path)) {
+        QFile::remove(copy);
+        return;
+    }
+    const QString text = LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopie");
+    AppendConnectionInfo(QString(text).replace("%1", QDir::toNativeSeparators(copy)));
 }

@@ -278,6 +278,60 @@ TEST_F(ZajTest, OptionsSurviveASaveAndReopen) {
     EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
 }
 
+// A first line that sends no message has no line record: its parameters still reach the file, come
+// back, and opening the page again keeps them.
+TEST_F(ZajTest, ParametersOfAFirstLineWithoutMessagesSurviveASaveAndReopen) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 6;
+    choice.SystemName = "Zaj";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    configuration.Image.BoardSlotTable[1].BoardType = ZajTypeCode;
+    configuration.Options.SmsChannelOn = 0;
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const int line = form->BoardRangeTable[1].FirstLine - 1;
+    Image().LineTable[line].LineSelect = 1;
+    const auto openPage = [&] {
+        page.reset(new TFrame_Linie(form.get(), 1, ZajKind, 0));
+        form->LinesPage = page.get();
+        form->ChangeTracking = true;
+    };
+    openPage();
+    ASSERT_TRUE(Para()->isVisibleTo(page.get()));
+    InPara<ComboBox>("CoBoxWiderstand")->SetItemIndex(2);
+    InPara<Edit>("EditWertAlarm")->setText("20");
+    InPara<Edit>("EditWertRuhe")->setText("8");
+    InPara<CheckBox>("ChBoxOption1")->SetChecked(false);
+    InPara<CheckBox>("ChBoxPuls")->SetChecked(true);
+    InPara<CheckBox>("ChBoxPol")->SetChecked(true);
+    page->TransferData(1);
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    page.reset();
+    openPage();
+    EXPECT_EQ(InPara<Edit>("EditWertAlarm")->text(), "20") << "opening the page again keeps the values";
+    page.reset();
+
+    const QString path = QString::fromStdString((dir / "Zaj.PSTN").string());
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+    Clear(form->WorkingImage);
+    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    const LineEntry& read = Image().LineTable[line];
+    EXPECT_EQ(read.ZajA, 20);
+    EXPECT_EQ(read.ZajB, 8);
+    EXPECT_EQ(read.ZajMode, 3);
+    EXPECT_EQ(read.ZajFlag3, 1);
+    EXPECT_EQ(read.ZajFlag2, 1);
+    EXPECT_EQ(read.ZajFlag1, 1);
+    openPage();
+    EXPECT_EQ(InPara<ComboBox>("CoBoxWiderstand")->ItemIndex(), 2);
+    EXPECT_EQ(InPara<Edit>("EditWertAlarm")->text(), "20");
+    EXPECT_EQ(InPara<Edit>("EditWertRuhe")->text(), "8");
+    EXPECT_FALSE(InPara<CheckBox>("ChBoxOption1")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPuls")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
+}
+
 TEST_F(ZajTest, MeasurementButtonOpensTheMeasurementHostWithTheResultCleared) {
     Open();
     page->RestLevel = 7;

@@ -326,3 +326,52 @@ TEST_F(PortsPage, SavedAndReopenedUsedPortsReadBack) {
     EXPECT_EQ(Port(1).Assigned, 0);
     EXPECT_STREQ(Port(1).Text, "");
 }
+
+// A port without function or channel is not stored, so its name could not be kept: the name is
+// editable only while the port is in use, a name typed then is saved and read back, and a change
+// that makes the port unused clears the name on screen instead of dropping it unseen.
+TEST_F(PortsPage, APortNameIsTypedOnlyWhereItIsKept) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 6;
+    choice.SystemName = "Ports";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    configuration.Options.SmsChannelOn = 0;
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                   [](const BoardRange& range) { return range.FirstPort == 1; });
+    ASSERT_NE(base, form->BoardRangeTable.end());
+    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
+    Open(25, slot);
+    gui::ShowActive(page.get());
+    auto* name1 = Control<QLineEdit>("EditPortBez1");
+    auto* name2 = Control<QLineEdit>("EditPortBez2");
+    EXPECT_FALSE(name1->isEnabled()) << "no function, no channel: the port is not stored";
+    QTest::keyClicks(name1, "Verloren");
+    EXPECT_EQ(name1->text(), "");
+
+    gui::Click(Control<CheckBox>("CBoxNSL1"));
+    ASSERT_TRUE(name1->isEnabled());
+    gui::TypeInto(name1, "Rolltor");
+    Choose("CoBoxFkt2", 1);
+    ASSERT_TRUE(name2->isEnabled()) << "a function of its own";
+    gui::TypeInto(name2, "Tor frei");
+    Store();
+    ASSERT_FALSE(form->StoreError);
+    page.reset();
+
+    const QString path = QString::fromStdString((dir / "Ports.PSTN").string());
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path));
+    Clear(form->WorkingImage);
+    ASSERT_EQ(form->OpenConfigurationFile(path), 0);
+    Open(25, slot);
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez1")->text(), "Rolltor");
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez2")->text(), "Tor frei");
+    EXPECT_TRUE(Control<QLineEdit>("EditPortBez1")->isEnabled());
+
+    gui::ShowActive(page.get());
+    gui::Click(Control<CheckBox>("CBoxNSL1"));
+    EXPECT_FALSE(Control<QLineEdit>("EditPortBez1")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez1")->text(), "") << "what the store drops is not shown";
+}
