@@ -88,7 +88,7 @@ bool TMainForm::ShowReceivedConfiguration(int kind) {
 }
 
 // Saves at once, as received; a customer file of that name with other bytes is kept first as the
-// next numbered copy in the history folder, and the info pane names the copy.
+// next numbered copy in the history folder, which the info pane and a message name.
 void TMainForm::StoreReceivedConfiguration(const QString& path) {
     QString copy;
     if (QFileInfo::exists(path)) {
@@ -106,6 +106,10 @@ void TMainForm::StoreReceivedConfiguration(const QString& path) {
         QFile::remove(copy);
         return;
     }
-    const QString text = LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopie");
-    AppendConnectionInfo(QString(text).replace("%1", QDir::toNativeSeparators(copy)));
+    const QString text = LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopie")
+                             .replace("%1", QDir::toNativeSeparators(copy));
+    LogLine(text);
+    AppendConnectionInfo(text);
+    Dialogs::ShowMessage(text); // the transfer window closes after a receive
+
 }

@@ -22,22 +22,16 @@ inline QString Shown(const TFrameIP_Adr* widget) {
 }
 
 // Types the text into whichever control holds the focus, as a keyboard does.
-inline void TypeAtFocus(const QString& text, const QWidget* window = nullptr) {
+inline void TypeAtFocus(const QString& text) {
     for (const QChar c : text) {
-        QWidget* focused = window ? window->focusWidget() : QApplication::focusWidget();
+        QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         QTest::keyClicks(focused, QString(c));
     }
 }
 
-// A click into the part; a window that the offscreen platform did not activate gets the focus of
-// the press as the mouse gives it.
 inline void ClickPart(Edit* part) {
-    QTest::mousePress(part, Qt::LeftButton, {}, part->rect().center());
-    if (QApplication::focusWidget() != part) {
-        part->setFocus(Qt::MouseFocusReason);
-    }
-    QTest::mouseRelease(part, Qt::LeftButton, {}, part->rect().center());
+    QTest::mouseClick(part, Qt::LeftButton, {}, part->rect().center());
 }
 
 // Every address entry of `root` that the user can reach.
@@ -61,12 +55,12 @@ inline int ExpectTypedAddressesStay(const QWidget* root) {
         for (const char* typed : {"192.168.1.10", "999.1.1.1"}) {
             const QString address(typed);
             ClickPart(widget->EditAdr[0]);
-            TypeAtFocus(address, widget->window());
+            TypeAtFocus(address);
             EXPECT_EQ(Shown(widget), address) << "with the full stop";
             const QStringList octets = address.split('.');
             for (int i = 0; i < 4; ++i) {
                 ClickPart(widget->EditAdr[i]);
-                TypeAtFocus(octets[i], widget->window());
+                TypeAtFocus(octets[i]);
             }
             EXPECT_EQ(Shown(widget), address) << "a click into each part";
         }
