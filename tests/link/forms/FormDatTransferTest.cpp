@@ -130,6 +130,18 @@ protected:
         dialogs.Clear();
     }
     std::string ReadFile(const char* name) const { return TempDir::ReadFile(dir / name); }
+    // A new document, and a device of its type that holds its image.
+    DeviceOptions DeviceWithTheDocument() {
+        NewDocument();
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string image = ReadFile("Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        DeviceOptions options = DirectDevice();
+        options.Identity.TypeId = 0x0000B009;
+        options.Data = std::make_shared<devsim::DirectStore>();
+        options.Data->Areas[1].assign(image.begin(), image.end());
+        return options;
+    }
 
     ManualSessionClock clock;
     std::unique_ptr<TMainForm> form;
@@ -583,15 +595,7 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
 // A received configuration is saved at once; an existing customer file of that name with other bytes
 // is kept first as the next numbered copy in Daten/History, and the user is told its name.
 TEST_F(FormDatTransfer, ReceivingOverAnExistingCustomerFileKeepsItAsACopy) {
-    NewDocument();
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-    const std::string image = ReadFile("Konfig.bin");
-    std::filesystem::remove(dir / "Konfig.bin");
-    auto store = std::make_shared<devsim::DirectStore>();
-    store->Areas[1].assign(image.begin(), image.end());
-    DeviceOptions options = DirectDevice();
-    options.Identity.TypeId = 0x0000B009;
-    options.Data = store;
+    const DeviceOptions options = DeviceWithTheDocument();
     const std::filesystem::path customer = dir / "Daten" / "Kunde.IP";
     const std::filesystem::path history = dir / "Daten" / "History";
     const std::string old = "die Datei des Kunden, von Hand gepflegt";
@@ -620,15 +624,7 @@ TEST_F(FormDatTransfer, ReceivingOverAnExistingCustomerFileKeepsItAsACopy) {
 // A service session reads the device's configuration first (job 5), shows it, and goes on as the
 // service job (6) in the same session: the window hides and the system information is asked for.
 TEST_F(FormDatTransfer, ServiceSessionGoesOnFromTheConfigurationReadWithoutANewSession) {
-    NewDocument();
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-    const std::string image = ReadFile("Konfig.bin");
-    std::filesystem::remove(dir / "Konfig.bin");
-    auto store = std::make_shared<devsim::DirectStore>();
-    store->Areas[1].assign(image.begin(), image.end());
-    DeviceOptions options = DirectDevice();
-    options.Identity.TypeId = 0x0000B009;
-    options.Data = store;
+    const DeviceOptions options = DeviceWithTheDocument();
     Open("6");
     EXPECT_FALSE(window->GroupBoxAktion->isVisibleTo(window));
     EXPECT_EQ(window->LAllgAktionTxt->text(), Msg("MsgCaptionHlpdesk"));
@@ -976,15 +972,7 @@ TEST_F(FormDatTransfer, APortThatDoesNotOpenLeavesTheChoiceState) {
 // The USB way over the fake USB library: the connect of the adopted device ends the quiet-line
 // wait and starts the job; the received configuration is shown and the window closes.
 TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
-    NewDocument();
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-    const std::string image = ReadFile("Konfig.bin");
-    std::filesystem::remove(dir / "Konfig.bin");
-    auto store = std::make_shared<devsim::DirectStore>();
-    store->Areas[1].assign(image.begin(), image.end());
-    DeviceOptions options = DirectDevice();
-    options.Identity.TypeId = 0x0000B009;
-    options.Data = store;
+    const DeviceOptions options = DeviceWithTheDocument();
     FakeQorHid fake;
     SocketPairDevice line(options);
     fake.AttachLine(1, line.TakeNearEnd());
