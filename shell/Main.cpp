@@ -30,9 +30,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -514,7 +514,6 @@ QString WithoutExtension(const QString& name) {
 qsizetype LastSeparator(const QString& path) {
     return std::max({path.lastIndexOf('/'), path.lastIndexOf('\\'), path.lastIndexOf(':')});
 }
-
 
 constexpr int PreselectedFamily = 1; // QXL, the family of a new configuration
 

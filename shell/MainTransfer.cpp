@@ -94,7 +94,8 @@ void TMainForm::StoreReceivedConfiguration(const QString& path) {
     if (QFileInfo::exists(path)) {
         copy = NextHistoryCopyName();
         if (!QFile::copy(path, copy)) {
-            Dialogs::ShowMessage(LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopieError") + " " + copy);
+            Dialogs::ShowMessage(LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopieError") +
+                                 " " + copy);
             return;
         }
     }
@@ -111,5 +112,4 @@ void TMainForm::StoreReceivedConfiguration(const QString& path) {
     LogLine(text);
     AppendConnectionInfo(text);
     Dialogs::ShowMessage(text); // the transfer window closes after a receive
-
 }

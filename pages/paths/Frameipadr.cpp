@@ -233,7 +233,8 @@ void TFrameIP_Adr::EditAdr0KeyPress(Edit* edit, QChar& key) {
         key = QChar(0);
         return;
     }
-    if (Global_Fkt::FilterKeyDigits(key) && key.isDigit() && edit->text() == "0" && !edit->hasSelectedText()) {
+    if (Global_Fkt::FilterKeyDigits(key) && key.isDigit() && edit->text() == "0" &&
+        !edit->hasSelectedText()) {
         edit->selectAll(); // a lone 0 gives way to the first digit
     }
 }

@@ -154,7 +154,8 @@ void SimulatedDevice::DrainFrames() {
         const int result = DecodeFrame(link_.get(), bytes, sizeof bytes, &length);
         if (result == DECODE_FRAME && options_.MuteAfterFrames > 0) {
             std::lock_guard guard(receivedLock_);
-            options_.Mute = options_.Mute || received_.size() >= static_cast<std::size_t>(options_.MuteAfterFrames);
+            options_.Mute =
+                options_.Mute || received_.size() >= static_cast<std::size_t>(options_.MuteAfterFrames);
         }
         FlushAcknowledgements();
         if (result != DECODE_FRAME) {

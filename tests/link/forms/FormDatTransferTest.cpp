@@ -617,7 +617,8 @@ TEST_F(FormDatTransfer, ReceivingOverAnExistingCustomerFileKeepsItAsACopy) {
     const std::string saved = TempDir::ReadFile(customer);
     EXPECT_TRUE(saved.size() > old.size() && saved.find("Kunde") != std::string::npos) << "the received one";
     ASSERT_EQ(dialogs.MessageTexts().size(), 1);
-    EXPECT_TRUE(dialogs.MessageTexts()[0].endsWith(QString::fromStdString((history / "Kunde.IP.~2").string())));
+    EXPECT_TRUE(
+        dialogs.MessageTexts()[0].endsWith(QString::fromStdString((history / "Kunde.IP.~2").string())));
     EXPECT_TRUE(paneHistory.join('\n').contains("Kunde.IP.~2"));
 }
 
@@ -701,8 +702,8 @@ protected:
         const char* Name;
         char Group;
         char Command;
-        int DataFunction; // -1: any
-        int Interval;     // ms, the CfgData interval while the step's request is outstanding
+        int DataFunction;     // -1: any
+        int Interval;         // ms, the CfgData interval while the step's request is outstanding
         bool Answered = true; // false: the link acknowledgement alone moves the job on
     };
     // Starts the job on a fresh window against the device.
@@ -789,21 +790,26 @@ TEST_F(SilentDevice, EveryStepOfAJobEndsWithinItsSupervision) {
     for (const auto& job : jobs) {
         // The whole job against a device that answers everything: the frames it gets.
         Start(job.Job, Device());
-        ASSERT_TRUE(WaitProcessingEvents([&] {
-            Advance(100);
-            return window->Session() == nullptr ||
-                   (job.Job == 6 && loopback.Device->Count('2', 'Q') > 0); // the service session runs
-        }, 20000)) << job.Job;
+        ASSERT_TRUE(WaitProcessingEvents(
+            [&] {
+                Advance(100);
+                return window->Session() == nullptr ||
+                       (job.Job == 6 && loopback.Device->Count('2', 'Q') > 0); // the service session runs
+            },
+            20000))
+            << job.Job;
         const std::vector<devsim::ReceivedFrame> frames = loopback.Device->Received();
         loopback.Stop();
         for (const Step& step : job.Steps) {
-            const auto at = std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return Matches(f, step); });
+            const auto at =
+                std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return Matches(f, step); });
             ASSERT_NE(at, frames.end()) << job.Job << " " << step.Name;
             for (const bool acknowledged : {false, true}) {
                 if (acknowledged && !step.Answered) {
                     continue; // acknowledged, such a step is not silent
                 }
-                SCOPED_TRACE(std::to_string(job.Job) + " " + step.Name + (acknowledged ? " acknowledged" : ""));
+                SCOPED_TRACE(std::to_string(job.Job) + " " + step.Name +
+                             (acknowledged ? " acknowledged" : ""));
                 DeviceOptions options = Device();
                 options.MuteAfterFrames = static_cast<int>(at - frames.begin());
                 options.MuteAcknowledges = acknowledged;

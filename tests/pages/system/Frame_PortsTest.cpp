@@ -39,7 +39,8 @@ protected:
         form->GlobalFkt->BuildNavigationTree();
         const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
                                        [](const BoardRange& range) { return range.FirstPort == 1; });
-        return base == form->BoardRangeTable.end() ? -1 : static_cast<int>(base - form->BoardRangeTable.begin());
+        return base == form->BoardRangeTable.end() ? -1
+                                                   : static_cast<int>(base - form->BoardRangeTable.begin());
     }
     // Saves the configuration and opens the file again.
     void SaveAndReopen() {
