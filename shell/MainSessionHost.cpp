@@ -4,10 +4,11 @@
 
 #include "common/Cp1252.h"
 #include "common/Scrambler.h"
+#include "link/TransferArea.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
-#include "link/TransferArea.h"
 #include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -126,10 +127,8 @@ void TMainForm::StoreDeviceSerialNumber(const QString& serial) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof field), std::begin(field));
     GlobalFkt->ShowSerialNumber();
     if (!BitBtnSpeichern->isEnabled()) {
-        const auto& name = WorkingImage.SystemName;
-        const QString stem = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(name, sizeof name))));
-        GlobalFkt->StoreConfigurationFile(0, ProgramDirectory + "Daten/" + stem + "." +
-                                                 ConfigTypeText(WorkingImage.SystemTypeWords.ConfigType));
+        const QString stem = PlainFileName(FieldText(WorkingImage.SystemName));
+        GlobalFkt->StoreConfigurationFile(0, ConfigurationPath(DataFolder(), stem));
     }
 }
 

@@ -543,6 +543,11 @@ TEST_F(DocumentTest, SaveNamesTheFileAfterTheSystemName) {
     EXPECT_TRUE(QFile::exists(DataPath("IP Testanlage passt.IPGSM")));
     EXPECT_FALSE(QFile::exists(DataPath("IP Testanlage passt  .IPGSM")));
     EXPECT_EQ(form->NextHistoryCopyName(), DataPath("History/IP Testanlage passt.IPGSM.~1"));
+    // So does the file a device's serial number stores at once.
+    SetText(form->WorkingImage.SystemName, "Serie ");
+    form->BitBtnSpeichern->setEnabled(false);
+    form->StoreDeviceSerialNumber("12345678");
+    EXPECT_TRUE(QFile::exists(DataPath("Serie.IPGSM")));
 }
 
 TEST_F(DocumentTest, ServiceCentreSaveWritesNumberedHistoryCopies) {
