@@ -212,12 +212,15 @@ void TFrameIP_Adr::SetInactiveColour(bool flag) {
 bool TFrameIP_Adr::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = static_cast<Edit*>(watched);
     if (event->type() == QEvent::FocusIn) {
+        // Entered by any way but the close of a popup, also when its window comes back (a click into a
+        // window in the background can be followed by the window's activation, not preceded by it).
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::MouseFocusReason) {
-            pressedEntry_ = edit;
-        } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (reason != Qt::PopupFocusReason) {
             edit->selectAll();
+            pressedEntry_ = edit; // the first click selects too, wherever it puts the caret
         }
+    } else if (event->type() == QEvent::KeyPress) {
+        pressedEntry_ = nullptr;
     } else if (event->type() == QEvent::MouseButtonRelease && pressedEntry_ == edit) {
         pressedEntry_ = nullptr;
         if (!edit->hasSelectedText()) {

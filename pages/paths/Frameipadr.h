@@ -55,6 +55,6 @@ private:
     std::int32_t DefaultPort;
     bool WithPort;
     bool EmptyIsNone;
-    // The part entered by a mouse press, selected when the button is released.
+    // The part just entered: the release of its first click selects it.
     Edit* pressedEntry_ = nullptr;
 };

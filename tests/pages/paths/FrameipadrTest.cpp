@@ -238,6 +238,36 @@ TEST_F(FrameipadrTest, TypedPartsReplaceWhatTheyShow) {
     EXPECT_EQ(Stored(), (std::array<int, 4>{10, 1, 7, 9}));
 }
 
+// Coming back to the window enters the part again: a click into the part that kept the focus, and
+// a click into the window in the background that its activation follows (the order such a click can
+// take), select the part, so what is typed replaces it.
+TEST_F(FrameipadrTest, APartEnteredAgainWithItsWindowIsReplaced) {
+    auto widget = Create(true, false);
+    Enter(*widget, {"192", "168", "1", "10"}, "80");
+    QWidget* window = host->window();
+    QWidget other;
+    other.setGeometry(600, 60, 100, 100);
+    other.show();
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    ASSERT_TRUE(activate(window));
+    addresstyping::ClickPart(widget->EditAdr[1]);
+    ASSERT_TRUE(activate(&other));
+    ASSERT_TRUE(activate(window));
+    addresstyping::ClickPart(widget->EditAdr[1]);
+    addresstyping::TypeAtFocus("10");
+    EXPECT_EQ(addresstyping::Shown(widget.get()), "192.10.1.10")
+        << "a click into the part that kept the focus";
+
+    ASSERT_TRUE(activate(&other));
+    addresstyping::ClickPart(widget->EditAdr[2]);
+    ASSERT_TRUE(activate(window));
+    addresstyping::TypeAtFocus("7");
+    EXPECT_EQ(addresstyping::Shown(widget.get()), "192.10.7.10") << "a click that the activation follows";
+}
+
 TEST_F(FrameipadrTest, ConstructionLeavesTrackingOffAndALockedWidgetWritesNothing) {
     auto loading = std::make_unique<TFrameIP_Adr>(host.get(), "PPP", "", Address(), ZeroAddress, "Fehler", &Port(),
                                                   0, true, false);
