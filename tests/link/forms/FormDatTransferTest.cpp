@@ -769,6 +769,8 @@ TEST_F(SilentDevice, EveryStepOfAJobEndsWithinItsSupervision) {
     constexpr int MarginS = 15;
     const Step identify{"identification", '1', 'A', -1, Tick};
     const Step login{"login", '1', 'B', -1, Tick};
+    const Step readRequest{"read request", '2', 'D', 2, Tick};
+    const Step writeRequest{"write request", '2', 'D', 1, Tick};
     const Step size{"size", '2', 'D', 4, Tick};
     const Step erase{"delete", '2', 'D', 5, Cfg_Daten_Fkt::DeleteSupervisionMs};
     const Step write{"write", '2', 'D', 7, Tick, false};
@@ -782,10 +784,10 @@ TEST_F(SilentDevice, EveryStepOfAJobEndsWithinItsSupervision) {
         int Job;
         std::vector<Step> Steps;
     } jobs[] = {
-        {0, {identify, login, size, read, stop}},
-        {1, {identify, login, size, erase, write, stop}},
+        {0, {identify, login, readRequest, size, read, stop}},
+        {1, {identify, login, writeRequest, size, erase, write, stop}},
         {2, {identify, login, software, bootMode, chunk}},
-        {6, {identify, login, size, read, service}},
+        {6, {identify, login, readRequest, size, read, service}},
     };
     for (const auto& job : jobs) {
         // The whole job against a device that answers everything: the frames it gets.
