@@ -212,12 +212,18 @@ void EncodeSlotLines(EncodeContext& context, const BoardRecordLayout& layout, in
         if (layout.Type == ExtrasBoard) {
             EncodeBoardPatternBits(pattern, image, range, slot, index, PatternStep::Line);
         }
-        if (layout.Type == ZajBoard && line.IndexInBoard == 0) {
-            PutZajLine(line, record);
-        }
         if (layout.Type == Miw1Board || layout.Type == Miw3Board) {
             PutMiwBytes(context, layout.Type, line, record);
         }
+    }
+}
+
+// The fire-panel parameters stand in the board record whether or not the board's first line has a
+// line record of its own (a first line that sends no message has none).
+void EncodeZajParameters(const ConfigImage& image, const BoardRange& range, std::span<std::uint8_t> record) {
+    const int first = range.FirstLine - 1;
+    if (first >= 0 && first < static_cast<int>(LineCount)) {
+        PutZajLine(image.LineTable[static_cast<std::size_t>(first)], record);
     }
 }
 
@@ -253,6 +259,9 @@ void EncodeSlot(EncodeContext& context, int slot, const BoardRangeTable& ranges)
     BitPatternRecord pattern{};
     const BoardRange& range = ranges[static_cast<std::size_t>(slot)];
     EncodeSlotLines(context, *layout, slot, range, record, pattern);
+    if (layout->Type == ZajBoard) {
+        EncodeZajParameters(context.Image, range, record);
+    }
     EncodeSlotPorts(context, *layout, slot, range, record, pattern);
     if (entry.BoardType == ExtrasBoard) {
         EncodeBoardPatternBits(pattern, context.Image, range, slot, 0, PatternStep::Finish);
@@ -478,7 +487,13 @@ void DecodeSlotLines(DecodeContext& context, const BoardRecordLayout& layout, in
     for (int i = 0; i < layout.Lines; ++i) {
         const std::uint16_t offset = GetU16(record, layout.LinesAt + 2 * static_cast<std::size_t>(i));
         const int index = LineOf(layout.Type, slot, i, numbering);
-        if (offset == 0 || index < 0 || index >= static_cast<int>(LineCount)) {
+        if (index < 0 || index >= static_cast<int>(LineCount)) {
+            continue;
+        }
+        if (offset == 0) {
+            if (layout.Type == ZajBoard && i == 0) {
+                GetZajLine(record, image.LineTable[static_cast<std::size_t>(index)]);
+            }
             continue;
         }
         DecodeLineRecord(context, offset, mode, index, numbering.FirstPorts);

@@ -403,14 +403,14 @@ void SetDavLineDefaults(ConfigImage& image, const BoardRangeTable& boards, const
 void SetZajLineDefaults(ConfigImage& image, const BoardRangeTable& boards, const BoardDefaultTexts& texts,
                         const ImageDefaultSettings& settings, int slot) {
     const int first = SetBoardLineText(image, boards, slot, 1, LineTypeName(texts.LineType3), IsFreeLine);
-    if (first >= 0) {
+    if (first >= 0) { // the page opens here as well: what the user set stays
         LineEntry& line = image.LineTable[first];
-        line.ZajA = settings.ZajThresholdA;
-        line.ZajB = settings.ZajThresholdR;
-        line.ZajMode = 0;
-        line.ZajFlag3 = 0;
-        line.ZajFlag2 = 0;
-        line.ZajFlag1 = 0;
+        if (line.ZajA == 0) {
+            line.ZajA = settings.ZajThresholdA;
+        }
+        if (line.ZajB == 0) {
+            line.ZajB = settings.ZajThresholdR;
+        }
     }
     SetBoardLineText(image, boards, slot, 2, LineTypeName(texts.LineType13), IsFreeLine);
 }

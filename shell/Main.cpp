@@ -32,10 +32,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
@@ -548,17 +550,6 @@ qsizetype LastSeparator(const QString& path) {
     return std::max({path.lastIndexOf('/'), path.lastIndexOf('\\'), path.lastIndexOf(':')});
 }
 
-// A name that becomes part of a path: no folder separators and no leading dots.
-QString PlainFileName(QString name) {
-    for (const QChar separator : {QChar('/'), QChar('\\'), QChar(':')}) {
-        name.replace(separator, '_');
-    }
-    while (name.startsWith('.')) {
-        name.remove(0, 1);
-    }
-    return name;
-}
-
 // "Alle Kunden" with the extension of every configuration type, then one entry a type.
 QString CustomerFilter(const MainTexts& texts) {
     QStringList patterns;
@@ -702,10 +693,13 @@ void TMainForm::ShowDocument() {
 int TMainForm::OpenConfigurationFile(const QString& path) {
     const LanguageTexts texts(LanguageFilePath());
     CodecContext context = MakeCodecContext(&texts);
-    const int version =
-        Dyna_Speicher_Fkt(context).ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeVersion);
+    Dyna_Speicher_Fkt versionReader(context);
+    const int version = versionReader.ReadKonfigBin(path.toStdString(), Dyna_Speicher_Fkt::ModeVersion);
     if (version == 0) {
         LogLine("OpenCfg raus wegen: Version = 0");
+        if (!versionReader.LastMessage()) { // an empty file passes the checksum with version 0
+            Dialogs::ShowMessage(LangText(texts, "Allg", "MsgCsCfgError"));
+        }
         return 2;
     }
     DestroyAllFrames();
@@ -988,6 +982,7 @@ void TMainForm::MenuDateiSaveClick(QObject* sender) {
         return;
     }
     QString path = ConfigurationPath(DataFolder(), PlainFileName(FieldText(WorkingImage.SystemName)));
+    const bool received = LastResult == 1;
     if ((FieldText(WorkingImage.SystemName) == Texts.UnknownCustomerName || menu || LastResult != 0) &&
         !AskSavePath(sender, path)) {
         return;
@@ -995,7 +990,7 @@ void TMainForm::MenuDateiSaveClick(QObject* sender) {
     if (tracing) {
         LogLine("Speichern:" + path);
     }
-    if (!GlobalFkt->StoreConfigurationFile(0, path)) {
+    if (!(received ? StoreReceivedConfiguration(path) : GlobalFkt->StoreConfigurationFile(0, path))) {
         return;
     }
     GlobalFkt->ListAnnouncementFiles();
@@ -1065,6 +1060,19 @@ void TMainForm::BitBtnSpeichernClick(QObject* sender) {
     GlobalFkt->DeleteAnnouncementPcmFiles();
 }
 
+QString TMainForm::PlainFileName(QString name) {
+    for (const QChar separator : {QChar('/'), QChar('\\'), QChar(':')}) {
+        name.replace(separator, '_');
+    }
+    while (name.startsWith('.')) {
+        name.remove(0, 1);
+    }
+    while (name.endsWith(' ')) { // no blank before the extension
+        name.chop(1);
+    }
+    return name;
+}
+
 QString TMainForm::ShortenFileStem(const QString& stem) {
     if (stem.size() <= FileStemLimit) {
         return stem;
@@ -1094,11 +1102,23 @@ void TMainForm::OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetIt
     bool allowChange = true;
     TreeViewChanging(current, allowChange);
     if (!allowChange) {
-        const QSignalBlocker blocker(TreeView);
-        TreeView->setCurrentItem(previous);
+        ReturnTreeToShownPage(previous);
         return;
     }
     TreeViewChange(current);
+}
+
+// A click selects its node after the change was refused, so the selection follows once the click
+// is over as well.
+void TMainForm::ReturnTreeToShownPage(QTreeWidgetItem* shown) {
+    const auto select = [tree = QPointer<QTreeWidget>(TreeView), node = shown] {
+        if (tree && TreeNodes(tree).contains(node)) {
+            const QSignalBlocker blocker(tree.data());
+            tree->setCurrentItem(node);
+        }
+    };
+    select();
+    QTimer::singleShot(0, TreeView, select);
 }
 
 void TMainForm::SelectTreeNode(int absoluteIndex) {

@@ -225,6 +225,8 @@ public:
     void MenuDateiSaveClick(QObject* sender);
     void BitBtnSpeichernClick(QObject* sender);
     QString ShortenFileStem(const QString& stem);
+    // A name that becomes part of a path: no folder separators, no leading dots, no trailing blanks.
+    static QString PlainFileName(QString name);
     QString NextHistoryCopyName();
     // The data folder "Daten" with a trailing '/'.
     QString DataFolder() const override;
@@ -469,6 +471,7 @@ public:
     // with AutoStore), 1 (service session) hides the lock panel, 2 (without announcements) marks it
     // modified. True at once when no configuration was received; false when it does not open.
     bool ShowReceivedConfiguration(int kind);
+    bool StoreReceivedConfiguration(const QString& path);
     // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
     // where the path pages are linked.
     static inline void (*ShowProviderList)(TMainForm&) = nullptr;
@@ -512,6 +515,7 @@ private:
     void OnFocusWindowChanged(class QWindow* window);
     void ConnectDocumentCommands();
     void OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void ReturnTreeToShownPage(QTreeWidgetItem* shown);
     void CreateFrame(const PageRequest& request);
     // The node after a successful load or a new configuration: caption, menus, tree, first page.
     void ShowDocument();

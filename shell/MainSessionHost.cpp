@@ -4,11 +4,12 @@
 
 #include "common/Cp1252.h"
 #include "common/Scrambler.h"
+#include "link/TransferArea.h"
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
-#include "link/TransferArea.h"
 #include "shell/Globalfkt.h"
 #include "shell/ServiceCentreWindow.h"
+#include "shell/ImageText.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -127,10 +128,8 @@ void TMainForm::DeleteAnnouncementPcmFiles() {
 void TMainForm::StoreDeviceSerialNumber(const QString& serial) {
     SetCustomerSerialNumber(serial);
     if (!BitBtnSpeichern->isEnabled()) {
-        const auto& name = WorkingImage.SystemName;
-        const QString stem = QString::fromStdString(Cp1252ToUtf8(TextOf(std::span<const char>(name, sizeof name))));
-        GlobalFkt->StoreConfigurationFile(0, ProgramDirectory + "Daten/" + stem + "." +
-                                                 ConfigTypeText(WorkingImage.SystemTypeWords.ConfigType));
+        const QString stem = PlainFileName(FieldText(WorkingImage.SystemName));
+        GlobalFkt->StoreConfigurationFile(0, ConfigurationPath(DataFolder(), stem));
     }
 }
 

@@ -3,15 +3,21 @@
 #include "shell/Main.h"
 
 #include "common/Cp1252.h"
+#include "common/LanguageTexts.h"
 #include "link/Cfgdatenfkt.h"
 #include "link/proto/Geraetebefehle.h"
 #include "model/FieldText.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
+#include "shell/LanguageText.h"
 #include "shell/TransferWindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
 #include <QWidget>
@@ -35,6 +41,12 @@ constexpr int FixedJobs[] = {6, 12, 16, 17, 18, 19, 28, 29};
 
 bool IsZajJob(int job) {
     return job == JobZajRest || job == JobZajAlarm;
+}
+
+bool SameBytes(const QString& first, const QString& second) {
+    QFile a(first);
+    QFile b(second);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
 }
 
 } // namespace
@@ -179,5 +191,35 @@ bool TMainForm::ShowReceivedConfiguration(int kind) {
         GlobalFkt->DeleteAnnouncementPcmFiles();
     }
     LastResult = 0;
+    return true;
+}
+
+// Writes a received configuration; a file of that name with other bytes is kept first as the next
+// numbered copy in the history folder, which the info pane and a message name.
+bool TMainForm::StoreReceivedConfiguration(const QString& path) {
+    QString copy;
+    if (QFileInfo::exists(path)) {
+        copy = NextHistoryCopyName();
+        if (!QFile::copy(path, copy)) {
+            Dialogs::ShowMessage(LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopieError") +
+                                 " " + copy);
+            return false;
+        }
+    }
+    if (!GlobalFkt->StoreConfigurationFile(0, path)) {
+        return false;
+    }
+    if (copy.isEmpty()) {
+        return true;
+    }
+    if (SameBytes(copy, path)) {
+        QFile::remove(copy);
+        return true;
+    }
+    const QString text = LangText(LanguageTexts(LanguageFilePath()), "Allg", "MsgCfgKopie")
+                             .replace("%1", QDir::toNativeSeparators(copy));
+    LogLine(text);
+    AppendConnectionInfo(text);
+    Dialogs::ShowMessage(text); // the transfer window closes after a receive
     return true;
 }

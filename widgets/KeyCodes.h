@@ -39,6 +39,7 @@ inline constexpr int FullStop = 190; // the main keyboard's full stop
 
 // Characters of the control keys that key-press handlers see.
 namespace KeyChar {
+inline constexpr char16_t CtrlA = 1;
 inline constexpr char16_t CtrlC = 3;
 inline constexpr char16_t Back = 8;
 inline constexpr char16_t Return = 13;

@@ -154,6 +154,7 @@ public:
     void TimerVXRKeepAliveTimer();
     void DestroyClassTimer();
     void StopSessionTimers();
+    void EndSilentServiceSession();
     void SetVxrControls(bool enable) override;
     // The relay connect mode.
     void ButtonDevConnectClick();

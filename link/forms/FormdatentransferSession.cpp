@@ -402,19 +402,11 @@ void TFormDatTransfer::TimerCfgDataTimer() {
     AppendInfo(Text("MsgKeineAntwort"));
     HelpdeskView* view = main_.ServiceViewWindow;
     if (OpeningMode == ModeService) {
-        main_.SessionCommand(ActionHideTerminal);
         if (view) {
             view->SetViewEnabled(true);
         }
         session_->SetFirmwareCounter(-1);
-        DeleteSession();
-        if (view && view->IsShown()) {
-            view->AppendLogText(Text("MsgKeineAntwort") + "\n");
-        } else {
-            OpeningMode = ModeTransfer;
-            GroupBoxAktion->setVisible(true);
-            LAllgAktionTxt->setVisible(false);
-        }
+        EndSilentServiceSession();
     } else if (RadioButtonVXR->isChecked()) {
         TimerCfgData.Disable();
     } else {
@@ -440,14 +432,34 @@ void TFormDatTransfer::TimerCtrlTimer() {
     ShowBox(Text("MsgKeineAntwort"));
     if (OpeningMode == ModeService) {
         session_->SetFirmwareCounter(-1);
-        if (HelpdeskView* view = main_.ServiceViewWindow) {
+        HelpdeskView* view = main_.ServiceViewWindow;
+        if (view) {
             view->EnableCommands(false);
         }
         main_.GlobalFkt->EnableMainCommands(true);
+        // A shown service view ends the session from its disconnect; before it is shown (while the
+        // configuration is read) nothing would, and the window waited for ever.
+        if (!view || !view->IsShown()) {
+            EndSilentServiceSession();
+        }
         return;
     }
     if (SessionActive) {
         DeleteSession();
+    }
+}
+
+// The service job's session ends without a logout the silent device could not acknowledge.
+void TFormDatTransfer::EndSilentServiceSession() {
+    main_.SessionCommand(ActionHideTerminal);
+    DeleteSession();
+    HelpdeskView* view = main_.ServiceViewWindow;
+    if (view && view->IsShown()) {
+        view->AppendLogText(Text("MsgKeineAntwort") + "\n");
+    } else {
+        OpeningMode = ModeTransfer;
+        GroupBoxAktion->setVisible(true);
+        LAllgAktionTxt->setVisible(false);
     }
 }
 

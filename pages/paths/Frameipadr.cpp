@@ -10,6 +10,7 @@
 #include "widgets/Edit.h"
 #include "widgets/KeyCodes.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 
 namespace {
@@ -53,8 +54,9 @@ TFrameIP_Adr::TFrameIP_Adr(QWidget* Owner, const std::string& Section, const std
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignLeft);
         edit->setTextMargins(0, 0, 0, 0);
-        Events(edit).OnKeyPress = [this](QWidget*, QChar& key) { EditAdr0KeyPress(key); };
+        Events(edit).OnKeyPress = [this, edit](QWidget*, QChar& key) { EditAdr0KeyPress(edit, key); };
         edit->OnChange = [this](QWidget*) { EditAdr0Change(); };
+        edit->installEventFilter(this);
     }
     for (int i = 0; i < 3; ++i) {
         Events(EditAdr[i]).OnKeyDown = [this, i](QWidget*, int& key, Qt::KeyboardModifiers) {
@@ -208,8 +210,37 @@ void TFrameIP_Adr::SetInactiveColour(bool flag) {
     }
 }
 
-void TFrameIP_Adr::EditAdr0KeyPress(QChar& key) {
-    Global_Fkt::FilterKeyDigits(key);
+bool TFrameIP_Adr::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = static_cast<Edit*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        // Entered by any way but the close of a popup, also when its window comes back (a click into a
+        // window in the background can be followed by the window's activation, not preceded by it).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason) {
+            edit->selectAll();
+            pressedEntry_ = edit; // the first click selects too, wherever it puts the caret
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        pressedEntry_ = nullptr;
+    } else if (event->type() == QEvent::MouseButtonRelease && pressedEntry_ == edit) {
+        pressedEntry_ = nullptr;
+        if (!edit->hasSelectedText()) {
+            edit->selectAll();
+        }
+    }
+    return false;
+}
+
+void TFrameIP_Adr::EditAdr0KeyPress(Edit* edit, QChar& key) {
+    if (key == QChar(KeyChar::CtrlA)) {
+        edit->selectAll();
+        key = QChar(0);
+        return;
+    }
+    if (Global_Fkt::FilterKeyDigits(key) && key.isDigit() && edit->text() == "0" &&
+        !edit->hasSelectedText()) {
+        edit->selectAll(); // a lone 0 gives way to the first digit
+    }
 }
 
 void TFrameIP_Adr::EditAdrKeyDown(int octet, int& key) {

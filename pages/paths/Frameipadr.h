@@ -36,8 +36,12 @@ public:
     std::array<Edit*, 4> EditAdr{};
     Edit* EditPort;
 
+protected:
+    // Entering a part by keyboard or mouse selects its text, so the first digit replaces it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void EditAdr0KeyPress(QChar& key);
+    void EditAdr0KeyPress(Edit* edit, QChar& key);
     void EditAdrKeyDown(int octet, int& key);
     void EditAdr0Change();
     void PlaceEdits(int boxLeft);
@@ -51,4 +55,6 @@ private:
     std::int32_t DefaultPort;
     bool WithPort;
     bool EmptyIsNone;
+    // The part just entered: the release of its first click selects it.
+    Edit* pressedEntry_ = nullptr;
 };

@@ -296,8 +296,14 @@ void TFrame_Ports::BuildLayout() {
     ChBoxAlSim->setGeometry(Rows[2].CBoxDTMF->geometry());
     ChBoxAlSim->hide();
     ChBoxAlSim->OnClick = [this](QWidget*) { ChBoxAlSimClick(); };
-    Rows[2].CBoxNSL->OnClick = [this](QWidget*) { CBoxNSL3Click(); };
-    Rows[2].CBoxHlpDsk->OnClick = [this](QWidget*) { CBoxHlpDsk3Click(); };
+    Rows[2].CBoxNSL->OnClick = [this](QWidget*) {
+        CBoxNSL3Click();
+        UpdateDescriptionEdit(2);
+    };
+    Rows[2].CBoxHlpDsk->OnClick = [this](QWidget*) {
+        CBoxHlpDsk3Click();
+        UpdateDescriptionEdit(2);
+    };
     for (int k = 0; k < 3; ++k) {
         BuildQuittPanel(k);
     }
@@ -320,7 +326,10 @@ void TFrame_Ports::BuildRow(int n) {
     row.LabelAdrP->setGeometry(68, top + 4, 40, 16);
     row.CoBoxFkt = NewControl<ComboBox>(panel, "CoBoxFkt" + number);
     row.CoBoxFkt->setGeometry(FunctionLeft, top, FunctionWidth, 22);
-    row.CoBoxFkt->OnChange = [this](QWidget* sender) { CoBoxFkt1Change(sender); };
+    row.CoBoxFkt->OnChange = [this, n](QWidget* sender) {
+        CoBoxFkt1Change(sender);
+        UpdateDescriptionEdit(n);
+    };
     Events(row.CoBoxFkt).OnEnter = [this](QWidget* sender) {
         LastFunctionIndex = static_cast<ComboBox*>(sender)->currentIndex();
     };
@@ -346,13 +355,22 @@ void TFrame_Ports::BuildRow(int n) {
     row.PanelP->setGeometry(ChannelLeft, top, ChannelWidth, 24);
     row.CBoxNSL = NewControl<CheckBox>(row.PanelP, "CBoxNSL" + number);
     row.CBoxNSL->setGeometry(0, 3, 50, 18);
-    row.CBoxNSL->OnClick = [](QWidget*) { Mark(); };
+    row.CBoxNSL->OnClick = [this, n](QWidget*) {
+        Mark();
+        UpdateDescriptionEdit(n);
+    };
     row.CBoxDTMF = NewControl<CheckBox>(row.PanelP, "CBoxDTMF" + number);
     row.CBoxDTMF->setGeometry(52, 3, 56, 18);
-    row.CBoxDTMF->OnClick = [](QWidget*) { Mark(); };
+    row.CBoxDTMF->OnClick = [this, n](QWidget*) {
+        Mark();
+        UpdateDescriptionEdit(n);
+    };
     row.CBoxHlpDsk = NewControl<CheckBox>(row.PanelP, "CBoxHlpDsk" + number);
     row.CBoxHlpDsk->setGeometry(HelpDeskLeft, 3, 70, 18);
-    row.CBoxHlpDsk->OnClick = [](QWidget*) { Mark(); };
+    row.CBoxHlpDsk->OnClick = [this, n](QWidget*) {
+        Mark();
+        UpdateDescriptionEdit(n);
+    };
     row.LabelTime = NewControl<QLabel>(row.PanelP, "LabelTime" + number);
     row.LabelTime->setGeometry(TimeLabelLeft, 4, 60, 16);
     row.LabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -917,6 +935,7 @@ void TFrame_Ports::LoadData() {
     for (int n = 0; n < rows; ++n) {
         PortRow& row = Rows[static_cast<std::size_t>(n)];
         CoBoxFkt1Change(row.CoBoxFkt);
+        UpdateDescriptionEdit(n);
         const PortEntry& port = Record(n);
         if (row.PowerDownEdit) {
             row.PowerDownEdit->setText(QString::number(port.Fn8Value));
@@ -1058,12 +1077,31 @@ void TFrame_Ports::StoreRow(int n) {
             port.Mask[a] = row.ChBoxP[a]->Checked() ? 1 : 0;
         }
     }
-    const bool inUse = row.CBoxNSL->Checked() || row.CBoxDTMF->Checked() || row.CBoxHlpDsk->Checked() ||
-                       row.CoBoxFkt->currentIndex() > 0 || IsFixedRoleBoard();
+    const bool inUse = RowInUse(n);
     port.BoardSlot = inUse ? boardNumber_ : 0;
     port.BoardType = inUse ? StoredBoardType() : 0;
     port.IndexInBoard = inUse ? n : 0;
     port.Assigned = inUse ? 1 : 0;
+}
+
+bool TFrame_Ports::RowInUse(int n) const {
+    const PortRow& row = Rows[static_cast<std::size_t>(n)];
+    return row.CBoxNSL->Checked() || row.CBoxDTMF->Checked() || row.CBoxHlpDsk->Checked() ||
+           row.CoBoxFkt->currentIndex() > 0 || IsFixedRoleBoard();
+}
+
+// The record of a port not in use is not stored, so its description is editable only while the
+// port is in use; a description the user's change would drop is cleared where it is seen.
+void TFrame_Ports::UpdateDescriptionEdit(int n) {
+    if (IsFixedRoleBoard()) { // every port of such a board is stored
+        return;
+    }
+    Edit* edit = Rows[static_cast<std::size_t>(n)].EditPortBez;
+    const bool inUse = RowInUse(n);
+    if (!inUse && edit->isEnabled() && MainForm->ChangeTracking && !MainForm->Reverting) {
+        edit->clear();
+    }
+    edit->setEnabled(inUse);
 }
 
 void TFrame_Ports::StoreQuittPanel(int n) {

@@ -109,6 +109,8 @@ private:
     void ApplyKind37Rule();
     void LoadRow(int row);
     void StoreRow(int row);
+    bool RowInUse(int row) const;
+    void UpdateDescriptionEdit(int row);
     void LoadQuittPanel(int row);
     void StoreQuittPanel(int row);
     void FreeZajRuntimeControls();

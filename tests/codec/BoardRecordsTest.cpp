@@ -1,4 +1,5 @@
 #include "codec/Dynaspeicherfkt.h"
+#include "model/BoardLayout.h"
 
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/FullConfiguration.h"
@@ -707,6 +708,41 @@ TEST_F(BoardBytes, MiwBytesFromSelectorsAndThresholds) {
     EXPECT_EQ(miw3First.MiwAlt, 1); // code 2 (selector 7) reads as the alternative input
     EXPECT_EQ(f.Image->LineTable[14].MiwInput, 1);
     EXPECT_EQ(f.Image->LineTable[14].LineSelect, 7); // the first line of input 1: its selector byte
+}
+
+// The fire-panel parameters of a ZAJ board stand in bytes 12-15 of its board record (selector, alarm
+// and idle threshold, resistance code ORed with 0x04 polarity, 0x08 pulse, 0x20 option 1 off) also
+// when its first line sends no message and so has no line record and no board fields.
+TEST_F(BoardBytes, ZajParametersOfAFirstLineWithoutMessages) {
+    f.Image->BoardSlotTable[1].BoardType = 5;
+    const int first = BuildBoardLayout(*f.Image, *f.Options).Ranges[1].FirstLine - 1;
+    ASSERT_GE(first, 0);
+    LineEntry& line = f.Image->LineTable[first];
+    line.LineSelect = 1;
+    line.ZajA = 20;
+    line.ZajB = 8;
+    line.ZajMode = 3;
+    line.ZajFlag1 = 1;
+    line.ZajFlag2 = 1;
+    line.ZajFlag3 = 1;
+    const std::vector<std::uint8_t> file = Encode();
+    const ImageRecords records(file, IpType);
+    const auto board = records.Record(SlotOffset(records, 1), 38);
+    ASSERT_EQ(board.size(), 38u);
+    EXPECT_EQ(U16(board, 0), 0u) << "the line has no record";
+    const std::vector<std::uint8_t> expected{1, 20, 8, 0x03 | 0x04 | 0x08 | 0x20};
+    EXPECT_EQ(std::vector<std::uint8_t>(board.begin() + 12, board.begin() + 16), expected);
+
+    ASSERT_EQ(f.Read(file), 1);
+    const LineEntry& read = f.Image->LineTable[first];
+    EXPECT_EQ(read.LineSelect, 1);
+    EXPECT_EQ(read.ZajA, 20);
+    EXPECT_EQ(read.ZajB, 8);
+    EXPECT_EQ(read.ZajMode, 3);
+    EXPECT_EQ(read.ZajFlag1, 1);
+    EXPECT_EQ(read.ZajFlag2, 1);
+    EXPECT_EQ(read.ZajFlag3, 1);
+    EXPECT_EQ(read.BoardType, 0);
 }
 
 } // namespace

@@ -315,6 +315,10 @@ TEST_F(DocumentTest, RefusedInputKeepsTheUserOnThePage) {
     EXPECT_EQ(form->TreeView->currentItem()->text(0), "Kunde");
     EXPECT_EQ(form->ActiveFrame()->objectName(), "RecordingPage17");
     EXPECT_TRUE(dialogs.MessageTexts().contains("Ungültige Eingabe"));
+    QApplication::processEvents();
+    const QList<QTreeWidgetItem*> highlighted = form->TreeView->selectedItems();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted[0]->text(0), "Kunde") << "the highlight stays with the page shown";
     TypeIntoPage("5");
     ClickNode("System");
     EXPECT_EQ(form->ActiveFrame()->objectName(), "RecordingPage13");
@@ -474,6 +478,29 @@ TEST_F(DocumentTest, OpenFilterListsEveryCustomerType) {
     }
 }
 
+// An empty file is refused as a damaged one is, and the open configuration stays.
+TEST_F(DocumentTest, EmptyFileShowsTheDamagedFileMessageAndKeepsTheConfiguration) {
+    NewConfiguration(9);
+    SaveAs(DataPath("Kunde"));
+    std::string damaged = TempDir::ReadFile(dir / "Daten" / "Kunde.IP");
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
+    TempDir::WriteFile(dir / "Daten" / "Kaputt.IP", damaged);
+    TempDir::WriteFile(dir / "Daten" / "Leer.IP", "");
+    QStringList shown;
+    for (const char* name : {"Kaputt.IP", "Leer.IP"}) {
+        SCOPED_TRACE(name);
+        dialogs.Clear();
+        dialogs.AnswerFile(DataPath(name));
+        Trigger("MenuDateiOeffnen");
+        ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+        shown << dialogs.MessageTexts();
+        EXPECT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, 9);
+        EXPECT_EQ(QString::fromStdString(std::string(TextOf(form->WorkingImage.SystemName))), "Kunde");
+        EXPECT_TRUE(form->MenuItem("MenuDateiClose")->isEnabled());
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
 // A 2.91 file is imported, marked modified at once and its announcement warning shown; a 3.30 file
 // naming its device family opens unmodified.
 TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {
@@ -535,6 +562,20 @@ TEST_F(DocumentTest, SaveNamesTheFileAfterTheSystemName) {
     }));
     EXPECT_TRUE(QFile::exists(DataPath("_.._weg_Kunde.IPGSM")));
     EXPECT_FALSE(form->Modified);
+
+    // Blanks at the end of a customer text do not stand before the extension.
+    SetText(form->WorkingImage.SystemName, "IP Testanlage passt  ");
+    ClickNode("Kunde");
+    TypeIntoPage("4");
+    gui::Click(form->BitBtnSpeichern);
+    EXPECT_TRUE(QFile::exists(DataPath("IP Testanlage passt.IPGSM")));
+    EXPECT_FALSE(QFile::exists(DataPath("IP Testanlage passt  .IPGSM")));
+    EXPECT_EQ(form->NextHistoryCopyName(), DataPath("History/IP Testanlage passt.IPGSM.~1"));
+    // So does the file a device's serial number stores at once.
+    SetText(form->WorkingImage.SystemName, "Serie ");
+    form->BitBtnSpeichern->setEnabled(false);
+    form->StoreDeviceSerialNumber("12345678");
+    EXPECT_TRUE(QFile::exists(DataPath("Serie.IPGSM")));
 }
 
 TEST_F(DocumentTest, ServiceCentreSaveWritesNumberedHistoryCopies) {

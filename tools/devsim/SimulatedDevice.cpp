@@ -152,6 +152,11 @@ void SimulatedDevice::DrainFrames() {
         std::uint8_t bytes[LINK_DECODE_OUT_LARGE];
         int length = 0;
         const int result = DecodeFrame(link_.get(), bytes, sizeof bytes, &length);
+        if (result == DECODE_FRAME && options_.MuteAfterFrames > 0) {
+            std::lock_guard guard(receivedLock_);
+            options_.Mute =
+                options_.Mute || received_.size() >= static_cast<std::size_t>(options_.MuteAfterFrames);
+        }
         FlushAcknowledgements();
         if (result != DECODE_FRAME) {
             continue;
@@ -184,7 +189,7 @@ void SimulatedDevice::FlushAcknowledgements() {
     if (options_.NakAll) {
         std::replace(bytes, bytes + length, FrameCodes::ACK, FrameCodes::NAK);
     }
-    if (length > 0 && options_.Acknowledges && !options_.Mute) {
+    if (length > 0 && options_.Acknowledges && (!options_.Mute || options_.MuteAcknowledges)) {
         WriteLine(bytes, static_cast<std::size_t>(length));
     }
 }

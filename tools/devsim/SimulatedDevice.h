@@ -78,6 +78,8 @@ struct DeviceOptions {
     bool Mute = false;               // neither acknowledges nor answers
     bool NakAll = false;             // every frame is refused with NAK and not answered
     int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
+    int MuteAfterFrames = 0;         // answers this many frames, then is mute (0: never)
+    bool MuteAcknowledges = false;   // mute, it still acknowledges the frames it does not answer
     // Direct: the service replies. '2' 'Q' type 3 gets the system information record (flags
     // byte 1), type 4 the asked table's texts, this many per reply (0: a reply with no texts).
     std::uint8_t SystemInfoFlags = 1;

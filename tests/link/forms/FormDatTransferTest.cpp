@@ -23,6 +23,7 @@
 #include "tests/support/PtyDevice.h"
 #include "tests/support/SocketPairDevice.h"
 #include "tools/devsim/DirectStore.h"
+#include "tools/devsim/TransferStore.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
 
@@ -129,6 +130,18 @@ protected:
         dialogs.Clear();
     }
     std::string ReadFile(const char* name) const { return TempDir::ReadFile(dir / name); }
+    // A new document, and a device of its type that holds its image.
+    DeviceOptions DeviceWithTheDocument() {
+        NewDocument();
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string image = ReadFile("Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        DeviceOptions options = DirectDevice();
+        options.Identity.TypeId = 0x0000B009;
+        options.Data = std::make_shared<devsim::DirectStore>();
+        options.Data->Areas[1].assign(image.begin(), image.end());
+        return options;
+    }
 
     ManualSessionClock clock;
     std::unique_ptr<TMainForm> form;
@@ -609,21 +622,44 @@ TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
     EXPECT_EQ(save->fileName, "Kunde.IP");
     EXPECT_EQ(save->directory, Directory() + "/Daten/");
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / "Kunde.IP"));
-    EXPECT_THAT(dialogs.MessageTexts(), ::testing::IsEmpty());
+}
+
+// A received configuration is saved at once (through the save dialog); an existing customer file of
+// that name with other bytes is kept first as the next numbered copy in Daten/History, and the user is
+// told its name.
+TEST_F(FormDatTransfer, ReceivingOverAnExistingCustomerFileKeepsItAsACopy) {
+    const DeviceOptions options = DeviceWithTheDocument();
+    const std::filesystem::path customer = dir / "Daten" / "Kunde.IP";
+    const std::filesystem::path history = dir / "Daten" / "History";
+    const std::string old = "die Datei des Kunden, von Hand gepflegt";
+    TempDir::WriteFile(customer, old);
+    std::filesystem::create_directories(history);
+    TempDir::WriteFile(history / "Kunde.IP.~1", "eine frühere Kopie");
+    Open();
+    TcpTo(options);
+    window->RadioButtonEmpf->setChecked(true);
+    window->UpdateJobControls();
+    dialogs.AnswerFile(Directory() + "/Daten/Kunde.IP");
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }, 20000));
+    Advance(200);
+    ASSERT_TRUE(std::filesystem::exists(history / "Kunde.IP.~2")) << "the next number";
+    EXPECT_TRUE(TempDir::ReadFile(history / "Kunde.IP.~2") == old) << "the file as it was";
+    EXPECT_TRUE(TempDir::ReadFile(history / "Kunde.IP.~1") == "eine frühere Kopie");
+    const std::string saved = TempDir::ReadFile(customer);
+    EXPECT_TRUE(saved.size() > old.size() && saved.find("Kunde") != std::string::npos) << "the received one";
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.MessageTexts()[0].endsWith(QString::fromStdString((history / "Kunde.IP.~2").string())));
+    EXPECT_TRUE(paneHistory.join('\n').contains("Kunde.IP.~2"));
 }
 
 // A service session reads the device's configuration first (job 5), shows it, and goes on as the
 // service job (6) in the same session: the window hides and the system information is asked for.
 TEST_F(FormDatTransfer, ServiceSessionGoesOnFromTheConfigurationReadWithoutANewSession) {
-    NewDocument();
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-    const std::string image = ReadFile("Konfig.bin");
-    std::filesystem::remove(dir / "Konfig.bin");
-    auto store = std::make_shared<devsim::DirectStore>();
-    store->Areas[1].assign(image.begin(), image.end());
-    DeviceOptions options = DirectDevice();
-    options.Identity.TypeId = 0x0000B009;
-    options.Data = store;
+    const DeviceOptions options = DeviceWithTheDocument();
     Open("6");
     EXPECT_FALSE(window->GroupBoxAktion->isVisibleTo(window));
     EXPECT_EQ(window->LAllgAktionTxt->text(), Msg("MsgCaptionHlpdesk"));
@@ -684,6 +720,155 @@ TEST_F(FormDatTransfer, MuteDeviceOnTcpGetsNoResend) {
     EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
     ASSERT_TRUE(WaitProcessingEvents([&] { return loopback.Device->Ended(); }));
     EXPECT_EQ(loopback.Device->Received().size(), 1u) << "no frame is repeated on TCP";
+}
+
+// A device that goes silent at any step of a job: the job ends within the supervision's count of
+// intervals with "MsgKeineAntwort", and the window takes a new job. Silent means the step's request
+// gets no acknowledgement (the CfgData timer's three ticks without a resend on TCP, then the end: four
+// of its intervals, 30 s ones while DELETE is outstanding, 20 s ones while the boot mode is being
+// entered), or, for a request that waits for a reply, an acknowledgement and no answer (the link
+// watchdog, 60 s). The device answers every
+// frame before the step's request as it should. A service job whose configuration read met a silent
+// device used to wait for ever after the watchdog: nothing ended its session before the view shows.
+class SilentDevice : public FormDatTransfer {
+protected:
+    struct Step {
+        const char* Name;
+        char Group;
+        char Command;
+        int DataFunction;     // -1: any
+        int Interval;         // ms, the CfgData interval while the step's request is outstanding
+        bool Answered = true; // false: the link acknowledgement alone moves the job on
+    };
+    // Starts the job on a fresh window against the device.
+    void Start(int job, DeviceOptions options) {
+        Open(job == 6 ? "6" : "1");
+        TcpTo(std::move(options));
+        if (job != 6) {
+            QRadioButton* action = job == 0   ? window->RadioButtonEmpf
+                                   : job == 1 ? window->RadioButtonSenden
+                                              : window->RadioButtonUpdate;
+            action->setChecked(true);
+            window->UpdateJobControls();
+            window->EditUser->setText("Techniker");
+        }
+        if (job == 2) {
+            dialogs.AnswerFile(firmware);
+        }
+        Ok();
+        ASSERT_TRUE(WaitConnected());
+        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    }
+    DeviceOptions Device() {
+        DeviceOptions options = DirectDevice();
+        options.Identity.TypeId = 0x0000B009;
+        options.Capability = 0x40 | 0x20; // numbered frames, large firmware chunks
+        options.Data = std::make_shared<devsim::DirectStore>();
+        options.Data->Areas[1].assign(image.begin(), image.end());
+        options.Transfers = std::make_shared<devsim::TransferStore>();
+        return options;
+    }
+    static bool Matches(const devsim::ReceivedFrame& frame, const Step& step) {
+        return frame.Group == step.Group && frame.Command == step.Command &&
+               (step.DataFunction < 0 || (frame.Payload.size() > 1 && frame.Payload[1] == step.DataFunction));
+    }
+    // Moves the test clock on a second at a time until the window has no session and takes a new
+    // job; the seconds it took, -1 when it did not within the limit.
+    int SecondsToEnd(int limit) {
+        for (int second = 1; second <= limit; ++second) {
+            Advance(1000);
+            if (window->Session() == nullptr && window->ButtonDatTransOK->isEnabled()) {
+                return second;
+            }
+        }
+        return -1;
+    }
+
+    std::string image;
+    QString firmware;
+};
+
+TEST_F(SilentDevice, EveryStepOfAJobEndsWithinItsSupervision) {
+    NewDocument();
+    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+    image = ReadFile("Konfig.bin");
+    std::string file(3000, '\0'); // a firmware file: header with version, hardware id and flags
+    std::copy_n("QX V5.60", 8, file.begin() + 16);
+    file[34] = static_cast<char>(0xB0);
+    file[36] = 1;
+    TempDir::WriteFile(dir / "fw.bin", file);
+    firmware = Directory() + "/fw.bin";
+    constexpr int Tick = TickMs;
+    constexpr int ControlMs = 60000; // the link watchdog
+    constexpr int MarginS = 15;
+    const Step identify{"identification", '1', 'A', -1, Tick};
+    const Step login{"login", '1', 'B', -1, Tick};
+    const Step readRequest{"read request", '2', 'D', 2, Tick};
+    const Step writeRequest{"write request", '2', 'D', 1, Tick};
+    const Step size{"size", '2', 'D', 4, Tick};
+    const Step erase{"delete", '2', 'D', 5, Cfg_Daten_Fkt::DeleteSupervisionMs};
+    const Step write{"write", '2', 'D', 7, Tick, false};
+    const Step read{"read", '2', 'D', 6, Tick};
+    const Step stop{"stop, the CFGRES wait", '2', 'D', 3, Tick};
+    const Step software{"firmware request", '1', 'C', -1, Tick};
+    const Step bootMode{"boot mode", '0', ' ', -1, 20000};
+    const Step chunk{"firmware data", '0', '"', -1, Tick, false};
+    const Step service{"service request", '2', 'Q', -1, Tick};
+    const struct {
+        int Job;
+        std::vector<Step> Steps;
+    } jobs[] = {
+        {0, {identify, login, readRequest, size, read, stop}},
+        {1, {identify, login, writeRequest, size, erase, write, stop}},
+        {2, {identify, login, software, bootMode, chunk}},
+        {6, {identify, login, readRequest, size, read, service}},
+    };
+    for (const auto& job : jobs) {
+        // The whole job against a device that answers everything: the frames it gets.
+        Start(job.Job, Device());
+        ASSERT_TRUE(WaitProcessingEvents(
+            [&] {
+                Advance(100);
+                return window->Session() == nullptr ||
+                       (job.Job == 6 && loopback.Device->Count('2', 'Q') > 0); // the service session runs
+            },
+            20000))
+            << job.Job;
+        const std::vector<devsim::ReceivedFrame> frames = loopback.Device->Received();
+        loopback.Stop();
+        for (const Step& step : job.Steps) {
+            const auto at =
+                std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return Matches(f, step); });
+            ASSERT_NE(at, frames.end()) << job.Job << " " << step.Name;
+            for (const bool acknowledged : {false, true}) {
+                if (acknowledged && !step.Answered) {
+                    continue; // acknowledged, such a step is not silent
+                }
+                SCOPED_TRACE(std::to_string(job.Job) + " " + step.Name +
+                             (acknowledged ? " acknowledged" : ""));
+                DeviceOptions options = Device();
+                options.MuteAfterFrames = static_cast<int>(at - frames.begin());
+                options.MuteAcknowledges = acknowledged;
+                Start(job.Job, options);
+                ASSERT_TRUE(WaitProcessingEvents([&] {
+                    return static_cast<int>(loopback.Device->Received().size()) > options.MuteAfterFrames;
+                }));
+                dialogs.Clear();
+                const int seconds = SecondsToEnd(200);
+                EXPECT_GT(seconds, 0) << "the job never ended";
+                // A device that does not identify itself is first given the identification wait.
+                const int first = step.Group == identify.Group && step.Command == identify.Command
+                                      ? TFormDatTransfer::UserRequestMs
+                                      : 0;
+                EXPECT_LE(seconds, (first + (acknowledged ? ControlMs : 4 * step.Interval)) / 1000 + MarginS);
+                EXPECT_TRUE(window->RichEditVerbInfos->toPlainText().contains(Msg("MsgKeineAntwort")))
+                    << window->RichEditVerbInfos->toPlainText().toStdString() << "|"
+                    << dialogs.MessageTexts().join("|").toStdString();
+                EXPECT_TRUE(window->GroupBoxAktion->isEnabled());
+                loopback.Stop();
+            }
+        }
+    }
 }
 
 // A device that acknowledges the data request but never answers: TimerCtrl gives up after 60 s.
@@ -829,15 +1014,7 @@ TEST_F(FormDatTransfer, APortThatDoesNotOpenLeavesTheChoiceState) {
 // The USB way over the fake USB library: the connect of the adopted device ends the quiet-line
 // wait and starts the job; the received configuration is shown and the window closes.
 TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
-    NewDocument();
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-    const std::string image = ReadFile("Konfig.bin");
-    std::filesystem::remove(dir / "Konfig.bin");
-    auto store = std::make_shared<devsim::DirectStore>();
-    store->Areas[1].assign(image.begin(), image.end());
-    DeviceOptions options = DirectDevice();
-    options.Identity.TypeId = 0x0000B009;
-    options.Data = store;
+    const DeviceOptions options = DeviceWithTheDocument();
     FakeQorHid fake;
     SocketPairDevice line(options);
     fake.AttachLine(1, line.TakeNearEnd());

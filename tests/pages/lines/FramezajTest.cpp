@@ -103,6 +103,29 @@ protected:
         return false;
     }
 
+    // A new PSTN configuration with a ZAJ board in slot 1.
+    static Configuration NewZajConfiguration() {
+        Configuration configuration;
+        NewConfigurationChoice choice;
+        choice.ConfigType = 6;
+        choice.SystemName = "Zaj";
+        EXPECT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+        configuration.Image.BoardSlotTable[1].BoardType = ZajTypeCode;
+        return configuration;
+    }
+    // The lines page of the ZAJ board, as the main window opens it.
+    void OpenLinesPage() {
+        page.reset(new TFrame_Linie(form.get(), 1, ZajKind, 0));
+        form->LinesPage = page.get();
+        form->ChangeTracking = true;
+    }
+    void SaveAndReopen() {
+        const QString path = QString::fromStdString((dir / "Zaj.PSTN").string());
+        ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+        Clear(form->WorkingImage);
+        ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    }
+
     std::unique_ptr<TFrame_Linie> page;
     std::unique_ptr<TFrameZAJ_Messung> frame;
 };
@@ -232,12 +255,7 @@ TEST_F(ZajTest, ShownOnlyWhileTheFirstRowStandsOnTheSecondBoardFunction) {
 }
 
 TEST_F(ZajTest, OptionsSurviveASaveAndReopen) {
-    Configuration configuration;
-    NewConfigurationChoice choice;
-    choice.ConfigType = 6;
-    choice.SystemName = "Zaj";
-    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
-    configuration.Image.BoardSlotTable[1].BoardType = ZajTypeCode;
+    Configuration configuration = NewZajConfiguration();
     configuration.Options.SmsChannelOn = 1;
     SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
     SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
@@ -250,11 +268,7 @@ TEST_F(ZajTest, OptionsSurviveASaveAndReopen) {
     Image().LineSmsTable[line].Mode = 1;
     Image().LineSmsTable[line].Target[0] = 1;
     Image().LineTable[line].LineSelect = 1;
-    const auto openPage = [&] {
-        page.reset(new TFrame_Linie(form.get(), 1, ZajKind, 0));
-        form->LinesPage = page.get();
-    };
-    openPage();
+    OpenLinesPage();
     InPara<CheckBox>("ChBoxOption1")->SetChecked(false);
     InPara<CheckBox>("ChBoxOption2")->SetChecked(true);
     InPara<CheckBox>("ChBoxPuls")->SetChecked(true);
@@ -264,16 +278,54 @@ TEST_F(ZajTest, OptionsSurviveASaveAndReopen) {
     page.reset();
 
     std::filesystem::copy_file(ShippedLanguageFile().parent_path() / "KorvelNG.fmt", dir / "KorvelNG.fmt");
-    const QString path = QString::fromStdString((dir / "Zaj.PSTN").string());
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
-    Clear(form->WorkingImage);
-    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    SaveAndReopen();
     EXPECT_EQ(Image().LineTable[line].ZajFlag3, 1);
     EXPECT_EQ(Image().LineTable[line].ZajFlag2, 1);
     EXPECT_EQ(Image().LineTable[line].ZajFlag1, 1);
-    openPage();
+    OpenLinesPage();
     EXPECT_FALSE(InPara<CheckBox>("ChBoxOption1")->Checked());
     EXPECT_FALSE(InPara<CheckBox>("ChBoxOption2")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPuls")->Checked());
+    EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
+}
+
+// A first line that sends no message has no line record: its parameters still reach the file, come
+// back, and opening the page again keeps them.
+TEST_F(ZajTest, ParametersOfAFirstLineWithoutMessagesSurviveASaveAndReopen) {
+    Configuration configuration = NewZajConfiguration();
+    configuration.Options.SmsChannelOn = 0;
+    Load(configuration);
+    form->GlobalFkt->BuildNavigationTree();
+    const int line = form->BoardRangeTable[1].FirstLine - 1;
+    Image().LineTable[line].LineSelect = 1;
+    OpenLinesPage();
+    ASSERT_TRUE(Para()->isVisibleTo(page.get()));
+    InPara<ComboBox>("CoBoxWiderstand")->SetItemIndex(2);
+    InPara<Edit>("EditWertAlarm")->setText("20");
+    InPara<Edit>("EditWertRuhe")->setText("8");
+    InPara<CheckBox>("ChBoxOption1")->SetChecked(false);
+    InPara<CheckBox>("ChBoxPuls")->SetChecked(true);
+    InPara<CheckBox>("ChBoxPol")->SetChecked(true);
+    page->TransferData(1);
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    page.reset();
+    OpenLinesPage();
+    EXPECT_EQ(InPara<Edit>("EditWertAlarm")->text(), "20") << "opening the page again keeps the values";
+    page.reset();
+
+    SaveAndReopen();
+    const LineEntry& read = Image().LineTable[line];
+    EXPECT_EQ(read.ZajA, 20);
+    EXPECT_EQ(read.ZajB, 8);
+    EXPECT_EQ(read.ZajMode, 3);
+    EXPECT_EQ(read.ZajFlag3, 1);
+    EXPECT_EQ(read.ZajFlag2, 1);
+    EXPECT_EQ(read.ZajFlag1, 1);
+    OpenLinesPage();
+    EXPECT_EQ(InPara<ComboBox>("CoBoxWiderstand")->ItemIndex(), 2);
+    EXPECT_EQ(InPara<Edit>("EditWertAlarm")->text(), "20");
+    EXPECT_EQ(InPara<Edit>("EditWertRuhe")->text(), "8");
+    EXPECT_FALSE(InPara<CheckBox>("ChBoxOption1")->Checked());
     EXPECT_TRUE(InPara<CheckBox>("ChBoxPuls")->Checked());
     EXPECT_TRUE(InPara<CheckBox>("ChBoxPol")->Checked());
 }

@@ -1,5 +1,6 @@
 #include "common/IpAddressEntry.h"
 #include "pages/paths/Frameipadr.h"
+#include "tests/pages/paths/AddressTyping.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/Edit.h"
 
@@ -206,6 +207,65 @@ TEST_F(FrameipadrTest, KeysFilterDigitsAndTheFullStopJumps) {
     EXPECT_EQ(widget->EditAdr[3]->text(), "");
     gui::TypeInto(widget->EditPort, "8.0");
     EXPECT_EQ(widget->EditPort->text(), "80");
+}
+
+// Entering a part selects it, so what is typed replaces the shown number: by Tab, by the full stop,
+// by a click; a lone 0 gives way to the first digit however the caret stands; Ctrl+A selects.
+TEST_F(FrameipadrTest, TypedPartsReplaceWhatTheyShow) {
+    auto widget = Create(true, false);
+    EXPECT_EQ(addresstyping::ExpectTypedAddressesStay(host.get()), 1);
+
+    Enter(*widget, {"0", "0", "0", "0"}, "80");
+    gui::MoveFocus(widget->EditAdr[0]);
+    addresstyping::TypeAtFocus("10.1");
+    gui::MoveFocus(widget->EditAdr[2]);
+    addresstyping::TypeAtFocus("7");
+    EXPECT_EQ(addresstyping::Shown(widget.get()), "10.1.7.0");
+
+    widget->EditAdr[3]->setFocus(Qt::OtherFocusReason);
+    widget->EditAdr[3]->end(false);
+    addresstyping::TypeAtFocus("5");
+    EXPECT_EQ(widget->EditAdr[3]->text(), "5") << "the lone 0 is replaced, the caret behind it";
+    addresstyping::TypeAtFocus("4");
+    EXPECT_EQ(widget->EditAdr[3]->text(), "54") << "other digits are added as usual";
+    gui::Key(widget->EditAdr[3], Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(widget->EditAdr[3]->selectedText(), "54");
+    addresstyping::TypeAtFocus("9");
+    EXPECT_EQ(widget->EditAdr[3]->text(), "9");
+
+    Store(*widget);
+    EXPECT_FALSE(form->StoreError);
+    EXPECT_EQ(Stored(), (std::array<int, 4>{10, 1, 7, 9}));
+}
+
+// Coming back to the window enters the part again: a click into the part that kept the focus, and
+// a click into the window in the background that its activation follows (the order such a click can
+// take), select the part, so what is typed replaces it.
+TEST_F(FrameipadrTest, APartEnteredAgainWithItsWindowIsReplaced) {
+    auto widget = Create(true, false);
+    Enter(*widget, {"192", "168", "1", "10"}, "80");
+    QWidget* window = host->window();
+    QWidget other;
+    other.setGeometry(600, 60, 100, 100);
+    other.show();
+    const auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    ASSERT_TRUE(activate(window));
+    addresstyping::ClickPart(widget->EditAdr[1]);
+    ASSERT_TRUE(activate(&other));
+    ASSERT_TRUE(activate(window));
+    addresstyping::ClickPart(widget->EditAdr[1]);
+    addresstyping::TypeAtFocus("10");
+    EXPECT_EQ(addresstyping::Shown(widget.get()), "192.10.1.10")
+        << "a click into the part that kept the focus";
+
+    ASSERT_TRUE(activate(&other));
+    addresstyping::ClickPart(widget->EditAdr[2]);
+    ASSERT_TRUE(activate(window));
+    addresstyping::TypeAtFocus("7");
+    EXPECT_EQ(addresstyping::Shown(widget.get()), "192.10.7.10") << "a click that the activation follows";
 }
 
 TEST_F(FrameipadrTest, ConstructionLeavesTrackingOffAndALockedWidgetWritesNothing) {

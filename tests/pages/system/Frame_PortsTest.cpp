@@ -22,7 +22,34 @@ bool IsSentinel(const PortEntry& port) {
 
 } // namespace
 
-using PortsPage = PortsFixture;
+// A new PSTN configuration, saved and opened as a user does it.
+class PortsPage : public PortsFixture {
+protected:
+    // Loads it with its tree; the slot of the base unit, -1 when there is none.
+    int LoadNewConfiguration() {
+        Configuration configuration;
+        NewConfigurationChoice choice;
+        choice.ConfigType = 6;
+        choice.SystemName = "Ports";
+        if (!BuildNewConfiguration(configuration.Image, configuration.Options, choice)) {
+            return -1;
+        }
+        configuration.Options.SmsChannelOn = 0;
+        Load(configuration);
+        form->GlobalFkt->BuildNavigationTree();
+        const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                       [](const BoardRange& range) { return range.FirstPort == 1; });
+        return base == form->BoardRangeTable.end() ? -1
+                                                   : static_cast<int>(base - form->BoardRangeTable.begin());
+    }
+    // Saves the configuration and opens the file again.
+    void SaveAndReopen() {
+        const QString path = QString::fromStdString((dir / "Ports.PSTN").string());
+        ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path));
+        Clear(form->WorkingImage);
+        ASSERT_EQ(form->OpenConfigurationFile(path), 0);
+    }
+};
 
 TEST_F(PortsPage, RowsAndFunctionsByKind) {
     struct Case {
@@ -289,18 +316,8 @@ TEST_F(PortsPage, AreaMaskWithoutTheAreasOptionIsAreaZero) {
 }
 
 TEST_F(PortsPage, SavedAndReopenedUsedPortsReadBack) {
-    Configuration configuration;
-    NewConfigurationChoice choice;
-    choice.ConfigType = 6;
-    choice.SystemName = "Ports";
-    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
-    configuration.Options.SmsChannelOn = 0;
-    Load(configuration);
-    form->GlobalFkt->BuildNavigationTree();
-    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
-                                   [](const BoardRange& range) { return range.FirstPort == 1; });
-    ASSERT_NE(base, form->BoardRangeTable.end());
-    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
+    const int slot = LoadNewConfiguration();
+    ASSERT_GE(slot, 0);
     Open(25, slot);
     Control<QLineEdit>("EditPortBez1")->setText("Rolltor");
     Control<CheckBox>("CBoxDTMF1")->SetChecked(true);
@@ -314,10 +331,7 @@ TEST_F(PortsPage, SavedAndReopenedUsedPortsReadBack) {
     Port(1).Opt1 = 1;
     SetName(Port(1), "Panel");
 
-    const QString path = QString::fromStdString((dir / "Ports.PSTN").string());
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path));
-    Clear(form->WorkingImage);
-    ASSERT_EQ(form->OpenConfigurationFile(path), 0);
+    SaveAndReopen();
     EXPECT_STREQ(Port(0).Text, "Rolltor");
     EXPECT_EQ(Port(0).Opt2, 1);
     EXPECT_EQ(Port(0).Time, 12);
@@ -325,4 +339,40 @@ TEST_F(PortsPage, SavedAndReopenedUsedPortsReadBack) {
     EXPECT_EQ(Port(0).BoardType, 1);
     EXPECT_EQ(Port(1).Assigned, 0);
     EXPECT_STREQ(Port(1).Text, "");
+}
+
+// A port without function or channel is not stored, so its name could not be kept: the name is
+// editable only while the port is in use, a name typed then is saved and read back, and a change
+// that makes the port unused clears the name on screen instead of dropping it unseen.
+TEST_F(PortsPage, APortNameIsTypedOnlyWhereItIsKept) {
+    const int slot = LoadNewConfiguration();
+    ASSERT_GE(slot, 0);
+    Open(25, slot);
+    gui::ShowActive(page.get());
+    auto* name1 = Control<QLineEdit>("EditPortBez1");
+    auto* name2 = Control<QLineEdit>("EditPortBez2");
+    EXPECT_FALSE(name1->isEnabled()) << "no function, no channel: the port is not stored";
+    QTest::keyClicks(name1, "Verloren");
+    EXPECT_EQ(name1->text(), "");
+
+    gui::Click(Control<CheckBox>("CBoxNSL1"));
+    ASSERT_TRUE(name1->isEnabled());
+    gui::TypeInto(name1, "Rolltor");
+    Choose("CoBoxFkt2", 1);
+    ASSERT_TRUE(name2->isEnabled()) << "a function of its own";
+    gui::TypeInto(name2, "Tor frei");
+    Store();
+    ASSERT_FALSE(form->StoreError);
+    page.reset();
+
+    SaveAndReopen();
+    Open(25, slot);
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez1")->text(), "Rolltor");
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez2")->text(), "Tor frei");
+    EXPECT_TRUE(Control<QLineEdit>("EditPortBez1")->isEnabled());
+
+    gui::ShowActive(page.get());
+    gui::Click(Control<CheckBox>("CBoxNSL1"));
+    EXPECT_FALSE(Control<QLineEdit>("EditPortBez1")->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>("EditPortBez1")->text(), "") << "what the store drops is not shown";
 }

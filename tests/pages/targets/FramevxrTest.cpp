@@ -6,6 +6,7 @@
 #include "pages/targets/TargetPages.h"
 #include "shell/Globalfkt.h"
 #include "shell/PageHosting.h"
+#include "tests/pages/paths/AddressTyping.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
@@ -157,6 +158,17 @@ TEST_F(VxrPageTest, WidgetModeEditsTheAddressTextThroughOctetsAndPort) {
     Store();
     EXPECT_FALSE(form->StoreError);
     EXPECT_EQ(TextOf(Row().Address), "") << "an address left empty";
+}
+
+TEST_F(VxrPageTest, TypedAddressStaysAsTyped) {
+    StoreRow("Relay", "0.0.0.0:4000", "77");
+    Open();
+    EXPECT_EQ(addresstyping::ExpectTypedAddressesStay(page_.get()), 1);
+    addresstyping::ClickPart(Widget()->EditAdr[0]);
+    addresstyping::TypeAtFocus("192.168.1.10");
+    Store();
+    EXPECT_FALSE(form->StoreError);
+    EXPECT_EQ(TextOf(Row().Address), "192.168.1.10:4000");
 }
 
 TEST_F(VxrPageTest, AHostNameOpensInTheWidgetAsZeroOctetsWithItsPort) {

@@ -3,9 +3,13 @@
 #include "pages/paths/Frameportforwardingrecord.h"
 #include "pages/paths/Framewegipintvpn.h"
 #include "shell/Globalfkt.h"
+#include "tests/pages/paths/AddressTyping.h"
 #include "tests/pages/paths/dialogs/HostDialogFixture.h"
+#include "tests/support/QtWaitUntil.h"
 #include "widgets/ComboBox.h"
 #include "widgets/MaskEdit.h"
+
+#include <QWindow>
 
 #include <cstring>
 
@@ -33,6 +37,22 @@ protected:
         ASSERT_TRUE(Store(*dialog)) << kind.toStdString() << ": " << Messages().join("|").toStdString();
     }
 };
+
+// Every address entry of the host dialogs keeps what is typed: the DHCP server (0), port
+// forwarding (1), the VPN tunnel (2) and the alarm box (3).
+TEST_F(SavedRecordsTest, EveryHostDialogsAddressesStayAsTyped) {
+    for (const char* kind : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(kind);
+        auto dialog = Open(kind);
+        gui::ShowActive(dialog.get());
+        dialog->windowHandle()->requestActivate(); // the modal dialog over the main window
+        ASSERT_TRUE(WaitProcessingEvents([&] { return QApplication::activeWindow() == dialog.get(); }));
+        if (auto* vpn = dialog->findChild<TFrameWegIPInt_Vpn*>("VPN1")) {
+            FillStaticTunnel(vpn); // its addresses are reachable with a tunnel only
+        }
+        EXPECT_GE(addresstyping::ExpectTypedAddressesStay(dialog.get()), 1);
+    }
+}
 
 TEST_F(SavedRecordsTest, StoredDialogsReadBackAfterSaveAndOpen) {
     Fill("3", [](TFormNeutral& dialog) {
