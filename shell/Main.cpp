@@ -155,6 +155,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
     });
     BuildLayout();
     ConnectDocumentCommands();
+    ConnectServiceViewCommands();
     EnableDocumentMenus(false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::OnFocusWindowChanged);
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class HelpdeskView;
+
 class Cfg_Daten_Fkt;
 class ComboBox;
 class Edit;
@@ -163,6 +165,7 @@ public:
     void OnVxrDisconnected() override;
     void ShowRelaySessionAgain() override;
     void RestartVxrKeepAliveTimer() override;
+    void PrepareServiceJob(bool loadNumberHistory) override;
     QString RelayRegisteredText() const override;
     QString RelayDeviceConnectedText() const override;
     QString DisconnectReasonText(int slot) const override;
@@ -259,6 +262,7 @@ private:
     void DeleteSession();
     // Step 9 of the end of a job: the received configuration shown, the window hidden.
     void ShowReceivedAndHide();
+    void StopServiceView(HelpdeskView& view);
     void ContinueConnect();
     bool ReceiveChecked() const;
     bool AnyOfModes(std::initializer_list<int> modes) const;
