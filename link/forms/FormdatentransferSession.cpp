@@ -257,6 +257,8 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
         main_.ShowActiveFrame(false);
         if (view) {
             view->ViewWidget()->show();
+            main_.TreeViewHlpdsk->setVisible(true);
+            main_.TreeView->setVisible(false);
         }
         main_.SetStatusPanelText(1, main_.Texts.LockTexts[LockedState]);
         return;
