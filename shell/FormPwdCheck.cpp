@@ -6,6 +6,7 @@
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
+#include "widgets/Controls.h"
 #include "widgets/MaskEdit.h"
 
 #include <QEvent>
@@ -93,14 +94,12 @@ void TFormPwd_Check::BuildLayout(const ModeRow& row) {
     messages_ = {text("MsgKeyCodeError"), text("MsgKeyNbError"), text("MsgKeyError")};
 
     const auto label = [this](const char* name, int top) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
+        auto* l = NewControl<QLabel>(this, name);
         l->move(10, top);
         return l;
     };
     const auto edit = [this](const char* name, int top) {
-        auto* e = new MaskEdit(this);
-        e->setObjectName(name);
+        auto* e = NewControl<MaskEdit>(this, name);
         e->setGeometry(10, top, 181, 21);
         return e;
     };
@@ -137,11 +136,11 @@ void TFormPwd_Check::BuildLayout(const ModeRow& row) {
     }
 
     const int buttonsTop = key ? 106 : 58;
-    ButtonOk = new QPushButton(LangText(texts, Section, "ButtonOK", "**"), this);
-    ButtonOk->setObjectName("ButtonOk");
+    ButtonOk = NewControl<QPushButton>(this, "ButtonOk");
+    ButtonOk->setText(LangText(texts, Section, "ButtonOK", "**"));
     ButtonOk->setDefault(true);
-    ButtonAbb = new QPushButton(LangText(texts, Section, "ButtonAbb", "**"), this);
-    ButtonAbb->setObjectName("ButtonAbb");
+    ButtonAbb = NewControl<QPushButton>(this, "ButtonAbb");
+    ButtonAbb->setText(LangText(texts, Section, "ButtonAbb", "**"));
     ButtonAbb->setVisible(row.Kind != Field::KeyNumber);
     const int width = key ? KeyWidth : NarrowWidth;
     ButtonOk->setGeometry(10, buttonsTop, 85, 25);
