@@ -174,6 +174,7 @@ TEST_F(ServiceSession, LogsInShowsTheViewDisconnectsReopensAndRestoresTheConfigu
     EXPECT_EQ(form->PanelDaten->geometry().left(), 739);
     EXPECT_EQ(form->PanelDaten->width(), 170);
     EXPECT_TRUE(indicator->isVisible());
+    EXPECT_EQ(indicator->size(), QSize(16, 16)) << "the whole LED shows";
     EXPECT_FALSE(form->ProgressBarAktion->isVisible());
     QStringList phases;
     for (int i = 0; i < 4; ++i) {
