@@ -10,6 +10,7 @@
 #include "widgets/Edit.h"
 #include "service/Errormsglist.h"
 #include "service/Framehlpdsk.h"
+#include "service/LedImages.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
@@ -321,6 +322,55 @@ TEST_F(ServiceSession, SwitchingToTheDevicesConfigurationAndBack) {
     EXPECT_TRUE(form->TreeViewHlpdsk->isVisible());
     EXPECT_FALSE(form->PanelKndgesperrt->isVisible());
     EXPECT_EQ(form->ButtonChKndHlpDsk->text(), form->Texts.DefaultKndNameHlpDesk);
+}
+
+} // namespace
+
+namespace {
+
+// The history panel toggles and closes; the terminal button puts the session into its terminal state.
+TEST_F(ServiceSession, HistoryPanelAndTerminal) {
+    StartSession(DeviceWithConfiguration());
+    TFrame_HlpDsk& frame = *Frame();
+    QWidget* panel = frame.Component("PanelHistButton");
+    gui::Click(frame.Get<QPushButton>("ButtonHistorie"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(frame.Get<QLabel>("LabelHistAktion")->text(), frame.Get<QPushButton>("ButtonHistorie")->text());
+    gui::Click(frame.Get<QPushButton>("ButtonHistorie"));
+    EXPECT_FALSE(panel->isVisible());
+    gui::Click(frame.Get<QPushButton>("ButtonHistorie"));
+    gui::Click(frame.Get<QPushButton>("ButtonClose"));
+    EXPECT_FALSE(panel->isVisible());
+
+    const std::size_t before = loopback.Device->Received().size();
+    gui::Click(frame.Get<QPushButton>("ButtonTerminal"));
+    EXPECT_TRUE(WaitProcessingEvents([&] {
+        const auto frames = loopback.Device->Received();
+        return std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(before), frames.end(), [](const auto& f) {
+            return f.Group == '2' && f.Command == 'Q' && f.Payload.size() > 1 && f.Payload[0] == 5;
+        });
+    })) << "the status request with alert tracing";
+    EXPECT_EQ(Transfer()->Session()->JobKind(), 8);
+}
+
+// A service-tree node shows its panel with the console on; a grey or yellow node turns it off.
+TEST_F(ServiceSession, ServiceTreeNodesSwitchTheConsole) {
+    StartSession(DeviceWithConfiguration());
+    TFrame_HlpDsk& frame = *Frame();
+    QTreeWidget* tree = form->TreeViewHlpdsk;
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree, {"Root"});
+    const QString lines = form->Texts.TreeTexts[23];
+    auto* green = new QTreeWidgetItem(root, {"(1) " + lines});
+    auto* grey = new QTreeWidgetItem(root, {"(2) " + lines});
+    green->setData(0, LedImages::TreeImageRole, 2);
+    grey->setData(0, LedImages::TreeImageRole, 1);
+    tree->setCurrentItem(green);
+    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    tree->setCurrentItem(grey);
+    EXPECT_FALSE(frame.ButtonSim->isEnabled());
+    tree->setCurrentItem(green);
+    EXPECT_TRUE(frame.ButtonSim->isEnabled());
 }
 
 } // namespace
