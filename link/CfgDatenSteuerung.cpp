@@ -649,6 +649,29 @@ void Cfg_Daten_Fkt::SendRelayDisconnect() {
     SendVxrFrame(0);
 }
 
-void Cfg_Daten_Fkt::ServiceViewRefused(int, const QString& text, bool) {
-    Show(text);
+// A refused service request: a refused password function gives the check panels back and forgets
+// the service password (or the maintenance page's); the view shows the text in a message window.
+void Cfg_Daten_Fkt::ServiceViewRefused(int state, const QString& text, bool passwordRefused) {
+    HelpdeskView* view = host_.ServiceView();
+    if (view == nullptr) {
+        Show(text);
+        return;
+    }
+    if (state == G::HDREQ_PWD_FCT) {
+        if (passwordRefused && view->MaintenancePageOpen()) {
+            view->RefuseMaintenancePassword();
+        } else {
+            if (!passwordRefused) {
+                view->EnableSystemCheckControls(false);
+                view->EnableCommissioningControls(false);
+            }
+            view->EnableSystemCheckButtons(true);
+            view->EnableCommissioningButtons(true);
+            if (passwordRefused) {
+                view->ResetKeyLed();
+            }
+            view->ForgetServicePassword();
+        }
+    }
+    view->ShowMessageWindow(text);
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 class QLabel;
+class QWidget;
 
 // What the session, the session dispatcher and the terminal window need of the online service
 // view: the readers of the service reply records, the few controls and timers they switch and its
@@ -94,4 +95,19 @@ public:
     virtual void RefuseMaintenancePassword() = 0;
     // A message window with the text, shown without waiting.
     virtual void ShowMessageWindow(const QString& text) = 0;
+
+    // What the main window does with the view around a session.
+    virtual QWidget* ViewWidget() = 0;
+    // Every LED grey, the state images loaded again.
+    virtual void ResetView() = 0;
+    // The panel of a service-tree node, and the console controls.
+    virtual void ShowNodePanel(const QString& nodeName, int nodeIndex) = 0;
+    virtual void SetControlsEnabled(bool enable) = 0;
+    // The maintenance page runs a test (its start button shows the stop caption).
+    virtual bool MaintenanceTestRunning() const = 0;
+    // TimerWartung.
+    virtual void StopMaintenanceTimer() = 0;
+    // The main picture's visibility while the view shows.
+    virtual void SetMainImageWasVisible(bool visible) = 0;
+    virtual bool MainImageWasShown() const = 0;
 };

@@ -323,6 +323,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
         ApplyAlarmBoxLayout();
     }
     connect(Get<QCheckBox>("CheckBox1"), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    ConnectSessionButtons();
 }
 
 TFrame_HlpDsk::~TFrame_HlpDsk() {

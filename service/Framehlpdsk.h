@@ -135,9 +135,9 @@ public:
     void SetLed(QLabel* image, int index) const;
 
     // Node panel and command enabling.
-    void ShowNodePanel(const QString& nodeName, int nodeIndex);
+    void ShowNodePanel(const QString& nodeName, int nodeIndex) override;
     void EnableCommands(bool enable) override;
-    void SetControlsEnabled(bool enable);
+    void SetControlsEnabled(bool enable) override;
     void EnableCommissioningOptions();
     void ShowAreaRows(bool show);
     void ShowRemoteCfgLed();
@@ -296,6 +296,12 @@ public:
     void ForgetServicePassword() override;
     bool MaintenancePageOpen() const override { return MaintenancePage != nullptr; }
     void RefuseMaintenancePassword() override;
+    QWidget* ViewWidget() override { return this; }
+    void ResetView() override;
+    bool MaintenanceTestRunning() const override;
+    void StopMaintenanceTimer() override;
+    void SetMainImageWasVisible(bool visible) override { MainImageWasVisible = visible; }
+    bool MainImageWasShown() const override { return MainImageWasVisible; }
 
 private:
     void BuildComponents();
@@ -303,6 +309,7 @@ private:
     void ReadTexts();
     void ReadSignalBarSettings();
     void BuildTimers();
+    void ConnectSessionButtons();
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;

@@ -28,16 +28,6 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-// Session start and end.
-void TFrame_HlpDsk::StartTransferAnimation() {}
-void TFrame_HlpDsk::TimerHlpDskTrafficTimer() {}
-void TFrame_HlpDsk::ButtonTrennenClick() {}
-void TFrame_HlpDsk::ButtonTerminalClick() {}
-void TFrame_HlpDsk::ButtonHistorieClick() {}
-void TFrame_HlpDsk::ButtonCloseClick() {}
-void TFrame_HlpDsk::ButtonAbbruchClick() {}
-void TFrame_HlpDsk::RestoreMainLayout() {}
-
 // Reply records.
 void TFrame_HlpDsk::ShowSystemInfo(std::span<const std::uint8_t>, int, const QString&, const QString&, int) {}
 void TFrame_HlpDsk::ShowDataAccessInfo(std::span<const std::uint8_t>) {}
@@ -190,14 +180,6 @@ void TFrame_HlpDsk::RestoreCaption() {
 void TFrame_HlpDsk::SetViewEnabled(bool enable) {
     setEnabled(enable);
     host_.ServiceTree()->setEnabled(enable);
-}
-
-void TFrame_HlpDsk::StartTrafficTimer() {
-    TimerHlpDskTraffic->Enable();
-}
-
-void TFrame_HlpDsk::StopTrafficTimer() {
-    TimerHlpDskTraffic->Disable();
 }
 
 bool TFrame_HlpDsk::DisconnectCaptionShown() const {

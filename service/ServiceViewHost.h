@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
 struct ConfigImage;
 struct OptionBlock;
 class HelpdeskView;
@@ -40,6 +45,30 @@ public:
     // The first occurrence of a two-character placeholder such as "%1" replaced.
     virtual QString ReplacePlaceholder(const QString& text, const QString& placeholder,
                                        const QString& replacement) const = 0;
+    // The main window's session dispatcher.
+    virtual void SessionCommand(int action, int subCode, int flag, const QStringList& texts) = 0;
+    // The status panel: the data panel with its progress bar, action label and transfer pictures 1
+    // and 2, and the action label's idle text.
+    virtual QFrame* DataPanel() = 0;
+    virtual QProgressBar* ActionProgressBar() = 0;
+    virtual QLabel* ActionLabel() = 0;
+    virtual QWidget* TransferImage(int number) = 0;
+    virtual QString IdleActionText() const = 0;
+    virtual QTreeWidget* NavigationTree() = 0;
+    // ButtonChKndHlpDsk.
+    virtual QPushButton* CustomerSwitchButton() = 0;
+    // Session start and end of the main window.
+    virtual void OpenHelpdeskView() = 0;
+    virtual void LeaveHelpdeskView(int code) = 0;
+    virtual bool ServiceCentreMenuVisible() const = 0;
+    // The flag that keeps Save and Back disabled while a session runs.
+    virtual void SetKeepSaveBackDisabled(bool keep) = 0;
+    // The configuration parked at the session start comes back (or the document closes when none
+    // was open), then the customer lock as the unlock entry allows.
+    virtual void RestoreParkedConfiguration() = 0;
+    virtual void EnableMainCommands(bool enable) = 0;
+    // The configuration page shows again, with the navigation tree when a configuration is open.
+    virtual void ShowConfigurationView() = 0;
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
 };

@@ -170,6 +170,7 @@ TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine
     });
     BuildLayout();
     ConnectDocumentCommands();
+    ConnectServiceViewCommands();
     EnableDocumentMenus(false);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::OnFocusWindowChanged);
 
@@ -311,8 +312,12 @@ void TMainForm::BuildPanels(QWidget* central) {
     PanelDaten = NewControl<QFrame>(central, "PanelDaten");
     LabelAktionText = NewControl<QLabel>(PanelDaten, "LabelAktionText");
     LabelDataSize = NewControl<QLabel>(PanelDaten, "LabelDataSize");
-    NewControl<QLabel>(PanelDaten, "ImageTrf1");
-    NewControl<QLabel>(PanelDaten, "ImageTrf2");
+    // The service session's traffic indicator, one LED picture each.
+    for (const char* name : {"ImageTrf1", "ImageTrf2"}) {
+        QLabel* picture = NewControl<QLabel>(PanelDaten, name);
+        picture->setGeometry(4, name[8] == '1' ? 4 : 22, 16, 16);
+        picture->setVisible(false);
+    }
     ProgressBarAktion = NewControl<QProgressBar>(PanelDaten, "ProgressBarAktion");
     LabelAktionText->setGeometry(4, 2, 200, 16);
     LabelDataSize->setGeometry(210, 2, 86, 16);

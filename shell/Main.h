@@ -3,6 +3,7 @@
 #include "codec/CodecContext.h"
 #include "common/TraceLog.h"
 #include "link/SessionHost.h"
+#include "link/SessionTimer.h"
 #include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
@@ -281,6 +282,31 @@ public:
     void SetHelpContext(int context) override { HelpContext = context; }
     void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) override;
     void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) override;
+    QString IdleActionText() const override;
+    QTreeWidget* NavigationTree() override { return TreeView; }
+    QPushButton* CustomerSwitchButton() override { return ButtonChKndHlpDsk; }
+    bool ServiceCentreMenuVisible() const override;
+    void SetKeepSaveBackDisabled(bool keep) override { DoNotEnableSaveBack = keep; }
+    void RestoreParkedConfiguration() override;
+    void EnableMainCommands(bool enable) override;
+    void ShowConfigurationView() override;
+
+    // The online service view: started by the Service button (or, without sender, by the transfer
+    // window and the service center), created or reset with its transfer window, switched against
+    // the device's configuration, and ended.
+    void BitBtnHlpDskClick(QObject* sender = nullptr);
+    void OpenHelpdeskView() override;
+    void ButtonChKndHlpDskClick();
+    void TreeViewHlpdskChange(QTreeWidgetItem* node);
+    void TreeViewHlpdskChanging(QTreeWidgetItem* node, bool& allowChange);
+    void LeaveHelpdeskView(int code) override;
+    // Creates the service view; set by the program, which links the view's library.
+    static inline HelpdeskView* (*MakeHelpdeskView)(TMainForm&) = nullptr;
+    // The clock of the session end's wait; a test sets its own.
+    SessionClock* ServiceClock = nullptr;
+    SessionClock& ViewClock();
+    // The BSI (kind 2) and AES (kind 3) key entry of a key job.
+    void RunTransmissionKeyEntry(int kind);
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
@@ -415,8 +441,11 @@ public:
     bool ModalTransfer = false;
     // Creates the terminal window; set by the program, which links the window's library.
     static inline TerminalWindow* (*MakeTerminalWindow)(TMainForm&) = nullptr;
-    // Runs the password dialog modally with its mode and texts; set where the dialog is linked.
-    static inline void (*ShowPasswordCheck)(TMainForm&, const QString& mode, const QStringList& texts) = nullptr;
+    // Runs the password dialog modally with its mode and texts (number, text 1, text 2); a test
+    // installs its own.
+    static void RunPasswordCheck(TMainForm& form, const QString& mode, const QStringList& texts);
+    static inline void (*ShowPasswordCheck)(TMainForm&, const QString& mode, const QStringList& texts) =
+        RunPasswordCheck;
     // The communication server: started when none runs, closed only when this program started it.
     void StartServer();
     void StopServer();
@@ -514,6 +543,7 @@ private:
     void ShutDown();
     void OnFocusWindowChanged(class QWindow* window);
     void ConnectDocumentCommands();
+    void ConnectServiceViewCommands();
     void OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ReturnTreeToShownPage(QTreeWidgetItem* shown);
     void CreateFrame(const PageRequest& request);
@@ -536,6 +566,8 @@ private:
     QPointer<PageFrame> activeFrame_;
     PageRequest activeRequest_;
     QString saveDialogFilter_;
+    bool serviceTreeGuard_ = false;
+    std::unique_ptr<SessionClock> viewClock_;
 };
 
 // The application's one main window.

@@ -221,7 +221,8 @@ void CloseConnectionWindows(TMainForm& form, const Request&) {
     }
     DeleteWindow(form.ConversionCenterWindow);
     form.DeleteTerminalForm();
-    DeleteWindow(form.ServiceViewWindow);
+    // The view is never the caller here; its end restores the main window's layout at once.
+    delete std::exchange(form.ServiceViewWindow, nullptr);
     TransferWindow* transfer = form.DatTransferWindow;
     if (transfer && transfer->Connected() && transfer->OkEnabled() && !transfer->DisconnectEnabled()) {
         if (transfer->Session()) {

@@ -68,4 +68,7 @@ public:
     // text shown for a chosen file that does not exist.
     virtual QString ChooseProgrammeFile() = 0;
     virtual QString MissingFileText() const = 0;
+    // The service job of the service view: its choice, the number list (when asked) and the
+    // controls laid out for it, or the relay display while a relay connection is up.
+    virtual void PrepareServiceJob(bool loadNumberHistory) = 0;
 };

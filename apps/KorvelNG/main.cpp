@@ -5,6 +5,7 @@
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "report/Formreport.h"
+#include "service/Framehlpdsk.h"
 #include "servicecenter/FormConversionCenter.h"
 #include "shell/Main.h"
 #include "shell/ProgramEntry.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
     TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
         return new TFormDatTransfer(main, mode);
+    };
+    TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
+        auto* frame = new TFrame_HlpDsk(main, main.centralWidget());
+        main.HelpdeskFrame = frame;
+        return frame;
     };
     TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
         return TFormConversion_Center::Open(main);

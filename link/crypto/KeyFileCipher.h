@@ -41,6 +41,8 @@ inline constexpr std::uint16_t CrcStart = 0xFFFF;
 
 // Mask over each key word of a key block, from a key file or typed in; the device removes it again.
 inline constexpr std::uint32_t KeyWordMask = 0x5A3C96E1u;
+// Mask over each byte of a typed-in AES key; the device removes it again.
+inline constexpr std::uint8_t KeyByteMask = 0xC3u;
 
 // Default of the setting that stands in for the password digest when the password is empty.
 inline constexpr std::string_view DefaultKey = "KorvelNG-Keyfile-v01";

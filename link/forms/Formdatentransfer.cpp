@@ -1049,3 +1049,24 @@ void TFormDatTransfer::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+void TFormDatTransfer::PrepareServiceJob(bool loadNumberHistory) {
+    OpeningMode = ModeService;
+    RadioButtonHlpDsk->setChecked(true);
+    const auto ini = IniCache::Get(main_.SettingsFilePath());
+    main_.NumbersFromConfiguration = NumberOr(ini->ReadString("System", "RufNrCfg", "0"), 0) != 0;
+    if (loadNumberHistory) {
+        LoadNumberHistory();
+    }
+    if (RadioButtonVXR->isChecked() && ButtonVerbTrennen->isEnabled()) {
+        ShowVxrMode(true);
+        HelpdeskView* view = main_.ServiceViewWindow;
+        if (view && view->IsShown()) {
+            GroupBoxAktion->setVisible(false);
+            LAllgAktionTxt->setText(Text("MsgCaptionHlpdesk"));
+            LAllgAktionTxt->setVisible(true);
+        }
+        return;
+    }
+    UpdateJobControls();
+}

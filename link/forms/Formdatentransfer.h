@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class HelpdeskView;
+
 class Cfg_Daten_Fkt;
 class ComboBox;
 class Edit;
@@ -168,6 +170,7 @@ public:
     int Job() const override { return OpeningMode; }
     void SetJob(int job) override { OpeningMode = job; }
     void RestartVxrKeepAliveTimer() override;
+    void PrepareServiceJob(bool loadNumberHistory) override;
     QString RelayRegisteredText() const override;
     QString RelayDeviceConnectedText() const override;
     QString DisconnectReasonText(int slot) const override;
@@ -265,6 +268,7 @@ private:
     void DeleteSession();
     // Step 9 of the end of a job: the received configuration shown, the window hidden.
     void ShowReceivedAndHide();
+    void StopServiceView(HelpdeskView& view);
     void ContinueConnect();
     bool ReceiveChecked() const;
     bool AnyOfModes(std::initializer_list<int> modes) const;

@@ -177,11 +177,7 @@ void TFormDatTransfer::ResetAfterLinkEnd(int code) {
     StartFailed = true;
     HelpdeskView* view = main_.ServiceViewWindow;
     if (OpeningMode == ModeService && view && view->IsShown()) {
-        view->StopTrafficTimer();
-        if (!isVisible()) {
-            view->SetViewEnabled(true);
-            view->EnableCommands(false);
-        }
+        StopServiceView(*view);
     }
     if (OpeningMode == ModeService || OpeningMode == ModeProviders) {
         return;
@@ -190,6 +186,38 @@ void TFormDatTransfer::ResetAfterLinkEnd(int code) {
         LAllgAktionTxt->setVisible(false);
     }
     main_.HideDataPanel();
+}
+
+// The shown service view at the end of its connection: indicator and beep stopped, the commands
+// off, and a running check step given up.
+void TFormDatTransfer::StopServiceView(HelpdeskView& view) {
+    view.StopTrafficTimer();
+    if (view.BeepTimerRunning()) {
+        view.StopBeepTimer();
+        view.CloseConfirmDialog();
+    }
+    if (!isVisible()) {
+        if (view.MaintenanceRunning()) {
+            ShowBox(Text("MsgAbbruchWartung"));
+        }
+        view.SetViewEnabled(true);
+        view.RestoreCaption();
+        view.EnableCommands(false);
+    }
+    if (auto* picture = main_.PanelDaten->findChild<QLabel*>("ImageTrf1")) {
+        view.ShowLedImage(*picture, 1);
+    }
+    main_.LabelAktionText->setText(Text("MsgAktionTxt"));
+    if (view.CommissioningPanelShown()) {
+        view.EnableCommissioningControls(false);
+        view.ResetKeyLed();
+        view.StopKeyChangeTimer();
+        view.EnableCommissioningButtons(true);
+    }
+    if (view.SystemCheckPanelShown()) {
+        view.EnableSystemCheckControls(false);
+        view.ResetKeyLed();
+    }
 }
 
 void TFormDatTransfer::CmAbbruchDat(int result) {
@@ -211,20 +239,32 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
         }
         session_->SetJobKind(JobService);
         session_->SetLinkAlive(false);
-        if (HelpdeskView* view = main_.ServiceViewWindow) {
+        HelpdeskView* view = main_.ServiceViewWindow;
+        if (view) {
             view->EnableCommands(true);
+            view->StartTransferAnimation();
         }
         main_.SessionCommand(ActionHideTransfer);
         if (main_.WorkingImage.SystemName[0] != '\0') {
+            main_.ButtonChKndHlpDsk->setText(main_.Texts.DefaultKndNameHlpDesk);
             main_.ButtonChKndHlpDsk->setVisible(true);
             for (QTreeWidget* tree : {main_.TreeView, main_.TreeViewHlpdsk}) {
                 tree->resize(tree->width(), ServiceTreeHeight);
             }
         }
+        if (view) {
+            view->FlagLinesByFunction();
+            view->CollectNslTargets();
+        }
         LogLine("--> HDREQ_SYSTEM_INFO");
         session_->SendHelpdeskRequest(G::HDREQ_SYSTEM_INFO, 0, 0);
         RichEditVerbInfos->clear();
         main_.ShowActiveFrame(false);
+        if (view) {
+            view->ViewWidget()->show();
+            main_.TreeViewHlpdsk->setVisible(true);
+            main_.TreeView->setVisible(false);
+        }
         main_.SetStatusPanelText(1, main_.Texts.LockTexts[LockedState]);
         return;
     }
@@ -335,7 +375,13 @@ void TFormDatTransfer::EndSession(int kind) {
         sessionUserAbort_ = true;
     }
     HelpdeskView* view = main_.ServiceViewWindow;
-    if (OpeningMode == ModeService && view && !view->IsShown()) {
+    if (OpeningMode == ModeService && view && view->IsShown()) {
+        const bool idle = !isVisible() || kind == 1;
+        if (idle || !session_) {
+            view->RestoreCaption();
+        }
+        view->EnableConnectionButtons(idle);
+    } else if (OpeningMode == ModeService && view) {
         GroupBoxAktion->setVisible(true);
         LAllgAktionTxt->setVisible(false);
     }
@@ -435,6 +481,7 @@ void TFormDatTransfer::TimerCtrlTimer() {
         HelpdeskView* view = main_.ServiceViewWindow;
         if (view) {
             view->EnableCommands(false);
+            view->ButtonTrennenClick();
         }
         main_.GlobalFkt->EnableMainCommands(true);
         // A shown service view ends the session from its disconnect; before it is shown (while the
@@ -733,6 +780,9 @@ void TFormDatTransfer::PrepareNumberEntry() {
 // The window hides; the session and its relay connection stay.
 void TFormDatTransfer::ButtonBackgroundClick() {
     EnableMainWindow();
+    if (HelpdeskView* view = main_.ServiceViewWindow; view && view->IsShown()) {
+        view->EnableConnectionButtons(true);
+    }
     RichEditVerbInfos->clear();
     hide();
 }

@@ -116,6 +116,17 @@ public:
     bool MaintenancePageOpen() const override { return false; }
     void RefuseMaintenancePassword() override { Calls << "RefuseMaintenancePassword"; }
     void ShowMessageWindow(const QString& text) override { Calls << "ShowMessageWindow:" + text; }
+    QWidget* ViewWidget() override { return nullptr; }
+    void ResetView() override { Calls << "ResetView"; }
+    void ShowNodePanel(const QString& name, int index) override {
+        Calls << QString("ShowNodePanel:%1:%2").arg(name).arg(index);
+    }
+    void SetControlsEnabled(bool enable) override { Calls << QString("SetControlsEnabled:%1").arg(enable); }
+    bool MaintenanceTestRunning() const override { return false; }
+    void StopMaintenanceTimer() override { Calls << "StopMaintenanceTimer"; }
+    void SetMainImageWasVisible(bool visible) override { ImageWasVisible = visible; }
+    bool MainImageWasShown() const override { return ImageWasVisible; }
+    bool ImageWasVisible = false;
 };
 
 // The main window's side: every display call is recorded in one list of events, in order.

@@ -85,6 +85,7 @@ public:
     void RestartVxrKeepAliveTimer() override { calls_ << "RestartVxrKeepAliveTimer"; }
     QString ChooseProgrammeFile() override { return ProgrammeFile; }
     QString MissingFileText() const override { return "Datei fehlt"; }
+    void PrepareServiceJob(bool loadNumberHistory) override { Record("PrepareServiceJob", loadNumberHistory); }
 
 private:
     void Record(const char* name, int value) { calls_ << QString("%1:%2").arg(name).arg(value); }

@@ -381,7 +381,7 @@ TEST_F(SessionDispatcher, HelpdeskAccessOpensThePasswordDialogWhileTheLinkIsUp) 
     form->AskHelpdeskAccess(5, 6, 1);
     Session().SetLinkAlive(false);
     form->AskHelpdeskAccess(7, 8, 0);
-    TMainForm::ShowPasswordCheck = nullptr;
+    TMainForm::ShowPasswordCheck = TMainForm::RunPasswordCheck;
     EXPECT_EQ(passwordDialogs, (QStringList{"8:12,34,", "9:5,6,"}));
 }
 

@@ -71,6 +71,8 @@ void AnswerHelpdesk(SimulatedDevice& device, const ReceivedFrame& frame) {
         device.Send('2', 'q', record);
     } else if (p[0] == 4 && p.size() >= 3) { // HDREQ_TEXT
         device.Send('2', 'q', TextReply(options, p[1], p[2]));
+    } else if (p[0] == 2 && options.PasswordFunctionAnswer != 0) { // HDREQ_PWD_FCT
+        device.Send('1', options.PasswordFunctionAnswer, {});
     } else if (p[0] == 5 && p.size() >= 2 && p[1] == 1 && options.EndsServiceOnStatus) {
         device.Send('2', 'u', {});
     } else if (p[0] == 12) { // HDREQ_ZAJ_MESS

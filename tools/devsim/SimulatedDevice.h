@@ -85,6 +85,7 @@ struct DeviceOptions {
     std::uint8_t SystemInfoFlags = 1;
     int TextsPerReply = 40;
     bool EndsServiceOnStatus = false; // '2' 'u' after the status start
+    std::uint8_t PasswordFunctionAnswer = 0; // '2' 'Q' type 2: 'b', 'c' or 'd' in answer (0: none)
     std::uint8_t KeyResult = 1;       // the '2' 's' answer to a key check; a key store gets '1' 'b'
     std::vector<std::uint8_t> ProviderAnswer = std::vector<std::uint8_t>(179, 0); // the '2' 't' payload
     // '2' 'Q' type 12 (a ZAJ measurement) gets BSTAT_ACK, then this '2' 'q' payload when not empty.

@@ -10,15 +10,21 @@
 //   devsim serial [SERIAL]                one device on a serial cable to the server, and
 //   devsim direct-serial [SERIAL]         to the configuration program: the far end of a new
 //                                          pseudo-terminal, whose port path is printed
+// A direct device serves the configuration image of the file DEVSIM_IMAGE (as the program writes
+// Konfig.bin) and names configuration type DEVSIM_TYPE in its identification.
 
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceLoad.h"
+#include "tools/devsim/DirectStore.h"
 #include "tools/devsim/IsdnLine.h"
 #include "tools/devsim/SimulatedDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -36,6 +42,16 @@ int Usage() {
 devsim::DeviceOptions Device(int argc, char** argv, int serialArgument, bool direct = false) {
     devsim::DeviceOptions options;
     options.Direct = direct;
+    if (const char* image = std::getenv("DEVSIM_IMAGE"); direct && image) {
+        std::ifstream file(image, std::ios::binary);
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        options.Data = store;
+    }
+    if (const char* type = std::getenv("DEVSIM_TYPE"); direct && type) {
+        options.Identity.TypeId = 0x0000B000u | (static_cast<std::uint32_t>(std::atoi(type)) & 0xFF);
+        options.Identity.Structure = 6;
+    }
     if (argc > serialArgument) {
         options.Identity.Serial = argv[serialArgument];
     }
