@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int ActionCloseViews = 7;
+constexpr int RelayResumeService = 1; // the service kind of ResumeRelaySession
 constexpr int ActionServiceEnd = 19;
 constexpr int LeaveWaitMs = 500;
 constexpr int FullTreeHeight = 620;
@@ -88,6 +89,9 @@ void TMainForm::RunTransmissionKeyEntry(int kind) {
 }
 
 void TMainForm::BitBtnHlpDskClick(QObject* sender) {
+    if (sender == BitBtnHlpDsk && ResumeRelaySession(RelayResumeService)) {
+        return;
+    }
     SessionCommand(ActionCloseViews);
     GlobalFkt->StopAnnouncementPlayback();
     if (ServiceViewWindow == nullptr) {

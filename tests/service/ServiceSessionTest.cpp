@@ -4,6 +4,7 @@
 #include "common/LanguageTexts.h"
 #include "link/Cfgdatenfkt.h"
 #include "link/ManualSessionClock.h"
+#include "link/proto/Geraetebefehle.h"
 #include "link/forms/Formdatentransfer.h"
 #include "model/FieldText.h"
 #include "shell/ImageText.h"
@@ -141,6 +142,14 @@ protected:
         ASSERT_TRUE(WaitProcessingEvents([&] {
             return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
         }));
+        // The texts are asked for once the start's configuration read (job 23) has ended.
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
+                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
+            });
+        }));
+        ASSERT_EQ(window->Session()->JobKind(), 6);
     }
     bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
     QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
