@@ -178,6 +178,9 @@ void HayesModem::EventThread() {
         }
         const int got = port_.ReadWithin(receiveBuffer_, static_cast<int>(BufferSize) - 1, wait);
         if (got == CommPort::ReadStopped) {
+            if (port_.HungUp()) {
+                OnHangUp();
+            }
             break;
         }
         if (got == CommPort::ReadAborted) {
@@ -259,6 +262,18 @@ void HayesModem::HandleAbort() {
     }
     ServerLog("Modem: Ereignis $%x\n", unsigned(ModemDsrOn));
     port_.SetDtr(true);
+}
+
+// The port hung up (the modem's line dropped, its adapter unplugged): a call ends as with a
+// lost carrier and the modem takes no more dial orders.
+void HayesModem::OnHangUp() {
+    std::lock_guard guard(lock_);
+    ServerLog("Modem: Schnittstelle getrennt, Status %d\n", step_.load());
+    if (step_ > 9 && connectionId_ != -1) {
+        gLineConnectionTable.EndConnection(connectionId_, CarrierLost);
+        connectionId_ = -1;
+    }
+    step_ = 4;
 }
 
 void HayesModem::LeaveCall() {
