@@ -1,5 +1,7 @@
 // Arbitrary bytes as a settings file and as a language file: every section and key is read
-// back, one value is written and the file read again.
+// back (the values of the first keys only: each look-up walks the file), one value is written and
+// the file read again. The file lies in memory (/dev/shm) where there is one: the writer's sync to
+// disk would hold each input for a disk write.
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 
@@ -13,11 +15,16 @@
 namespace {
 
 std::filesystem::path gFile;
+constexpr int KeysReadBack = 64;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "korvel-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+    std::string folder = (base / "korvel-fuzz-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         std::abort();
     }
@@ -34,8 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
         IniFile ini(gFile);
+        int keys = 0;
         for (const std::string& section : ini.ReadSections()) {
             for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+                if (++keys > KeysReadBack) {
+                    break;
+                }
                 ini.ReadInteger(section, key, 0);
                 ini.ReadBool(section, key, false);
                 ini.ValueExists(section, key);
