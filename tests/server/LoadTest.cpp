@@ -3,6 +3,7 @@
 // again afterwards.
 
 #include "server/DeviceConnectionList.h"
+#include "server/LineConnectionTable.h"
 #include "tests/server/LoopbackSupport.h"
 #include "tools/devsim/DeviceLoad.h"
 
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,92 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= idleThreads; }, 10s)) << ThreadCount() << " > " << idleThreads;
     // The calls' records (more than 40 KB each) would add megabytes if they stayed.
     EXPECT_LT(HeapInUse(), idleHeap + 1024 * 1024) << "heap back near idle: " << HeapInUse() << " vs " << idleHeap;
+}
+
+// A device port that takes every call and never answers, until the object goes.
+class MuteDevices {
+public:
+    MuteDevices()
+        : thread_([this] {
+              while (running_) {
+                  const int socket = listener_.Accept(20);
+                  if (socket >= 0) {
+                      sockets_.push_back(socket);
+                  }
+              }
+              for (const int socket : sockets_) {
+                  ::close(socket);
+              }
+          }) {}
+    ~MuteDevices() {
+        running_ = false;
+        thread_.join();
+    }
+    MuteDevices(const MuteDevices&) = delete;
+    MuteDevices& operator=(const MuteDevices&) = delete;
+    std::string Dial() const { return "127.0.0.1:" + std::to_string(listener_.Port()); }
+
+private:
+    PeerListener listener_;
+    std::atomic<bool> running_{true};
+    std::vector<int> sockets_;
+    std::thread thread_;
+};
+
+// Clients that dial again while their dial runs, hang up or just go in the middle of a dial, and
+// dial a port where nothing listens again and again: at no time more calls than the connection
+// table holds, one record per client at most, and none left at the end.
+TEST_F(ServerLoopback, ClientsThatDialAgainAndGoMidDialLeaveNoRecordAndNeverPassTheTable) {
+    Start("/p");
+    MuteDevices devices;
+    std::uint16_t refusing = 0;
+    {
+        PeerListener closed; // bound, then closed: nothing listens on its port
+        refusing = closed.Port();
+    }
+    std::atomic<bool> sampling{true};
+    std::atomic<int> mostIds{0};
+    std::atomic<int> mostRecords{0};
+    std::thread sampler([&] {
+        while (sampling) {
+            mostIds = std::max(mostIds.load(), LineIdsInUse());
+            mostRecords = std::max(mostRecords.load(), gDeviceConnectionList.CountConnections());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    // Two rounds within the table, where every dial is taken; a last one beyond it.
+    constexpr int Clients = 40;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const bool beyond = round == 2;
+        std::vector<Peer> clients;
+        for (int i = 0; i < (beyond ? Clients : 24); ++i) {
+            clients.push_back(Control());
+            clients.back().Send("ATDT" + devices.Dial() + "\r\n");
+        }
+        for (std::size_t i = 0; i < clients.size() && !beyond; ++i) {
+            if (i % 2 == 0) {
+                clients[i].Send("ATDT" + devices.Dial() + "\r\nATDT" + devices.Dial() + "\r\n");
+                EXPECT_NE(clients[i].ReadUntil("ERROR\r\n").find("ERROR\r\n"), std::string::npos)
+                    << "no second dial while one runs";
+                clients[i].Send("ATH\r\n");
+            }
+        }
+        clients.clear();
+        Peer again = Control();
+        for (int dial = 0; dial < 10; ++dial) {
+            again.Send("ATDT127.0.0.1:" + std::to_string(refusing) + "\r\n");
+            EXPECT_NE(again.ReadUntil("CONNECT_FAIL").find("CONNECT_FAIL"), std::string::npos) << dial;
+            again.Take();
+        }
+    }
+    EXPECT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == 0; }, 20s))
+        << gDeviceConnectionList.CountConnections() << " records left";
+    EXPECT_TRUE(WaitUntil([] { return LineIdsInUse() == 0; }, 20s)) << LineIdsInUse() << " ids left";
+    sampling = false;
+    sampler.join();
+    EXPECT_LE(mostIds.load(), LineConnectionTable::Capacity);
+    EXPECT_LE(mostRecords.load(), Clients + 1);
 }
 
 } // namespace
