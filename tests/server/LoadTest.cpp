@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <malloc.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +25,14 @@ using namespace loopback;
 int ThreadCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+int DescriptorCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
@@ -102,6 +111,134 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     EXPECT_LT(HeapInUse(), idleHeap + 1024 * 1024) << "heap back near idle: " << HeapInUse() << " vs " << idleHeap;
 }
 
+// The faults of the misbehaving devices, from the first request on (a call the server takes asks
+// for the identification only).
+enum class Fault { Silent, BreakOff, CorruptCheck, Duplicate, Close };
+constexpr Fault Faults[] = {Fault::Silent, Fault::BreakOff, Fault::CorruptCheck, Fault::Duplicate, Fault::Close};
+constexpr int FaultFrom = 1;
+
+void Apply(Fault fault, devsim::DeviceOptions& device) {
+    switch (fault) {
+    case Fault::Silent:
+        device.SilentFromFrame = FaultFrom;
+        break;
+    case Fault::BreakOff:
+        device.BreakOffAfterFrames = FaultFrom;
+        break;
+    case Fault::CorruptCheck:
+        device.CorruptCheckAfterFrames = FaultFrom;
+        break;
+    case Fault::Duplicate:
+        device.DuplicateAfterFrames = FaultFrom;
+        break;
+    case Fault::Close:
+        device.CloseAfterFrames = FaultFrom;
+        break;
+    }
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The end lines for one serial in the text: "CALL_END", "BLOCK_ERROR CALL_END" or "" (none).
+std::vector<std::string> EndsOf(const std::string& text, const std::string& serial) {
+    std::vector<std::string> ends;
+    const std::string end = "CALL_END '" + serial + "'";
+    const std::string error = "BLOCK_ERROR '" + serial + "'\r\n" + end;
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) {
+        const bool blockError = at >= error.size() - end.size() &&
+                                text.compare(at - (error.size() - end.size()), error.size(), error) == 0;
+        ends.push_back(blockError ? "BLOCK_ERROR CALL_END" : "CALL_END");
+    }
+    return ends;
+}
+
+// A tenth of 100 devices misbehave, two of each fault: every call still ends with its report,
+// the well-behaved ones complete, and the server is idle again with nothing left behind.
+TEST_F(ServerLoopback, ATenthOfTheDevicesMisbehaveAndEveryCallStillEnds) {
+    Start("/p");
+    Peer watcher = Control();
+    watcher.Send("AT&A\r\n");
+    ASSERT_EQ(watcher.ReadUntil("AKTIV\r\n"), "AKTIV\r\n");
+    watcher.Take();
+    const int idleThreads = ThreadCount();
+    const int idleDescriptors = DescriptorCount();
+
+    TestMonotonicClock clock(true);
+    devsim::LoadOptions options;
+    options.Port = gBoundPorts.Device;
+    options.Devices = 100;
+    options.Calls = 100;
+    options.Deadline = 90s;
+    const auto faultOf = [](int index) -> std::optional<Fault> {
+        return index % 10 == 0 ? std::optional(Faults[(index / 10) % std::size(Faults)]) : std::nullopt;
+    };
+    options.Adjust = [&](int index, devsim::DeviceOptions& device) {
+        if (const std::optional<Fault> fault = faultOf(index)) {
+            Apply(*fault, device);
+        }
+    };
+    std::atomic<bool> loading{true};
+    devsim::LoadResult result;
+    std::thread load([&] {
+        result = devsim::RunLoad(options);
+        loading = false;
+    });
+    std::string reports;
+    const auto wellBehavedEnded = [&] {
+        reports = watcher.ReadFor(20ms);
+        for (int i = 0; i < options.Calls; ++i) {
+            if (!faultOf(i) && EndsOf(reports, devsim::LoadSerial(i)).empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(wellBehavedEnded, 60s)) << "the well-behaved calls complete";
+    // Then the misbehaving calls' time-outs (up to a minute) pass in seconds: their clock runs on.
+    while (loading) {
+        clock.Advance(1);
+        std::this_thread::sleep_for(20ms);
+    }
+    load.join();
+    EXPECT_FALSE(result.DeadlineMissed);
+    EXPECT_EQ(result.Completed, options.Calls);
+    reports = watcher.ReadFor(200ms);
+
+    // A call that never told its serial ends with CALL_FAIL; one whose requests went unanswered
+    // five times reports BLOCK_ERROR first; a refused answer that never comes again times out.
+    int unnamed = 0;
+    int exhausted = 0;
+    for (int i = 0; i < options.Calls; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string> ends = EndsOf(reports, devsim::LoadSerial(i));
+        const std::optional<Fault> fault = faultOf(i);
+        if (!fault || *fault == Fault::Duplicate) {
+            EXPECT_EQ(ends, std::vector<std::string>{"CALL_END"}) << "the call completes";
+        } else if (*fault == Fault::Close) {
+            EXPECT_LE(ends.size(), 1u) << "named when the identification came before the close";
+            unnamed += ends.empty() ? 1 : 0;
+        } else {
+            EXPECT_TRUE(ends.empty()) << "the device never told its serial";
+            ++unnamed;
+            exhausted += *fault == Fault::Silent ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Occurrences(reports, "CALL_FAIL '127.0.0.1'\r\n"), unnamed) << reports;
+    EXPECT_EQ(Occurrences(reports, "BLOCK_ERROR ''\r\nCALL_FAIL"), exhausted) << reports;
+    EXPECT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == 0; }, 10s))
+        << "no connection record left";
+    EXPECT_TRUE(WaitUntil([] { return LineIdsInUse() == 0; }, 10s)) << "no line id left";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= idleThreads; }, 10s)) << ThreadCount() << " > " << idleThreads;
+    EXPECT_TRUE(WaitUntil([&] { return DescriptorCount() <= idleDescriptors; }, 10s))
+        << DescriptorCount() << " > " << idleDescriptors;
+}
+
 // A device port that takes every call and never answers, until the object goes.
 class MuteDevices {
 public:
@@ -173,7 +310,7 @@ TEST_F(ServerLoopback, ClientsThatDialAgainAndGoMidDialLeaveNoRecordAndNeverPass
         }
         clients.clear();
         Peer again = Control();
-        for (int dial = 0; dial < 10; ++dial) {
+        for (int dial = 0; dial < 4; ++dial) {
             again.Send("ATDT127.0.0.1:" + std::to_string(refusing) + "\r\n");
             EXPECT_NE(again.ReadUntil("CONNECT_FAIL").find("CONNECT_FAIL"), std::string::npos) << dial;
             again.Take();

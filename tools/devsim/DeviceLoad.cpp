@@ -24,6 +24,9 @@ bool PlaceCall(LoadState& load, int index) {
     DeviceOptions options = load.Options.Device;
     options.Identity.Serial = LoadSerial(index);
     options.FirstByteWait = load.Options.FirstByteWait;
+    if (load.Options.Adjust) {
+        load.Options.Adjust(index, options);
+    }
     while (std::chrono::steady_clock::now() < load.Deadline) {
         const auto connected = std::chrono::steady_clock::now();
         const int socket = ConnectToServer(load.Options.Host, load.Options.Port);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct LoadOptions {
     std::chrono::milliseconds Deadline{120000};
     std::chrono::milliseconds RetryPause{20};
     DeviceOptions Device; // each call gets a serial number of its own
+    // Changes the device options of call `index` (a fault for some of them); none: all alike.
+    std::function<void(int index, DeviceOptions& device)> Adjust;
     // A connection that brought nothing within this time was not taken (its last handshake
     // step can be lost while the listener's queue is full): it is tried again.
     std::chrono::milliseconds FirstByteWait{3000};
