@@ -111,31 +111,10 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     EXPECT_LT(HeapInUse(), idleHeap + 1024 * 1024) << "heap back near idle: " << HeapInUse() << " vs " << idleHeap;
 }
 
-// The faults of the misbehaving devices, from the first request on (a call the server takes asks
-// for the identification only).
-enum class Fault { Silent, BreakOff, CorruptCheck, Duplicate, Close };
-constexpr Fault Faults[] = {Fault::Silent, Fault::BreakOff, Fault::CorruptCheck, Fault::Duplicate, Fault::Close};
+// The faults of the misbehaving devices come from their first request on (a call the server
+// takes asks for the identification only).
+using devsim::DeviceFault;
 constexpr int FaultFrom = 1;
-
-void Apply(Fault fault, devsim::DeviceOptions& device) {
-    switch (fault) {
-    case Fault::Silent:
-        device.SilentFromFrame = FaultFrom;
-        break;
-    case Fault::BreakOff:
-        device.BreakOffAfterFrames = FaultFrom;
-        break;
-    case Fault::CorruptCheck:
-        device.CorruptCheckAfterFrames = FaultFrom;
-        break;
-    case Fault::Duplicate:
-        device.DuplicateAfterFrames = FaultFrom;
-        break;
-    case Fault::Close:
-        device.CloseAfterFrames = FaultFrom;
-        break;
-    }
-}
 
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
@@ -175,12 +154,13 @@ TEST_F(ServerLoopback, ATenthOfTheDevicesMisbehaveAndEveryCallStillEnds) {
     options.Devices = 100;
     options.Calls = 100;
     options.Deadline = 90s;
-    const auto faultOf = [](int index) -> std::optional<Fault> {
-        return index % 10 == 0 ? std::optional(Faults[(index / 10) % std::size(Faults)]) : std::nullopt;
+    const auto faultOf = [](int index) -> std::optional<DeviceFault> {
+        constexpr std::size_t kinds = std::size(devsim::DeviceFaults);
+        return index % 10 == 0 ? std::optional(devsim::DeviceFaults[std::size_t(index / 10) % kinds]) : std::nullopt;
     };
     options.Adjust = [&](int index, devsim::DeviceOptions& device) {
-        if (const std::optional<Fault> fault = faultOf(index)) {
-            Apply(*fault, device);
+        if (const std::optional<DeviceFault> fault = faultOf(index)) {
+            devsim::ApplyFault(*fault, FaultFrom, device);
         }
     };
     std::atomic<bool> loading{true};
@@ -217,16 +197,16 @@ TEST_F(ServerLoopback, ATenthOfTheDevicesMisbehaveAndEveryCallStillEnds) {
     for (int i = 0; i < options.Calls; ++i) {
         SCOPED_TRACE(i);
         const std::vector<std::string> ends = EndsOf(reports, devsim::LoadSerial(i));
-        const std::optional<Fault> fault = faultOf(i);
-        if (!fault || *fault == Fault::Duplicate) {
+        const std::optional<DeviceFault> fault = faultOf(i);
+        if (!fault || *fault == DeviceFault::Duplicate) {
             EXPECT_EQ(ends, std::vector<std::string>{"CALL_END"}) << "the call completes";
-        } else if (*fault == Fault::Close) {
+        } else if (*fault == DeviceFault::Close) {
             EXPECT_LE(ends.size(), 1u) << "named when the identification came before the close";
             unnamed += ends.empty() ? 1 : 0;
         } else {
             EXPECT_TRUE(ends.empty()) << "the device never told its serial";
             ++unnamed;
-            exhausted += *fault == Fault::Silent ? 1 : 0;
+            exhausted += *fault == DeviceFault::Silent ? 1 : 0;
         }
     }
     EXPECT_EQ(Occurrences(reports, "CALL_FAIL '127.0.0.1'\r\n"), unnamed) << reports;

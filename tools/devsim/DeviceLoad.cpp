@@ -56,6 +56,26 @@ void RunDevice(LoadState& load) {
 
 } // namespace
 
+void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device) {
+    switch (fault) {
+    case DeviceFault::Silent:
+        device.SilentFromFrame = frame;
+        break;
+    case DeviceFault::BreakOff:
+        device.BreakOffAfterFrames = frame;
+        break;
+    case DeviceFault::CorruptCheck:
+        device.CorruptCheckAfterFrames = frame;
+        break;
+    case DeviceFault::Duplicate:
+        device.DuplicateAfterFrames = frame;
+        break;
+    case DeviceFault::Close:
+        device.CloseAfterFrames = frame;
+        break;
+    }
+}
+
 std::string LoadSerial(int index) {
     char serial[16];
     std::snprintf(serial, sizeof serial, "9%07d", index % 10000000);

@@ -39,6 +39,14 @@ struct LoadResult {
     std::vector<CallRecord> Calls;
 };
 
+// The ways a simulated device misbehaves (DeviceOptions): silent, a frame broken off with the line
+// closed, a wrong check byte, every frame twice, the line closed after answering.
+enum class DeviceFault { Silent, BreakOff, CorruptCheck, Duplicate, Close };
+inline constexpr DeviceFault DeviceFaults[] = {DeviceFault::Silent, DeviceFault::BreakOff, DeviceFault::CorruptCheck,
+                                               DeviceFault::Duplicate, DeviceFault::Close};
+// Sets the fault from the device's `frame`-th received frame on.
+void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device);
+
 // The serial number of call `index` (eight digits).
 std::string LoadSerial(int index);
 
