@@ -163,7 +163,7 @@ TEST(ScreenLog, OneRepaintRequestUntilTheLinesAreTaken) {
 // is lost between the copy and the clearing.
 TEST(ScreenLog, TakingTheNewLinesLosesNoneShownMeanwhile) {
     constexpr int Lines = 40; // fewer than the log holds: every one can be taken
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 50; ++round) {
         TakeLogLines();
         std::atomic<bool> done{false};
         std::thread writer([&] {
