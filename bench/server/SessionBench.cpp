@@ -157,17 +157,17 @@ void BM_DeviceCalls(benchmark::State& state) {
     const int faultEvery = static_cast<int>(state.range(2));
     constexpr devsim::DeviceFault quickFaults[] = {devsim::DeviceFault::BreakOff, devsim::DeviceFault::Duplicate,
                                                    devsim::DeviceFault::Close};
-    const auto faulty = [faultEvery](int index) { return faultEvery > 0 && index % faultEvery == 0; };
+    const auto faulty = [&](int index) { return devsim::FaultOfCall(index, faultEvery, quickFaults); };
     options.Adjust = [&](int index, devsim::DeviceOptions& device) {
-        if (faulty(index)) {
-            devsim::ApplyFault(quickFaults[std::size_t(index / faultEvery) % std::size(quickFaults)], 1, device);
+        if (const auto fault = faulty(index)) {
+            devsim::ApplyFault(*fault, 1, device);
         }
     };
     int wellBehaved = 0;
     std::set<std::string> faultySerials;
     for (int index = 0; index < options.Calls; ++index) {
         wellBehaved += faulty(index) ? 0 : 1;
-        if (faulty(index)) {
+        if (faulty(index).has_value()) {
             faultySerials.insert(devsim::LoadSerial(index));
         }
     }

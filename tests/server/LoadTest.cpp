@@ -154,10 +154,7 @@ TEST_F(ServerLoopback, ATenthOfTheDevicesMisbehaveAndEveryCallStillEnds) {
     options.Devices = 100;
     options.Calls = 100;
     options.Deadline = 90s;
-    const auto faultOf = [](int index) -> std::optional<DeviceFault> {
-        constexpr std::size_t kinds = std::size(devsim::DeviceFaults);
-        return index % 10 == 0 ? std::optional(devsim::DeviceFaults[std::size_t(index / 10) % kinds]) : std::nullopt;
-    };
+    const auto faultOf = [](int index) { return devsim::FaultOfCall(index, 10); };
     options.Adjust = [&](int index, devsim::DeviceOptions& device) {
         if (const std::optional<DeviceFault> fault = faultOf(index)) {
             devsim::ApplyFault(*fault, FaultFrom, device);

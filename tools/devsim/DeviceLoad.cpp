@@ -76,6 +76,13 @@ void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device) {
     }
 }
 
+std::optional<DeviceFault> FaultOfCall(int index, int every, std::span<const DeviceFault> faults) {
+    if (every <= 0 || index % every != 0 || faults.empty()) {
+        return std::nullopt;
+    }
+    return faults[static_cast<std::size_t>(index / every) % faults.size()];
+}
+
 std::string LoadSerial(int index) {
     char serial[16];
     std::snprintf(serial, sizeof serial, "9%07d", index % 10000000);

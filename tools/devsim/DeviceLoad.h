@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ inline constexpr DeviceFault DeviceFaults[] = {DeviceFault::Silent, DeviceFault:
                                                DeviceFault::Duplicate, DeviceFault::Close};
 // Sets the fault from the device's `frame`-th received frame on.
 void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device);
+// The fault of call `index` when every `every`-th call misbehaves, by turns with each of `faults`.
+std::optional<DeviceFault> FaultOfCall(int index, int every, std::span<const DeviceFault> faults = DeviceFaults);
 
 // The serial number of call `index` (eight digits).
 std::string LoadSerial(int index);
