@@ -424,12 +424,19 @@ void HayesModem::OnText(const std::uint8_t* data, int length, Delivery& delivery
             waitTime_ = 1000;
         }
         break;
-    case 12:
+    case 12: {
         gLineConnectionTable.ChangeConnectionState(connectionId_, D_Connected, 0);
         step_ = 13;
         waitTime_ = 10000;
         counter_ = 12;
+        // A quick modem or a busy server gives the echo and the answer in one read: what follows
+        // the echoed command line is the answer.
+        const auto* echoEnd = static_cast<const std::uint8_t*>(std::memchr(data, '\r', static_cast<std::size_t>(length)));
+        if (echoEnd != nullptr && echoEnd + 1 < data + length) {
+            OnText(echoEnd + 1, static_cast<int>(data + length - echoEnd - 1), delivery);
+        }
         break;
+    }
     case 13:
         if (Cd()) {
             waitTime_ = 200;

@@ -186,6 +186,21 @@ TEST_F(SerialLine, ModemInitialisesAndDialsTheNationalNumberToARunningSession) {
     EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
 }
 
+// The echo of the dial command and the modem's answer in one read (a quick modem, a busy server):
+// the answer is still taken.
+TEST_F(SerialLine, ModemAnswerInTheReadOfTheEchoIsTaken) {
+    ModemScript script;
+    script.AnswerDelay = 0ms;
+    ModemSimulator& modem = Modem(script);
+    ASSERT_TRUE(modem.Valid());
+    StartModem(modem);
+    Peer client = Control();
+    client.Send("ATDT0301234C4&U&J\r\n");
+    EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s),
+              Z("OK\r\n") + Z("CONNECT ''\r\n") + Identified + Z("DISCONNECT '12345678'\r\n"));
+    EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
+}
+
 TEST_F(SerialLine, ModemAnswersEndTheCallWithTheirReasons) {
     struct Row {
         DialAnswer Answer;
