@@ -230,11 +230,12 @@ int CommPort::ReadWithin(std::uint8_t* buffer, int size, int milliseconds) {
             return ready;
         }
         int count = 0;
-        if (!Gather(buffer, size, count)) {
-            return count > 0 ? count : ReadStopped;
-        }
+        const bool ended = !Gather(buffer, size, count);
         if (settings_.DsrSensitive && (ModemStatus() & ModemDsrOn) == 0) {
-            continue;
+            count = 0; // dropped
+        }
+        if (ended) {
+            return count > 0 ? count : ReadStopped;
         }
         if (count > 0) {
             return count;
