@@ -24,6 +24,8 @@ if(KORVEL_TSAN)
     target_link_options(korvel_options INTERFACE -fsanitize=thread)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestTimeouts.cmake)
+
 # Adds each listed folder that has a CMakeLists.txt.
 function(korvel_add_dirs)
     foreach(dir IN LISTS ARGN)
@@ -64,7 +66,8 @@ function(korvel_add_test)
     else()
         list(APPEND labels core)
     endif()
-    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 600)
+    korvel_test_timeout(${ARG_NAME} timeout)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${timeout})
 endfunction()
 
 # korvel_add_fuzz(NAME name SOURCES ... [DEPS ...] [CORPUS dir])
@@ -90,7 +93,9 @@ function(korvel_add_fuzz)
         list(APPEND args ${ARG_CORPUS})
     endif()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} ${args})
-    set_tests_properties(${ARG_NAME} PROPERTIES LABELS fuzz TIMEOUT 300)
+    # The run time, the seed corpus and the leak check at the end.
+    math(EXPR timeout "${KORVEL_FUZZ_SECONDS} + 60")
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()
 
 # korvel_add_bench(NAME name SOURCES ... [DEPS ...])

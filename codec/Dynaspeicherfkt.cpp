@@ -122,6 +122,24 @@ std::uint16_t ImageSum(std::span<const std::uint8_t> file, std::uint16_t length)
     return Dyna_Speicher_Fkt::Checksum16(file.subspan(skipped, length - skipped));
 }
 
+// The words and bytes every reader looks at before the checksum has a say: checksum, length,
+// type, version and sub-type. A shorter length leaves them outside the sum.
+constexpr std::size_t HeadLength = ConfigFile::ConfigSubTypeOffset + 1;
+
+// Where the file ends as written: the image, two zero bytes, the announcement names up to and
+// with their all-zero end entry.
+std::size_t WrittenEnd(std::span<const std::uint8_t> file, std::uint16_t length) {
+    std::size_t end = std::size_t{length} + 2;
+    for (std::size_t entry = 0; entry <= FileAnnouncementNameCount && end < file.size(); ++entry) {
+        const auto name = file.subspan(end, std::min(AnnouncementEntrySize, file.size() - end));
+        end += AnnouncementEntrySize;
+        if (std::ranges::all_of(name, [](std::uint8_t byte) { return byte == 0; })) {
+            break;
+        }
+    }
+    return end;
+}
+
 void AppendU16(std::vector<std::uint8_t>& bytes, std::size_t value) {
     bytes.push_back(static_cast<std::uint8_t>(value));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -295,7 +313,8 @@ bool Dyna_Speicher_Fkt::WriteKonfigBin(const fs::path& path, bool withAnnounceme
 
 int Dyna_Speicher_Fkt::ReadKonfigBin(const fs::path& path, int mode) {
     std::ifstream in(path.empty() ? DefaultImagePath() : path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(ConfigFile::ReadLimit);
+    // One byte more than is read: a longer file is reported.
+    std::vector<std::uint8_t> bytes(ConfigFile::ReadLimit + 1);
     if (in) {
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -310,9 +329,13 @@ int Dyna_Speicher_Fkt::ReadKonfigBin(const fs::path& path, int mode) {
 int Dyna_Speicher_Fkt::ReadKonfigImage(std::span<const std::uint8_t> bytes, int mode) {
     const auto file = bytes.first(std::min(bytes.size(), ConfigFile::ReadLimit));
     const std::uint16_t length = GetU16(file, ConfigFile::LengthOffset);
-    if (length > file.size() || GetU16(file, ConfigFile::ChecksumOffset) != ImageSum(file, length)) {
+    if (length < HeadLength || length > file.size() ||
+        GetU16(file, ConfigFile::ChecksumOffset) != ImageSum(file, length)) {
         Show("Allg", "MsgCsCfgError", texts_.MsgCsCfgError);
         return 0;
+    }
+    if (const std::size_t end = WrittenEnd(file, length); bytes.size() > end) {
+        Log("Cfg: " + std::to_string(bytes.size() - end) + " Bytes nach dem Ende der Datei nicht gelesen");
     }
     if (mode == ModeVersion) {
         const std::uint16_t version = GetU16(file, ConfigFile::VersionOffset);

@@ -41,7 +41,8 @@ SeriellPort::SeriellPort(SessionOwner& owner, SessionHost& host, const QString& 
     msgKeineCom_ = QString::fromStdString(texts.Text("CfgDatenFkt", "MsgKeineCom", "**"));
     msgInitComError_ = QString::fromStdString(texts.Text("CfgDatenFkt", "MsgInitComError", "**"));
     if (OpenPort(portName)) {
-        port_.StartReader([this](const std::uint8_t* data, std::size_t count) { Execute(data, count); });
+        port_.StartReader([this](const std::uint8_t* data, std::size_t count) { Execute(data, count); },
+                          [this] { QMetaObject::invokeMethod(this, [this] { LineHungUp(); }, Qt::QueuedConnection); });
     }
 }
 
@@ -99,6 +100,16 @@ void SeriellPort::Deliver(const QByteArray& block) {
     if (!closed_) {
         Post(WM_PORTDATA, static_cast<int>(block.size()), block);
     }
+}
+
+// On the GUI thread, after every block read before the hang-up: the port is given up and the job ends.
+void SeriellPort::LineHungUp() {
+    if (closed_) {
+        return;
+    }
+    ClosePort();
+    Post(WM_PORTHANGUP, 0);
+    Post(WM_PORTEND, 0);
 }
 
 void SeriellPort::Post(int code, int wParam, const QByteArray& data) {

@@ -14,7 +14,8 @@ class SessionOwner;
 
 // The transport of the serial cable way: opens the port at construction and reports a port that
 // cannot be opened or set up; a reader thread hands each received block to the owner window on
-// the GUI thread, in the order received. Bytes pass unchanged.
+// the GUI thread, in the order received. Bytes pass unchanged. A line that hangs up is closed and
+// reported to the owner as the end of the job.
 class SeriellPort : public QObject, public LinkTransport {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ private:
     bool OpenPort(const QString& portName);
     void Execute(const std::uint8_t* data, std::size_t count);
     void Deliver(const QByteArray& block);
+    void LineHungUp();
     void Post(int code, int wParam, const QByteArray& data = {});
 
     SessionOwner& owner_;

@@ -80,7 +80,8 @@ tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_
     test_server_controlprotocol test_server_linklayer test_server_session test_server_load
     test_server_capiline test_platform_capi test_server_filetransfer
     test_server_isdnsession test_server_transfersession test_platform_instance test_link_crypto
-    test_platform_serial test_platform_hid test_server_serialline test_server_tapiline test_platform_tapi)
+    test_platform_serial test_platform_hid test_server_serialline test_server_tapiline test_platform_tapi
+    test_server_serverlog)
 phase "threaded suites under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launcher[@]}" \
     -DKORVEL_GUI=OFF -DKORVEL_TSAN=ON

@@ -1,6 +1,7 @@
 #include "server/ComPortLine.h"
 
 #include "server/LineConnectionTable.h"
+#include "server/ServerLog.h"
 #include "server/ServerMainThread.h"
 
 namespace {
@@ -42,6 +43,9 @@ void ComPortLine::ReadThread() {
     for (;;) {
         const int count = port_.Read(readBuffer_, static_cast<int>(BufferSize));
         if (count < 0) {
+            if (port_.HungUp()) {
+                EndOnHangUp();
+            }
             break;
         }
         if (!closing_ && count > 0) {
@@ -58,9 +62,28 @@ int ComPortLine::Write(const std::uint8_t* data, int length) {
     return port_.Write(data, static_cast<std::size_t>(length), BufferSize);
 }
 
+void ComPortLine::EndOnHangUp() {
+    {
+        std::lock_guard guard(endLock_);
+        if (closing_) {
+            return;
+        }
+        ended_ = true;
+    }
+    ServerLog("COM-Leitung %d: Schnittstelle getrennt\n", connectionId_);
+    gLineConnectionTable.EndConnection(connectionId_, ReasonHungUp);
+}
+
 void ComPortLine::Disconnect() {
-    closing_ = true;
-    gLineConnectionTable.ChangeConnectionState(connectionId_, B_DisconnectPending, 0);
+    bool ended = false;
+    {
+        std::lock_guard guard(endLock_);
+        closing_ = true;
+        ended = ended_;
+    }
+    if (!ended) {
+        gLineConnectionTable.ChangeConnectionState(connectionId_, B_DisconnectPending, 0);
+    }
     std::uint32_t reason = ReasonNeverOpened;
     if (openState_ != 0) {
         Write(&DisconnectByte, 1);
@@ -71,5 +94,7 @@ void ComPortLine::Disconnect() {
         port_.Close();
         reason = 0;
     }
-    gLineConnectionTable.EndConnection(connectionId_, reason);
+    if (!ended) {
+        gLineConnectionTable.EndConnection(connectionId_, reason);
+    }
 }

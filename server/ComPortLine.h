@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,8 @@ public:
     static constexpr std::uint16_t ErrorPort = 0x102;
     static constexpr std::uint16_t ErrorSettings = 0x1108;
     static constexpr std::uint32_t ReasonNeverOpened = 0x105;
+    // The port hung up under the call (the device's cable or adapter gone): as the modem's lost carrier.
+    static constexpr std::uint32_t ReasonHungUp = 0x118;
     static constexpr std::size_t BufferSize = 4096;
 
     // Opens the device; `error` is 0 or the open error (the core then deletes the object).
@@ -28,6 +31,7 @@ public:
 
 private:
     void ReadThread();
+    void EndOnHangUp();
     void Disconnect();
 
     CommPort port_;
@@ -35,6 +39,9 @@ private:
     // 0 not opened, 1 open, 2 the read thread has ended.
     std::atomic<int> openState_{0};
     std::atomic<bool> closing_{false};
+    // The read thread ended the call on a hang-up; the disconnect then reports nothing.
+    std::mutex endLock_;
+    bool ended_ = false;
     int connectionId_;
     std::uint8_t readBuffer_[BufferSize] = {};
 };

@@ -178,6 +178,9 @@ void HayesModem::EventThread() {
         }
         const int got = port_.ReadWithin(receiveBuffer_, static_cast<int>(BufferSize) - 1, wait);
         if (got == CommPort::ReadStopped) {
+            if (port_.HungUp()) {
+                OnHangUp();
+            }
             break;
         }
         if (got == CommPort::ReadAborted) {
@@ -259,6 +262,18 @@ void HayesModem::HandleAbort() {
     }
     ServerLog("Modem: Ereignis $%x\n", unsigned(ModemDsrOn));
     port_.SetDtr(true);
+}
+
+// The port hung up (the modem's line dropped, its adapter unplugged): a call ends as with a
+// lost carrier and the modem takes no more dial orders.
+void HayesModem::OnHangUp() {
+    std::lock_guard guard(lock_);
+    ServerLog("Modem: Schnittstelle getrennt, Status %d\n", step_.load());
+    if (step_ > 9 && connectionId_ != -1) {
+        gLineConnectionTable.EndConnection(connectionId_, CarrierLost);
+        connectionId_ = -1;
+    }
+    step_ = 4;
 }
 
 void HayesModem::LeaveCall() {
@@ -409,12 +424,19 @@ void HayesModem::OnText(const std::uint8_t* data, int length, Delivery& delivery
             waitTime_ = 1000;
         }
         break;
-    case 12:
+    case 12: {
         gLineConnectionTable.ChangeConnectionState(connectionId_, D_Connected, 0);
         step_ = 13;
         waitTime_ = 10000;
         counter_ = 12;
+        // A quick modem or a busy server gives the echo and the answer in one read: what follows
+        // the echoed command line is the answer.
+        const auto* echoEnd = static_cast<const std::uint8_t*>(std::memchr(data, '\r', static_cast<std::size_t>(length)));
+        if (echoEnd != nullptr && echoEnd + 1 < data + length) {
+            OnText(echoEnd + 1, static_cast<int>(data + length - echoEnd - 1), delivery);
+        }
         break;
+    }
     case 13:
         if (Cd()) {
             waitTime_ = 200;

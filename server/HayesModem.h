@@ -56,6 +56,7 @@ private:
     void HandleAbort();
     void OnTimeout();
     void OnText(const std::uint8_t* data, int length, Delivery& delivery);
+    void OnHangUp();
     void LeaveCall();
     void Send(const std::string& text);
     void HangUpLocked(std::uint32_t reason);

@@ -11,6 +11,7 @@ void ScreenLog::Show(const std::string& text) {
     std::lock_guard guard(lock_);
     std::rotate(lines_.rbegin(), lines_.rbegin() + 1, lines_.rend());
     lines_.front() = std::move(line);
+    newLines_ = std::min(newLines_ + 1, LineCount);
     if (repaintRequest_ && !repaintPending_) {
         repaintPending_ = true;
         repaintRequest_();
@@ -21,6 +22,13 @@ std::vector<std::string> ScreenLog::TakeLines() {
     std::lock_guard guard(lock_);
     repaintPending_ = false;
     return lines_;
+}
+
+std::vector<std::string> ScreenLog::TakeNewLines() {
+    std::lock_guard guard(lock_);
+    std::vector<std::string> lines(lines_.rend() - newLines_, lines_.rend());
+    newLines_ = 0;
+    return lines;
 }
 
 void ScreenLog::SetRepaintRequest(std::function<void()> request) {

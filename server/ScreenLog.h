@@ -16,6 +16,9 @@ public:
     void Show(const std::string& text);
     // The lines, newest first; clears the pending repaint request.
     std::vector<std::string> TakeLines();
+    // The lines shown since the last call, oldest first, taken in one step: at most LineCount
+    // (older ones have left the log).
+    std::vector<std::string> TakeNewLines();
     // Called, under the screen log's lock, when lines have changed; must only post.
     void SetRepaintRequest(std::function<void()> request);
 
@@ -24,6 +27,7 @@ private:
     std::vector<std::string> lines_ = std::vector<std::string>(LineCount);
     std::function<void()> repaintRequest_;
     bool repaintPending_ = false;
+    int newLines_ = 0;
 };
 
 extern ScreenLog gScreenLog;

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -151,6 +152,26 @@ void BM_DeviceCalls(benchmark::State& state) {
     options.Port = gBoundPorts.Device;
     options.Devices = static_cast<int>(state.range(0));
     options.Calls = static_cast<int>(state.range(1));
+    // Every n-th call misbehaves with a fault that ends its call at once (the silent and the
+    // wrong check byte ones wait for the server's time-outs); only the others are measured.
+    const int faultEvery = static_cast<int>(state.range(2));
+    constexpr devsim::DeviceFault quickFaults[] = {devsim::DeviceFault::BreakOff, devsim::DeviceFault::Duplicate,
+                                                   devsim::DeviceFault::Close};
+    const auto faulty = [&](int index) { return devsim::FaultOfCall(index, faultEvery, quickFaults); };
+    options.Adjust = [&](int index, devsim::DeviceOptions& device) {
+        if (const auto fault = faulty(index)) {
+            devsim::ApplyFault(*fault, 1, device);
+        }
+    };
+    int wellBehaved = 0;
+    std::set<std::string> faultySerials;
+    for (int index = 0; index < options.Calls; ++index) {
+        wellBehaved += faulty(index) ? 0 : 1;
+        if (faulty(index).has_value()) {
+            faultySerials.insert(devsim::LoadSerial(index));
+        }
+    }
+    const auto faultySerial = [&](const std::string& serial) { return faultySerials.contains(serial); };
     std::vector<double> latencies;
     double seconds = 0;
     const long overflowsBefore = ListenOverflows();
@@ -158,13 +179,22 @@ void BM_DeviceCalls(benchmark::State& state) {
         EndWatcher watcher(gBoundPorts.Configurator);
         const auto start = Clock::now();
         const devsim::LoadResult result = devsim::RunLoad(options);
-        while (watcher.Ends().size() < result.Calls.size() && Clock::now() - start < 120s) {
+        const auto wellBehavedEnded = [&] {
+            const auto ends = watcher.Ends();
+            int count = 0;
+            for (int index = 0; index < options.Calls; ++index) {
+                const std::string serial = devsim::LoadSerial(index);
+                count += !faultySerial(serial) && ends.contains(serial) ? 1 : 0;
+            }
+            return count >= wellBehaved;
+        };
+        while (!wellBehavedEnded() && Clock::now() - start < 120s) {
             std::this_thread::sleep_for(5ms);
         }
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const auto ends = watcher.Ends();
         for (const devsim::CallRecord& call : result.Calls) {
-            if (const auto end = ends.find(call.Serial); end != ends.end()) {
+            if (const auto end = ends.find(call.Serial); end != ends.end() && !faultySerial(call.Serial)) {
                 latencies.push_back(std::chrono::duration<double, std::milli>(end->second - call.Connected).count());
             }
         }
@@ -184,6 +214,7 @@ void BM_DeviceCalls(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_DeviceCalls)->Args({100, 300})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Devices, calls, every n-th call misbehaving (0: none).
+BENCHMARK(BM_DeviceCalls)->Args({100, 300, 0})->Args({100, 300, 10})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace

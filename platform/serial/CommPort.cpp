@@ -80,6 +80,7 @@ bool CommPort::Adopt(int fd) {
     socket_ = ::fstat(fd, &kind) == 0 && S_ISSOCK(kind.st_mode);
     fd_ = fd;
     settings_ = {};
+    hungUp_ = false;
     return true;
 }
 
@@ -198,6 +199,7 @@ int CommPort::WaitForInput(int milliseconds) {
             return ReadStopped;
         }
         if ((entries[0].revents & (POLLERR | POLLNVAL)) != 0) {
+            hungUp_ = true;
             return ReadStopped;
         }
         if ((entries[0].revents & (POLLIN | POLLHUP)) != 0) {
@@ -214,7 +216,7 @@ int CommPort::Read(std::uint8_t* buffer, int size) {
 }
 
 int CommPort::ReadWithin(std::uint8_t* buffer, int size, int milliseconds) {
-    if (!IsOpen() || Stopped()) {
+    if (!IsOpen() || hungUp_ || Stopped()) {
         return ReadStopped;
     }
     const auto start = Clock::now();
@@ -228,30 +230,48 @@ int CommPort::ReadWithin(std::uint8_t* buffer, int size, int milliseconds) {
             return ready;
         }
         int count = 0;
-        while (count < size) {
-            const ssize_t got = ::read(fd_, buffer + count, static_cast<std::size_t>(size - count));
-            if (got > 0) {
-                count += static_cast<int>(got);
-                continue;
-            }
-            // A terminal reads 0 when nothing waits; a socket when its peer has closed.
-            const bool nothingYet = got == 0 ? !socket_ : errno == EAGAIN || errno == EINTR;
-            if (!nothingYet) {
-                // The far end hung up: what came is delivered, then the port is given up.
-                return count > 0 ? count : ReadStopped;
-            }
-            pollfd entry{fd_, POLLIN, 0};
-            if (::poll(&entry, 1, static_cast<int>(ReadInterval.count())) <= 0) {
-                break;
-            }
-        }
+        const bool ended = !Gather(buffer, size, count);
         if (settings_.DsrSensitive && (ModemStatus() & ModemDsrOn) == 0) {
-            continue;
+            count = 0; // dropped
+        }
+        if (ended) {
+            return count > 0 ? count : ReadStopped;
         }
         if (count > 0) {
             return count;
         }
     }
+}
+
+bool CommPort::Gather(std::uint8_t* buffer, int size, int& count) {
+    // A hung-up terminal reads 0 and polls ready at once: the hang-up flags tell it from a gap.
+    bool hangUpSeen = false;
+    while (count < size) {
+        const ssize_t got = ::read(fd_, buffer + count, static_cast<std::size_t>(size - count));
+        if (got > 0) {
+            count += static_cast<int>(got);
+            continue;
+        }
+        // A terminal reads 0 when nothing waits; a socket when its peer has closed.
+        const bool nothingYet = got == 0 ? !socket_ : errno == EAGAIN || errno == EINTR;
+        if (!nothingYet || hangUpSeen) {
+            hungUp_ = true;
+            return false;
+        }
+        pollfd entries[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        const int ready = ::poll(entries, 2, static_cast<int>(ReadInterval.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0 || (entries[1].revents & POLLIN) != 0) {
+            return false;
+        }
+        if (ready == 0) {
+            break;
+        }
+        hangUpSeen = (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+    return true;
 }
 
 bool CommPort::WaitForStatusChange(std::uint32_t mask) {

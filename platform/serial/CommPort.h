@@ -2,6 +2,7 @@
 
 #include "platform/serial/ModemLines.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     int Descriptor() const { return fd_; }
     // Every read in progress and every later one ends with ReadStopped; the port stays open.
     void Stop();
+    // The far end hung up (a closed pseudo-terminal master or socket peer, an unplugged
+    // adapter): every later read ends with ReadStopped.
+    bool HungUp() const { return hungUp_; }
     void Close();
 
     void SetDtr(bool on);
@@ -56,7 +60,8 @@ public:
     // Waits without limit for the first byte; the count read, or ReadStopped.
     int Read(std::uint8_t* buffer, int size);
     // Waits at most `milliseconds` for the first byte: 0 when none came, ReadStopped, or
-    // ReadAborted after a break when AbortOnError is set.
+    // ReadAborted after a break when AbortOnError is set. A stop or a hang-up while bytes come
+    // ends the read with the bytes that came; the next read gives ReadStopped.
     int ReadWithin(std::uint8_t* buffer, int size, int milliseconds);
     // Waits until a status bit of `mask` changed; false when stopped.
     bool WaitForStatusChange(std::uint32_t mask);
@@ -68,6 +73,9 @@ private:
     bool ApplySettings(const CommSettings& settings);
     // Waits for input or the stop: 1 input, 0 time-out, ReadStopped, ReadAborted.
     int WaitForInput(int milliseconds);
+    // Reads until ReadInterval passes without a byte or the buffer is full; false when the
+    // port was stopped or hung up meanwhile.
+    bool Gather(std::uint8_t* buffer, int size, int& count);
     bool TakeBreak();
     bool Stopped() const;
 
@@ -77,6 +85,7 @@ private:
     std::shared_ptr<ModemLineSource> lines_;
     bool realLines_ = false;
     bool socket_ = false;
+    std::atomic<bool> hungUp_{false};
     std::uint32_t breaksSeen_ = 0;
     std::mutex writeLock_;
 };

@@ -79,26 +79,31 @@ bool SerialPort::ApplyLineSettings() {
     return true;
 }
 
-bool SerialPort::StartReader(BlockHandler handler) {
+bool SerialPort::StartReader(BlockHandler handler, HangUpHandler hungUp) {
     if (!IsOpen() || Reader.joinable()) {
         return false;
     }
     Handler = std::move(handler);
+    HungUp = std::move(hungUp);
     StopReading = false;
     Reader = std::thread([this] { ReadLoop(); });
     return true;
 }
 
 void SerialPort::ReadLoop() {
-    while (!StopReading) {
-        const std::size_t count = ReadBlock();
+    bool hungUp = false;
+    while (!StopReading && !hungUp) {
+        const std::size_t count = ReadBlock(hungUp);
         if (count > 0 && !StopReading) {
             Handler(Buffer, count);
         }
     }
+    if (hungUp && !StopReading && HungUp) {
+        HungUp();
+    }
 }
 
-std::size_t SerialPort::ReadBlock() {
+std::size_t SerialPort::ReadBlock(bool& hungUp) {
     const auto started = Clock::now();
     auto deadline = started + ReadTotalTimeout;
     std::size_t count = 0;
@@ -116,8 +121,11 @@ std::size_t SerialPort::ReadBlock() {
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
                 continue;
             }
-            // A hung-up line reports readiness forever: wait out the read time instead of spinning.
-            ::poll(nullptr, 0, MillisecondsUntil(deadline));
+            // Ready with nothing to read: the line hung up (a tty reads 0, or fails with EIO).
+            hungUp = got < 0 || (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+            if (!hungUp) {
+                ::poll(nullptr, 0, MillisecondsUntil(deadline));
+            }
             break;
         }
         count += static_cast<std::size_t>(got);

@@ -19,6 +19,9 @@ public:
     enum class OpenResult { Opened, NotOpened, SettingsRefused };
     // Called on the reader thread with the bytes of one read; the buffer is reused after it returns.
     using BlockHandler = std::function<void(const std::uint8_t* data, std::size_t count)>;
+    // Called once on the reader thread when the line hung up (the far end closed, the adapter
+    // was unplugged); the reader has ended then, the port is still open.
+    using HangUpHandler = std::function<void()>;
 
     static constexpr std::size_t ReadBufferSize = 8192;
     static constexpr std::chrono::milliseconds ReadIntervalTimeout{20};
@@ -37,7 +40,7 @@ public:
     OpenResult Open(std::string_view portName);
     bool IsOpen() const { return Fd >= 0; }
     // Starts the reader thread; false when the port is closed or a reader already runs.
-    bool StartReader(BlockHandler handler);
+    bool StartReader(BlockHandler handler, HangUpHandler hungUp = {});
     bool ReaderRunning() const { return Reader.joinable(); }
     // Writes all bytes within the write time-outs; the count written when all went, else 0.
     std::size_t Write(const std::uint8_t* data, std::size_t count);
@@ -45,14 +48,16 @@ public:
     void Close();
 
 private:
-    // One read: returns 20 ms after the last byte, 25 ms after it started, or with a full buffer.
-    std::size_t ReadBlock();
+    // One read: returns 20 ms after the last byte, 25 ms after it started, or with a full buffer;
+    // `hungUp` tells a line that hung up.
+    std::size_t ReadBlock(bool& hungUp);
     void ReadLoop();
     bool ApplyLineSettings();
 
     int Fd = -1;
     std::uint8_t Buffer[ReadBufferSize] = {};
     BlockHandler Handler;
+    HangUpHandler HungUp;
     std::thread Reader;
     std::atomic<bool> StopReading{false};
 

@@ -296,16 +296,16 @@ TEST(Codec, VersionModeReturnsTheVersionEvenOfFilesTheReaderRefuses) {
     EXPECT_EQ(f.Messages[0].Key, "MsgCsCfgError");
 }
 
-// With L = 0 the sum covers no bytes, so only a checksum word of 0 passes.
-TEST(Codec, EmptyImagePassesTheChecksumOnlyWithAZeroChecksumWord) {
+// With L = 0 the sum covers no bytes: a checksum word of 0 does not pass for it.
+TEST(Codec, EmptyImageFailsTheChecksumWhateverItsChecksumWord) {
     CodecFixture f;
     const std::vector<std::uint8_t> zero(4, 0);
     EXPECT_EQ(f.Read(zero, Dyna_Speicher_Fkt::ModeVersion), 0);
-    EXPECT_TRUE(f.Messages.empty());
     const std::vector<std::uint8_t> nonZero{1, 0, 0, 0};
     EXPECT_EQ(f.Read(nonZero, Dyna_Speicher_Fkt::ModeVersion), 0);
-    ASSERT_EQ(f.Messages.size(), 1u);
+    ASSERT_EQ(f.Messages.size(), 2u);
     EXPECT_EQ(f.Messages[0].Key, "MsgCsCfgError");
+    EXPECT_EQ(f.Messages[1].Key, "MsgCsCfgError");
 }
 
 } // namespace

@@ -255,6 +255,61 @@ TEST(Rejection, NewerVersionGoesToTheTraceLogInReadMode) {
     EXPECT_EQ(codec.LastMessage()->Key, "MsgKorvError");
 }
 
+// A file's head: the checksum word (sum of bytes 2 .. L-1), the length word L, the version word at 14.
+std::vector<std::uint8_t> HeadOnly(std::size_t size, std::uint16_t length) {
+    std::vector<std::uint8_t> file(size, 0);
+    file[2] = static_cast<std::uint8_t>(length);
+    file[3] = static_cast<std::uint8_t>(length >> 8);
+    file[14] = 0x10;
+    file[15] = 0x06;
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        sum += file[i];
+    }
+    file[0] = static_cast<std::uint8_t>(sum);
+    file[1] = static_cast<std::uint8_t>(sum >> 8);
+    return file;
+}
+
+// A length that leaves the head (up to the sub-type byte at 20) outside the sum fails the
+// checksum, in the version probe too: the sum of no bytes is no check.
+TEST(Rejection, LengthShorterThanTheHeadFailsTheChecksumInBothModes) {
+    const struct {
+        std::size_t Size;
+        std::uint16_t Length;
+        int Version; // of the probe; 0 refused
+    } rows[] = {{16, 0, 0}, {16, 2, 0}, {21, 20, 0}, {21, 21, 0x0610}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Length);
+        CodecFixture f;
+        const std::vector<std::uint8_t> file = HeadOnly(row.Size, row.Length);
+        EXPECT_EQ(f.Read(file, Dyna_Speicher_Fkt::ModeVersion), row.Version);
+        EXPECT_EQ(f.Read(file, Dyna_Speicher_Fkt::ModeDecode), 0);
+        if (row.Version == 0) {
+            ASSERT_EQ(f.Messages.size(), 2u);
+            EXPECT_EQ(f.Messages[0].Key, "MsgCsCfgError");
+            EXPECT_EQ(f.Messages[1].Key, "MsgCsCfgError");
+        }
+    }
+}
+
+// Bytes after the image, its two zero bytes and the announcement names (up to their all-zero end
+// entry of 50 bytes) are reported in the trace log; the file is read all the same.
+TEST(Rejection, BytesAfterTheWrittenEndAreReported) {
+    CodecFixture f;
+    f.Options->DeviceFamily = 1;
+    f.SetAnnouncements({"Ansage eins"});
+    std::vector<std::uint8_t> file = f.EncodeFile();
+    const std::size_t length = file[2] | (file[3] << 8);
+    ASSERT_EQ(file.size(), length + 2 + 2 * 50) << "one name and the end entry";
+    EXPECT_EQ(f.Read(file), 1);
+    EXPECT_EQ(f.LogText().find("nach dem Ende"), std::string::npos) << "nothing after the end";
+    file.insert(file.end(), {'x', 'y', 'z'});
+    EXPECT_EQ(f.Read(file), 1);
+    EXPECT_NE(f.LogText().find("Cfg: 3 Bytes nach dem Ende der Datei nicht gelesen"), std::string::npos)
+        << f.LogText();
+}
+
 struct AcceptedCase {
     const char* Name;
     int ConfigType;

@@ -115,6 +115,23 @@ TEST_F(SerielPort, BlocksQueuedAtCloseAreDropped) {
     EXPECT_FALSE(host_.Events.contains(Message(M::WM_PORTDATA, 2)));
 }
 
+// The cable pulled (the far end hangs up): the blocks before it are handed over, then the port is
+// closed and the owner told that the job ends.
+TEST_F(SerielPort, LineThatHangsUpIsClosedAndEndsTheJob) {
+    auto port = Open(pty_.SlavePath());
+    ASSERT_TRUE(port->Running());
+    ASSERT_TRUE(pty_.Send({'a', 'b'}));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return recorder_.Data.size() >= 2; }));
+    pty_.CloseMaster();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTEND, 0)); }));
+    EXPECT_FALSE(port->Running()) << "the reader has ended and the port is closed";
+    EXPECT_EQ(recorder_.Data, QByteArray("ab"));
+    EXPECT_EQ(host_.Events.mid(host_.Events.size() - 2),
+              QStringList({Message(M::WM_PORTHANGUP, 0), Message(M::WM_PORTEND, 0)}));
+    port->ClosePort();
+    EXPECT_EQ(host_.Events.count(Message(M::WM_PORTEND, 0)), 1) << "reported once";
+}
+
 TEST_F(SerielPort, DeviceOnTheFarEndTakesWakeUpAsTextAnswersAndOutlastsAClose) {
     devsim::DeviceOptions options;
     options.Direct = true;

@@ -38,6 +38,15 @@ protected:
         Session::SetUp();
         WorkingDirectory::Write("K0000e600.Kmd", "Kmd=2\n");
     }
+    // The server ends before its modem: a modem that went first would be a hang-up under it.
+    void TearDown() override {
+        Session::TearDown();
+        modem_.reset();
+    }
+    ModemSimulator& Modem(ModemScript script = {}) {
+        modem_ = std::make_unique<ModemSimulator>(std::move(script));
+        return *modem_;
+    }
     static bool WaitForStep(int step, std::chrono::milliseconds limit = 5000ms) {
         return WaitUntil([&] { return HayesModemPresent() && gHayesModem->Step() == step; }, limit);
     }
@@ -46,6 +55,9 @@ protected:
         Start("/COM5 /tty5=" + modem.PortPath() + " " + more);
         ASSERT_TRUE(WaitForStep(8)) << "the modem did not initialise";
     }
+
+private:
+    std::unique_ptr<ModemSimulator> modem_;
 };
 
 TEST_F(SerialLine, DialledComPortRunsItsJobsAt19200EightNoneOneAndEndsWithTheDisconnectByte) {
@@ -102,6 +114,26 @@ TEST_F(SerialLine, MissingDeviceFailsWithThePortError) {
         << "the id is free";
 }
 
+// The device's cable pulled during a call: the call ends with the hang-up's reason and its id is free.
+TEST_F(SerialLine, DirectLineThatHangsUpUnderACallEndsItAndFreesItsId) {
+    DeviceOptions mute;
+    mute.Mute = true;
+    PtyDevice device(mute);
+    ASSERT_TRUE(device.Valid());
+    Start("/tty3=" + device.PortPath());
+    TakeLogLines();
+    Peer client = Control();
+    client.Send("ATDTCOM3\r\n");
+    EXPECT_EQ(client.ReadUntil("CONNECT ''\r\n", 5s), Z("OK\r\n") + Z("CONNECT ''\r\n"));
+    ASSERT_TRUE(WaitForFrames(device.Device(), '1', 'A'));
+    device.HangUp();
+    std::vector<std::string> lines;
+    EXPECT_TRUE(WaitForLogLine(lines, "reason $118: 'Disconnected'"));
+    EXPECT_TRUE(LogHas(lines, "COM-Leitung 0: Schnittstelle getrennt"));
+    EXPECT_TRUE(WaitUntil([] { return LineIdsInUse() == 0; })) << "the id is free";
+    EXPECT_TRUE(WaitUntil([] { return gDeviceConnectionList.CountConnections() == 0; })) << "the record is gone";
+}
+
 TEST(ComPortLineAlone, LineThatNeverOpenedReportsReason105) {
     gLineConnectionTable.MarkAllFree();
     TakeLogLines();
@@ -138,7 +170,7 @@ TEST(ComPortLineAlone, DisconnectedIsReportedBeforeTheIdIsFreed) {
 }
 
 TEST_F(SerialLine, ModemInitialisesAndDialsTheNationalNumberToARunningSession) {
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     StartModem(modem, "/initstring=ATE1V1");
     EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"at", "ATE1V1"}));
@@ -154,12 +186,27 @@ TEST_F(SerialLine, ModemInitialisesAndDialsTheNationalNumberToARunningSession) {
     EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
 }
 
+// The echo of the dial command and the modem's answer in one read (a quick modem, a busy server):
+// the answer is still taken.
+TEST_F(SerialLine, ModemAnswerInTheReadOfTheEchoIsTaken) {
+    ModemScript script;
+    script.AnswerDelay = 0ms;
+    ModemSimulator& modem = Modem(script);
+    ASSERT_TRUE(modem.Valid());
+    StartModem(modem);
+    Peer client = Control();
+    client.Send("ATDT0301234C4&U&J\r\n");
+    EXPECT_EQ(client.ReadUntil("DISCONNECT '12345678'\r\n", 10s),
+              Z("OK\r\n") + Z("CONNECT ''\r\n") + Identified + Z("DISCONNECT '12345678'\r\n"));
+    EXPECT_TRUE(WaitForStep(8)) << "idle again after the call";
+}
+
 TEST_F(SerialLine, ModemAnswersEndTheCallWithTheirReasons) {
     struct Row {
         DialAnswer Answer;
         const char* Code;
     };
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     StartModem(modem);
     for (const Row row : {Row{DialAnswer::Busy, "0120"}, Row{DialAnswer::NoCarrier, "0119"}}) {
@@ -177,7 +224,7 @@ TEST_F(SerialLine, ModemAnswersEndTheCallWithTheirReasons) {
 
 // A refused number leaves the modem idle: the next dial is taken.
 TEST_F(SerialLine, NumberTooLongIsRefusedBeforeTheModemLeavesIdle) {
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     StartModem(modem, "/AnaNat=0");
     Peer refused = Control();
@@ -195,7 +242,7 @@ TEST_F(SerialLine, NumberTooLongIsRefusedBeforeTheModemLeavesIdle) {
 TEST_F(SerialLine, ConnectWithoutCarrierGivesUpAfterTwentyOneWaits) {
     ModemScript script;
     script.RaiseCarrier = false;
-    ModemSimulator modem(script);
+    ModemSimulator& modem = Modem(script);
     ASSERT_TRUE(modem.Valid());
     StartModem(modem);
     Peer client = Control();
@@ -216,7 +263,7 @@ TEST_F(SerialLine, LostCarrierLostDsrAndALineBreakEndTheCall) {
     mute.Mute = true;
     ModemScript script;
     script.Device = mute;
-    ModemSimulator modem(script);
+    ModemSimulator& modem = Modem(script);
     ASSERT_TRUE(modem.Valid());
     StartModem(modem);
     for (const Row row : {Row{"reason $118", Cause::Carrier}, Row{"reason $112", Cause::Dsr},
@@ -251,8 +298,35 @@ TEST_F(SerialLine, LostCarrierLostDsrAndALineBreakEndTheCall) {
     }
 }
 
+// The modem goes away under a call (its cable pulled): the call ends at once as with a lost
+// carrier, the id is free and the modem takes no more dial orders.
+TEST_F(SerialLine, ModemThatHangsUpUnderACallEndsItAsALostCarrierAndRefusesLaterDials) {
+    DeviceOptions mute;
+    mute.Mute = true;
+    ModemScript script;
+    script.Device = mute;
+    ModemSimulator& modem = Modem(script);
+    ASSERT_TRUE(modem.Valid());
+    StartModem(modem);
+    TakeLogLines();
+    Peer client = Control();
+    client.Send("ATDT0301234C4\r\n");
+    EXPECT_EQ(client.ReadUntil("CONNECT ''\r\n", 5s), Z("OK\r\n") + Z("CONNECT ''\r\n"));
+    modem.HangUp();
+    EXPECT_EQ(client.ReadUntil("DISCONNECT ''\r\n", 5s),
+              Z("OK\r\n") + Z("CONNECT ''\r\n") + Z("DISCONNECT ''\r\n"));
+    std::vector<std::string> lines;
+    EXPECT_TRUE(WaitForLogLine(lines, "reason $118: 'Disconnected'"));
+    EXPECT_TRUE(LogHas(lines, "Modem: Schnittstelle getrennt, Status 15"));
+    EXPECT_TRUE(WaitUntil([] { return LineIdsInUse() == 0; })) << "the id is free";
+    EXPECT_EQ(gHayesModem->Step(), 4);
+    Peer later = Control();
+    later.Send("ATDT0301234C4\r\n");
+    EXPECT_EQ(later.ReadUntil("''\r\n", 5s), Z("OK\r\n") + Z("CONNECT_FAIL '0110' ''\r\n"));
+}
+
 TEST_F(SerialLine, ModemTracesAtBit200) {
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     TakeLogLines();
     StartModem(modem, "/ba");
@@ -262,7 +336,7 @@ TEST_F(SerialLine, ModemTracesAtBit200) {
 }
 
 TEST_F(SerialLine, ModemWithDsrIgnoredInitialisesWithoutDsr) {
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     modem.Lines().SetInputs(0);
     StartModem(modem, "/ModemDSR");
@@ -270,7 +344,7 @@ TEST_F(SerialLine, ModemWithDsrIgnoredInitialisesWithoutDsr) {
 }
 
 TEST_F(SerialLine, ModemRefusesDataBeforeConnectedAndDialsWhileRinging) {
-    ModemSimulator modem;
+    ModemSimulator& modem = Modem();
     ASSERT_TRUE(modem.Valid());
     StartModem(modem);
     const std::uint8_t bytes[] = {0x02, 0x03};

@@ -3,8 +3,10 @@
 #include "server/ScreenLog.h"
 #include "server/ServerOptions.h"
 
+#include "tests/server/ServerTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <atomic>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <thread>
@@ -155,6 +157,36 @@ TEST(ScreenLog, OneRepaintRequestUntilTheLinesAreTaken) {
     log.TakeLines();
     log.Show("c");
     EXPECT_EQ(requests, 2);
+}
+
+// Lines shown by another thread while a test takes the log are each taken once, in order: none
+// is lost between the copy and the clearing.
+TEST(ScreenLog, TakingTheNewLinesLosesNoneShownMeanwhile) {
+    constexpr int Lines = 40; // fewer than the log holds: every one can be taken
+    for (int round = 0; round < 50; ++round) {
+        TakeLogLines();
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int i = 0; i < Lines; ++i) {
+                gScreenLog.Show(std::to_string(i));
+                std::this_thread::yield();
+            }
+            done = true;
+        });
+        std::vector<std::string> taken;
+        while (!done) {
+            const std::vector<std::string> more = TakeLogLines();
+            taken.insert(taken.end(), more.begin(), more.end());
+        }
+        writer.join();
+        const std::vector<std::string> rest = TakeLogLines();
+        taken.insert(taken.end(), rest.begin(), rest.end());
+        std::vector<std::string> expected;
+        for (int i = 0; i < Lines; ++i) {
+            expected.push_back(std::to_string(i));
+        }
+        ASSERT_EQ(taken, expected) << "round " << round;
+    }
 }
 
 TEST(AssertCondition, EndsWithTheCodeWithoutWaiting) {

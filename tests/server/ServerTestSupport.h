@@ -2,6 +2,7 @@
 
 #include "server/ConfiguratorList.h"
 #include "server/EngineClock.h"
+#include "server/LineConnectionTable.h"
 #include "server/ScreenLog.h"
 
 #include "tests/support/TempDir.h"
@@ -81,13 +82,16 @@ private:
 
 // The screen log lines written since the last call, oldest first.
 inline std::vector<std::string> TakeLogLines() {
-    std::vector<std::string> lines = gScreenLog.TakeLines();
-    for (int i = 0; i < ScreenLog::LineCount; ++i) {
-        gScreenLog.Show("");
+    return gScreenLog.TakeNewLines();
+}
+
+// The connection ids that a call holds now.
+inline int LineIdsInUse() {
+    int count = 0;
+    for (int id = 0; id < LineConnectionTable::Capacity; ++id) {
+        count += gLineConnectionTable.GetConnectionState(id) != -1 ? 1 : 0;
     }
-    std::erase(lines, std::string());
-    std::ranges::reverse(lines);
-    return lines;
+    return count;
 }
 
 inline bool LogHas(const std::vector<std::string>& lines, const std::string& text) {

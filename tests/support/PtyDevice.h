@@ -18,6 +18,11 @@ public:
 
     bool Valid() const { return Running(); }
     const std::string& PortPath() const { return pty_.SlavePath(); }
+    // The cable is pulled: the device ends and the pseudo-terminal's master closes.
+    void HangUp() {
+        Stop();
+        pty_.CloseMaster();
+    }
 
 private:
     PtyPair pty_;

@@ -24,6 +24,9 @@ bool PlaceCall(LoadState& load, int index) {
     DeviceOptions options = load.Options.Device;
     options.Identity.Serial = LoadSerial(index);
     options.FirstByteWait = load.Options.FirstByteWait;
+    if (load.Options.Adjust) {
+        load.Options.Adjust(index, options);
+    }
     while (std::chrono::steady_clock::now() < load.Deadline) {
         const auto connected = std::chrono::steady_clock::now();
         const int socket = ConnectToServer(load.Options.Host, load.Options.Port);
@@ -52,6 +55,33 @@ void RunDevice(LoadState& load) {
 }
 
 } // namespace
+
+void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device) {
+    switch (fault) {
+    case DeviceFault::Silent:
+        device.SilentFromFrame = frame;
+        break;
+    case DeviceFault::BreakOff:
+        device.BreakOffAfterFrames = frame;
+        break;
+    case DeviceFault::CorruptCheck:
+        device.CorruptCheckAfterFrames = frame;
+        break;
+    case DeviceFault::Duplicate:
+        device.DuplicateAfterFrames = frame;
+        break;
+    case DeviceFault::Close:
+        device.CloseAfterFrames = frame;
+        break;
+    }
+}
+
+std::optional<DeviceFault> FaultOfCall(int index, int every, std::span<const DeviceFault> faults) {
+    if (every <= 0 || index % every != 0 || faults.empty()) {
+        return std::nullopt;
+    }
+    return faults[static_cast<std::size_t>(index / every) % faults.size()];
+}
 
 std::string LoadSerial(int index) {
     char serial[16];

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ struct LoadOptions {
     std::chrono::milliseconds Deadline{120000};
     std::chrono::milliseconds RetryPause{20};
     DeviceOptions Device; // each call gets a serial number of its own
+    // Changes the device options of call `index` (a fault for some of them); none: all alike.
+    std::function<void(int index, DeviceOptions& device)> Adjust;
     // A connection that brought nothing within this time was not taken (its last handshake
     // step can be lost while the listener's queue is full): it is tried again.
     std::chrono::milliseconds FirstByteWait{3000};
@@ -35,6 +40,16 @@ struct LoadResult {
     bool DeadlineMissed = false;
     std::vector<CallRecord> Calls;
 };
+
+// The ways a simulated device misbehaves (DeviceOptions): silent, a frame broken off with the line
+// closed, a wrong check byte, every frame twice, the line closed after answering.
+enum class DeviceFault { Silent, BreakOff, CorruptCheck, Duplicate, Close };
+inline constexpr DeviceFault DeviceFaults[] = {DeviceFault::Silent, DeviceFault::BreakOff, DeviceFault::CorruptCheck,
+                                               DeviceFault::Duplicate, DeviceFault::Close};
+// Sets the fault from the device's `frame`-th received frame on.
+void ApplyFault(DeviceFault fault, int frame, DeviceOptions& device);
+// The fault of call `index` when every `every`-th call misbehaves, by turns with each of `faults`.
+std::optional<DeviceFault> FaultOfCall(int index, int every, std::span<const DeviceFault> faults = DeviceFaults);
 
 // The serial number of call `index` (eight digits).
 std::string LoadSerial(int index);

@@ -157,6 +157,11 @@ void SimulatedDevice::DrainFrames() {
             options_.Mute =
                 options_.Mute || received_.size() >= static_cast<std::size_t>(options_.MuteAfterFrames);
         }
+        // This frame is the n-th when n-1 came before it.
+        if (result == DECODE_FRAME && options_.SilentFromFrame > 0 &&
+            (options_.SilentFromFrame == 1 || FaultDue(options_.SilentFromFrame - 1))) {
+            options_.Mute = true;
+        }
         FlushAcknowledgements();
         if (result != DECODE_FRAME) {
             continue;
@@ -215,8 +220,28 @@ std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8
 }
 
 void SimulatedDevice::Send(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload) {
-    const std::vector<std::uint8_t> coded = Encode(group, command, payload);
+    std::vector<std::uint8_t> coded = Encode(group, command, payload);
     if (!coded.empty()) {
+        WriteFrame(std::move(coded));
+    }
+}
+
+bool SimulatedDevice::FaultDue(int afterFrames) const {
+    std::lock_guard guard(receivedLock_);
+    return afterFrames > 0 && received_.size() >= static_cast<std::size_t>(afterFrames);
+}
+
+void SimulatedDevice::WriteFrame(std::vector<std::uint8_t> coded) {
+    if (FaultDue(options_.BreakOffAfterFrames)) {
+        WriteLine(coded.data(), coded.size() / 2);
+        stop_ = true;
+        return;
+    }
+    if (FaultDue(options_.CorruptCheckAfterFrames) && coded.size() >= 2) {
+        coded[coded.size() - 2] ^= 0x40; // the check byte before ETX
+    }
+    WriteLine(coded.data(), coded.size());
+    if (FaultDue(options_.DuplicateAfterFrames)) {
         WriteLine(coded.data(), coded.size());
     }
 }
@@ -229,7 +254,7 @@ void SimulatedDevice::SendAcknowledged(std::uint8_t group, std::uint8_t command,
             std::lock_guard send(link_->SendLock);
             link_->TxState = TX_OUTSTANDING;
         }
-        WriteLine(coded.data(), coded.size());
+        WriteFrame(coded);
         if (WaitForAcknowledgement()) {
             return;
         }

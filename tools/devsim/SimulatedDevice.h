@@ -80,6 +80,13 @@ struct DeviceOptions {
     int CloseAfterFrames = 0;        // closes the line after this many frames (0: never)
     int MuteAfterFrames = 0;         // answers this many frames, then is mute (0: never)
     bool MuteAcknowledges = false;   // mute, it still acknowledges the frames it does not answer
+    // From the n-th frame it receives on (0: never) it neither acknowledges nor answers; the line
+    // stays open.
+    int SilentFromFrame = 0;
+    // Faults of the frames it sends once it has received n frames (0: never).
+    int BreakOffAfterFrames = 0;     // the frame breaks off in the middle and the line closes
+    int CorruptCheckAfterFrames = 0; // the frames carry a wrong check byte
+    int DuplicateAfterFrames = 0;    // every frame goes twice
     // Direct: the service replies. '2' 'Q' type 3 gets the system information record (flags
     // byte 1), type 4 the asked table's texts, this many per reply (0: a reply with no texts).
     std::uint8_t SystemInfoFlags = 1;
@@ -145,6 +152,9 @@ private:
     void Answer(const ReceivedFrame& frame);
     void DrainFrames();
     std::vector<std::uint8_t> Encode(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
+    // Writes a coded frame with the faults that are due.
+    void WriteFrame(std::vector<std::uint8_t> coded);
+    bool FaultDue(int afterFrames) const;
     bool WaitForAcknowledgement();
 
     DeviceOptions options_;

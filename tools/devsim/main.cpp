@@ -1,7 +1,10 @@
 // devsim: simulated alarm transmission devices for the communication server.
 //   devsim call HOST PORT [SERIAL]        one device calls the server's device port
 //   devsim listen PORT [SERIAL]           one device waits for the server's dial
-//   devsim load HOST PORT DEVICES CALLS   many devices call at once
+//   devsim load HOST PORT DEVICES CALLS [FAULTY]   many devices call at once; every FAULTY-th
+//                                          call misbehaves, by turns silent, breaking off a
+//                                          frame, with a wrong check byte, doubling its frames
+//                                          or closing the line
 //   devsim isdn PORT NUMBER [SERIAL]       one device answers a call to NUMBER on the simulated
 //                                          ISDN exchange at PORT (a server with WINURDO_CAPI=sim)
 //   devsim isdn-call PORT CALLED CALLING [SERIAL]   one device calls the server over it
@@ -32,7 +35,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS |\n"
+    std::fprintf(stderr, "devsim call HOST PORT [SERIAL] | listen PORT [SERIAL] | load HOST PORT DEVICES CALLS [FAULTY] |\n"
                          "       isdn PORT NUMBER [SERIAL] | isdn-call PORT CALLED CALLING [SERIAL] |\n"
                          "       direct-listen PORT [SERIAL] | direct-call HOST PORT [SERIAL] |\n"
                          "       serial [SERIAL] | direct-serial [SERIAL]\n");
@@ -145,6 +148,12 @@ int main(int argc, char** argv) {
         options.Port = std::uint16_t(std::atoi(argv[3]));
         options.Devices = std::atoi(argv[4]);
         options.Calls = std::atoi(argv[5]);
+        const int faulty = argc >= 7 ? std::atoi(argv[6]) : 0;
+        options.Adjust = [faulty](int index, devsim::DeviceOptions& device) {
+            if (const auto fault = devsim::FaultOfCall(index, faulty)) {
+                devsim::ApplyFault(*fault, 1, device);
+            }
+        };
         const devsim::LoadResult result = devsim::RunLoad(options);
         std::printf("completed %d, refused %d%s\n", result.Completed, result.Refused,
                     result.DeadlineMissed ? ", deadline missed" : "");

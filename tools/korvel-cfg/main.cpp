@@ -33,6 +33,9 @@ constexpr int ExitOk = 0;
 constexpr int ExitRefused = 1;
 constexpr int ExitUsage = 2;
 
+// The messages the codec has shown on standard error; a refusal does not repeat one of them.
+std::vector<std::string> gShownMessages;
+
 // The shipped program files: the language file, the SMS format file.
 const fs::path ShippedDirectory = KORVEL_RESOURCE_DIR;
 
@@ -68,7 +71,10 @@ public:
     CodecContext Context() {
         CodecContext context{.Image = *image_, .Options = *options_, .Settings = Settings.Codec};
         context.Texts = &Texts;
-        context.ShowMessage = [](const CodecMessage& message) { std::cerr << Describe(message) << '\n'; };
+        context.ShowMessage = [](const CodecMessage& message) {
+            gShownMessages.push_back(Describe(message));
+            std::cerr << gShownMessages.back() << '\n';
+        };
         context.ProgramDirectory = folder_;
         return context;
     }
@@ -122,8 +128,12 @@ std::string VersionText(int version) {
     return text;
 }
 
+// The reason goes to standard error once: not again when the codec has shown it.
 int Refused(const std::optional<CodecMessage>& message) {
-    std::cout << (message ? Session::Describe(*message) : "refused") << '\n';
+    const std::string reason = message ? Session::Describe(*message) : "refused";
+    if (std::ranges::find(gShownMessages, reason) == gShownMessages.end()) {
+        std::cerr << reason << '\n';
+    }
     return ExitRefused;
 }
 

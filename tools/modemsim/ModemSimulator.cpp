@@ -44,17 +44,22 @@ ModemSimulator::ModemSimulator(ModemScript script) : script_(std::move(script)) 
 }
 
 ModemSimulator::~ModemSimulator() {
+    HangUp();
+    if (!path_.empty()) {
+        UnregisterModemLines(path_);
+    }
+}
+
+void ModemSimulator::HangUp() {
     stop_ = true;
     if (thread_.joinable()) {
         thread_.join();
     }
-    EndCall();
-    if (!path_.empty()) {
-        UnregisterModemLines(path_);
-    }
     if (master_ >= 0) {
         ::close(master_);
+        master_ = -1;
     }
+    EndCall();
 }
 
 void ModemSimulator::SetScript(const ModemScript& script) {

@@ -50,6 +50,9 @@ public:
     void SetDsr(bool on);
     // CD goes off; the call's bridge stays until DTR drops.
     void DropCarrier();
+    // The modem goes away under the port (its cable pulled, its adapter unplugged): the call
+    // ends and the pseudo-terminal's master closes for good.
+    void HangUp();
 
 private:
     void Run();

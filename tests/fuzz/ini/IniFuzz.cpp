@@ -1,5 +1,6 @@
 // Arbitrary bytes as a settings file and as a language file: every section and key is read
-// back, one value is written and the file read again.
+// back (the values of the first keys only: each look-up walks the file), one value is written and
+// the file read again, in a folder in memory.
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 #include "tests/fuzz/FuzzTempFolder.h"
@@ -13,6 +14,7 @@
 namespace {
 
 std::filesystem::path gFile;
+constexpr int KeysReadBack = 64;
 
 } // namespace
 
@@ -26,8 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
         IniFile ini(gFile);
+        int keys = 0;
         for (const std::string& section : ini.ReadSections()) {
             for (const auto& [key, value] : ini.ReadSectionValues(section)) {
+                if (++keys > KeysReadBack) {
+                    break;
+                }
                 ini.ReadInteger(section, key, 0);
                 ini.ReadBool(section, key, false);
                 ini.ValueExists(section, key);

@@ -5,13 +5,64 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <optional>
+#include <tuple>
 #include <termios.h>
+#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+// Bytes that keep coming to the port, one about every millisecond (well inside the read's gap),
+// until Halt(); then the master end is closed or kept.
+class Drip {
+public:
+    explicit Drip(PtyPair& pty) : pty_(pty), thread_([this] { Run(); }) {}
+    ~Drip() { Halt(false); }
+    Drip(const Drip&) = delete;
+    Drip& operator=(const Drip&) = delete;
+    bool Sent(int count) const { return sent_ >= count; }
+    void Halt(bool closeMaster) {
+        closeMaster_ = closeMaster;
+        running_ = false;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    void Run() {
+        while (running_) {
+            pty_.Send({'d'});
+            ++sent_;
+            std::this_thread::sleep_for(1ms);
+        }
+        if (closeMaster_) {
+            pty_.CloseMaster();
+        }
+    }
+    PtyPair& pty_;
+    std::atomic<bool> running_{true};
+    std::atomic<bool> closeMaster_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+// Reads with ReadWithin until a read ends with something other than a count; that result.
+int ReadUntilEnd(CommPort& port, int milliseconds) {
+    std::uint8_t buffer[4096];
+    for (;;) {
+        const int got = port.ReadWithin(buffer, sizeof buffer, milliseconds);
+        if (got <= 0) {
+            return got;
+        }
+    }
+}
 
 class CommPortTest : public ::testing::Test {
 protected:
@@ -62,6 +113,93 @@ TEST_F(CommPortTest, ReadsWaitForTheFirstByteAndEndAfterAGap) {
     ASSERT_EQ(reading.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(reading.get(), CommPort::ReadStopped);
     EXPECT_EQ(Port.ReadWithin(buffer, sizeof buffer, 1000), CommPort::ReadStopped) << "and every later one";
+}
+
+// A far end that hangs up (the master closes) ends the read in progress and every later one
+// with ReadStopped well within the read's own time, whatever the reader was doing.
+TEST(CommPortHangUp, ClosedMasterEndsTheReadWhileWaitingWhileBytesArriveAndBetweenReads) {
+    enum class When { Waiting, BytesArriving, BetweenReads };
+    for (const When when : {When::Waiting, When::BytesArriving, When::BetweenReads}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        PtyPair pty;
+        ASSERT_TRUE(pty.Valid());
+        CommPort port;
+        ASSERT_EQ(port.Open(pty.SlavePath(), {}), CommPort::OpenResult::Opened);
+        std::uint8_t buffer[64];
+        constexpr int Limit = 20000;
+        const auto started = Clock::now();
+        int result = 0;
+        switch (when) {
+        case When::Waiting: {
+            auto reading = std::async(std::launch::async, [&] { return port.ReadWithin(buffer, sizeof buffer, Limit); });
+            EXPECT_EQ(reading.wait_for(50ms), std::future_status::timeout);
+            pty.CloseMaster();
+            result = reading.get();
+            break;
+        }
+        case When::BytesArriving: {
+            Drip drip(pty);
+            auto reading = std::async(std::launch::async, [&] { return ReadUntilEnd(port, Limit); });
+            ASSERT_TRUE(WaitUntil([&] { return drip.Sent(50); }));
+            drip.Halt(true);
+            result = reading.get();
+            break;
+        }
+        case When::BetweenReads:
+            ASSERT_TRUE(pty.Send({'o', 'k'}));
+            ASSERT_EQ(port.ReadWithin(buffer, sizeof buffer, Limit), 2);
+            pty.CloseMaster();
+            result = port.ReadWithin(buffer, sizeof buffer, Limit);
+            break;
+        }
+        EXPECT_EQ(result, CommPort::ReadStopped);
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(Limit / 2)) << "ended by the hang-up";
+        EXPECT_TRUE(port.HungUp());
+        EXPECT_EQ(port.ReadWithin(buffer, sizeof buffer, Limit), CommPort::ReadStopped) << "and every later read";
+    }
+}
+
+// Stop() ends a read within 100 ms: waiting without limit, waiting with a limit, and while
+// bytes keep arriving (the bytes that came are delivered, the next read is stopped).
+TEST(CommPortStop, StopEndsEveryKindOfReadWithin100Ms) {
+    enum class Read { Unlimited, Limited, BytesArriving };
+    for (const Read kind : {Read::Unlimited, Read::Limited, Read::BytesArriving}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        PtyPair pty;
+        ASSERT_TRUE(pty.Valid());
+        CommPort port;
+        ASSERT_EQ(port.Open(pty.SlavePath(), {}), CommPort::OpenResult::Opened);
+        std::uint8_t buffer[4096];
+        std::optional<Drip> drip;
+        if (kind == Read::BytesArriving) {
+            drip.emplace(pty);
+        }
+        // Reads until one ends without bytes: that result, the bytes before it and when it ended.
+        auto reading = std::async(std::launch::async, [&] {
+            int total = 0;
+            for (;;) {
+                const int got = kind == Read::Unlimited ? port.Read(buffer, sizeof buffer)
+                                                        : port.ReadWithin(buffer, sizeof buffer, 20000);
+                if (got <= 0) {
+                    return std::tuple{got, total, Clock::now()};
+                }
+                total += got;
+            }
+        });
+        if (drip) {
+            ASSERT_TRUE(WaitUntil([&] { return drip->Sent(30); }));
+        }
+        EXPECT_EQ(reading.wait_for(50ms), std::future_status::timeout) << "still reading";
+        const auto stopped = Clock::now();
+        port.Stop();
+        ASSERT_EQ(reading.wait_for(10s), std::future_status::ready);
+        const auto [got, total, ended] = reading.get();
+        EXPECT_LE(ended - stopped, 100ms);
+        EXPECT_EQ(got, CommPort::ReadStopped);
+        EXPECT_EQ(total > 0, kind == Read::BytesArriving) << "what came is delivered";
+        EXPECT_EQ(port.ReadWithin(buffer, sizeof buffer, 1000), CommPort::ReadStopped);
+        EXPECT_FALSE(port.HungUp());
+    }
 }
 
 TEST_F(CommPortTest, ModemLinesComeFromTheSourceOfAPortWithoutLines) {

@@ -24,11 +24,15 @@ const std::filesystem::path ShippedDirectory = std::filesystem::path(KORVEL_SOUR
 struct ToolRun {
     int ExitCode = -1;
     std::string Output; // standard output
+    std::string Errors; // standard error
 };
 
 ToolRun Tool(const std::string& arguments) {
     ToolRun run;
-    FILE* pipe = ::popen((std::string(KORVEL_CFG) + " " + arguments).c_str(), "r");
+    const TempDir errors;
+    const std::filesystem::path errorFile = errors / "stderr";
+    const std::string command = std::string(KORVEL_CFG) + " " + arguments + " 2>'" + errorFile.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
     }
@@ -38,7 +42,16 @@ ToolRun Tool(const std::string& arguments) {
     }
     const int status = ::pclose(pipe);
     run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Errors = TempDir::ReadFile(errorFile);
     return run;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 std::string Quoted(const std::filesystem::path& path) {
@@ -174,7 +187,7 @@ TEST_F(KorvelCfgTest, ReadAndCopyTakeTheOlderFormats) {
 
     const ToolRun unanswered = Tool("copy " + Quoted(in) + " " + Quoted(out));
     EXPECT_EQ(unanswered.ExitCode, 1);
-    EXPECT_TRUE(unanswered.Output.starts_with("Allg.MsgGeraeteFamilieFehlt: ")) << unanswered.Output;
+    EXPECT_TRUE(unanswered.Errors.starts_with("Allg.MsgGeraeteFamilieFehlt: ")) << unanswered.Errors;
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(Tool("copy --family QXI " + Quoted(in) + " " + Quoted(out) + " 2>/dev/null").ExitCode, 2);
 
@@ -231,10 +244,14 @@ TEST_F(KorvelCfgTest, RefusedFilesGiveTheirLanguageKeyAndExitCodeOne) {
         std::vector<std::uint8_t> bytes;
         const char* output;
     };
+    // 16 bytes: zeros but the version word 6.10 at 14; the length word 0 (the sum of no bytes is 0).
+    std::vector<std::uint8_t> zeros(16, 0);
+    PutWord(zeros, ConfigFile::VersionOffset, 0x0610);
     const Case cases[] = {
         {"checksum", badSum, "Allg.MsgCsCfgError: "},
         {"newer", newer, "Allg.MsgKorvError: "},
-        {"empty", {}, "Allg.MsgCfgError: "},
+        {"empty", {}, "Allg.MsgCsCfgError: "},
+        {"zeros", zeros, "Allg.MsgCsCfgError: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,13 +259,20 @@ TEST_F(KorvelCfgTest, RefusedFilesGiveTheirLanguageKeyAndExitCodeOne) {
         TempDir::WriteFile(file, std::string(c.bytes.begin(), c.bytes.end()));
         const ToolRun result = Tool("read " + Quoted(file));
         EXPECT_EQ(result.ExitCode, 1);
-        EXPECT_TRUE(result.Output.starts_with(c.output)) << result.Output;
+        EXPECT_EQ(result.Output, "") << "the reason goes to standard error";
+        EXPECT_TRUE(result.Errors.starts_with(c.output)) << result.Errors;
+        EXPECT_EQ(Occurrences(result.Errors, c.output), 1u) << "once: " << result.Errors;
         const auto out = dir / "out.cfg";
         EXPECT_EQ(Tool("copy " + Quoted(file) + " " + Quoted(out)).ExitCode, 1);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
-    const auto damaged = dir / "checksum";
-    EXPECT_EQ(Tool("version " + Quoted(damaged)).ExitCode, 1);
+    for (const char* name : {"checksum", "zeros"}) {
+        SCOPED_TRACE(name);
+        const ToolRun version = Tool("version " + Quoted(dir / name));
+        EXPECT_EQ(version.ExitCode, 1);
+        EXPECT_EQ(version.Output, "");
+        EXPECT_EQ(Occurrences(version.Errors, "Allg.MsgCsCfgError: "), 1u) << version.Errors;
+    }
     EXPECT_EQ(Tool("read " + Quoted(dir / "missing.cfg")).ExitCode, 1);
 }
 
@@ -260,14 +284,14 @@ TEST_F(KorvelCfgTest, SettingsFileSwitchesTheModesOfTheReader) {
     EXPECT_EQ(Tool("read" + ini + " " + Quoted(special)).Output, "6.10 ok\n");
     const ToolRun plain = Tool("read " + Quoted(special));
     EXPECT_EQ(plain.ExitCode, 1);
-    EXPECT_TRUE(plain.Output.starts_with("Allg.MsgCfgSoFktError: ")) << plain.Output;
+    EXPECT_TRUE(plain.Errors.starts_with("Allg.MsgCfgSoFktError: ")) << plain.Errors;
 
     const auto normal = dir / "normal.cfg";
     ASSERT_EQ(Tool("new --type 6 " + Quoted(normal)).ExitCode, 0);
     const std::string alarmBox = " --ini " + Quoted(WriteIni("[Sonderfunktion]\nAlarmBox=1\n"));
     const ToolRun refused = Tool("read" + alarmBox + " " + Quoted(normal));
     EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_TRUE(refused.Output.starts_with("Allg.MsgCfgSoFktError1: ")) << refused.Output;
+    EXPECT_TRUE(refused.Errors.starts_with("Allg.MsgCfgSoFktError1: ")) << refused.Errors;
 }
 
 TEST_F(KorvelCfgTest, WrongArgumentsAreRefusedWithExitCodeTwoAndWriteNothing) {
