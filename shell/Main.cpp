@@ -365,8 +365,9 @@ void TMainForm::BuildMenus() {
         menu->setObjectName(definition.name);
         menu->menuAction()->setObjectName(definition.name);
         for (const auto& item : definition.items) {
-            QAction* action = menu->addAction(item.caption);
-            action->setSeparator(std::string_view(item.caption) == "-");
+            const bool separator = std::string_view(item.caption) == "-";
+            QAction* action = menu->addAction(separator ? QString() : QString(item.caption));
+            action->setSeparator(separator);
             action->setObjectName(item.name);
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);

@@ -29,6 +29,10 @@ TEST_F(ServiceCentreModeTest, LeavingAfterAScanShowsTheTreeOfTheConfigurationLef
     const QList<QTreeWidgetItem*> nodes = Nodes(form->TreeView);
     ASSERT_GT(nodes.size(), 2);
     EXPECT_EQ(form->TreeView->currentItem(), nodes[1]);
+    // The window goes once the events are through; the lock commands then show as the lock says.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->MenuItem("MenuDateiSperren")->isVisible());
+    EXPECT_FALSE(form->MenuItem("MenuDateiEntSperren")->isVisible());
 }
 
 TEST_F(ServiceCentreModeTest, ActivatingTwiceAsksOnceAndKeepsTheWindows) {
