@@ -201,7 +201,9 @@ void TFormLtgPara::ButtonOKClick() {
         ButtonGetClick();
     }
     LtgParaExchange(1);
+    // Marked even in a locked configuration, which saves all the same; a cancelled save leaves Save on.
     main_.Modified = true;
+    main_.BitBtnSpeichern->setEnabled(true);
     main_.BitBtnSpeichernClick(nullptr);
     accept();
 }

@@ -3,6 +3,7 @@
 #include "codec/Dynaspeicherfkt.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
+#include "shell/ImageText.h"
 #include "tests/support/PageHarness.h"
 
 #include <QDir>
@@ -124,6 +125,17 @@ TEST_F(FormLtgParaTest, OkSavesAndTheFileHoldsTheWords) {
     EXPECT_EQ(image->PstnLineParams.Word[14], 750);
     EXPECT_EQ(image->PstnLineParams.Word[1], 3000);
     EXPECT_EQ(image->PstnLineParams.Word[10], 0);
+}
+
+TEST_F(FormLtgParaTest, CancelledSaveKeepsTheWordsAndTheSaveButton) {
+    // The save asks for a name, and the dialog is cancelled.
+    SetFieldText(form->WorkingImage.SystemName, form->Texts.UnknownCustomerName);
+    Edit("EditHTonBusyTime")->setText("750");
+    Ok();
+    EXPECT_EQ(Word(15), 750);
+    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->BitBtnSpeichern->isEnabled());
+    EXPECT_TRUE(QDir(form->DataFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(FormLtgParaTest, LockedConfigurationSavesWithoutTheNewWords) {
