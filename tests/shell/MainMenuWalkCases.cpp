@@ -1,5 +1,7 @@
 #include "link/forms/Formsystem.h"
 #include "model/NewConfiguration.h"
+#include "shell/Globalfkt.h"
+#include "shell/PageFrame.h"
 #include "tests/shell/CommandsFixture.h"
 
 #include <QAction>
@@ -8,6 +10,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -107,6 +110,55 @@ TEST_F(DialogCommandsTest, EachDialogCommandOpensItsWindow) {
     });
     form->MenuExtraLtgParaClick();
     EXPECT_EQ(shown, "FormLtgPara");
+}
+
+} // namespace
+
+namespace {
+
+// A page that counts how often it was built.
+class CountedPage : public PageFrame {
+public:
+    static inline int Built = 0;
+    explicit CountedPage(QWidget* owner) : PageFrame(owner, "FrameNeutral") {
+        ++Built;
+        LoadPage();
+    }
+
+protected:
+    void LoadData() override {}
+    void StoreData() override {}
+};
+
+TEST_F(DialogCommandsTest, AWindowThatGrowsBuildsItsPageAgain) {
+    form->PageFactory = [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return new CountedPage(owner.centralWidget());
+    };
+    form->GlobalFkt->BuildNavigationTree();
+    form->TreeView->setVisible(true);
+    form->SelectTreeNode(0);
+    form->SelectTreeNode(1);
+    ASSERT_NE(form->ActiveFrame(), nullptr);
+    CountedPage::Built = 1;
+    const QSize start = form->size();
+    struct Step {
+        QSize size;
+        int built;
+        int pageWidth;
+    };
+    const int pageWidth = start.width() - form->TreeView->width() - 10;
+    const Step steps[] = {
+        {start + QSize(100, 0), 2, pageWidth + 100},  // wider: laid out for the new width
+        {start + QSize(100, 80), 3, pageWidth + 100}, // higher
+        {start, 3, pageWidth + 100},                  // smaller: the page stays as it is
+    };
+    for (const Step& step : steps) {
+        form->resize(step.size);
+        QApplication::processEvents();
+        EXPECT_EQ(CountedPage::Built, step.built) << step.size.width() << "x" << step.size.height();
+        ASSERT_NE(form->ActiveFrame(), nullptr);
+        EXPECT_EQ(form->ActiveFrame()->width(), step.pageWidth);
+    }
 }
 
 } // namespace
