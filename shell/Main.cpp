@@ -2,6 +2,7 @@
 #include "shell/ServiceCentreWindow.h"
 
 #include "codec/AnnouncementTable.h"
+#include "link/HelpdeskView.h"
 #include "codec/ConfigReaders.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Cp1252.h"
@@ -1270,6 +1271,11 @@ void TMainForm::ReloadActiveFrame() {
 }
 
 void TMainForm::RecreateActiveFrame() {
+    // The service view stands over the hidden page: it is placed again, the page stays as it is.
+    if (ServiceViewWindow && ServiceViewWindow->IsShown()) {
+        PlaceFrame(ServiceViewWindow->ViewWidget());
+        return;
+    }
     if (!activeFrame_) {
         return;
     }

@@ -2,6 +2,7 @@
 #include "model/NewConfiguration.h"
 #include "shell/Globalfkt.h"
 #include "shell/PageFrame.h"
+#include "tests/link/LinkHarness.h"
 #include "tests/shell/CommandsFixture.h"
 
 #include <QAction>
@@ -159,6 +160,39 @@ TEST_F(DialogCommandsTest, AWindowThatGrowsBuildsItsPageAgain) {
         ASSERT_NE(form->ActiveFrame(), nullptr);
         EXPECT_EQ(form->ActiveFrame()->width(), step.pageWidth);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A service view with a widget of its own, as the main window places it.
+class PlacedView : public linktest::RecordingView {
+public:
+    QWidget Widget;
+    QWidget* ViewWidget() override { return &Widget; }
+};
+
+TEST_F(DialogCommandsTest, WhileTheServiceViewShowsAGrowingWindowPlacesTheViewAndKeepsThePage) {
+    form->PageFactory = [](TMainForm& owner, const PageRequest&) -> PageFrame* {
+        return new CountedPage(owner.centralWidget());
+    };
+    form->GlobalFkt->BuildNavigationTree();
+    form->TreeView->setVisible(true);
+    form->SelectTreeNode(0);
+    form->SelectTreeNode(1);
+    ASSERT_NE(form->ActiveFrame(), nullptr);
+    form->ShowActiveFrame(false);
+    PlacedView view;
+    form->ServiceViewWindow = &view;
+    CountedPage::Built = 1;
+    form->resize(form->size() + QSize(120, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(CountedPage::Built, 1);
+    EXPECT_FALSE(form->ActiveFrame()->isVisible());
+    EXPECT_EQ(view.Widget.width(), form->width() - form->TreeView->width() - 10);
+    view.Widget.setParent(nullptr);
+    form->ServiceViewWindow = nullptr;
 }
 
 } // namespace
