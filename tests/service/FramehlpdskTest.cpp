@@ -4,6 +4,7 @@
 #include "link/ManualSessionClock.h"
 #include "service/LedImages.h"
 #include "service/SignalBar.h"
+#include "tests/service/ServiceViewFixture.h"
 #include "tests/support/PageHarness.h"
 
 #include <QCheckBox>
@@ -16,27 +17,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The colour of an LED picture, read at its centre.
-std::string ColourOf(const QLabel* image) {
-    const QColor c = image->pixmap().toImage().pixelColor(8, 8);
-    if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
-        return "yellow";
-    }
-    if (c.red() > 150 && c.green() < 80 && c.blue() < 80) {
-        return "red";
-    }
-    if (c.green() > 150 && c.red() < 80 && c.blue() < 80) {
-        return "green";
-    }
-    if (c.blue() > 200 && c.red() < 80 && c.green() < 80) {
-        return "blue";
-    }
-    if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
-        return "grey";
-    }
-    return "other";
-}
 
 class ServiceView : public PageHarness {
 protected:

@@ -1,33 +1,22 @@
 // A whole service session against the device simulator answering from a service script: the
 // view shows the system information, the texts and the status the script's records carry, and
 // the simulator's request log holds the session's requests in order.
-#include "link/Cfgdatenfkt.h"
-#include "link/ManualSessionClock.h"
-#include "link/forms/Formdatentransfer.h"
-#include "shell/ImageText.h"
-#include "widgets/Edit.h"
 #include "service/Framehlpdsk.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
-#include "tests/link/SessionLoopback.h"
+#include "shell/ImageText.h"
+#include "tests/service/ServiceSessionFixture.h"
 #include "tests/service/ServiceViewFixture.h"
-#include "tests/shell/ShellFixture.h"
-#include "tests/support/GuiActions.h"
-#include "tests/support/QtWaitUntil.h"
 #include "tools/devsim/DirectStore.h"
 #include "tools/devsim/ServiceScript.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
 namespace {
-
-ManualSessionClock* scriptClock = nullptr;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     std::string out;
@@ -77,33 +66,8 @@ std::string ScriptText() {
     return script.str();
 }
 
-class ScriptedServiceSession : public ShellFixture {
+class ScriptedServiceSession : public ServiceSessionFixture {
 protected:
-    void SetUp() override {
-        ShellFixture::SetUp();
-        scriptClock = &clock;
-        TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
-            return new TFormDatTransfer(main, mode, scriptClock);
-        };
-        TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
-            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), scriptClock);
-            main.HelpdeskFrame = frame;
-            return frame;
-        };
-        form = std::make_unique<TMainForm>(Directory(), QString());
-        form->ServiceClock = &clock;
-        gui::ShowActive(form.get());
-        form->FormActivate();
-    }
-    void TearDown() override {
-        delete std::exchange(form->DatTransferWindow, nullptr);
-        form->DeleteTerminalForm();
-        form.reset();
-        loopback.Stop();
-        TMainForm::MakeTransferWindow = nullptr;
-        TMainForm::MakeHelpdeskView = nullptr;
-    }
-
     // The device holds a configuration of type 3 (IP and GSM) with the IP path in use.
     devsim::DeviceOptions Device() {
         gui::WhenModal([](QWidget* dialog) {
@@ -132,37 +96,13 @@ protected:
         device.RequestLog = (dir / "requests.log").string();
         return device;
     }
-    void Advance(int milliseconds) {
-        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
-    }
-    TFrame_HlpDsk* Frame() const { return form->HelpdeskFrame; }
     std::string Log() const { return TempDir::ReadFile(dir / "requests.log"); }
     bool Logged(const std::string& line) const { return ("\n" + Log()).find("\n" + line + "\n") != std::string::npos; }
-
-    void StartSession(devsim::DeviceOptions device) {
-        gui::Click(form->BitBtnHlpDsk);
-        ASSERT_NE(Frame(), nullptr);
-        auto* window = dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow);
-        ASSERT_NE(window, nullptr);
-        const QString address = loopback.Start(std::move(device));
-        window->RadioButtonTCP->setChecked(true);
-        window->UpdateJobControls();
-        window->EditRufNr->setText(address.section(':', 0, 0));
-        window->EditIp5->setText(address.section(':', 1));
-        window->EditPassw->setText("1234");
-        gui::Click(window->ButtonDatTransOK);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
-        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return Frame()->isVisible(); }, 20000));
-    }
-
-    ManualSessionClock clock;
-    std::unique_ptr<TMainForm> form;
-    linktest::LoopbackDevice loopback;
 };
 
 TEST_F(ScriptedServiceSession, ShowsSystemInformationTextsAndStatus) {
-    StartSession(Device());
+    Connect(Device());
+    ASSERT_FALSE(HasFatalFailure());
     TFrame_HlpDsk& frame = *Frame();
     ASSERT_TRUE(WaitProcessingEvents([&] { return Logged("2Q 05 01 01"); }, 20000)) << Log();
     ASSERT_TRUE(WaitProcessingEvents([&] { return frame.Get<QLabel>("L_dBm")->text() == "-51"; })) << Log();
@@ -207,7 +147,8 @@ TEST_F(ScriptedServiceSession, ShowsSystemInformationTextsAndStatus) {
 }
 
 TEST_F(ScriptedServiceSession, TheDestinationQueryAsksForAllEight) {
-    StartSession(Device());
+    Connect(Device());
+    ASSERT_FALSE(HasFatalFailure());
     TFrame_HlpDsk& frame = *Frame();
     ASSERT_TRUE(WaitProcessingEvents([&] { return Logged("2Q 05 01 01"); }, 20000)) << Log();
     // The system check panel starts the query with destination 0; the view asks for the rest.
