@@ -18,30 +18,10 @@
 
 namespace {
 
-class ServiceView : public PageHarness {
+class ServiceView : public ServiceViewFixture {
 protected:
-    void TearDown() override {
-        form->ServiceViewWindow = nullptr;
-        PageHarness::TearDown();
-    }
-
-    TFrame_HlpDsk& Open() {
-        frame = new TFrame_HlpDsk(*form, form->centralWidget(), &clock);
-        form->HelpdeskFrame = frame;
-        form->ServiceViewWindow = frame;
-        frame->move(166, 56);
-        frame->show();
-        return *frame;
-    }
-    template <typename T = QWidget> T* Find(const char* name) const {
-        T* widget = frame->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     bool Shown(const char* name) const { return Find(name)->isVisibleTo(frame); }
     bool Enabled(const char* name) const { return Find(name)->isEnabled(); }
-    // Not hidden itself, whatever its parents.
-    bool NotHidden(const char* name) const { return !Find(name)->isHidden(); }
 
     // A service tree of a root and one node, the node selected, as the main window shows it.
     void SelectNode(const QString& caption) {
@@ -60,9 +40,6 @@ protected:
     void WriteSettings(const std::string& gsm) {
         TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=0\r\n[GSM]\r\n" + gsm);
     }
-
-    ManualSessionClock clock;
-    TFrame_HlpDsk* frame = nullptr;
 };
 
 TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConnectButton) {
