@@ -80,9 +80,8 @@ void BM_StatusRecords(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
     }
-    state.counters["ms_per_record"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * Records / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.iterations()) * Records,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     form.ServiceViewWindow = nullptr;
     delete frame;
     form.HelpdeskFrame = nullptr;
