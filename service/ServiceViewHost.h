@@ -71,4 +71,11 @@ public:
     virtual void ShowConfigurationView() = 0;
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
+
+    // What the reply displays read: the trace log and its level ([Log] Aktiv), the device type as
+    // the program writes serial numbers, and the setting [System] HlpDskChk.
+    virtual void LogLine(const QString& text) = 0;
+    virtual int TraceLevel() const = 0;
+    virtual QString FormatSerialNumber(const QString& serial) const = 0;
+    virtual int HelpdeskCheckSetting() const = 0;
 };
