@@ -2,6 +2,7 @@
 
 #include "link/HelpdeskView.h"
 #include "link/forms/WindowTimers.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "service/Errormsglist.h"
 
 #include <QHash>
@@ -106,6 +107,10 @@ public:
     int GsmGreenBackground = 0;
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     int RecordFormat = 0;
+
+    // Service commands: the confirmation box the view has open (the maintenance extension
+    // question); CloseConfirmDialog closes it.
+    ConfirmBox ConfirmDialog;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
