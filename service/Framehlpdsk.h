@@ -108,8 +108,32 @@ public:
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     int RecordFormat = 0;
 
-    // Service commands: the confirmation box the view has open (the maintenance extension
-    // question); CloseConfirmDialog closes it.
+    // Inputs and outputs (HD_KONFIG_IO, HD_STATUS_GER, HD_KONFIG_IO_BER, HD_STATUS_IPDEV): one flag
+    // per line, virtual line, port or area, indexes from 0.
+    static constexpr int LineCount = 256;
+    static constexpr int VirtualLineCount = 32;
+    static constexpr int PortCount = 152;
+    static constexpr int AreaCount = 16;
+    std::array<bool, LineCount> LineConfigured{}, LineBlockingAllowed{}, LineState{}, LineState2{}, LineBlocked{},
+        AreaSwitchingLineFlags{}, LineFunctionFlags{};
+    std::array<bool, VirtualLineCount> VirtualLineConfigured{}, VirtualLineState{};
+    bool VirtualLinesConfigured = false;
+    bool VirtualNodeShown = false;
+    std::array<bool, PortCount> PortConfigured{}, PortSwitchable{}, PortState{}, PortInverted{};
+    bool MainBoardPort3State = false, MainBoardPort4State = false;
+    bool MainBoardPort3Inverted = false, MainBoardPort4Inverted = false;
+    std::array<bool, AreaCount> AreaMask1{}, AreaMask2{}, AreaMask3{}, AreaInUse{};
+    std::array<QString, LineCount> LineAreaTexts;
+    std::array<QString, PortCount> PortAreaTexts;
+    std::array<QString, VirtualLineCount> VirtualLineAreaTexts;
+    bool Interface2Fault = false;
+    // Board line display: the device line and port of the first rows; a shown line can be simulated.
+    int FirstLine = 0;
+    int FirstPort = 0;
+    int SimulationPossible = 0;
+    // Service commands: which path the detail panel shows (0 none); the confirmation box the view
+    // has open (the maintenance extension question), which CloseConfirmDialog closes.
+    int PathDetailsShown = 0;
     ConfirmBox ConfirmDialog;
 
     // Timers.
