@@ -135,6 +135,8 @@ public:
     // has open (the maintenance extension question), which CloseConfirmDialog closes.
     int PathDetailsShown = 0;
     ConfirmBox ConfirmDialog;
+    // The test clock the frame's timers run on, else none; the clock dialog's timer runs on it too.
+    ManualSessionClock* TimerClock = nullptr;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
@@ -342,6 +344,14 @@ private:
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
+
+    // Service commands and the line display.
+    void ConnectCommandButtons();
+    bool Line16ButtonInUse() const;
+    bool LineSimulationNode() const;
+    void FitPathPanel(const char* panel, const char* ledPrefix, const char* led);
+    void AskPasswordOf(const char* button);
+    void SendPathFaultSimulation(const char* button, const char* path);
 
     ServiceViewHost& host_;
     WindowTimers windowTimers_;
