@@ -47,15 +47,8 @@ void TFrame_HlpDsk::ShowIpPathDetails() {}
 void TFrame_HlpDsk::UpdateTreeImages(int) {}
 void TFrame_HlpDsk::MaintenanceEnded(int) {}
 
-// Inputs, outputs and IP device status.
-void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
-void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
-
 // Debug trace dialog.
 void TFrame_HlpDsk::ButtonDebugClick() {}
-
-// Board line display.
-void TFrame_HlpDsk::ShowLinePanel(int, int) {}
 
 // System check panel.
 void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
@@ -85,10 +78,6 @@ void TFrame_HlpDsk::ResetSystemCheckImages() {
 }
 
 // Service commands.
-void TFrame_HlpDsk::CollectNslTargets() {}
-QString TFrame_HlpDsk::FormatDeviceAddress(int) {
-    return {};
-}
 void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
 
 // Commissioning panel.
