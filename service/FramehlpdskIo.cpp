@@ -94,12 +94,6 @@ int NodeCount(QTreeWidget* tree) {
 
 } // namespace
 
-int TFrame_HlpDsk::FirmwareVersion() const {
-    bool ok = false;
-    const int version = DeviceVersionText.toInt(&ok);
-    return ok ? version : 0;
-}
-
 void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t> record, int kind) {
     if (NodeCount(host_.ServiceTree()) <= 1) {
         return;

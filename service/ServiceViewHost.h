@@ -74,6 +74,13 @@ public:
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
 
+    // What the reply displays read: the trace log and its level ([Log] Aktiv), the device type as
+    // the program writes serial numbers, and the setting [System] HlpDskChk.
+    virtual void LogLine(const QString& text) = 0;
+    virtual int TraceLevel() const = 0;
+    virtual QString FormatSerialNumber(const QString& serial) const = 0;
+    virtual int HelpdeskCheckSetting() const = 0;
+
     // Service commands. SessionCommand action 2 with flag RawByteHidden sends a raw byte that no
     // trace shows (a password typed into the device's terminal).
     static constexpr int RawByteHidden = 2;
@@ -90,5 +97,4 @@ public:
     virtual void ShowHelp() = 0;
     // The selected service-tree node's panel is drawn again (the main window's tree handler).
     virtual void RefreshServiceNode() = 0;
-    virtual void LogLine(const QString& text) = 0;
 };

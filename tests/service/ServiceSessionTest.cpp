@@ -374,7 +374,7 @@ TEST_F(ServiceSession, ServiceTreeNodesSwitchTheConsole) {
     auto* grey = new QTreeWidgetItem(root, {"(2) " + lines});
     green->setData(0, LedImages::TreeImageRole, 2);
     grey->setData(0, LedImages::TreeImageRole, 1);
-    const QPushButton* command = frame.Get<QPushButton>("ButtonClockSet");
+    const QWidget* command = frame.Get<QWidget>("GroupBoxPorts");
     tree->setCurrentItem(green);
     EXPECT_TRUE(command->isEnabled());
     tree->setCurrentItem(grey);
