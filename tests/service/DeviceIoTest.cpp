@@ -1,7 +1,7 @@
 // The input/output replies fed to the service view on the real main window, and the board line
 // display drawn from them: records are built byte by byte from their layouts.
 #include "service/LedImages.h"
-#include "tests/service/ServiceViewHarness.h"
+#include "tests/service/ServiceViewFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +48,7 @@ int PictureOf(const QLabel* label) {
     return -1;
 }
 
-class DeviceIo : public ServiceViewHarness {
+class DeviceIo : public ServiceViewFixture {
 protected:
     // A service tree of the device and `boards` board nodes, node `selected` current.
     void Tree(int boards, int selected = 1) {

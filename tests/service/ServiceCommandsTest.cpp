@@ -1,6 +1,6 @@
 // The service commands of the service view on the real main window.
 #include "platform/dialogs/ConfirmBox.h"
-#include "tests/service/ServiceViewHarness.h"
+#include "tests/service/ServiceViewFixture.h"
 #include "tests/support/QtWaitUntil.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-using ServiceCommands = ServiceViewHarness;
+using ServiceCommands = ServiceViewFixture;
 
 TEST_F(ServiceCommands, CloseConfirmDialogClosesTheViewsOpenBoxWithoutAnswer) {
     Open();
