@@ -13,10 +13,12 @@
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/service/ServiceViewFixture.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
 #include "tools/devsim/DirectStore.h"
+#include "tools/devsim/ServiceScript.h"
 #include "shell/ImageText.h"
 #include "widgets/MaskEdit.h"
 
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -76,7 +79,7 @@ protected:
     }
 
     // A device holding an IP configuration.
-    devsim::DeviceOptions Device() {
+    devsim::DeviceOptions Device(const std::string& script = {}) {
         gui::WhenModal([](QWidget* dialog) {
             gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
             gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
@@ -99,14 +102,21 @@ protected:
         device.Identity.TypeId = 0x0000B009;
         device.Data = store;
         device.RequestLog = (dir / "requests.log").string();
+        if (!script.empty()) {
+            std::istringstream in(script);
+            std::string error;
+            auto parsed = devsim::ServiceScript::Parse(in, error);
+            EXPECT_TRUE(parsed) << error;
+            device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*parsed));
+        }
         return device;
     }
     void Advance(int milliseconds) {
         clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
     }
     TFrame_HlpDsk& Frame() const { return *form->HelpdeskFrame; }
-    void StartSession() {
-        devsim::DeviceOptions device = Device();
+    void StartSession(const std::string& script = {}) {
+        devsim::DeviceOptions device = Device(script);
         gui::Click(form->BitBtnHlpDsk);
         auto* window = dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow);
         ASSERT_NE(window, nullptr);
@@ -147,6 +157,34 @@ protected:
     std::unique_ptr<TMainForm> form;
     linktest::LoopbackDevice loopback;
 };
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    char digits[4];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, " %02x", b);
+        out += digits;
+    }
+    return out;
+}
+
+// The device answers the status start with its input/output configuration, areas and status.
+std::string IoScript() {
+    RecordBytes info(96, 0);
+    info.Put(1, {1}).Put(77, {2});   // slot 0 a 15-line board
+    RecordBytes config(111, 4);
+    config.Put(1, {0x03}).Put(33, {0x01}).Put(49, {0x01}).Put(73, {0x03});
+    RecordBytes areas(221, 8);
+    areas.Put(1, {0x3A});
+    RecordBytes status(214, 3);
+    status.Put(1, {0x01}).Put(33, {0x01});
+    std::ostringstream script;
+    script << "2Q 03 => 2q" << Hex(info.Bytes) << "\n";
+    script << "2Q 05 01 => 2q" << Hex(config.Bytes) << "\n";
+    script << "2Q 05 01 => 2q" << Hex(areas.Bytes) << "\n";
+    script << "2Q 05 01 => 2q" << Hex(status.Bytes) << "\n";
+    return script.str();
+}
 
 Bytes Scrambled(const std::string& password) {
     const std::string s = ScrambleBytes(password);
@@ -322,4 +360,21 @@ TEST_F(CommandsSession, ClockSendsTheChosenDateWithThePcTime) {
     EXPECT_EQ((Bytes{(*clockFrame)[0], (*clockFrame)[1], (*clockFrame)[2]}), (Bytes{31, 4, 9}));
     const QTime sent((*clockFrame)[3], (*clockFrame)[4], (*clockFrame)[5]);
     EXPECT_LE(std::abs(sent.secsTo(now)), 5) << sent.toString().toStdString();
+}
+
+TEST_F(CommandsSession, InputsAndOutputsFromTheDeviceShowOnTheBoard) {
+    StartSession(IoScript());
+    TFrame_HlpDsk& frame = Frame();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return frame.IoTreeReady; }, 20000)) << Log();
+    QTreeWidget* tree = form->TreeViewHlpdsk;
+    ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    EXPECT_EQ(frame.LineAreaLabels[0]->text(), "10");
+    EXPECT_EQ(frame.LineAreaLabels[1]->text(), "3");
+    EXPECT_EQ(ColourOf(frame.LineLedImages[0]), "green");
+    EXPECT_EQ(ColourOf(frame.LineLedImages[1]), "red");
+    EXPECT_EQ(ColourOf(frame.LineLedImages[2]), "grey");
+    EXPECT_EQ(ColourOf(frame.Get<QLabel>("ImageLEDPort1")), "green");
+    EXPECT_TRUE(frame.PortButtons[0]->isEnabled());
+    EXPECT_FALSE(frame.PortButtons[1]->isEnabled());
 }
