@@ -69,6 +69,7 @@ protected:
     }
     QString TextOf(const char* name) const { return Find<QLabel>(name)->text(); }
     std::string Colour(const char* name) const { return ColourOf(Find<QLabel>(name)); }
+    // Not hidden itself, whatever its parents.
     bool NotHidden(const char* name) const { return !Find(name)->isHidden(); }
     // The captions of the service tree's nodes, in tree order.
     QStringList TreeCaptions() const {
