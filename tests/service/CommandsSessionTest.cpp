@@ -13,6 +13,7 @@
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/service/ServiceSessionFixture.h"
 #include "tests/service/ServiceViewFixture.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
@@ -38,7 +39,6 @@ namespace {
 namespace G = Geraetebefehle;
 using Bytes = std::vector<std::uint8_t>;
 
-ManualSessionClock* commandsClock = nullptr;
 constexpr const char* DevicePassword = "Qz7";
 
 // The password dialog of a command, answered with the device password.
@@ -48,36 +48,19 @@ void ConfirmPassword(TMainForm& form, const QString& mode, const QStringList& te
     dialog.ButtonOkClick();
 }
 
-class CommandsSession : public ShellFixture {
+class CommandsSession : public ServiceSessionFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=9\r\nWriteDirect=1\r\n");
-        commandsClock = &clock;
-        TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
-            return new TFormDatTransfer(main, mode, commandsClock);
-        };
-        TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
-            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), commandsClock);
-            main.HelpdeskFrame = frame;
-            return frame;
-        };
         TMainForm::ShowPasswordCheck = ConfirmPassword;
-        form = std::make_unique<TMainForm>(Directory(), QString());
-        form->ServiceClock = &clock;
-        gui::ShowActive(form.get());
-        form->FormActivate();
+        ServiceSessionFixture::SetUp();
+    }
+    void PrepareDirectory() override {
+        TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=9\r\nWriteDirect=1\r\n");
     }
     void TearDown() override {
-        delete std::exchange(form->DatTransferWindow, nullptr);
-        form->DeleteTerminalForm();
-        form.reset();
-        loopback.Stop();
-        TMainForm::MakeTransferWindow = nullptr;
-        TMainForm::MakeHelpdeskView = nullptr;
+        ServiceSessionFixture::TearDown();
         TMainForm::ShowPasswordCheck = TMainForm::RunPasswordCheck;
     }
-
     // A device holding an IP configuration.
     devsim::DeviceOptions Device(const std::string& script = {}) {
         gui::WhenModal([](QWidget* dialog) {
@@ -111,25 +94,10 @@ protected:
         }
         return device;
     }
-    void Advance(int milliseconds) {
-        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
-    }
-    TFrame_HlpDsk& Frame() const { return *form->HelpdeskFrame; }
+    // The service session up to the status start's request.
     void StartSession(const std::string& script = {}) {
-        devsim::DeviceOptions device = Device(script);
-        gui::Click(form->BitBtnHlpDsk);
-        auto* window = dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow);
-        ASSERT_NE(window, nullptr);
-        const QString address = loopback.Start(std::move(device));
-        window->RadioButtonTCP->setChecked(true);
-        window->UpdateJobControls();
-        window->EditRufNr->setText(address.section(':', 0, 0));
-        window->EditIp5->setText(address.section(':', 1));
-        window->EditPassw->setText("1234");
-        gui::Click(window->ButtonDatTransOK);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
-        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible() && Frame().isVisible(); }, 20000));
+        Connect(Device(script));
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitProcessingEvents([&] { return Logged("2Q 04"); }, 20000)) << Log();
     }
     std::string Log() const { return TempDir::ReadFile(dir / "requests.log"); }
@@ -152,10 +120,6 @@ protected:
         return found;
     }
     std::size_t Received() const { return loopback.Device->Received().size(); }
-
-    ManualSessionClock clock;
-    std::unique_ptr<TMainForm> form;
-    linktest::LoopbackDevice loopback;
 };
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
@@ -195,7 +159,8 @@ Bytes Scrambled(const std::string& password) {
 
 TEST_F(CommandsSession, PasswordFunctionsLinesAreasOutputsAndSimulations) {
     StartSession();
-    TFrame_HlpDsk& frame = Frame();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
     const Bytes password = Scrambled(DevicePassword);
     const auto pwdFunction = [&](std::size_t from) { return NextFrame(from, '2', 'Q', G::HDREQ_PWD_FCT); };
     const auto passwordIn = [&](const Bytes& p) { return Bytes(p.begin() + 3, p.begin() + 3 + 3); };
@@ -298,7 +263,8 @@ TEST_F(CommandsSession, PasswordFunctionsLinesAreasOutputsAndSimulations) {
 
 TEST_F(CommandsSession, HistoryKindsReachTheDevice) {
     StartSession();
-    TFrame_HlpDsk& frame = Frame();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
     const std::pair<const char*, int> buttons[] = {{"ButtonHistSystem", 3}, {"ButtonHistEventLine", 8},
                                                    {"ButtonEreignisSp", 13}, {"ButtonHistAll", 12}};
     for (const auto& [name, kind] : buttons) {
@@ -314,7 +280,8 @@ TEST_F(CommandsSession, HistoryKindsReachTheDevice) {
 
 TEST_F(CommandsSession, TerminalShortcutTypesThePasswordThatNoTraceShows) {
     StartSession();
-    TFrame_HlpDsk& frame = Frame();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
     PasswordEntry& entry = form->WorkingImage.PasswordTable[1];
     entry.Right[0] = 1;
     const std::string scrambled = ScrambleBytes(DevicePassword);
@@ -342,7 +309,8 @@ TEST_F(CommandsSession, TerminalShortcutTypesThePasswordThatNoTraceShows) {
 
 TEST_F(CommandsSession, ClockSendsTheChosenDateWithThePcTime) {
     StartSession();
-    TFrame_HlpDsk& frame = Frame();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
     const std::size_t before = Received();
     gui::WhenModal([](QWidget* dialog) {
         auto* date = gui::Find<QDateTimeEdit>(dialog, "DatePicker");
@@ -364,7 +332,8 @@ TEST_F(CommandsSession, ClockSendsTheChosenDateWithThePcTime) {
 
 TEST_F(CommandsSession, InputsAndOutputsFromTheDeviceShowOnTheBoard) {
     StartSession(IoScript());
-    TFrame_HlpDsk& frame = Frame();
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
     ASSERT_TRUE(WaitProcessingEvents([&] { return frame.IoTreeReady; }, 20000)) << Log();
     QTreeWidget* tree = form->TreeViewHlpdsk;
     ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
