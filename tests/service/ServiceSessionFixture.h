@@ -24,6 +24,7 @@ class ServiceSessionFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        PrepareDirectory();
         SharedClock = &clock;
         TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
             return new TFormDatTransfer(main, mode, SharedClock);
@@ -38,6 +39,8 @@ protected:
         gui::ShowActive(form.get());
         form->FormActivate();
     }
+    // Writes files the main window reads when it opens.
+    virtual void PrepareDirectory() {}
     void TearDown() override {
         delete std::exchange(form->DatTransferWindow, nullptr);
         form->DeleteTerminalForm();

@@ -330,12 +330,13 @@ TEST_F(ServiceSession, ServiceTreeNodesSwitchTheConsole) {
     auto* grey = new QTreeWidgetItem(root, {"(2) " + lines});
     green->setData(0, LedImages::TreeImageRole, 2);
     grey->setData(0, LedImages::TreeImageRole, 1);
+    const QWidget* command = frame.Get<QWidget>("GroupBoxPorts");
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
     tree->setCurrentItem(grey);
-    EXPECT_FALSE(frame.ButtonSim->isEnabled());
+    EXPECT_FALSE(command->isEnabled());
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
 }
 
 } // namespace
