@@ -324,6 +324,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     }
     connect(Get<QCheckBox>("CheckBox1"), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     ConnectSessionButtons();
+    ConnectMaintenanceButtons();
 }
 
 TFrame_HlpDsk::~TFrame_HlpDsk() {

@@ -107,6 +107,20 @@ public:
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     int RecordFormat = 0;
 
+    // State the maintenance test page reads: per NSL destination its device-reported fault-call
+    // state (1 good), whether it takes part in fault calls and its path; the device line shown in
+    // the first line row; the virtual-line view; the minutes of maintenance left.
+    struct FaultCallTarget {
+        int State = 0;
+        int Used = 0;
+        int Path = 0;
+    };
+    std::array<FaultCallTarget, 8> FaultCallTargets{};
+    int FirstLine = 0;
+    bool VirtualLinesConfigured = false;
+    bool VirtualNodeShown = false;
+    int MaintenanceMinutesLeft = 0;
+
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
     SessionTimer* TimerHlpDskTerm = nullptr;
@@ -310,6 +324,7 @@ private:
     void ReadSignalBarSettings();
     void BuildTimers();
     void ConnectSessionButtons();
+    void ConnectMaintenanceButtons();
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;

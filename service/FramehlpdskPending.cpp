@@ -4,7 +4,6 @@
 #include "service/Framehlpdsk.h"
 
 #include "link/SessionTimer.h"
-#include "service/Hlpdskwartung.h"
 #include "service/LedImages.h"
 #include "service/ServiceViewHost.h"
 
@@ -50,9 +49,6 @@ void TFrame_HlpDsk::MaintenanceEnded(int) {}
 // Inputs, outputs and IP device status.
 void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
 void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
-
-// Debug trace dialog.
-void TFrame_HlpDsk::ButtonDebugClick() {}
 
 // Board line display.
 void TFrame_HlpDsk::ShowLinePanel(int, int) {}
@@ -144,13 +140,6 @@ void TFrame_HlpDsk::ResetCommissioningImages() {
         SetLed(Get<QLabel>(name), 1);
     }
 }
-
-// Maintenance test page.
-void TFrame_HlpDsk::ShowMaintenancePanel(bool) {}
-void TFrame_HlpDsk::ButtonWartTestClick() {}
-void TFrame_HlpDsk::CopyLineLedToMaintenancePage(int) {}
-void TFrame_HlpDsk::TimerWartungTimer() {}
-void TFrame_HlpDsk::RefuseMaintenancePassword() {}
 
 // What the session, the dispatcher and the terminal window use.
 void TFrame_HlpDsk::EnableUploadControl(bool enable) {

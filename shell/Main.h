@@ -308,6 +308,9 @@ public:
     // The BSI (kind 2) and AES (kind 3) key entry of a key job.
     void RunTransmissionKeyEntry(int kind);
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
+    void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override { MaintenanceTestWords = words; }
+    std::optional<QString> AskMaintenancePassword(QWidget* owner) override;
+    void ShowHelp() override { MenuHilfeHelpClick(); }
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
     QString ProgramFolder() const override { return ProgramDirectory; }
