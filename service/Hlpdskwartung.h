@@ -115,6 +115,8 @@ public:
     void SetTestModeLed(bool on);
     void SendTestRequest();
     void ShowTestState(bool running, int state);
+    // The result caption of a device status; a status past the ten slots shows as its number.
+    QString ResultText(int status) const;
     // The row selection, run by a click on any part of a row.
     void SelectRow(TFHlpDskWartungRecord& row);
 

@@ -23,7 +23,6 @@ constexpr int ActionFunction = 5;
 constexpr int MaintenanceGroup = 5;
 constexpr int DestinationMarks = 32;
 constexpr int PathStateOff = 0;
-constexpr int PathStateGood = 1;
 constexpr int PathStateFaulty = 2;
 constexpr int FaultCallGood = 1;
 const QString NoDestination = "----------";
@@ -237,7 +236,6 @@ bool TFrameHlpDskWart::PathAllows(const DestinationEntry& entry) const {
             return refuse(PathFaultText);
         }
     }
-    (void)PathStateGood;
     return true;
 }
 
@@ -330,11 +328,18 @@ void TFrameHlpDskWart::ShowTestState(bool running, int state) {
     }
     if (shown) {
         console_.SetLed(ImageErg, shown->Image);
-        LabelTestErg->setText(ResultTexts[wartung::At(shown->Text)]);
+        LabelTestErg->setText(ResultText(shown->Text));
     } else {
         ImageErg->setPixmap(QPixmap());
     }
     SetEditingEnabled(!running);
+}
+
+QString TFrameHlpDskWart::ResultText(int status) const {
+    if (status < 0 || status >= static_cast<int>(ResultTexts.size())) {
+        return QString::number(status);
+    }
+    return ResultTexts[wartung::At(status)];
 }
 
 void TFrameHlpDskWart::SetTestModeLed(bool on) {
