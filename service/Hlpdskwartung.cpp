@@ -111,6 +111,7 @@ TFrameHlpDskWart::TFrameHlpDskWart(TFrame_HlpDsk& console, QWidget* owner) : QWi
     Component("ImageLedInaktiv")->hide();
     Component("LabelInaktiv")->hide();
     LabelNoCfg->move(LabelNoCfg->x(), 180);
+    ShowLegendImages();
     PlaceLegend();
     SwitchState = 3;
     SetSwitchGlyph(ImageRed);
@@ -177,10 +178,10 @@ void TFrameHlpDskWart::BuildComponents() {
             break;
         }
         widget->setObjectName(part.name);
-        if (part.kind != Tab) {
+        if (part.kind != Tab) { // the page control shows its pages
             widget->setGeometry(part.x, part.y, part.w, part.h);
+            widget->setVisible(!(part.flags & Hidden));
         }
-        widget->setVisible(!(part.flags & Hidden));
         components_.insert(part.name, widget);
     }
     RButtonNsl = Get<QRadioButton>("RButtonNsl");
@@ -238,30 +239,31 @@ void TFrameHlpDskWart::ReadTexts() {
     }
 }
 
-void TFrameHlpDskWart::PlaceLegend() {
+void TFrameHlpDskWart::ShowLegendImages() {
     const auto led = [this](const char* name, int index) { console_.SetLed(Get<QLabel>(name), index); };
-    const auto rightOf = [this](const char* name, const char* left, int gap) {
-        QWidget* widget = Component(name);
-        const QWidget* anchor = Component(left);
-        widget->move(anchor->x() + anchor->width() + gap, widget->y());
-    };
-    for (const char* name : {"LabelRuhe", "LabelAusgel", "LabelSabo", "LabelInaktiv"}) {
-        Get<QLabel>(name)->adjustSize();
-    }
     led("ImageLedRuhe", ImageGreen);
-    Component("ImageLedRuhe")->move(53, 5);
-    rightOf("LabelRuhe", "ImageLedRuhe", 5);
     led("ImageLedAusgel", ImageRed);
-    rightOf("ImageLedAusgel", "LabelRuhe", 10);
-    rightOf("LabelAusgel", "ImageLedAusgel", 5);
-    console_.SetLed(ImageErg, ImageGrey);
-    led("ImageLedInaktiv", ImageGrey);
     led("ImageLedSabo", ImageYellow);
-    rightOf("ImageLedSabo", "LabelAusgel", 5);
-    rightOf("LabelSabo", "ImageLedSabo", 5);
-    rightOf("ImageLedInaktiv", "LabelSabo", 10);
-    rightOf("LabelInaktiv", "ImageLedInaktiv", 5);
+    led("ImageLedInaktiv", ImageGrey);
+    console_.SetLed(ImageErg, ImageGrey);
     console_.SetLed(ImageTestAktiv, ImageGrey);
+}
+
+// Each legend picture and label to the right of the one before, after their texts.
+void TFrameHlpDskWart::PlaceLegend() {
+    const std::pair<const char*, int> order[] = {{"LabelRuhe", 5},   {"ImageLedAusgel", 10}, {"LabelAusgel", 5},
+                                                 {"ImageLedSabo", 5}, {"LabelSabo", 5},      {"ImageLedInaktiv", 10},
+                                                 {"LabelInaktiv", 5}};
+    QWidget* left = Component("ImageLedRuhe");
+    left->move(53, left->y());
+    for (const auto& [name, gap] : order) {
+        QWidget* widget = Component(name);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->adjustSize();
+        }
+        widget->move(left->x() + left->width() + gap, widget->y());
+        left = widget;
+    }
 }
 
 // The channels switched on in the options, in the order NSL, voice, SMS, take the first places.
@@ -308,11 +310,23 @@ void TFrameHlpDskWart::ShowPathNames() {
 void TFrameHlpDskWart::ConnectHandlers() {
     const std::pair<QAbstractButton*, void (TFrameHlpDskWart::*)()> buttons[] = {
         {ButtonOKStopp, &TFrameHlpDskWart::ButtonOKStoppClick}, {ButtonAbb, &TFrameHlpDskWart::ButtonAbbClick},
-        {ButtonSchalten, &TFrameHlpDskWart::ButtonSchaltenClick}, {RButtonNsl, &TFrameHlpDskWart::RButtonNslClick},
-        {RButtonVoice, &TFrameHlpDskWart::RButtonVoiceClick},     {RButtonSms, &TFrameHlpDskWart::RButtonSmsClick},
+        {ButtonSchalten, &TFrameHlpDskWart::ButtonSchaltenClick},
     };
     for (const auto& [button, handler] : buttons) {
         connect(button, &QAbstractButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    // A channel's handler runs when its button becomes checked.
+    const std::pair<QRadioButton*, void (TFrameHlpDskWart::*)()> radios[] = {
+        {RButtonNsl, &TFrameHlpDskWart::RButtonNslClick},
+        {RButtonVoice, &TFrameHlpDskWart::RButtonVoiceClick},
+        {RButtonSms, &TFrameHlpDskWart::RButtonSmsClick},
+    };
+    for (const auto& [radio, handler] : radios) {
+        connect(radio, &QRadioButton::toggled, this, [this, handler = handler](bool checked) {
+            if (checked) {
+                (this->*handler)();
+            }
+        });
     }
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
     const std::tuple<QListWidget*, void (TFrameHlpDskWart::*)(), void (TFrameHlpDskWart::*)()> lists[] = {

@@ -140,6 +140,7 @@ public:
 private:
     void BuildComponents();
     void ReadTexts();
+    void ShowLegendImages();
     void PlaceLegend();
     void ShowChannels();
     void ShowPathNames();

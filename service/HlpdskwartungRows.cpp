@@ -261,6 +261,7 @@ void TFrameHlpDskWart::ShowHeader() {
     Get<QLabel>("LabelSabo")->setText(tab == TabLines ? HeaderTexts[1] : HeaderTexts[0]);
     Get<QLabel>("LabelBez")->setText(tab == TabLines ? HeaderTexts[2] : HeaderTexts[3]);
     Get<QLabel>("LabelSts")->setText(tab == TabLines ? HeaderTexts[5] : HeaderTexts[4]);
+    PlaceLegend();
     const bool nsl = RButtonNsl->isChecked();
     const OptionBlock& options = Options();
     Component("LabelCode")->setVisible(nsl && tab != TabRoutine);

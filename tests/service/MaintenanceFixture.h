@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 // A configuration for the maintenance test: NSL, SMS and voice destinations (one NSL destination
-// with two numbers, one standing in for it, one on path word 2), lines on the channels, system
+// with two numbers (texts are Windows-1252), one standing in for it, one on path word 2), lines on the channels, system
 // messages in records 0 to 2 and a routine call in record 1.
 namespace maintenance {
 
@@ -34,7 +34,7 @@ inline void Fill(ConfigImage& image, OptionBlock& options) {
         line.Mode = 255;
     }
     const LineSetup lines[] = {
-        {1, "Eingang", 0x21, {1}}, {2, "XX", 0x22, {2}},  {3, "Fenster", 255, {}}, {4, "Tür", 0x24, {4}},
+        {1, "Eingang", 0x21, {1}}, {2, "XX", 0x22, {2}},  {3, "Fenster", 255, {}}, {4, "T\xFCr", 0x24, {4}},
         {5, "Keller", 0x25, {}},   {6, "Garage", 255, {}}, {256, "Letzte", 0x30, {}},
     };
     for (const LineSetup& setup : lines) {
