@@ -27,25 +27,6 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-// Reply records.
-void TFrame_HlpDsk::ShowSystemInfo(std::span<const std::uint8_t>, int, const QString&, const QString&, int) {}
-void TFrame_HlpDsk::ShowDataAccessInfo(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowText(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowDestinationConfig(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::UpdateMaintenanceRight() {}
-void TFrame_HlpDsk::ShowPanelInterfaceName() {}
-void TFrame_HlpDsk::StoreBoardVersions(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::LayoutTestButtons(bool) {}
-
-// Device status.
-void TFrame_HlpDsk::ShowSystemStatus(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowFaultCallState() {}
-void TFrame_HlpDsk::ResetPathDetails(int, int) {}
-void TFrame_HlpDsk::MirrorPathLedsToMaintenancePage() {}
-void TFrame_HlpDsk::ShowIpPathDetails() {}
-void TFrame_HlpDsk::UpdateTreeImages(int) {}
-void TFrame_HlpDsk::MaintenanceEnded(int) {}
-
 // Inputs, outputs and IP device status.
 void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
 void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}

@@ -407,3 +407,7 @@ void TFrameHlpDskWart::SetSystemRowLed(int row, const QLabel& picture) {
         SystemRows[wartung::At(row)]->SetLed(255, &picture);
     }
 }
+
+int TFrameHlpDskWart::SystemRowKind(int row) const {
+    return row >= 0 && row < static_cast<int>(SystemRowKinds.size()) ? SystemRowKinds[wartung::At(row)] : 0;
+}

@@ -282,6 +282,7 @@ public:
     void SetHelpContext(int context) override { HelpContext = context; }
     void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) override;
     void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) override;
+    int HelpdeskCheckSetting() const override { return Settings.HlpDskChk; }
     QString IdleActionText() const override;
     QTreeWidget* NavigationTree() override { return TreeView; }
     QPushButton* CustomerSwitchButton() override { return ButtonChKndHlpDsk; }
