@@ -96,7 +96,10 @@ public:
     // Codes the command with `length` bytes of the payload buffer and sends it.
     void SendCommand(std::uint8_t group, std::uint8_t command, std::size_t length, int flag = 0);
     void WritePort(std::span<const std::uint8_t> bytes);
-    void SendRawByte(std::uint8_t byte);
+    // One byte outside any frame. A hidden byte (a password typed into the device's terminal) is
+    // traced as "**", at every trace level and on every way.
+    enum class RawByteTrace { Shown, Hidden };
+    void SendRawByte(std::uint8_t byte, RawByteTrace trace = RawByteTrace::Shown);
     void SendKeepAlive();
     void SendLogout();
     void Disconnect();
@@ -180,8 +183,9 @@ public:
     void ReleaseLink();
 
     // The relay protocol of way 5. SendVxrFrame builds and sends the message of the main window's
-    // relay message kind; a data message carries the first `length` bytes of the send buffer.
-    void SendVxrFrame(std::size_t length);
+    // relay message kind; a data message carries the first `length` bytes of the send buffer, a
+    // secret one blanked in the trace.
+    void SendVxrFrame(std::size_t length, bool secretPayload = false);
     // One byte of the relay stream; false when the frame was refused or the byte is ignored.
     bool ReceiveVxrByte(std::uint8_t byte);
     // The six login response words into the first 24 bytes of the payload.
@@ -301,7 +305,7 @@ private:
     // Writes with the given bytes blanked in the trace.
     void WriteTraced(std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
     // Relay steps.
-    void SendVxrData(std::span<const std::uint8_t> bytes);
+    void SendVxrData(std::span<const std::uint8_t> bytes, bool secretPayload = false);
     std::size_t BuildVxrBody(int kind, std::size_t length);
     bool SendVxrEnciphered(std::size_t bodyLength, std::optional<CfgFrameLayer::Range> secret);
     void StartVxrCipher();

@@ -324,6 +324,8 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     }
     connect(Get<QCheckBox>("CheckBox1"), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     ConnectSessionButtons();
+    TimerClock = clock;
+    ConnectCommandButtons();
     ConnectMaintenanceButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/HelpdeskView.h"
 #include "link/forms/WindowTimers.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "service/Errormsglist.h"
 
 #include <QHash>
@@ -167,8 +168,30 @@ public:
     QString PathName(int kind) const;
     void CopyLed(const char* target, const char* source);
     QLabel* MaintenancePageImage(const char* name) const;
-    // The device line (from 0) shown in the first line row.
+    // Inputs and outputs (HD_KONFIG_IO, HD_STATUS_GER, HD_KONFIG_IO_BER, HD_STATUS_IPDEV): one flag
+    // per line, virtual line, port or area, indexes from 0.
+    static constexpr int LineCount = 256;
+    static constexpr int VirtualLineCount = 32;
+    static constexpr int PortCount = 152;
+    static constexpr int AreaCount = 16;
+    std::array<bool, LineCount> LineBlockingAllowed{}, LineBlocked{};
+    std::array<bool, PortCount> PortConfigured{}, PortSwitchable{}, PortState{}, PortInverted{};
+    bool MainBoardPort3State = false, MainBoardPort4State = false;
+    bool MainBoardPort3Inverted = false, MainBoardPort4Inverted = false;
+    std::array<bool, AreaCount> AreaMask1{}, AreaMask2{}, AreaMask3{}, AreaInUse{};
+    std::array<QString, LineCount> LineAreaTexts;
+    std::array<QString, PortCount> PortAreaTexts;
+    std::array<QString, VirtualLineCount> VirtualLineAreaTexts;
+    bool Interface2Fault = false;
+    // Board line display: the device line and port of the first rows; a shown line can be simulated.
     int FirstLine = 0;
+    int FirstPort = 0;
+    // Service commands: which path the detail panel shows (0 none); the confirmation box the view
+    // has open (the maintenance extension question), which CloseConfirmDialog closes.
+    int PathDetailsShown = 0;
+    ConfirmBox ConfirmDialog;
+    // The test clock the frame's timers run on, else none; the clock dialog's timer runs on it too.
+    ManualSessionClock* TimerClock = nullptr;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
@@ -330,6 +353,8 @@ public:
     void ButtonWartTestClick();
     void CopyLineLedToMaintenancePage(int position);
     void TimerWartungTimer();
+    void MaintenanceExtensionAnswered(std::optional<MsgResult> answer);
+    void StopCountdownAtZero();
 
     // What the session, the dispatcher and the terminal window use.
     void EnableUploadControl(bool enable) override;
@@ -377,6 +402,14 @@ private:
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
+
+    // Service commands and the line display.
+    void ConnectCommandButtons();
+    bool Line16ButtonInUse() const;
+    bool LineSimulationNode() const;
+    void FitPathPanel(const char* panel, const char* ledPrefix, const char* led);
+    void AskPasswordOf(const char* button);
+    void SendPathFaultSimulation(const char* button, const char* path);
 
     ServiceViewHost& host_;
     WindowTimers windowTimers_;

@@ -62,42 +62,11 @@ void TFrame_HlpDsk::ResetSystemCheckImages() {
 }
 
 // Service commands.
-void TFrame_HlpDsk::FlagLinesByFunction() {}
 void TFrame_HlpDsk::CollectNslTargets() {}
-void TFrame_HlpDsk::CloseConfirmDialog() {}
 QString TFrame_HlpDsk::FormatDeviceAddress(int) {
     return {};
 }
-void TFrame_HlpDsk::ButtonDetails1WegClick() {}
-void TFrame_HlpDsk::ButtonDetails2WegClick() {}
-void TFrame_HlpDsk::ButtonDetailsSystemClick() {}
-void TFrame_HlpDsk::ButtonModemInfosClick() {}
-void TFrame_HlpDsk::ButtonIpParaCloseClick() {}
-void TFrame_HlpDsk::Button18Click() {}
-void TFrame_HlpDsk::ShowPathDetails(int) {}
-void TFrame_HlpDsk::SendTerminalShortcut(int) {}
-void TFrame_HlpDsk::ButtonHistErrorClick(QPushButton*) {}
-void TFrame_HlpDsk::ButtonPort1Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonBL1Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonBer0Click(QPushButton*) {}
-void TFrame_HlpDsk::ButBlockAufh0Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonSimClick() {}
-void TFrame_HlpDsk::ButtonVirt1Click() {}
-void TFrame_HlpDsk::ButtonVirt2Click() {}
-void TFrame_HlpDsk::ButtonWartClick() {}
-void TFrame_HlpDsk::ButtonWarteschlClick() {}
-void TFrame_HlpDsk::ButtonWarteSDelClick() {}
-void TFrame_HlpDsk::ButtonErstAuslDelClick() {}
-void TFrame_HlpDsk::ButtonSaboRueckClick() {}
-void TFrame_HlpDsk::ButtonIsdnStoerClick() {}
-void TFrame_HlpDsk::Button2WegStoerClick() {}
-void TFrame_HlpDsk::ButtonSigTestClick() {}
-void TFrame_HlpDsk::ButtonClockSetClick() {}
-void TFrame_HlpDsk::ButtonZAJUploadClick() {}
 void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
-void TFrame_HlpDsk::TimerHlpDskTermTimer() {}
-void TFrame_HlpDsk::TimerLedFremdTimer() {}
-void TFrame_HlpDsk::TimerBeepTimer() {}
 
 // Commissioning panel.
 void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t>) {}

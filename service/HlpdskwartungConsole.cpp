@@ -2,6 +2,7 @@
 // panel, the test button, the line LEDs copied onto the page, the maintenance countdown with its
 // extension question, and the debug button.
 #include "model/ConfigImage.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "platform/dialogs/Dialogs.h"
 #include "service/Formhlpdskdbg.h"
 #include "service/Framehlpdsk.h"
@@ -79,8 +80,8 @@ void TFrame_HlpDsk::ShowMaintenancePanel(bool show) {
 }
 
 void TFrame_HlpDsk::ButtonWartTestClick() {
-    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], QString(), MsgButtons::Ok, MsgIcon::Question) !=
-        MsgResult::Ok) {
+    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes,
+                         MsgIcon::Question) != MsgResult::Yes) {
         return;
     }
     ShowMaintenancePanel(true);
@@ -117,18 +118,28 @@ void TFrame_HlpDsk::TimerWartungTimer() {
         MaintenancePromptOpen = true;
         TimerBeep->Enable();
         host_.SessionCommand(ActionCloseTerminal, 0, 0, {});
-        const MsgResult answer =
-            Dialogs::Message(this, Texts.WartungVerlTxt, QString(), MsgButtons::YesNo, MsgIcon::Question);
-        TimerBeep->Disable();
-        if (answer == MsgResult::No) {
-            return;
-        }
-        MaintenancePromptOpen = false;
-        if (answer != MsgResult::Yes) {
-            return;
-        }
-        host_.SessionCommand(ActionFunction, MaintenanceGroup, ExtendMaintenance, {{}, {}, {}, {}, {}});
+        ConfirmDialog.Open(this, Texts.WartungVerlTxt, MsgButtons::YesNo,
+                           [this](std::optional<MsgResult> answer) { MaintenanceExtensionAnswered(answer); });
+        return;
     }
+    StopCountdownAtZero();
+}
+
+// Yes extends the device's maintenance; No is not asked again; a box closed without an answer
+// (also by the status display at the end of maintenance) may be asked again.
+void TFrame_HlpDsk::MaintenanceExtensionAnswered(std::optional<MsgResult> answer) {
+    TimerBeep->Disable();
+    if (answer == MsgResult::No) {
+        return;
+    }
+    MaintenancePromptOpen = false;
+    if (answer == MsgResult::Yes) {
+        host_.SessionCommand(ActionFunction, MaintenanceGroup, ExtendMaintenance, {{}, {}, {}, {}, {}});
+        StopCountdownAtZero();
+    }
+}
+
+void TFrame_HlpDsk::StopCountdownAtZero() {
     if (MaintenanceMinutesLeft <= 0) {
         TimerWartung->Disable();
     }

@@ -86,10 +86,24 @@ public:
     // The maintenance test page and the debug dialog: the twelve words of a maintenance test that
     // the session packs into its request; the password dialog of the maintenance test, which sends
     // the test mode's start itself (the scrambled entry, none when cancelled); the program's folder;
-    // change tracking; the help command.
+    // change tracking.
     virtual void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) = 0;
     virtual std::optional<QString> AskMaintenancePassword(QWidget* owner) = 0;
     virtual QString ProgramFolder() const = 0;
     virtual void SetChangeTracking(bool on) = 0;
+
+    // Service commands. SessionCommand action 2 with flag RawByteHidden sends a raw byte that no
+    // trace shows (a password typed into the device's terminal).
+    static constexpr int RawByteHidden = 2;
+    // The service access request through the password dialog (kind 0 lines, 1 areas).
+    virtual void AskHelpdeskAccess(int number, int second, int kind) = 0;
+    // The password dialog of a password-protected function: the group as its mode, the code.
+    virtual void AskPasswordFunction(int group, int code) = 0;
+    virtual void SendDeviceControl(int value, bool flag, int kind, const QString& text) = 0;
+    virtual void SetTerminalRedirected(bool redirected) = 0;
+    virtual void PassTerminalByte(std::uint8_t byte, int index, int count) = 0;
+    // The device clock command from a date and a time text.
+    virtual void SendDeviceDateTime(const QString& date, const QString& time) = 0;
+    // The help command of the main window.
     virtual void ShowHelp() = 0;
 };

@@ -291,6 +291,10 @@ public:
     void RestoreParkedConfiguration() override;
     void EnableMainCommands(bool enable) override;
     void ShowConfigurationView() override;
+    void AskPasswordFunction(int group, int code) override;
+    void SetTerminalRedirected(bool redirected) override { TerminalRedirected = redirected; }
+    void SendDeviceDateTime(const QString& date, const QString& time) override;
+    void ShowHelp() override { MenuHilfeHelpClick(); }
 
     // The online service view: started by the Service button (or, without sender, by the transfer
     // window and the service center), created or reset with its transfer window, switched against
@@ -311,7 +315,6 @@ public:
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
     void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override { MaintenanceTestWords = words; }
     std::optional<QString> AskMaintenancePassword(QWidget* owner) override;
-    void ShowHelp() override { MenuHilfeHelpClick(); }
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
     QString ProgramFolder() const override { return ProgramDirectory; }
@@ -391,9 +394,9 @@ public:
     void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) override;
     // Device control command over the active session; kind 0 switches (BKMD_SCHALT_REQ), kind 2
     // sets the clock ("hh:mm:ss dd.mm.yyyy").
-    void SendDeviceControl(int value, bool flag, int kind, const QString& text);
+    void SendDeviceControl(int value, bool flag, int kind, const QString& text) override;
     // The service access request through the password dialog: kind 0 or 1.
-    void AskHelpdeskAccess(int first, int second, int kind);
+    void AskHelpdeskAccess(int first, int second, int kind) override;
     // Each byte of a received block of device text; `index` its place in the block of `count`.
     void PassTerminalByte(std::uint8_t byte, int index, int count) override;
     // The buffered device text into the terminal window or the service view's log.

@@ -89,6 +89,16 @@ std::optional<QString> TMainForm::AskMaintenancePassword(QWidget* owner) {
     return scrambled;
 }
 
+void TMainForm::AskPasswordFunction(int group, int code) {
+    if (ShowPasswordCheck) {
+        ShowPasswordCheck(*this, QString::number(group), {QString::number(code), {}, {}});
+    }
+}
+
+void TMainForm::SendDeviceDateTime(const QString& date, const QString& time) {
+    GlobalFkt->SendDeviceDateTime(date, time);
+}
+
 // The key entry of a key job: the BSI and AES keys are typed in; a cancel stops the job.
 void TMainForm::RunTransmissionKeyEntry(int kind) {
     if (kind != KeyKindBsi && kind != KeyKindAes) {

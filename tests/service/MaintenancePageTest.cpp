@@ -10,7 +10,8 @@
 #include "service/HlpdskwartungRecord.h"
 #include "shell/Globalfkt.h"
 #include "tests/service/MaintenanceFixture.h"
-#include "tests/support/PageHarness.h"
+#include "tests/service/ServiceViewHarness.h"
+#include "tests/support/QtWaitUntil.h"
 #include "widgets/MaskEdit.h"
 
 #include <QComboBox>
@@ -41,28 +42,19 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-class MaintenancePage : public PageHarness {
+class MaintenancePage : public ServiceViewHarness {
 protected:
     std::set<std::string> VerbatimSections() const override { return {"SysMeld", "MainForm"}; }
 
     void SetUp() override {
-        PageHarness::SetUp();
+        ServiceViewHarness::SetUp();
         Configuration configuration = ConfigurationOfType(1);
         maintenance::Fill(configuration.Image, configuration.Options);
         Load(configuration);
     }
-    void TearDown() override {
-        form->ServiceViewWindow = nullptr;
-        PageHarness::TearDown();
-    }
-
     // The service view with a board node "(3) ..." of that kind selected and the page shown.
-    TFrameHlpDskWart& Open(int kind = 25) {
-        frame = new TFrame_HlpDsk(*form, form->centralWidget(), &clock);
-        form->HelpdeskFrame = frame;
-        form->ServiceViewWindow = frame;
-        frame->move(166, 56);
-        frame->show();
+    TFrameHlpDskWart& OpenPage(int kind = 25) {
+        Open();
         QTreeWidget* tree = form->TreeViewHlpdsk;
         tree->clear();
         auto* root = new QTreeWidgetItem(tree, {"Root"});
@@ -101,8 +93,6 @@ protected:
         frame->LocalLink = true;
     }
 
-    ManualSessionClock clock;
-    TFrame_HlpDsk* frame = nullptr;
     TFrameHlpDskWart* page = nullptr;
 };
 
@@ -133,7 +123,7 @@ TEST_F(MaintenancePage, RowsFollowTheNodeKindAndTheNodeIndex) {
         {39, 1, 0, 0, 0, 0, 2, true, false, false, true},
         {32, 1, 0, 0, 0, 0, 8, true, false, false, true},
     };
-    Open();
+    OpenPage();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " index " << c.index);
         frame->SixteenLineOption = c.sixteen;
@@ -153,7 +143,7 @@ TEST_F(MaintenancePage, RowsFollowTheNodeKindAndTheNodeIndex) {
 
 TEST_F(MaintenancePage, ChannelsTakeTheFirstPlacesAndChooseTheRows) {
     form->WorkingOptionBlock.NslChannelOn = 0;
-    Open();
+    OpenPage();
     EXPECT_FALSE(page->RButtonNsl->isVisibleTo(page));
     EXPECT_EQ(page->RButtonVoice->x(), 3);
     EXPECT_EQ(page->RButtonSms->x(), 73);
@@ -179,14 +169,14 @@ TEST_F(MaintenancePage, WithNoChannelNoRowsAreBuilt) {
     form->WorkingOptionBlock.NslChannelOn = 0;
     form->WorkingOptionBlock.SmsChannelOn = 0;
     form->WorkingOptionBlock.VoiceChannelOn = 0;
-    Open();
+    OpenPage();
     EXPECT_EQ(LineRowCount(), 0);
     EXPECT_EQ(Row("SysEvent1"), nullptr);
     EXPECT_TRUE(page->LabelNoCfg->isVisibleTo(page));
 }
 
 TEST_F(MaintenancePage, LineRowsShowTextCodeAndLineNumber) {
-    Open();
+    OpenPage();
     const auto row = [this](const char* name) {
         const TFHlpDskWartungRecord* r = Row(name);
         return QStringList{r->LabelNr->text(), r->LabelLineTxt->text(), r->LabelCode->text(), r->LabelLiNr->text(),
@@ -214,7 +204,7 @@ TEST_F(MaintenancePage, LineRowsShowTextCodeAndLineNumber) {
 
 // The lines shown start after the node panel's first line; none past line 256 is made.
 TEST_F(MaintenancePage, LineRowsStopAtTheLastLine) {
-    Open();
+    OpenPage();
     frame->FirstLine = 250;
     page->ShowForNode(34, 1, page->MessageChannel);
     EXPECT_EQ(LineRowCount(), 6);
@@ -223,7 +213,7 @@ TEST_F(MaintenancePage, LineRowsStopAtTheLastLine) {
 }
 
 TEST_F(MaintenancePage, SystemRowsComeByItemThenRecordAndRoutineRowsByRecord) {
-    Open();
+    OpenPage();
     struct Expected {
         const char* row;
         int item, record;
@@ -273,7 +263,7 @@ TEST_F(MaintenancePage, SystemRowsComeByItemThenRecordAndRoutineRowsByRecord) {
 }
 
 TEST_F(MaintenancePage, DestinationListsShowNumbersPathsAndSubstitutes) {
-    Open();
+    OpenPage();
     const QString isdn = Shipped("MainForm", "QXTYP_ISDN");
     const QString gsm = Shipped("MainForm", "QXTYP_GSM");
     // Line 1 goes to Leitstelle A (two numbers); Ersatz stands in for it.
@@ -314,7 +304,7 @@ TEST_F(MaintenancePage, DestinationListsShowNumbersPathsAndSubstitutes) {
 }
 
 TEST_F(MaintenancePage, ClickingTheSelectedRowKeepsTheListsAndSwitchingReselects) {
-    Open();
+    OpenPage();
     page->ListBoxZiele->setCurrentRow(2);
     Select("LiEvent1");
     EXPECT_EQ(page->ListBoxNrAdr->currentRow(), 2) << "the selected row again: nothing happens";
@@ -347,7 +337,7 @@ TEST_F(MaintenancePage, PathChecksRefuseTheStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open();
+        OpenPage();
         AllowLocalStart();
         QRadioButton* radios[] = {page->RButtonNsl, page->RButtonSms, page->RButtonVoice};
         gui::Click(radios[c.channel]);
@@ -376,7 +366,7 @@ TEST_F(MaintenancePage, PathChecksRefuseTheStart) {
 // The password dialog: a cancel leaves the page idle and the password unknown; a confirmed
 // password is kept scrambled and the test shows as running with the editing controls off.
 TEST_F(MaintenancePage, ThePasswordDialogStartsOrCancels) {
-    Open();
+    OpenPage();
     frame->Path1State = 1;
     gui::WhenModal([](QWidget* dialog) { gui::Click(gui::Find<QPushButton>(dialog, "ButtonAbb")); });
     gui::Click(page->ButtonOKStopp);
@@ -412,7 +402,7 @@ TEST_F(MaintenancePage, ThePasswordDialogStartsOrCancels) {
 
 // The result display by status, and the switch button's two states outside a test.
 TEST_F(MaintenancePage, TestStatesShowTheirResult) {
-    Open();
+    OpenPage();
     const std::pair<int, const char*> states[] = {{4, "LabelError"}, {3, "LabelOk"}, {0, "LabelNotPosib"},
                                                   {5, "LabelAbbuch"}, {6, "LabelAbbuch"}};
     for (const auto& [state, key] : states) {
@@ -433,7 +423,7 @@ TEST_F(MaintenancePage, TestStatesShowTheirResult) {
 }
 
 TEST_F(MaintenancePage, ThePanelCoversTheConsoleAndCloses) {
-    Open();
+    OpenPage();
     EXPECT_TRUE(frame->Component("PanelGround")->isVisibleTo(frame));
     EXPECT_FALSE(frame->Component("GroupBoxLine")->isVisibleTo(frame));
     EXPECT_EQ(page->parentWidget(), frame->Component("PanelGround"));
@@ -448,9 +438,10 @@ TEST_F(MaintenancePage, ThePanelCoversTheConsoleAndCloses) {
     EXPECT_TRUE(closing.isNull());
 }
 
-// The countdown shows the minutes left; answered No, the extension question is not asked again.
-TEST_F(MaintenancePage, TheCountdownShowsTheMinutesAndAsksOnce) {
-    Open();
+// The countdown shows the minutes left; answered No, the extension question is not asked again;
+// closed by the status display, the beep stops and the question comes again.
+TEST_F(MaintenancePage, TheCountdownShowsTheMinutesAndAsksForAnExtension) {
+    OpenPage();
     frame->ShowMaintenancePanel(false);
     form->WorkingImage.SystemFlagsTail.MaintLeadMinutes = 5;
     form->WorkingImage.SystemFlagsTail.MaintExtendMinutes = 10;
@@ -464,24 +455,42 @@ TEST_F(MaintenancePage, TheCountdownShowsTheMinutesAndAsksOnce) {
     const auto expected = [this](int minutes) {
         return form->ReplacePlaceholder(frame->Texts.WartungAktivTxt, "%1", QString::number(minutes));
     };
-    clock.Advance(1000);
+    const auto tick = [this] {
+        clock.Advance(frame->TimerWartung->Interval());
+        RunQueuedEvents();
+    };
+    tick();
     EXPECT_EQ(shown(), expected(7)) << "the first tick after arming does not count";
     EXPECT_TRUE(Messages().isEmpty());
-    clock.Advance(60000);
+    tick();
     EXPECT_EQ(shown(), expected(6));
-    dialogs.AnswerMessage(MsgResult::No);
-    clock.Advance(60000);
+
+    // Within the lead time: asked while beeping; closed by the status display.
+    dialogs.LeaveConfirmOpen();
+    tick();
     EXPECT_EQ(shown(), expected(5));
     ASSERT_EQ(Messages(), QStringList{frame->Texts.WartungVerlTxt});
+    EXPECT_TRUE(frame->ConfirmDialog.IsOpen());
+    EXPECT_TRUE(frame->TimerBeep->Enabled());
+    EXPECT_TRUE(frame->MaintenancePromptOpen);
+    frame->CloseConfirmDialog();
+    RunQueuedEvents();
+    EXPECT_FALSE(frame->TimerBeep->Enabled());
+    EXPECT_FALSE(frame->MaintenancePromptOpen);
+
+    // Asked again; No is final.
+    dialogs.AnswerConfirm(MsgResult::No);
+    tick();
+    EXPECT_EQ(Messages().size(), 2);
     EXPECT_FALSE(frame->TimerBeep->Enabled());
     EXPECT_TRUE(frame->MaintenancePromptOpen);
-    clock.Advance(60000);
-    EXPECT_EQ(shown(), expected(4));
-    EXPECT_EQ(Messages().size(), 1) << "not asked again";
+    tick();
+    EXPECT_EQ(shown(), expected(3));
+    EXPECT_EQ(Messages().size(), 2) << "not asked again";
 
     // The device leaves maintenance: the label goes, the timer stops.
     wart->setText(frame->Texts.ButtonTxtWartEin);
-    clock.Advance(60000);
+    tick();
     EXPECT_FALSE(frame->Get<QLabel>("LabelWartungAktiv")->isVisibleTo(frame));
     EXPECT_FALSE(frame->TimerWartung->Enabled());
 }
@@ -513,7 +522,7 @@ TEST_F(DebugDialog, TheListFollowsTheConfigurationType) {
                     {"Debug4", "Name", "Ohne Typen"}, {"Debug5", "Typen", "A"},
                     {"Debug6", "Typen", "A"},      {"Debug6", "Name", "**"},
                     {"Debug100", "Typen", "1; 11"}, {"Debug100", "Name", "Hundert"}});
-    Open();
+    OpenPage();
     const QString off = Text("FrameHlpDskDbg", "LabelAbgeschaltet");
     EXPECT_EQ(Offered(2), (QStringList{off, "Zwei und Sieben", "Trace ISDN und GSM", "Ohne Typen"}));
     EXPECT_EQ(Offered(7), (QStringList{off, "Zwei und Sieben", "Trace ISDN und GSM", "Ohne Typen"}));
@@ -524,7 +533,7 @@ TEST_F(DebugDialog, TheListFollowsTheConfigurationType) {
 }
 
 TEST_F(DebugDialog, TheStoredPositionIsSelectedAndAMissingFileOffersOnlySwitchedOff) {
-    Open();
+    OpenPage();
     EXPECT_EQ(Offered(1), QStringList{Text("FrameHlpDskDbg", "LabelAbgeschaltet")});
     WriteDebugFile({{"Debug1", "Name", "Eins"}, {"Debug2", "Name", "Zwei"}, {"Debug", "Aktiv", "2"}});
     frame->ButtonDebugClick();
