@@ -55,6 +55,10 @@ void TFrame_HlpDsk::ShowMaintenancePanel(bool show) {
     }
     if (show) {
         Component("PanelDetailWeg")->hide();
+    } else if (PathDetailsShown == 1) {
+        ButtonDetails1WegClick();
+    } else if (PathDetailsShown == 2) {
+        ButtonDetails2WegClick();
     }
     if (TimerHlpDskTraffic->Enabled()) {
         for (const char* name : BlockedByPanel) {
@@ -87,7 +91,7 @@ void TFrame_HlpDsk::ButtonWartTestClick() {
     ShowMaintenancePanel(true);
     MaintenancePage->ShowForNode(SelectedNodeKind, SelectedNodeIndex() - 1, MaintenancePage->MessageChannel);
     MaintenancePage->RefreshStartButton(Component("GroupBoxLine")->isEnabled());
-    if (DeviceVersionText.toInt() >= FaultCallVersion) {
+    if (FirmwareVersion() >= FaultCallVersion) {
         ShowFaultCallState();
     }
 }
