@@ -23,6 +23,11 @@ class ServiceViewHost;
 class SessionTimer;
 class TFormHlpdskDbg;
 class TFrameHlpDskWart;
+namespace ServiceReplies {
+struct IoAreaRecord;
+struct IoConfigRecord;
+struct IoStatusRecord;
+} // namespace ServiceReplies
 
 // The console of an online service session with one connected device: its identification, the live
 // states of lines, ports, areas and system conditions, both transmission paths with their signal
@@ -105,8 +110,32 @@ public:
     int GsmRedBackground = 0;
     int GsmYellowBackground = 0;
     int GsmGreenBackground = 0;
-    // The record format ShowDeviceIo reads HD_KONFIG_IO with.
-    int RecordFormat = 0;
+
+    // Inputs and outputs (HD_KONFIG_IO, HD_STATUS_GER, HD_KONFIG_IO_BER, HD_STATUS_IPDEV): one flag
+    // (0 or 1) per line, virtual line, port or area, indexes from 0.
+    static constexpr int LineCount = 256;
+    static constexpr int VirtualLineCount = 32;
+    static constexpr int PortCount = 152;
+    static constexpr int AreaCount = 16;
+    // The tables the reply displays' block does not keep.
+    std::array<std::uint8_t, LineCount> LineBlockingAllowed{}, LineBlocked{};
+    std::array<std::uint8_t, PortCount> PortConfigured{}, PortSwitchable{}, PortState{}, PortInverted{};
+    bool MainBoardPort3State = false, MainBoardPort4State = false;
+    bool MainBoardPort3Inverted = false, MainBoardPort4Inverted = false;
+    std::array<std::uint8_t, AreaCount> AreaMask1{}, AreaMask2{}, AreaMask3{}, AreaInUse{};
+    std::array<QString, LineCount> LineAreaTexts;
+    std::array<QString, PortCount> PortAreaTexts;
+    std::array<QString, VirtualLineCount> VirtualLineAreaTexts;
+    bool Interface2Fault = false;
+    // Board line display: the device line and port of the first rows.
+    int FirstLine = 0;
+    int FirstPort = 0;
+    // Service commands: which path the detail panel shows (0 none); the confirmation box the view
+    // has open (the maintenance extension question), which CloseConfirmDialog closes.
+    int PathDetailsShown = 0;
+    ConfirmBox ConfirmDialog;
+    // The test clock the frame's timers run on, else none; the clock dialog's timer runs on it too.
+    ManualSessionClock* TimerClock = nullptr;
 
     // What the system information, texts, destinations and status replies keep.
     std::array<std::uint8_t, 16> SlotBoardTypes{};
@@ -168,30 +197,6 @@ public:
     QString PathName(int kind) const;
     void CopyLed(const char* target, const char* source);
     QLabel* MaintenancePageImage(const char* name) const;
-    // Inputs and outputs (HD_KONFIG_IO, HD_STATUS_GER, HD_KONFIG_IO_BER, HD_STATUS_IPDEV): one flag
-    // per line, virtual line, port or area, indexes from 0.
-    static constexpr int LineCount = 256;
-    static constexpr int VirtualLineCount = 32;
-    static constexpr int PortCount = 152;
-    static constexpr int AreaCount = 16;
-    std::array<bool, LineCount> LineBlockingAllowed{}, LineBlocked{};
-    std::array<bool, PortCount> PortConfigured{}, PortSwitchable{}, PortState{}, PortInverted{};
-    bool MainBoardPort3State = false, MainBoardPort4State = false;
-    bool MainBoardPort3Inverted = false, MainBoardPort4Inverted = false;
-    std::array<bool, AreaCount> AreaMask1{}, AreaMask2{}, AreaMask3{}, AreaInUse{};
-    std::array<QString, LineCount> LineAreaTexts;
-    std::array<QString, PortCount> PortAreaTexts;
-    std::array<QString, VirtualLineCount> VirtualLineAreaTexts;
-    bool Interface2Fault = false;
-    // Board line display: the device line and port of the first rows; a shown line can be simulated.
-    int FirstLine = 0;
-    int FirstPort = 0;
-    // Service commands: which path the detail panel shows (0 none); the confirmation box the view
-    // has open (the maintenance extension question), which CloseConfirmDialog closes.
-    int PathDetailsShown = 0;
-    ConfirmBox ConfirmDialog;
-    // The test clock the frame's timers run on, else none; the clock dialog's timer runs on it too.
-    ManualSessionClock* TimerClock = nullptr;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
@@ -266,7 +271,8 @@ public:
 
     // Inputs, outputs and IP device status.
     void ShowDeviceIo(std::span<const std::uint8_t> record, int kind) override;
-    void SetRecordFormat(int format) override { RecordFormat = format; }
+    // The session's threshold for a device whose HD_KONFIG_IO is of the older, short form.
+    void SetRecordFormat(int format) override { VersionThreshold = format; }
     void ShowIpDeviceStatus(std::span<const std::uint8_t> record) override;
 
     // Debug trace dialog.
@@ -403,7 +409,22 @@ private:
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
 
-    // Service commands and the line display.
+    // Inputs and outputs, service commands and the line display.
+    void ShowIoConfig(const ServiceReplies::IoConfigRecord& record);
+    void ShowIoStatus(const ServiceReplies::IoStatusRecord& record);
+    void ShowIoAreas(const ServiceReplies::IoAreaRecord& record);
+    void ShowVirtualNode();
+    void ReadSwitchingLines(const ServiceReplies::IoStatusRecord& record);
+    void LayoutSecondInterface(bool dhcp);
+    void ShowSecondInterfaceAsPath2();
+    bool VirtualViewOn() const;
+    void ComputeFirstLine(int board);
+    void ComputeFirstPort(int board);
+    int LineLedPicture(int line) const;
+    bool LineBlockEnabled(int line) const;
+    void ShowLineRow(int row, int virtualOffset);
+    void ShowPortRow(int row, bool mainBoard);
+    void ShowAreaRow(int area);
     void ConnectCommandButtons();
     bool Line16ButtonInUse() const;
     bool LineSimulationNode() const;

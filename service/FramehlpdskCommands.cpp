@@ -151,6 +151,28 @@ void TFrame_HlpDsk::FlagLinesByFunction() {
     }
 }
 
+void TFrame_HlpDsk::CollectNslTargets() {
+    const ConfigImage& image = host_.WorkingConfiguration();
+    for (std::size_t k = 0; k < FaultCallTargets.size(); ++k) {
+        const NslTargetEntry& target = image.NslTargetTable[k];
+        const bool used = target.LinkOption != 0 && target.SubstituteTarget == NoSubstituteTarget &&
+                          !FieldText(target.Name).empty();
+        FaultCallTargets[k].Used = used ? 1 : 0;
+        FaultCallTargets[k].Path = used ? target.PathSelect : 0;
+    }
+}
+
+QString TFrame_HlpDsk::FormatDeviceAddress(int line) {
+    int sum = 0;
+    for (std::size_t n = 0; n < SlotLineCounts.size(); ++n) {
+        sum += SlotLineCounts[n];
+        if (sum >= line) {
+            return QString("(Ger:%1 Adr:%2)").arg(static_cast<int>(n) - 1).arg(line - (sum - SlotLineCounts[n]));
+        }
+    }
+    return {};
+}
+
 void TFrame_HlpDsk::CloseConfirmDialog() {
     ConfirmDialog.Close();
 }

@@ -27,12 +27,7 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-// Inputs, outputs and IP device status.
-void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
-void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
 
-// Board line display.
-void TFrame_HlpDsk::ShowLinePanel(int, int) {}
 
 // System check panel.
 void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
@@ -62,10 +57,6 @@ void TFrame_HlpDsk::ResetSystemCheckImages() {
 }
 
 // Service commands.
-void TFrame_HlpDsk::CollectNslTargets() {}
-QString TFrame_HlpDsk::FormatDeviceAddress(int) {
-    return {};
-}
 void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
 
 // Commissioning panel.

@@ -106,4 +106,6 @@ public:
     virtual void SendDeviceDateTime(const QString& date, const QString& time) = 0;
     // The help command of the main window.
     virtual void ShowHelp() = 0;
+    // The selected service-tree node's panel is drawn again (the main window's tree handler).
+    virtual void RefreshServiceNode() = 0;
 };

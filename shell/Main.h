@@ -295,6 +295,7 @@ public:
     void SetTerminalRedirected(bool redirected) override { TerminalRedirected = redirected; }
     void SendDeviceDateTime(const QString& date, const QString& time) override;
     void ShowHelp() override { MenuHilfeHelpClick(); }
+    void RefreshServiceNode() override;
 
     // The online service view: started by the Service button (or, without sender, by the transfer
     // window and the service center), created or reset with its transfer window, switched against

@@ -95,6 +95,10 @@ void TMainForm::AskPasswordFunction(int group, int code) {
     }
 }
 
+void TMainForm::RefreshServiceNode() {
+    TreeViewHlpdskChange(TreeViewHlpdsk->currentItem());
+}
+
 void TMainForm::SendDeviceDateTime(const QString& date, const QString& time) {
     GlobalFkt->SendDeviceDateTime(date, time);
 }

@@ -10,7 +10,7 @@
 #include "service/HlpdskwartungRecord.h"
 #include "shell/Globalfkt.h"
 #include "tests/service/MaintenanceFixture.h"
-#include "tests/service/ServiceViewHarness.h"
+#include "tests/service/ServiceViewFixture.h"
 #include "tests/support/QtWaitUntil.h"
 #include "widgets/MaskEdit.h"
 
@@ -42,12 +42,12 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-class MaintenancePage : public ServiceViewHarness {
+class MaintenancePage : public ServiceViewFixture {
 protected:
     std::set<std::string> VerbatimSections() const override { return {"SysMeld", "MainForm"}; }
 
     void SetUp() override {
-        ServiceViewHarness::SetUp();
+        ServiceViewFixture::SetUp();
         Configuration configuration = ConfigurationOfType(1);
         maintenance::Fill(configuration.Image, configuration.Options);
         Load(configuration);

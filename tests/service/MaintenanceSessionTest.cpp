@@ -4,20 +4,25 @@
 #include "service/Formhlpdskdbg.h"
 #include "service/Hlpdskwartung.h"
 #include "service/HlpdskwartungRecord.h"
+#include "model/FieldText.h"
+#include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
 #include "tests/service/MaintenanceFixture.h"
 #include "tests/service/ServiceSessionFixture.h"
 #include "tests/support/CommandOutput.h"
+#include "tools/devsim/DirectStore.h"
 #include "widgets/MaskEdit.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <cstdlib>
 
 namespace {
 
-using servicesession::DeviceOptions;
-using servicesession::ServiceSession;
 
 constexpr std::uint8_t HDREQ_PWD_FCT = 2;
 constexpr std::uint8_t HDREQ_DEBUG = 9;
@@ -53,14 +58,35 @@ std::string Quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
-class MaintenanceSession : public ServiceSession {
+class MaintenanceSession : public ServiceSessionFixture {
 protected:
-    // A session whose device acknowledges every password function; the working image then holds
-    // the maintenance fixture and the board node "(2) ..." of kind 25 is selected.
-    void Start() {
-        DeviceOptions device = DeviceWithConfiguration();
+    // A device holding an IP configuration that acknowledges every password function.
+    devsim::DeviceOptions Device() {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, "Wartung");
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
+        form->GlobalFkt->ClearModifiedFlag();
+        form->MenuDateiCloseClick(nullptr);
+        dialogs.Clear();
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(bytes.begin(), bytes.end());
+        devsim::DeviceOptions device = linktest::DirectDevice();
+        device.Identity.TypeId = 0x0000B009;
+        device.Data = store;
         device.PasswordFunctionAnswer = 'b';
-        StartSession(device);
+        return device;
+    }
+    // The session; the working image then holds the maintenance fixture and the board node
+    // "(2) ..." of kind 25 is selected.
+    void Start() {
+        Connect(Device());
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
         maintenance::Fill(form->WorkingImage, form->WorkingOptionBlock);
         TFrame_HlpDsk& frame = *Frame();

@@ -1,57 +1,36 @@
 #pragma once
 
-// A service session from the main window's Service button against the device simulator over
-// loopback TCP, on the test clock: the data transfer window, the service view and the device.
-#include "common/LanguageTexts.h"
+// A main window whose Service button opens the real data transfer window and service view, their
+// timers on a manual clock, and a device simulator on loopback TCP for the session.
 #include "link/Cfgdatenfkt.h"
 #include "link/ManualSessionClock.h"
-#include "link/proto/Geraetebefehle.h"
 #include "link/forms/Formdatentransfer.h"
-#include "model/FieldText.h"
-#include "shell/ImageText.h"
-#include "widgets/Edit.h"
-#include "service/Errormsglist.h"
 #include "service/Framehlpdsk.h"
-#include "service/LedImages.h"
-#include "shell/Globalfkt.h"
-#include "shell/LanguageText.h"
 #include "shell/Main.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
-#include "tools/devsim/DirectStore.h"
+#include "widgets/Edit.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QLabel>
-#include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
+#include <utility>
 
-namespace servicesession {
-
-using devsim::DeviceOptions;
-using linktest::DirectDevice;
-using linktest::LoopbackDevice;
-
-inline ManualSessionClock* sharedClock = nullptr;
-
-class ServiceSession : public ShellFixture {
+class ServiceSessionFixture : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        sharedClock = &clock;
+        PrepareDirectory();
+        SharedClock = &clock;
         TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
-            return new TFormDatTransfer(main, mode, sharedClock);
+            return new TFormDatTransfer(main, mode, SharedClock);
         };
         TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
-            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), sharedClock);
+            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), SharedClock);
             main.HelpdeskFrame = frame;
             return frame;
         };
@@ -59,8 +38,9 @@ protected:
         form->ServiceClock = &clock;
         gui::ShowActive(form.get());
         form->FormActivate();
-        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
     }
+    // Writes files the main window reads when it opens.
+    virtual void PrepareDirectory() {}
     void TearDown() override {
         delete std::exchange(form->DatTransferWindow, nullptr);
         form->DeleteTerminalForm();
@@ -70,44 +50,15 @@ protected:
         TMainForm::MakeHelpdeskView = nullptr;
     }
 
-    // A new IP configuration of that name, not modified.
-    void NewDocument(const char* name) {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
-        SetFieldText(form->WorkingImage.SystemName, name);
-        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
-        form->WorkingOptionBlock.RemoteAccessMode = 1;
-        form->ReferenceImage = form->WorkingImage;
-        form->ReferenceOptionBlock = form->WorkingOptionBlock;
-        form->GlobalFkt->ClearModifiedFlag();
-        form->GlobalFkt->ClearBackFlag();
-        dialogs.Clear();
-    }
-    // The device holds an IP configuration named "Geraet"; the main window is left without a document.
-    DeviceOptions DeviceWithConfiguration() {
-        NewDocument("Geraet");
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        std::filesystem::remove(dir / "Konfig.bin");
-        form->MenuDateiCloseClick(nullptr);
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        DeviceOptions device = DirectDevice();
-        device.Identity.TypeId = 0x0000B009;
-        device.Data = store;
-        return device;
-    }
     void Advance(int milliseconds) {
         clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
     }
     TFormDatTransfer* Transfer() const { return dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow); }
     TFrame_HlpDsk* Frame() const { return form->HelpdeskFrame; }
-    // The Service button, then OK in the transfer window on the TCP way to the device: the session
-    // reads the device's configuration and goes on as the service session.
-    void StartSession(DeviceOptions device) {
+
+    // The Service button, then OK in the transfer window on the TCP way to the device; returns once
+    // the view shows after the login.
+    void Connect(devsim::DeviceOptions device) {
         gui::Click(form->BitBtnHlpDsk);
         ASSERT_NE(Frame(), nullptr);
         TFormDatTransfer* window = Transfer();
@@ -125,25 +76,10 @@ protected:
         ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
         Advance(Cfg_Daten_Fkt::ConnectWaitMs);
         ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible() && Frame()->isVisible(); }, 20000));
-        ASSERT_TRUE(WaitProcessingEvents([&] {
-            return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
-        }));
-        // The texts are asked for once the start's configuration read (job 23) has ended.
-        ASSERT_TRUE(WaitProcessingEvents([&] {
-            const auto frames = loopback.Device->Received();
-            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
-                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
-            });
-        }));
-        ASSERT_EQ(window->Session()->JobKind(), 6);
     }
-    bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
-    QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
 
+    static inline ManualSessionClock* SharedClock = nullptr;
     ManualSessionClock clock;
     std::unique_ptr<TMainForm> form;
-    std::unique_ptr<LanguageTexts> texts;
-    LoopbackDevice loopback;
+    linktest::LoopbackDevice loopback;
 };
-
-} // namespace servicesession

@@ -34,14 +34,10 @@
 
 #include <filesystem>
 
-
 namespace {
 
 using devsim::DeviceOptions;
 using linktest::DirectDevice;
-using linktest::LoopbackDevice;
-
-using servicesession::ServiceSession;
 
 // The colour of a picture at its centre.
 QString ColourOf(const QWidget* widget) {
@@ -58,6 +54,67 @@ QString ColourOf(const QWidget* widget) {
     return "other";
 }
 
+class ServiceSession : public ServiceSessionFixture {
+protected:
+    void SetUp() override {
+        ServiceSessionFixture::SetUp();
+        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
+    }
+
+    // A new IP configuration of that name, not modified.
+    void NewDocument(const char* name) {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, name);
+        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        form->ReferenceImage = form->WorkingImage;
+        form->ReferenceOptionBlock = form->WorkingOptionBlock;
+        form->GlobalFkt->ClearModifiedFlag();
+        form->GlobalFkt->ClearBackFlag();
+        dialogs.Clear();
+    }
+    // The device holds an IP configuration named "Geraet"; the main window is left without a document.
+    DeviceOptions DeviceWithConfiguration() {
+        NewDocument("Geraet");
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        form->MenuDateiCloseClick(nullptr);
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(bytes.begin(), bytes.end());
+        DeviceOptions device = DirectDevice();
+        device.Identity.TypeId = 0x0000B009;
+        device.Data = store;
+        return device;
+    }
+    // The session reads the device's configuration and goes on as the service session.
+    void StartSession(DeviceOptions device) {
+        Connect(std::move(device));
+        if (HasFatalFailure()) {
+            return;
+        }
+        TFormDatTransfer* window = Transfer();
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
+        }));
+        // The texts are asked for once the start's configuration read (job 23) has ended.
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
+                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
+            });
+        }));
+        ASSERT_EQ(window->Session()->JobKind(), 6);
+    }
+    bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
+    QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
+
+    std::unique_ptr<LanguageTexts> texts;
+};
 
 TEST_F(ServiceSession, LogsInShowsTheViewDisconnectsReopensAndRestoresTheConfiguration) {
     const DeviceOptions device = DeviceWithConfiguration();
@@ -273,12 +330,13 @@ TEST_F(ServiceSession, ServiceTreeNodesSwitchTheConsole) {
     auto* grey = new QTreeWidgetItem(root, {"(2) " + lines});
     green->setData(0, LedImages::TreeImageRole, 2);
     grey->setData(0, LedImages::TreeImageRole, 1);
+    const QWidget* command = frame.Get<QWidget>("GroupBoxPorts");
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
     tree->setCurrentItem(grey);
-    EXPECT_FALSE(frame.ButtonSim->isEnabled());
+    EXPECT_FALSE(command->isEnabled());
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
 }
 
 } // namespace
