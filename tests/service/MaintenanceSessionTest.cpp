@@ -231,6 +231,12 @@ TEST_F(MaintenanceSession, StartTestsAndStopReachTheDevice) {
     const std::vector<std::uint8_t> again = NextRequest(seen, {HDREQ_PWD_FCT, 5});
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.at(2), 1);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
+
+    // Closing the page with the password known leaves the test mode.
+    gui::Click(page.ButtonAbb);
+    EXPECT_EQ(frame.MaintenancePage, nullptr);
+    EXPECT_FALSE(NextRequest(seen, {HDREQ_PWD_FCT, 5, 0}).empty()) << "INBCHK_STOPP at the close";
 }
 
 TEST_F(MaintenanceSession, YesToTheExtensionQuestionExtendsTheMaintenance) {
