@@ -252,7 +252,9 @@ TEST_F(MaintenanceSession, YesToTheExtensionQuestionExtendsTheMaintenance) {
     frame.TimerWartung->Enable();
     std::size_t seen = loopback.Device->Received().size();
     dialogs.AnswerConfirm(MsgResult::Yes);
-    Advance(60000);
+    // One tick of the countdown alone: advancing the clock would also run the session's status
+    // polls, whose replies set the maintenance button from the device.
+    frame.TimerWartungTimer();
     const std::vector<std::uint8_t> extend = NextRequest(seen, {HDREQ_PWD_FCT, 3, 2});
     EXPECT_FALSE(extend.empty()) << "group 3, code 2";
     EXPECT_FALSE(frame.MaintenancePromptOpen);
