@@ -326,6 +326,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     ConnectSessionButtons();
     TimerClock = clock;
     ConnectCommandButtons();
+    ConnectMaintenanceButtons();
 }
 
 TFrame_HlpDsk::~TFrame_HlpDsk() {

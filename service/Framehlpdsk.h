@@ -359,6 +359,8 @@ public:
     void ButtonWartTestClick();
     void CopyLineLedToMaintenancePage(int position);
     void TimerWartungTimer();
+    void MaintenanceExtensionAnswered(std::optional<MsgResult> answer);
+    void StopCountdownAtZero();
 
     // What the session, the dispatcher and the terminal window use.
     void EnableUploadControl(bool enable) override;
@@ -404,6 +406,7 @@ private:
     void ReadSignalBarSettings();
     void BuildTimers();
     void ConnectSessionButtons();
+    void ConnectMaintenanceButtons();
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;

@@ -4,7 +4,6 @@
 #include "service/Framehlpdsk.h"
 
 #include "link/SessionTimer.h"
-#include "service/Hlpdskwartung.h"
 #include "service/LedImages.h"
 #include "service/ServiceViewHost.h"
 
@@ -29,8 +28,6 @@ constexpr const char* CommissioningLeds[] = {
 } // namespace
 
 
-// Debug trace dialog.
-void TFrame_HlpDsk::ButtonDebugClick() {}
 
 // System check panel.
 void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
@@ -84,13 +81,6 @@ void TFrame_HlpDsk::ResetCommissioningImages() {
         SetLed(Get<QLabel>(name), 1);
     }
 }
-
-// Maintenance test page.
-void TFrame_HlpDsk::ShowMaintenancePanel(bool) {}
-void TFrame_HlpDsk::ButtonWartTestClick() {}
-void TFrame_HlpDsk::CopyLineLedToMaintenancePage(int) {}
-void TFrame_HlpDsk::TimerWartungTimer() {}
-void TFrame_HlpDsk::RefuseMaintenancePassword() {}
 
 // What the session, the dispatcher and the terminal window use.
 void TFrame_HlpDsk::EnableUploadControl(bool enable) {

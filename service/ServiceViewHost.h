@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -80,6 +82,15 @@ public:
     virtual int TraceLevel() const = 0;
     virtual QString FormatSerialNumber(const QString& serial) const = 0;
     virtual int HelpdeskCheckSetting() const = 0;
+
+    // The maintenance test page and the debug dialog: the twelve words of a maintenance test that
+    // the session packs into its request; the password dialog of the maintenance test, which sends
+    // the test mode's start itself (the scrambled entry, none when cancelled); the program's folder;
+    // change tracking.
+    virtual void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) = 0;
+    virtual std::optional<QString> AskMaintenancePassword(QWidget* owner) = 0;
+    virtual QString ProgramFolder() const = 0;
+    virtual void SetChangeTracking(bool on) = 0;
 
     // Service commands. SessionCommand action 2 with flag RawByteHidden sends a raw byte that no
     // trace shows (a password typed into the device's terminal).

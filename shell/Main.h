@@ -316,6 +316,8 @@ public:
     // The BSI key file (kind 0), BSI (kind 2) and AES (kind 3) key entry of a key job.
     void RunTransmissionKeyEntry(int kind);
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
+    void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override { MaintenanceTestWords = words; }
+    std::optional<QString> AskMaintenancePassword(QWidget* owner) override;
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
     QString ProgramFolder() const override { return ProgramDirectory; }

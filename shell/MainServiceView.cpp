@@ -5,6 +5,7 @@
 #include "link/HelpdeskView.h"
 #include "service/LedImages.h"
 #include "shell/FormPwdCheck.h"
+#include "widgets/MaskEdit.h"
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "shell/PageFrame.h"
@@ -73,6 +74,20 @@ void TMainForm::ConnectServiceViewCommands() {
 void TMainForm::RunPasswordCheck(TMainForm& form, const QString& mode, const QStringList& texts) {
     TFormPwd_Check dialog(form, &form, mode, texts.value(0), texts.value(1), texts.value(2));
     dialog.exec();
+}
+
+// The maintenance test's password: mode 5 sends the start of the test mode itself.
+std::optional<QString> TMainForm::AskMaintenancePassword(QWidget* owner) {
+    LastResult = 0;
+    TFormPwd_Check dialog(*this, owner, "5", "1", "1", QString());
+    dialog.exec();
+    const QString scrambled = Global_Fkt::ScrambleText(dialog.EditPwd->Text());
+    const bool cancelled = LastResult == TFormPwd_Check::CancelledResult;
+    LastResult = 0;
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return scrambled;
 }
 
 void TMainForm::AskPasswordFunction(int group, int code) {

@@ -5,6 +5,7 @@ namespace {
 const ButtonSet ButtonSets[] = {
     {MsgButtons::Plain, {{QMessageBox::Ok, MsgResult::Ok}}},
     {MsgButtons::Ok, {{QMessageBox::Ok, MsgResult::Ok}}},
+    {MsgButtons::Yes, {{QMessageBox::Yes, MsgResult::Yes}}},
     {MsgButtons::YesNo, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}}},
     {MsgButtons::YesNoAbort,
      {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Abort, MsgResult::Abort}}},
