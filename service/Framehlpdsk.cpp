@@ -324,6 +324,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     }
     connect(Get<QCheckBox>("CheckBox1"), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     ConnectSessionButtons();
+    ConnectCheckPanels();
 }
 
 TFrame_HlpDsk::~TFrame_HlpDsk() {
@@ -550,9 +551,15 @@ void TFrame_HlpDsk::WindowMessage(int message, int, const QString&) {
 }
 
 void TFrame_HlpDsk::ShowMessageWindow(const QString& text) {
+    OpenMessageWindow({text});
+}
+
+void TFrame_HlpDsk::OpenMessageWindow(const QStringList& lines) {
     auto* window = new TFormErrorMsgTxt(this, *this);
     MessageWindows.push_back(window);
-    window->AddLine(text);
+    for (const QString& line : lines) {
+        window->AddLine(line);
+    }
     window->show();
     Component("PanelSysCheck")->setEnabled(false);
     Component("PanelInbetrieb")->setEnabled(false);

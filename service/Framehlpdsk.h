@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -107,6 +108,21 @@ public:
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     int RecordFormat = 0;
 
+    // Check panels: the destination list kept while the system check is open, the run in progress and
+    // its errors.
+    static constexpr int TestErrorSlots = 32;
+    std::array<Destination, 8> DestinationListBackup;
+    bool DestinationsForCommissioning = false;
+    int TestStepIndex = 0;
+    int TestEventKind = 0;
+    int TestErrorCount = 0;
+    std::array<QString, TestErrorSlots> TestErrorTexts;
+    int TestErrorTextCount = 0;
+    bool TestStoppedByUser = false;
+    QLabel* ActiveTestLed = nullptr;
+    // The LED image of a check result status.
+    static int CheckStatusImage(int status);
+
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
     SessionTimer* TimerHlpDskTerm = nullptr;
@@ -206,7 +222,7 @@ public:
     void ButtonAlleClick();
     void ChBoxPingIPZielClick();
     void ChBoxPingAlleZieleClick();
-    void EditManuIP1KeyPress(char& key);
+    void EditManuIP1KeyPress(QChar& key);
     void EditPingLenChange();
     void Button1Click(QPushButton* sender);
 
@@ -313,6 +329,40 @@ private:
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
+
+    // Check panels.
+    void ConnectCheckPanels();
+    // The service password rule: the dialog sends `dialogCode` while no password is kept, else
+    // `directCode` goes out with the kept one; false when the dialog was cancelled.
+    bool SendWithServicePassword(int group, int dialogCode, int directCode, const QString& text1,
+                                 const QString& text2);
+    void SendCheckRequest(int group, int code, const QString& text2 = {}, const QString& text3 = {},
+                          const QString& text4 = {});
+    void ClearTestErrors();
+    // An error answer is counted; a failed destination test also names the destination and number.
+    void CountTestError(bool destinationTest, const QString& destinationName);
+    QStringList RunSummary() const;
+    void OpenMessageWindow(const QStringList& lines);
+    // The destination record of the selected item of a destination box; none without a selection.
+    const Destination* SelectedDestination(const char* comboName) const;
+    // The call-number boxes of a destination box follow the selected destination.
+    void TickCallNumbers(const char* comboName, const char* boxPrefix);
+    int FirstTickedCallNumber(const char* boxPrefix) const;
+    // Ticks or unticks the two destination options and the enabled call-number boxes of a panel.
+    void TickDestinationOptions(const char* single, const char* all, const char* boxPrefix, bool tick);
+    void EnableDestinationControls(const char* comboName, const char* single, const char* all,
+                                   const char* boxPrefix, bool enable);
+    // After a final destination answer: the next destination of "all", or the options done.
+    void AdvanceDestination(const char* comboName, const char* single, const char* all, const char* boxPrefix,
+                            const char* ledPrefix, const char* pingPrefix);
+    void ApplySystemCheckRule();
+    int FirmwareNumber() const;
+    bool Ticked(const char* name) const;
+    void Tick(const char* name, bool tick);
+    void SendCommissioningRequest(int code, const QString& text2 = {}, const QString& text3 = {},
+                                  const QString& text4 = {});
+    void ShowEventResult(QLabel* image, int status);
+    void ShowMaintenanceResult(int code, int status, int image);
 
     ServiceViewHost& host_;
     WindowTimers windowTimers_;

@@ -58,26 +58,6 @@ void TFrame_HlpDsk::ButtonDebugClick() {}
 void TFrame_HlpDsk::ShowLinePanel(int, int) {}
 
 // System check panel.
-void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::EnableSystemCheckControls(bool) {}
-void TFrame_HlpDsk::EnableSystemCheckButtons(bool) {}
-void TFrame_HlpDsk::ResetKeyLed() {}
-void TFrame_HlpDsk::CBoxZiel1Change() {}
-void TFrame_HlpDsk::ButtonSysCheckClick() {}
-int TFrame_HlpDsk::NextSystemCheckTest(int) {
-    return 0;
-}
-void TFrame_HlpDsk::ButtonTestStartClick() {}
-void TFrame_HlpDsk::ButtonTestEndeClick() {}
-void TFrame_HlpDsk::ButtonSchliessenClick() {}
-void TFrame_HlpDsk::ButtonBackHelpdeskClick() {}
-void TFrame_HlpDsk::ButtonAlleClick() {}
-void TFrame_HlpDsk::ChBoxPingIPZielClick() {}
-void TFrame_HlpDsk::ChBoxPingAlleZieleClick() {}
-void TFrame_HlpDsk::EditManuIP1KeyPress(char&) {}
-void TFrame_HlpDsk::EditPingLenChange() {}
-void TFrame_HlpDsk::Button1Click(QPushButton*) {}
-
 void TFrame_HlpDsk::ResetSystemCheckImages() {
     for (const char* name : SystemCheckLeds) {
         SetLed(Get<QLabel>(name), 1);
@@ -117,28 +97,11 @@ void TFrame_HlpDsk::Button2WegStoerClick() {}
 void TFrame_HlpDsk::ButtonSigTestClick() {}
 void TFrame_HlpDsk::ButtonClockSetClick() {}
 void TFrame_HlpDsk::ButtonZAJUploadClick() {}
-void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
 void TFrame_HlpDsk::TimerHlpDskTermTimer() {}
 void TFrame_HlpDsk::TimerLedFremdTimer() {}
 void TFrame_HlpDsk::TimerBeepTimer() {}
 
 // Commissioning panel.
-void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::EnableCommissioningControls(bool) {}
-void TFrame_HlpDsk::EnableCommissioningButtons(bool) {}
-int TFrame_HlpDsk::NextCommissioningTest(int) {
-    return 0;
-}
-void TFrame_HlpDsk::CBoxInbZiel1Change() {}
-void TFrame_HlpDsk::ButtonInBStartClick() {}
-void TFrame_HlpDsk::ButtonInBEndeClick() {}
-void TFrame_HlpDsk::ButtonInbAbbClick() {}
-void TFrame_HlpDsk::ButtonInbAlleClick() {}
-void TFrame_HlpDsk::ButtonAsInBTestClick() {}
-void TFrame_HlpDsk::ChBoxInBZieleClick() {}
-void TFrame_HlpDsk::ChBoxInBAlleZieleClick() {}
-void TFrame_HlpDsk::TimerKeyChangeTimer() {}
-
 void TFrame_HlpDsk::ResetCommissioningImages() {
     for (const char* name : CommissioningLeds) {
         SetLed(Get<QLabel>(name), 1);

@@ -71,4 +71,19 @@ public:
     virtual void ShowConfigurationView() = 0;
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
+
+    // What the check panels use.
+    struct PasswordEntry {
+        QString Password; // as typed; empty after a cancel
+        bool Cancelled = false;
+    };
+    // The password dialog of a protected function of `group` with `code`, owned by `owner`; confirmed,
+    // it sends the request itself with the texts. The dialog outcome is reset afterwards.
+    virtual PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
+                                             const QString& text2) = 0;
+    // [System] HlpDskChk.
+    virtual int SystemCheckSetting() const = 0;
+    // A general text of [Allg].
+    virtual QString GeneralText(const QString& key) const = 0;
+    virtual void LogLine(const QString& text) = 0;
 };

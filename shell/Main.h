@@ -290,6 +290,10 @@ public:
     void RestoreParkedConfiguration() override;
     void EnableMainCommands(bool enable) override;
     void ShowConfigurationView() override;
+    PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
+                                     const QString& text2) override;
+    int SystemCheckSetting() const override { return Settings.HlpDskChk; }
+    QString GeneralText(const QString& key) const override { return Texts.AllgText(key); }
 
     // The online service view: started by the Service button (or, without sender, by the transfer
     // window and the service center), created or reset with its transfer window, switched against
