@@ -2,6 +2,7 @@
 
 #include "link/HelpdeskView.h"
 #include "link/forms/WindowTimers.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "service/Errormsglist.h"
 
 #include <QHash>
@@ -122,6 +123,10 @@ public:
     QLabel* ActiveTestLed = nullptr;
     // The LED image of a check result status.
     static int CheckStatusImage(int status);
+
+    // Service commands: the confirmation box the view has open (the maintenance extension
+    // question); CloseConfirmDialog closes it.
+    ConfirmBox ConfirmDialog;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;

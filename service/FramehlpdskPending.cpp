@@ -67,7 +67,6 @@ void TFrame_HlpDsk::ResetSystemCheckImages() {
 // Service commands.
 void TFrame_HlpDsk::FlagLinesByFunction() {}
 void TFrame_HlpDsk::CollectNslTargets() {}
-void TFrame_HlpDsk::CloseConfirmDialog() {}
 QString TFrame_HlpDsk::FormatDeviceAddress(int) {
     return {};
 }

@@ -4,7 +4,7 @@
 #include "link/ManualSessionClock.h"
 #include "service/LedImages.h"
 #include "service/SignalBar.h"
-#include "tests/support/PageHarness.h"
+#include "tests/service/ServiceViewHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,21 +38,8 @@ std::string ColourOf(const QLabel* image) {
     return "other";
 }
 
-class ServiceView : public PageHarness {
+class ServiceView : public ServiceViewHarness {
 protected:
-    void TearDown() override {
-        form->ServiceViewWindow = nullptr;
-        PageHarness::TearDown();
-    }
-
-    TFrame_HlpDsk& Open() {
-        frame = new TFrame_HlpDsk(*form, form->centralWidget(), &clock);
-        form->HelpdeskFrame = frame;
-        form->ServiceViewWindow = frame;
-        frame->move(166, 56);
-        frame->show();
-        return *frame;
-    }
     template <typename T = QWidget> T* Find(const char* name) const {
         T* widget = frame->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name;
@@ -81,8 +68,6 @@ protected:
         TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=0\r\n[GSM]\r\n" + gsm);
     }
 
-    ManualSessionClock clock;
-    TFrame_HlpDsk* frame = nullptr;
 };
 
 TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConnectButton) {
