@@ -366,7 +366,7 @@ private:
     void Tick(const char* name, bool tick);
     void SendCommissioningRequest(int code, const QString& text2 = {}, const QString& text3 = {},
                                   const QString& text4 = {});
-    void ShowEventResult(QLabel* image, int status);
+    void ShowEventResult(int image, int status);
     void ShowMaintenanceResult(int code, int status, int image);
 
     ServiceViewHost& host_;

@@ -5,6 +5,7 @@
 
 #include "link/SessionTimer.h"
 #include "model/ConfigImage.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "platform/dialogs/Dialogs.h"
 #include "service/Hlpdskwartung.h"
 #include "service/ServiceViewHost.h"
@@ -88,7 +89,7 @@ void TFrame_HlpDsk::ButtonAsInBTestClick() {
         Dialogs::ShowMessage(MessageTexts[MsgNoWartPWD]);
         return;
     }
-    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], QString(), MsgButtons::Yes, MsgIcon::Question) !=
+    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes, MsgIcon::Question) !=
         MsgResult::Yes) {
         return;
     }
@@ -324,7 +325,9 @@ void TFrame_HlpDsk::ShowMaintenanceResult(int code, int status, int image) {
         MaintenancePage->SetTestModeLed(true);
         MaintenancePage->SendTestRequest();
     }
-    MaintenancePage->ShowTestResult(*this, status, image);
+    if (auto* led = MaintenancePage->findChild<QLabel*>("ImageErg")) {
+        SetLed(led, image);
+    }
     if (IsFinalForPage(status)) {
         MaintenancePage->SetStartButton(true);
     }

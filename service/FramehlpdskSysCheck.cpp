@@ -109,8 +109,9 @@ void TFrame_HlpDsk::ConnectCheckPanels() {
         {"ButtonAsInBTest", &TFrame_HlpDsk::ButtonAsInBTestClick},
         {"ButtonASKeyChange", &TFrame_HlpDsk::ButtonASKeyChangeClick},
     };
-    for (const auto& [name, handler] : buttons) {
-        connect(Get<QPushButton>(name), &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    for (const auto& entry : buttons) {
+        const auto handler = entry.second;
+        connect(Get<QPushButton>(entry.first), &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     }
     for (std::size_t i = 0; i < std::size(HelpKeys); ++i) {
         auto* button = Get<QPushButton>("Button" + QString::number(i));
@@ -122,8 +123,9 @@ void TFrame_HlpDsk::ConnectCheckPanels() {
         {"ChBoxInBZiele", &TFrame_HlpDsk::ChBoxInBZieleClick},
         {"ChBoxInBAlleZiele", &TFrame_HlpDsk::ChBoxInBAlleZieleClick},
     };
-    for (const auto& [name, handler] : boxes) {
-        Get<CheckBox>(name)->OnClick = [this, handler](QWidget*) { (this->*handler)(); };
+    for (const auto& entry : boxes) {
+        const auto handler = entry.second;
+        Get<CheckBox>(entry.first)->OnClick = [this, handler](QWidget*) { (this->*handler)(); };
     }
     Get<ComboBox>("CBoxZiel1")->OnChange = [this](QWidget*) { CBoxZiel1Change(); };
     Get<ComboBox>("CBoxInbZiel1")->OnChange = [this](QWidget*) { CBoxInbZiel1Change(); };

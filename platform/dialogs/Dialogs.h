@@ -11,7 +11,7 @@ class QPrinter;
 class QWidget;
 
 // OkCancel answers Cancel as Abort.
-enum class MsgButtons { Plain, Ok, YesNo, YesNoAbort, YesAbort, OkCancel };
+enum class MsgButtons { Plain, Ok, YesNo, YesNoAbort, YesAbort, OkCancel, Yes };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Yes, No, Abort };
 
