@@ -8,6 +8,7 @@
 #include "service/Hlpdskwartung.h"
 #include "service/ServiceViewHost.h"
 #include "shell/Globalfkt.h"
+#include "tests/service/TestDestinations.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/ComboBox.h"
 
@@ -107,11 +108,7 @@ private:
 
 class CheckPanels : public PageHarness {
 public:
-    struct Destination {
-        QString Name;
-        std::array<QString, 4> Numbers;
-        QString Number;
-    };
+    using Destination = TestDestination;
 
 protected:
     void SetUp() override {
@@ -144,22 +141,8 @@ protected:
     }
     void Click(const QString& name) { Find<QPushButton>(name)->click(); }
 
-    // The destination list as the destination query leaves it: records and box items, item 0
-    // selected, then the box's change handler.
     void StoreDestinations(const char* comboName, const std::vector<Destination>& destinations) {
-        auto* combo = Find<ComboBox>(comboName);
-        combo->clear();
-        for (std::size_t k = 0; k < destinations.size(); ++k) {
-            const Destination& d = destinations[k];
-            frame->DestinationList[k].Texts = {d.Name, d.Numbers[0], d.Numbers[1], d.Numbers[2], d.Numbers[3], d.Number};
-            combo->addItem(d.Name);
-        }
-        combo->setCurrentIndex(destinations.empty() ? -1 : 0);
-        if (QString(comboName) == "CBoxZiel1") {
-            frame->CBoxZiel1Change();
-        } else {
-            frame->CBoxInbZiel1Change();
-        }
+        ::StoreDestinations(*frame, comboName, destinations);
     }
 
     // The requests sent since the last call.

@@ -1,0 +1,164 @@
+#pragma once
+
+// A service session from the main window's Service button: the data transfer window talks to the
+// device simulator over loopback TCP and the service view shows.
+#include "common/LanguageTexts.h"
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "link/proto/Geraetebefehle.h"
+#include "link/forms/Formdatentransfer.h"
+#include "model/FieldText.h"
+#include "shell/ImageText.h"
+#include "widgets/Edit.h"
+#include "service/Errormsglist.h"
+#include "service/Framehlpdsk.h"
+#include "service/LedImages.h"
+#include "shell/Globalfkt.h"
+#include "shell/LanguageText.h"
+#include "shell/Main.h"
+#include "tests/link/SessionLoopback.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/GuiActions.h"
+#include "tests/support/QtWaitUntil.h"
+#include "tools/devsim/DirectStore.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace servicetest {
+
+using devsim::DeviceOptions;
+using linktest::DirectDevice;
+using linktest::LoopbackDevice;
+
+inline ManualSessionClock* sharedClock = nullptr;
+
+// The colour of a picture at its centre.
+inline QString ColourOf(const QWidget* widget) {
+    const QColor c = static_cast<const QLabel*>(widget)->pixmap().toImage().pixelColor(8, 8);
+    if (c.green() > 150 && c.red() < 80 && c.blue() < 80) {
+        return "green";
+    }
+    if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
+        return "yellow";
+    }
+    if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
+        return "grey";
+    }
+    return "other";
+}
+
+class ServiceSession : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        sharedClock = &clock;
+        TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
+            return new TFormDatTransfer(main, mode, sharedClock);
+        };
+        TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
+            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), sharedClock);
+            main.HelpdeskFrame = frame;
+            return frame;
+        };
+        form = std::make_unique<TMainForm>(Directory(), QString());
+        form->ServiceClock = &clock;
+        gui::ShowActive(form.get());
+        form->FormActivate();
+        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
+    }
+    void TearDown() override {
+        delete std::exchange(form->DatTransferWindow, nullptr);
+        form->DeleteTerminalForm();
+        form.reset();
+        loopback.Stop();
+        TMainForm::MakeTransferWindow = nullptr;
+        TMainForm::MakeHelpdeskView = nullptr;
+    }
+
+    // A new IP configuration of that name, not modified.
+    void NewDocument(const char* name) {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, name);
+        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        form->ReferenceImage = form->WorkingImage;
+        form->ReferenceOptionBlock = form->WorkingOptionBlock;
+        form->GlobalFkt->ClearModifiedFlag();
+        form->GlobalFkt->ClearBackFlag();
+        dialogs.Clear();
+    }
+    // The device holds an IP configuration named "Geraet"; the main window is left without a document.
+    DeviceOptions DeviceWithConfiguration() {
+        NewDocument("Geraet");
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        form->MenuDateiCloseClick(nullptr);
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(bytes.begin(), bytes.end());
+        DeviceOptions device = DirectDevice();
+        device.Identity.TypeId = 0x0000B009;
+        device.Data = store;
+        return device;
+    }
+    void Advance(int milliseconds) {
+        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
+    }
+    TFormDatTransfer* Transfer() const { return dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow); }
+    TFrame_HlpDsk* Frame() const { return form->HelpdeskFrame; }
+    // The Service button, then OK in the transfer window on the TCP way to the device: the session
+    // reads the device's configuration and goes on as the service session.
+    void StartSession(DeviceOptions device) {
+        gui::Click(form->BitBtnHlpDsk);
+        ASSERT_NE(Frame(), nullptr);
+        TFormDatTransfer* window = Transfer();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->OpeningMode, 6);
+        EXPECT_TRUE(window->RadioButtonHlpDsk->isChecked());
+        const QString address = loopback.Start(std::move(device));
+        window->RadioButtonTCP->setChecked(true);
+        window->UpdateJobControls();
+        window->EditRufNr->setText(address.section(':', 0, 0));
+        window->EditIp5->setText(address.section(':', 1));
+        window->EditPassw->setText("1234");
+        gui::Click(window->ButtonDatTransOK);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
+        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible() && Frame()->isVisible(); }, 20000));
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
+        }));
+        // The texts are asked for once the start's configuration read (job 23) has ended.
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
+                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
+            });
+        }));
+        ASSERT_EQ(window->Session()->JobKind(), 6);
+    }
+    bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
+    QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
+
+    ManualSessionClock clock;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<LanguageTexts> texts;
+    LoopbackDevice loopback;
+};
+
+} // namespace servicetest
