@@ -5,6 +5,9 @@
 #include "link/crypto/Vxraesfkt.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "link/proto/Geraetebefehle.h"
+#include "service/replies/ReplyBytes.h"
+#include "service/replies/SystemInfoRecord.h"
+#include "service/replies/TextRecord.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -217,8 +220,15 @@ private:
 
     // Service replies 'q', 's', 't', 'u'.
     void HandleHelpdeskReply(std::span<const std::uint8_t> payload);
-    void HandleSystemInfo(std::span<const std::uint8_t> payload);
-    void HandleTextReply(std::span<const std::uint8_t> payload);
+    void HandleSystemInfo(const ServiceReplies::SystemInfoRecord& record);
+    void HandleTextReply(const ServiceReplies::TextRecord& record);
+    // A service reply record decoded; one trace line at level 2 when it came short.
+    template <typename Record> Record DecodeReply(std::span<const std::uint8_t> payload) {
+        Record record = Record::Decode(payload);
+        NoteRecordLength(Record::RecordName, record.Length, Record::Size);
+        return record;
+    }
+    void NoteRecordLength(const char* name, const ServiceReplies::RecordLength& length, std::size_t size);
     void StartServiceStatus();
     void HandleHelpdeskEnd();
     void HandleKeyResult(std::span<const std::uint8_t> payload);

@@ -90,7 +90,7 @@ public:
     int PanelVariant = 0;
     int SixteenLineOption = 0;
     std::array<std::uint16_t, 16> BoardTypeCodes{};
-    std::array<std::array<std::uint16_t, 3>, 16> BoardVersions{};
+    std::array<std::array<int, 3>, 16> BoardVersions{};
     QString ServicePassword;
     bool ServicePasswordEntered = false;
     bool MaintenancePromptOpen = false;
@@ -109,18 +109,79 @@ public:
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     int RecordFormat = 0;
 
+    // What the system information, texts, destinations and status replies keep.
+    std::array<std::uint8_t, 16> SlotBoardTypes{};
+    std::array<int, 16> SlotBoardKinds{};
+    std::uint16_t SlotInactiveMask = 0;
+    // Per occupied slot n = 1-16 (element 0 stays 0): the counts in use and those of the four
+    // board tables.
+    using SlotCounts = std::array<int, 17>;
+    SlotCounts SlotLineCounts{}, SlotPortCounts{}, SlotLineCounts15{}, SlotPortCounts8{}, SlotLineCounts16{},
+        SlotPortCounts10{};
+    std::array<QString, 256> LineTexts;
+    std::array<QString, 152> PortTexts;
+    std::array<QString, 32> VirtualLineTexts;
+    QString ServiceTreeText;
+    bool ChannelNslOn = false;
+    bool ChannelSmsOn = false;
+    bool ChannelVoiceOn = false;
+    bool AreaSwitchingLines = false;
+    bool MaintenanceRight = false;
+    bool DestinationsForCommissioning = false;
+    int DestinationRequestCount = 0;
+    int DestinationCount = 0;
+    std::uint16_t SlotTriggeredMask = 0;
+    std::uint16_t SlotDisturbedMask = 0;
+    int KeyManuChias = 0;
+    int KeyManuAES = 0;
+    struct FaultCallTarget {
+        int State = 0; // 1 good
+        int Used = 0;  // takes part in fault calls
+        int Path = 0;  // 0 path 1, 1 path 2
+    };
+    std::array<FaultCallTarget, 8> FaultCallTargets{};
+    int LinkUp = 0;
+    int MaintenanceMinutesLeft = 0;
+    // The input/output tables the tree images read (flags 0 or 1).
+    bool VirtualNodeShown = false;
+    bool VirtualLinesConfigured = false;
+    std::array<std::uint8_t, 32> VirtualLineConfigured{}, VirtualLineState{};
+    std::array<std::uint8_t, 256> LineConfigured{}, LineState{}, LineState2{}, AreaSwitchingLineFlags{},
+        LineFunctionFlags{};
+    bool SimulationPossible = false;
+    // The LED of the commissioning step in progress.
+    QLabel* ActiveTestLed = nullptr;
+    // The hint of the path-1 LED and captions (HintFremdBelegt).
+    QString PathBusyHint;
+    // DeviceVersionText as a number, 0 when it is none.
+    int FirmwareVersion() const;
+    // Steps of the system information and status displays.
+    void BuildServiceTree();
+    void LoadServiceTree();
+    void ShowSystemLeds(const ServiceReplies::SystemStatusRecord& record);
+    bool ShowKeyState(const ServiceReplies::SystemStatusRecord& record);
+    void ShowPathButtons();
+    void ShowPathCaptions(const ServiceReplies::SystemStatusRecord& record);
+    void ShowPathState(int path, const ServiceReplies::PathStatus& state);
+    void ShowMaintenanceTime(int minutes);
+    void ShowIpParameters(const ServiceReplies::SystemStatusRecord& record);
+    // PathNames[kind], the number for a kind without a name.
+    QString PathName(int kind) const;
+    void CopyLed(const char* target, const char* source);
+    QLabel* MaintenancePageImage(const char* name) const;
+    // The device line (from 0) shown in the first line row.
+    int FirstLine = 0;
+
     // Check panels: the destination list kept while the system check is open, the run in progress and
     // its errors.
     static constexpr int TestErrorSlots = 32;
     std::array<Destination, 8> DestinationListBackup;
-    bool DestinationsForCommissioning = false;
     int TestStepIndex = 0;
     int TestEventKind = 0;
     int TestErrorCount = 0;
     std::array<QString, TestErrorSlots> TestErrorTexts;
     int TestErrorTextCount = 0;
     bool TestStoppedByUser = false;
-    QLabel* ActiveTestLed = nullptr;
     // The LED image of a check result status.
     static int CheckStatusImage(int status);
 
@@ -180,18 +241,18 @@ public:
     void RestoreMainLayout();
 
     // Reply records.
-    void ShowSystemInfo(std::span<const std::uint8_t> record, int configType, const QString& versionText,
+    void ShowSystemInfo(const ServiceReplies::SystemInfoRecord& record, int configType, const QString& versionText,
                         const QString& versionNumber, int subType) override;
-    void ShowDataAccessInfo(std::span<const std::uint8_t> reply) override;
-    void ShowText(std::span<const std::uint8_t> record) override;
-    void ShowDestinationConfig(std::span<const std::uint8_t> record) override;
+    void ShowDataAccessInfo(const ServiceReplies::OptionTextRecord& options) override;
+    void ShowText(const ServiceReplies::TextRecord& record) override;
+    void ShowDestinationConfig(const ServiceReplies::DestinationRecord& record) override;
     void UpdateMaintenanceRight();
     void ShowPanelInterfaceName();
-    void StoreBoardVersions(std::span<const std::uint8_t> record);
+    void StoreBoardVersions(const ServiceReplies::SystemStatusRecord& record);
     void LayoutTestButtons(bool enable);
 
     // Device status.
-    void ShowSystemStatus(std::span<const std::uint8_t> record) override;
+    void ShowSystemStatus(const ServiceReplies::SystemStatusRecord& record) override;
     void ShowFaultCallState();
     void ResetPathDetails(int path, int keep);
     void MirrorPathLedsToMaintenancePage();
@@ -331,6 +392,7 @@ private:
     void ReadSignalBarSettings();
     void BuildTimers();
     void ConnectSessionButtons();
+    void ConnectMaintenanceButtons();
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
@@ -361,7 +423,6 @@ private:
     void AdvanceDestination(const char* comboName, const char* single, const char* all, const char* boxPrefix,
                             const char* ledPrefix, const char* pingPrefix);
     void ApplySystemCheckRule();
-    int FirmwareNumber() const;
     bool Ticked(const char* name) const;
     void Tick(const char* name, bool tick);
     void SendCommissioningRequest(int code, const QString& text2 = {}, const QString& text3 = {},

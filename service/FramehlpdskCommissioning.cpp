@@ -104,7 +104,7 @@ void TFrame_HlpDsk::ButtonAsInBTestClick() {
     }
     EnableCommissioningControls(true);
     EnableCommissioningOptions();
-    if (FirmwareNumber() <= LastCommissioningPanelFirmware) {
+    if (FirmwareVersion() <= LastCommissioningPanelFirmware) {
         Component("PanelInbetrieb")->show();
         Component("ButtonBackHelpdesk")->show();
     } else {
@@ -325,8 +325,10 @@ void TFrame_HlpDsk::ShowMaintenanceResult(int code, int status, int image) {
         MaintenancePage->SetTestModeLed(true);
         MaintenancePage->SendTestRequest();
     }
-    if (auto* led = MaintenancePage->findChild<QLabel*>("ImageErg")) {
-        SetLed(led, image);
+    // A test refused by the page keeps its result text.
+    if (MaintenancePage->LabelTestErg->text() != MaintenancePage->ResultTexts[5]) {
+        SetLed(MaintenancePage->ImageErg, image);
+        MaintenancePage->LabelTestErg->setText(MaintenancePage->ResultText(status));
     }
     if (IsFinalForPage(status)) {
         MaintenancePage->SetStartButton(true);
@@ -366,7 +368,7 @@ void TFrame_HlpDsk::EnableCommissioningControls(bool tick) {
     TickDestinationOptions(DestinationOptions[0], DestinationOptions[1], "CBoxInbZ1R", tick);
     Get<QPushButton>("ButtonInbAlle")->setText(tick ? Texts.ButtonTxtAlleAus : Texts.ButtonTxtAlleEin);
     static constexpr int Types[] = {2, 3, 5, 7, 9};
-    if (host_.SystemCheckSetting() != 0 && std::ranges::find(Types, DeviceConfigType) != std::end(Types)) {
+    if (host_.HelpdeskCheckSetting() != 0 && std::ranges::find(Types, DeviceConfigType) != std::end(Types)) {
         Component("ButtonSysCheck")->setEnabled(true);
     }
 }

@@ -185,8 +185,8 @@ void TFrame_HlpDsk::ShowNodePanel(const QString& nodeName, int nodeIndex) {
         Component(name)->hide();
     }
     if (MaintenancePage) {
-        MaintenancePage->SelectedKindText = "0";
-        MaintenancePage->SelectedChannelText.clear();
+        MaintenancePage->SelectedNumberText = "0";
+        MaintenancePage->SelectedRowText.clear();
     }
     QWidget* lines2to8 = Component("PanelLineLed2_8");
     lines2to8->resize(lines2to8->width(), 122);

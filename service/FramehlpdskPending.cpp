@@ -4,7 +4,6 @@
 #include "service/Framehlpdsk.h"
 
 #include "link/SessionTimer.h"
-#include "service/Hlpdskwartung.h"
 #include "service/LedImages.h"
 #include "service/ServiceViewHost.h"
 
@@ -28,31 +27,9 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-// Reply records.
-void TFrame_HlpDsk::ShowSystemInfo(std::span<const std::uint8_t>, int, const QString&, const QString&, int) {}
-void TFrame_HlpDsk::ShowDataAccessInfo(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowText(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowDestinationConfig(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::UpdateMaintenanceRight() {}
-void TFrame_HlpDsk::ShowPanelInterfaceName() {}
-void TFrame_HlpDsk::StoreBoardVersions(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::LayoutTestButtons(bool) {}
-
-// Device status.
-void TFrame_HlpDsk::ShowSystemStatus(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowFaultCallState() {}
-void TFrame_HlpDsk::ResetPathDetails(int, int) {}
-void TFrame_HlpDsk::MirrorPathLedsToMaintenancePage() {}
-void TFrame_HlpDsk::ShowIpPathDetails() {}
-void TFrame_HlpDsk::UpdateTreeImages(int) {}
-void TFrame_HlpDsk::MaintenanceEnded(int) {}
-
 // Inputs, outputs and IP device status.
 void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
 void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
-
-// Debug trace dialog.
-void TFrame_HlpDsk::ButtonDebugClick() {}
 
 // Board line display.
 void TFrame_HlpDsk::ShowLinePanel(int, int) {}
@@ -106,13 +83,6 @@ void TFrame_HlpDsk::ResetCommissioningImages() {
         SetLed(Get<QLabel>(name), 1);
     }
 }
-
-// Maintenance test page.
-void TFrame_HlpDsk::ShowMaintenancePanel(bool) {}
-void TFrame_HlpDsk::ButtonWartTestClick() {}
-void TFrame_HlpDsk::CopyLineLedToMaintenancePage(int) {}
-void TFrame_HlpDsk::TimerWartungTimer() {}
-void TFrame_HlpDsk::RefuseMaintenancePassword() {}
 
 // What the session, the dispatcher and the terminal window use.
 void TFrame_HlpDsk::EnableUploadControl(bool enable) {

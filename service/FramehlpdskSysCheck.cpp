@@ -214,12 +214,6 @@ void TFrame_HlpDsk::Tick(const char* name, bool tick) {
     Get<QCheckBox>(name)->setChecked(tick);
 }
 
-int TFrame_HlpDsk::FirmwareNumber() const {
-    bool ok = false;
-    const int number = DeviceVersionText.trimmed().toInt(&ok);
-    return ok ? number : 0;
-}
-
 const TFrame_HlpDsk::Destination* TFrame_HlpDsk::SelectedDestination(const char* comboName) const {
     const int index = Get<ComboBox>(comboName)->currentIndex();
     return index >= 0 && index < static_cast<int>(DestinationList.size()) ? &DestinationList[index] : nullptr;
@@ -301,7 +295,7 @@ void TFrame_HlpDsk::AdvanceDestination(const char* comboName, const char* single
 
 void TFrame_HlpDsk::ApplySystemCheckRule() {
     static constexpr int Types[] = {2, 3, 5, 7, 8, 9};
-    if (host_.SystemCheckSetting() != 0 && std::ranges::find(Types, DeviceConfigType) != std::end(Types)) {
+    if (host_.HelpdeskCheckSetting() != 0 && std::ranges::find(Types, DeviceConfigType) != std::end(Types)) {
         Component("ButtonSysCheck")->setEnabled(true);
     }
 }
@@ -422,9 +416,7 @@ void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t> record) 
         CountTestError(code == CodePingDestination, Get<ComboBox>("CBoxZiel1")->currentText());
     }
     if (MaintenancePage) {
-        if (auto* result = MaintenancePage->findChild<QLabel*>("ImageErg")) {
-            SetLed(result, image);
-        }
+        SetLed(MaintenancePage->ImageErg, image);
         if (status == StatusNotAvailable || status == StatusOk || status == StatusError) {
             MaintenancePage->SetStartButton(true);
         }
@@ -479,7 +471,7 @@ void TFrame_HlpDsk::ButtonSchliessenClick() {
     Component("ChBoxPingIPZiel")->setEnabled(false);
     EnableSystemCheckButtons(true);
     ResetKeyLed();
-    if (FirmwareNumber() > LastCommissioningPanelFirmware) {
+    if (FirmwareVersion() > LastCommissioningPanelFirmware) {
         ButtonInbAbbClick();
     }
 }

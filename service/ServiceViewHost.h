@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -72,6 +76,23 @@ public:
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
 
+    // What the reply displays read: the trace log and its level ([Log] Aktiv), the device type as
+    // the program writes serial numbers, and the setting [System] HlpDskChk.
+    virtual void LogLine(const QString& text) = 0;
+    virtual int TraceLevel() const = 0;
+    virtual QString FormatSerialNumber(const QString& serial) const = 0;
+    virtual int HelpdeskCheckSetting() const = 0;
+
+    // The maintenance test page and the debug dialog: the twelve words of a maintenance test that
+    // the session packs into its request; the password dialog of the maintenance test, which sends
+    // the test mode's start itself (the scrambled entry, none when cancelled); the program's folder;
+    // change tracking; the help command.
+    virtual void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) = 0;
+    virtual std::optional<QString> AskMaintenancePassword(QWidget* owner) = 0;
+    virtual QString ProgramFolder() const = 0;
+    virtual void SetChangeTracking(bool on) = 0;
+    virtual void ShowHelp() = 0;
+
     // What the check panels use.
     struct PasswordEntry {
         QString Password; // as typed; empty after a cancel
@@ -81,9 +102,6 @@ public:
     // it sends the request itself with the texts. The dialog outcome is reset afterwards.
     virtual PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
                                              const QString& text2) = 0;
-    // [System] HlpDskChk.
-    virtual int SystemCheckSetting() const = 0;
     // A general text of [Allg].
     virtual QString GeneralText(const QString& key) const = 0;
-    virtual void LogLine(const QString& text) = 0;
 };

@@ -282,6 +282,7 @@ public:
     void SetHelpContext(int context) override { HelpContext = context; }
     void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) override;
     void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) override;
+    int HelpdeskCheckSetting() const override { return Settings.HlpDskChk; }
     QString IdleActionText() const override;
     QTreeWidget* NavigationTree() override { return TreeView; }
     QPushButton* CustomerSwitchButton() override { return ButtonChKndHlpDsk; }
@@ -292,7 +293,6 @@ public:
     void ShowConfigurationView() override;
     PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
                                      const QString& text2) override;
-    int SystemCheckSetting() const override { return Settings.HlpDskChk; }
     QString GeneralText(const QString& key) const override { return Texts.AllgText(key); }
 
     // The online service view: started by the Service button (or, without sender, by the transfer
@@ -312,6 +312,9 @@ public:
     // The BSI (kind 2) and AES (kind 3) key entry of a key job.
     void RunTransmissionKeyEntry(int kind);
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
+    void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override { MaintenanceTestWords = words; }
+    std::optional<QString> AskMaintenancePassword(QWidget* owner) override;
+    void ShowHelp() override { MenuHilfeHelpClick(); }
     int TraceLevel() const override { return Settings.LogLevel; }
     int TraceSendCount() const override { return Settings.LogAnzSend; }
     QString ProgramFolder() const override { return ProgramDirectory; }

@@ -5,6 +5,7 @@
 #include "link/HelpdeskView.h"
 #include "service/LedImages.h"
 #include "shell/FormPwdCheck.h"
+#include "widgets/MaskEdit.h"
 #include "shell/Globalfkt.h"
 #include "shell/Main.h"
 #include "shell/PageFrame.h"
@@ -82,6 +83,20 @@ ServiceViewHost::PasswordEntry TMainForm::AskServicePassword(QWidget* owner, int
     PasswordEntry entry{dialog.EditPwd->Text(), LastResult == TFormPwd_Check::CancelledResult};
     LastResult = 0;
     return entry;
+}
+
+// The maintenance test's password: mode 5 sends the start of the test mode itself.
+std::optional<QString> TMainForm::AskMaintenancePassword(QWidget* owner) {
+    LastResult = 0;
+    TFormPwd_Check dialog(*this, owner, "5", "1", "1", QString());
+    dialog.exec();
+    const QString scrambled = Global_Fkt::ScrambleText(dialog.EditPwd->Text());
+    const bool cancelled = LastResult == TFormPwd_Check::CancelledResult;
+    LastResult = 0;
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return scrambled;
 }
 
 // The key entry of a key job: the BSI and AES keys are typed in; a cancel stops the job.

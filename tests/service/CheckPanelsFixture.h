@@ -98,9 +98,18 @@ public:
         Sent.push_back({5, group, code, {Global_Fkt::ScrambleText(*answer), text1, text2, {}, {}}});
         return {*answer, false};
     }
-    int SystemCheckSetting() const override { return form_.SystemCheckSetting(); }
     QString GeneralText(const QString& key) const override { return form_.GeneralText(key); }
     void LogLine(const QString& text) override { Log << text; }
+    int TraceLevel() const override { return form_.TraceLevel(); }
+    QString FormatSerialNumber(const QString& serial) const override { return form_.FormatSerialNumber(serial); }
+    int HelpdeskCheckSetting() const override { return form_.HelpdeskCheckSetting(); }
+    void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override {
+        form_.SetMaintenanceTestBlock(words);
+    }
+    std::optional<QString> AskMaintenancePassword(QWidget* owner) override { return form_.AskMaintenancePassword(owner); }
+    QString ProgramFolder() const override { return form_.ProgramFolder(); }
+    void SetChangeTracking(bool on) override { form_.SetChangeTracking(on); }
+    void ShowHelp() override { form_.ShowHelp(); }
 
 private:
     TMainForm& form_;

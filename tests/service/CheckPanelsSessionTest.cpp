@@ -125,7 +125,7 @@ protected:
 
 const std::initializer_list<const char*> BasicTests = {"ChBoxIpLink",    "ChBoxIpDhcp", "ChBoxIpAdrKonf",
                                                        "ChBoxIpGateWay", "ChBoxIpDns",  "ChBoxIpNtp"};
-const std::initializer_list<const char*> CommissioningTests = {"ChBoxRoutine", "ChBoxWeg1",     "ChBoxWeg2",
+const std::initializer_list<const char*> CommissioningTests = {"ChBoxKey", "ChBoxRoutine", "ChBoxWeg1",     "ChBoxWeg2",
                                                                "ChBoxNetz",    "ChBoxBatt",     "ChBoxZum",
                                                                "ChBoxInBZiele", "ChBoxInBAlleZiele"};
 
@@ -141,7 +141,7 @@ TEST_F(CheckPanelsSession, SystemCheckSendsTheTestsInRunOrderThenThePingsAndSums
     Frame()->Get<QLineEdit>("EditPingLen")->setText("1500");
     TypePasswordWhenAsked("geheim");
     Click("ButtonTestStart");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
 
     EXPECT_EQ(Codes(), (std::vector<int>{16, 17, 18, 23, 24, 25, 21, 26, 26}));
     const std::vector<DeviceRequest> requests = Requests(6);
@@ -173,7 +173,7 @@ TEST_F(CheckPanelsSession, PingAllDestinationsEndsAtTheDestinationWithoutCallNum
     Frame()->ServicePassword = Global_Fkt::ScrambleText("geheim");
     Frame()->ServicePasswordEntered = true;
     Click("ButtonTestStart");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_EQ(Requests(2), (std::vector<DeviceRequest>{{7, 26, {3, 0}}, {7, 26, {3, 1}}}));
     EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt") + " " + Msg("HlpDsk", "MsgErrorZiel"), "",
                                            "Wache --> Nr:2"}));
@@ -194,7 +194,7 @@ TEST_F(CheckPanelsSession, ARefusedPasswordIsAskedAgainAtTheNextStart) {
     OpenSystemCheck({});
     TypePasswordWhenAsked("falsch");
     Click("ButtonTestStart");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_TRUE(Frame()->ServicePassword.isEmpty());
     EXPECT_TRUE(Frame()->Get<QPushButton>("ButtonTestStart")->isEnabledTo(Frame()->Get<QWidget>("PanelSysCheck")));
     Frame()->MessageWindows.back()->Button1Click();
@@ -209,9 +209,10 @@ TEST_F(CheckPanelsSession, CommissioningWithEveryOptionSendsThePartsOrderAndSums
     StartWithScript("commissioning.script");
     OpenCommissioning({{"Wache", {"0301", "0302", "", ""}, "3"}, {"Zentrale", {"0401", "0402", "", ""}, "5"}});
     ASSERT_TRUE(Frame()->Get<QCheckBox>("ChBoxInBAlleZiele")->isChecked());
+    Tick("ChBoxKey", false);
     TypePasswordWhenAsked("geheim");
     Click("ButtonInBStart");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
 
     std::vector<DeviceRequest> expected = {{5, 1, {0, 0, 0}}};
     for (int step = 0; step < 4; ++step) {
@@ -242,7 +243,7 @@ TEST_F(CheckPanelsSession, AnErrorAtTheFaultValueSkipsTheCurrentState) {
     TickOnly({"ChBoxWeg2"}, CommissioningTests);
     TypePasswordWhenAsked("geheim");
     Click("ButtonInBStart");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_EQ(Requests(), (std::vector<DeviceRequest>{{5, 1, {0, 0, 0}}, {5, 17, {3, 0, 0}}, {5, 17, {3, 1, 0}},
                                                       {5, 0, {0, 0, 0}}}));
     EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt"), ""}));
@@ -251,6 +252,7 @@ TEST_F(CheckPanelsSession, AnErrorAtTheFaultValueSkipsTheCurrentState) {
 TEST_F(CheckPanelsSession, AStartAnsweredNotAvailableLeavesThePanelReady) {
     StartWithScript("commissioning-start-refused.script");
     OpenCommissioning({{"Wache", {"0301", "", "", ""}, "3"}});
+    Tick("ChBoxKey", false);
     Frame()->ServicePassword = Global_Fkt::ScrambleText("geheim");
     Frame()->ServicePasswordEntered = true;
     Click("ButtonInBStart");
@@ -284,7 +286,7 @@ TEST_F(CheckPanelsSession, KeyChangeThroughTheDialogThenWithTheKeptPasswordAndIt
     Tick("ChBoxKey", false);
     frame.StopKeyChangeTimer();
     frame.ButtonInBStartClick();
-    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); }));
+    ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_EQ(Codes(), (std::vector<int>{0, 1, 18, 0}));
     frame.MessageWindows.back()->Button1Click();
 

@@ -2,12 +2,15 @@
 // visible controls overlap and no caption is cut. With KORVEL_SHOTS set to a folder, each node kind's
 // view is also saved there as <tree key>.png.
 #include "service/Framehlpdsk.h"
+#include "service/Hlpdskwartung.h"
+#include "tests/service/MaintenanceFixture.h"
 #include "tests/codec/FullConfiguration.h"
 #include "tests/support/PageHarness.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -191,6 +194,51 @@ TEST_F(ServiceViewShots, EveryNodeKindShowsItsControlsWithoutOverlapOrCutCaption
             ASSERT_TRUE(form->grab().save(QDir(shots).filePath(QString(name) + ".png")));
         }
         panel->hide();
+    }
+    EXPECT_EQ(MissingKeys(), std::vector<std::string>{});
+}
+
+// The maintenance test page on each tab and channel, with the shipped texts.
+TEST_F(ServiceViewShots, TheMaintenancePageShowsItsControlsWithoutOverlapOrCutCaptions) {
+    Configuration configuration = ConfigurationOfType(1);
+    maintenance::Fill(configuration.Image, configuration.Options);
+    Load(configuration);
+    auto* frame = new TFrame_HlpDsk(*form, form->centralWidget());
+    form->HelpdeskFrame = frame;
+    form->ServiceViewWindow = frame;
+    form->PlaceFrame(frame);
+    form->TreeView->hide();
+    QTreeWidget* tree = form->TreeViewHlpdsk;
+    tree->show();
+    tree->clear();
+    auto* root = new QTreeWidgetItem(tree, {frame->Texts.StrTreeKnoten0});
+    auto* node = new QTreeWidgetItem(root, {"(1) " + form->Texts.TreeTexts[34]});
+    tree->setCurrentItem(node);
+    frame->SelectedNodeKind = 34;
+    frame->ShowMaintenancePanel(true);
+    TFrameHlpDskWart* page = frame->MaintenancePage;
+    page->ShowForNode(34, 0, page->MessageChannel);
+    const char* shots = std::getenv("KORVEL_SHOTS");
+    if (shots) {
+        QDir().mkpath(shots);
+    }
+    const std::pair<QRadioButton*, const char*> channels[] = {
+        {page->RButtonNsl, "Nsl"}, {page->RButtonVoice, "Voice"}, {page->RButtonSms, "Sms"}};
+    for (const auto& [radio, channel] : channels) {
+        radio->click();
+        for (int tab = 0; tab < 3; ++tab) {
+            if (!page->PageControl->isTabVisible(tab)) {
+                continue;
+            }
+            page->PageControl->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QString name = QString("Wartung%1%2").arg(channel).arg(tab);
+            EXPECT_EQ(LayoutFaults(page, frame), QStringList{}) << name.toStdString();
+            EXPECT_EQ(page->mapTo(frame, page->rect().bottomRight()).y() < frame->height(), true);
+            if (shots) {
+                ASSERT_TRUE(form->grab().save(QDir(shots).filePath(name + ".png")));
+            }
+        }
     }
     EXPECT_EQ(MissingKeys(), std::vector<std::string>{});
 }

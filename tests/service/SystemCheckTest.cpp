@@ -403,17 +403,4 @@ TEST_F(SystemCheck, HelpButtonsShowTheirTexts) {
     }
 }
 
-TEST_F(SystemCheck, ResultsGoToTheMaintenancePageWhileItExists) {
-    OpenPanel(TwoWithTwoNumbers);
-    Click("ButtonTestStart");
-    TakeSent();
-    TFrameHlpDskWart page(frame);
-    frame->MaintenancePage = &page;
-    SystemCheckResult(16, 3);
-    frame->MaintenancePage = nullptr;
-    EXPECT_TRUE(TakeSent().empty());
-    EXPECT_EQ(Colour("ImageIpLink"), "grey");
-    EXPECT_TRUE(Ticked("ChBoxIpLink"));
-}
-
 } // namespace
