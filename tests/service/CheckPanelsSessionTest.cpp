@@ -2,6 +2,8 @@
 // answers each test from a service script (tests/service/fixtures): the requests as the device gets
 // them, the displays, the summaries, the key change and the password dialog.
 #include "shell/FormPwdCheck.h"
+#include "service/Hlpdskwartung.h"
+#include "tests/service/MaintenanceFixture.h"
 #include "tests/service/ServiceSessionFixture.h"
 #include "tests/service/TestDestinations.h"
 #include "tools/devsim/ServiceScript.h"
@@ -302,6 +304,32 @@ TEST_F(CheckPanelsSession, KeyChangeThroughTheDialogThenWithTheKeptPasswordAndIt
     EXPECT_EQ(passwordDialogs, 1);
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("HlpDsk", "MsgKeyError")});
     EXPECT_FALSE(frame.TimerKeyChange->Enabled());
+}
+
+TEST_F(CheckPanelsSession, MaintenanceTestStartsSendsTheFlexibleEventAndShowsItsResultOnThePage) {
+    StartWithScript("maintenance-test.script");
+    maintenance::Fill(form->WorkingImage, form->WorkingOptionBlock);
+    TFrame_HlpDsk& frame = *Frame();
+    QTreeWidget* tree = form->TreeViewHlpdsk;
+    auto* root = new QTreeWidgetItem(tree, {"Root"});
+    tree->setCurrentItem(new QTreeWidgetItem(root, {"(3) " + form->Texts.TreeTexts[25]}));
+    frame.SelectedNodeKind = 25;
+    frame.ShowMaintenancePanel(true);
+    TFrameHlpDskWart& page = *frame.MaintenancePage;
+    page.ShowForNode(25, 0, page.MessageChannel);
+    frame.Path1State = 1;
+
+    TypePasswordWhenAsked("geheim");
+    gui::Click(page.ButtonOKStopp);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return page.LabelTestErg->text() == page.ResultTexts[4]; }))
+        << ::testing::PrintToString(Requests());
+    EXPECT_EQ(Codes(), (std::vector<int>{1, TFrameHlpDskWart::INBCHK_EVT_FLEX}));
+    EXPECT_EQ(PasswordBytesOfFirstRequest(), "xzwzvr");
+    EXPECT_EQ(Colour("ImageTestOk"), "grey") << "the commissioning panel shows nothing of it";
+    EXPECT_EQ(ColourOf(page.ImageErg), "red");
+    EXPECT_EQ(page.ButtonOKStopp->text(), page.StartCaption);
+    EXPECT_EQ(ColourOf(page.ImageTestAktiv), "green") << "the test mode runs";
+    EXPECT_FALSE(SummaryShown());
 }
 
 } // namespace

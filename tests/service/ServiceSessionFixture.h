@@ -51,6 +51,12 @@ inline QString ColourOf(const QWidget* widget) {
     if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
         return "yellow";
     }
+    if (c.red() > 150 && c.green() < 80 && c.blue() < 80) {
+        return "red";
+    }
+    if (c.blue() > 200 && c.red() < 80 && c.green() < 80) {
+        return "blue";
+    }
     if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
         return "grey";
     }
