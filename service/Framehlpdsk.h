@@ -423,6 +423,8 @@ private:
     void AdvanceDestination(const char* comboName, const char* single, const char* all, const char* boxPrefix,
                             const char* ledPrefix, const char* pingPrefix);
     void ApplySystemCheckRule();
+    // EditManuIP1 to EditManuIP4 joined by dots.
+    QString ManualAddress() const;
     bool Ticked(const char* name) const;
     void Tick(const char* name, bool tick);
     void SendCommissioningRequest(int code, const QString& text2 = {}, const QString& text3 = {},

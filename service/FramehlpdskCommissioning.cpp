@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ActionDestinationQuery = 17;
@@ -62,8 +64,8 @@ constexpr EventTest EventTests[] = {
     {"ChBoxBatt", 5, {"ImageBattIdx1", "ImageBattIdx2"}, "RButtonBattAkt", "RButtonBattOK", "RButtonBattSto"},
 };
 
-constexpr const char* CommissioningOptions[] = {"ChBoxKey",  "ChBoxRoutine", "ChBoxWeg1",
-                                                "ChBoxWeg2", "ChBoxNetz",    "ChBoxBatt",
+constexpr const char* CommissioningOptions[] = {"ChBoxKey",  "ChBoxRoutine",  "ChBoxWeg1",
+                                                "ChBoxWeg2", "ChBoxNetz",     "ChBoxBatt",
                                                 "ChBoxZum",  "ChBoxInBZiele", "ChBoxInBAlleZiele"};
 constexpr const char* TickedTogether[] = {"ChBoxRoutine", "ChBoxWeg1", "ChBoxWeg2",
                                           "ChBoxNetz",    "ChBoxBatt", "ChBoxZum"};
@@ -85,12 +87,13 @@ void TFrame_HlpDsk::SendCommissioningRequest(int code, const QString& text2, con
 
 void TFrame_HlpDsk::ButtonAsInBTestClick() {
     const auto& passwords = host_.WorkingConfiguration().PasswordTable;
-    if (std::ranges::none_of(passwords, [](const PasswordEntry& entry) { return entry.Right[CommissioningRight] != 0; })) {
+    if (std::ranges::none_of(
+            passwords, [](const PasswordEntry& entry) { return entry.Right[CommissioningRight] != 0; })) {
         Dialogs::ShowMessage(MessageTexts[MsgNoWartPWD]);
         return;
     }
-    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes, MsgIcon::Question) !=
-        MsgResult::Yes) {
+    if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes,
+                         MsgIcon::Question) != MsgResult::Yes) {
         return;
     }
     DestinationsForCommissioning = true;
@@ -178,7 +181,8 @@ int TFrame_HlpDsk::NextCommissioningTest(int) {
                 }
             }
         }
-        SendCommissioningRequest(CodeEvent, QString::number(test.kind), QString::number(TestStepIndex), value);
+        SendCommissioningRequest(CodeEvent, QString::number(test.kind), QString::number(TestStepIndex),
+                                 value);
         return 0;
     }
     if (Ticked("ChBoxZum")) {
@@ -282,7 +286,8 @@ void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t> record
 
 // The answer to an event request belongs to the kind and step last sent.
 void TFrame_HlpDsk::ShowEventResult(int image, int status) {
-    const auto* test = std::ranges::find_if(EventTests, [this](const EventTest& t) { return t.kind == TestEventKind; });
+    const auto* test =
+        std::ranges::find_if(EventTests, [this](const EventTest& t) { return t.kind == TestEventKind; });
     const int steps = test != std::end(EventTests) && test->current ? 2 : RoutineSteps;
     if (test == std::end(EventTests) || TestStepIndex < 0 || TestStepIndex >= steps) {
         return;
@@ -383,7 +388,8 @@ void TFrame_HlpDsk::EnableCommissioningButtons(bool ready) {
     Component("ButtonSysCheck")->setEnabled(ready);
     Component("ButtonInBStart")->setEnabled(ready);
     Component("ButtonInBEnde")->setEnabled(!ready);
-    EnableDestinationControls("CBoxInbZiel1", DestinationOptions[0], DestinationOptions[1], "CBoxInbZ1R", ready);
+    EnableDestinationControls("CBoxInbZiel1", DestinationOptions[0], DestinationOptions[1], "CBoxInbZ1R",
+                              ready);
     Component("ButtonInbAlle")->setEnabled(ready);
 }
 

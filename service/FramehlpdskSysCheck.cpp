@@ -15,12 +15,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int ActionProtectedFunction = 5;
 constexpr int ActionDestinationQuery = 17;
 constexpr int GroupSystemCheck = 7;
 constexpr int CodeStop = 0;
+constexpr int CodeManualPing = 21;
 constexpr int CodePingDestination = 26;
 constexpr int StatusNotAvailable = 0;
 constexpr int StatusActive = 1;
@@ -53,16 +57,16 @@ constexpr BasicTest BasicTests[] = {
     {"ChBoxIpGateWay", "ImageIpGateWay", "LPingGateway", 23},
     {"ChBoxIpDns", "ImageIpDns", "LPingDns", 24},
     {"ChBoxIpNtp", "ImageIpNTP", "LPingNtp", 25},
-    {"ChBoxIpPingArd", "ImageIpPingArd", "LPingManu", 21},
+    {"ChBoxIpPingArd", "ImageIpPingArd", "LPingManu", CodeManualPing},
 };
 
 constexpr const char* DestinationOptions[] = {"ChBoxPingIPZiel", "ChBoxPingAlleZiele"};
 
 // The language keys of the help buttons Button0 to Button17.
 constexpr const char* HelpKeys[] = {
-    "HelpKeyZiele", "HelpRoutine",    "HelpWeg1",      "HelpWeg2",      "HelpNetz",      "HelpBatt",
-    "HelpZum",      "HelpInBZiele",   "HelpIpLink",    "HelpIpDhcp",    "HelpIpKonflikt", "HelpIpPingArd",
-    "HelpIpGateWay", "HelpIpDns",     "HelpIpNtp",     "HelpPingIPZiel", "HelpZieleTest", "Help2Weg",
+    "HelpKeyZiele",  "HelpRoutine",  "HelpWeg1",   "HelpWeg2",       "HelpNetz",       "HelpBatt",
+    "HelpZum",       "HelpInBZiele", "HelpIpLink", "HelpIpDhcp",     "HelpIpKonflikt", "HelpIpPingArd",
+    "HelpIpGateWay", "HelpIpDns",    "HelpIpNtp",  "HelpPingIPZiel", "HelpZieleTest",  "Help2Weg",
 };
 
 // The ping time of a result: milliseconds from 1 on, "Timeout" for -1, else nothing.
@@ -111,7 +115,8 @@ void TFrame_HlpDsk::ConnectCheckPanels() {
     };
     for (const auto& entry : buttons) {
         const auto handler = entry.second;
-        connect(Get<QPushButton>(entry.first), &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(Get<QPushButton>(entry.first), &QPushButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
     }
     for (std::size_t i = 0; i < std::size(HelpKeys); ++i) {
         auto* button = Get<QPushButton>("Button" + QString::number(i));
@@ -177,7 +182,8 @@ void TFrame_HlpDsk::ClearTestErrors() {
 void TFrame_HlpDsk::CountTestError(bool destinationTest, const QString& destinationName) {
     ++TestErrorCount;
     if (destinationTest && TestErrorTextCount < TestErrorSlots) {
-        TestErrorTexts[TestErrorTextCount++] = destinationName + " --> Nr:" + QString::number(TestStepIndex + 1);
+        TestErrorTexts[TestErrorTextCount++] =
+            destinationName + " --> Nr:" + QString::number(TestStepIndex + 1);
     }
 }
 
@@ -241,7 +247,8 @@ int TFrame_HlpDsk::FirstTickedCallNumber(const char* boxPrefix) const {
     return -1;
 }
 
-void TFrame_HlpDsk::TickDestinationOptions(const char* single, const char* all, const char* boxPrefix, bool tick) {
+void TFrame_HlpDsk::TickDestinationOptions(const char* single, const char* all, const char* boxPrefix,
+                                           bool tick) {
     const bool on = tick && !DestinationList[0].Texts[0].isEmpty();
     Tick(single, on);
     Tick(all, on);
@@ -320,16 +327,13 @@ void TFrame_HlpDsk::ButtonTestStartClick() {
     }
     const bool manualPing = Ticked("ChBoxIpPingArd");
     const bool destinationPing = Ticked("ChBoxPingIPZiel") || Ticked("ChBoxPingAlleZiele");
-    const bool anyBasic = std::ranges::any_of(BasicTests, [this](const BasicTest& t) { return Ticked(t.box); });
+    const bool anyBasic =
+        std::ranges::any_of(BasicTests, [this](const BasicTest& t) { return Ticked(t.box); });
     if (!anyBasic && !destinationPing) {
         EnableSystemCheckButtons(true);
         return;
     }
-    QStringList octets;
-    for (int i = 1; i <= 4; ++i) {
-        octets << Get<Edit>("EditManuIP" + QString::number(i))->text();
-    }
-    const QString address = octets.join('.');
+    const QString address = ManualAddress();
     if (address == "0.0.0.0" || address == "255.255.255.255") {
         Dialogs::ShowMessage(host_.GeneralText("MsgSonderIPAdrError"));
         return;
@@ -365,15 +369,20 @@ void TFrame_HlpDsk::ButtonTestStartClick() {
     }
 }
 
-int TFrame_HlpDsk::NextSystemCheckTest(int count) {
+QString TFrame_HlpDsk::ManualAddress() const {
     QStringList octets;
     for (int i = 1; i <= 4; ++i) {
         octets << Get<Edit>("EditManuIP" + QString::number(i))->text();
     }
+    return octets.join('.');
+}
+
+int TFrame_HlpDsk::NextSystemCheckTest(int count) {
+    const QString address = ManualAddress();
     for (const BasicTest& test : BasicTests) {
         if (Ticked(test.box)) {
             if (count > 0) {
-                SendCheckRequest(GroupSystemCheck, test.code, octets.join('.'), Get<Edit>("EditPingLen")->text());
+                SendCheckRequest(GroupSystemCheck, test.code, address, Get<Edit>("EditPingLen")->text());
                 return 0;
             }
             return test.code;
@@ -387,7 +396,8 @@ int TFrame_HlpDsk::NextSystemCheckTest(int count) {
                 return CodePingDestination;
             }
             TestStepIndex = index;
-            SendCheckRequest(GroupSystemCheck, CodePingDestination, destination->Texts[5], QString::number(index));
+            SendCheckRequest(GroupSystemCheck, CodePingDestination, destination->Texts[5],
+                             QString::number(index));
             return 0;
         }
     }
@@ -430,8 +440,8 @@ void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t> record) 
         Get<QLabel>("LPingR" + number)->setText(pingTime);
         if (finished) {
             Tick(qPrintable("CBoxZ1R" + number), false);
-            AdvanceDestination("CBoxZiel1", DestinationOptions[0], DestinationOptions[1], "CBoxZ1R", "ImageZiel1R",
-                               "LPingR");
+            AdvanceDestination("CBoxZiel1", DestinationOptions[0], DestinationOptions[1], "CBoxZ1R",
+                               "ImageZiel1R", "LPingR");
         } else {
             ActiveTestLed = led;
         }
@@ -484,7 +494,7 @@ void TFrame_HlpDsk::ButtonBackHelpdeskClick() {
 void TFrame_HlpDsk::EnableSystemCheckControls(bool tick) {
     for (const BasicTest& test : BasicTests) {
         // Ticking all never ticks the manual ping.
-        if (test.code != BasicTests[6].code || Ticked(test.box)) {
+        if (test.code != CodeManualPing || Ticked(test.box)) {
             Tick(test.box, tick);
         }
     }

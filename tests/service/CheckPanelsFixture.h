@@ -29,8 +29,8 @@ struct SentRequest {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const SentRequest& r) {
-    return out << "(" << r.Action << ", " << r.SubCode << ", " << r.Flag << ", [" << r.Texts.join("|").toStdString()
-               << "])";
+    return out << "(" << r.Action << ", " << r.SubCode << ", " << r.Flag << ", ["
+               << r.Texts.join("|").toStdString() << "])";
 }
 
 // Everything goes to the main window but the dispatcher, the password dialog and the log.
@@ -88,7 +88,8 @@ public:
     PasswordEntry AskServicePassword(QWidget*, int group, int code, const QString& text1,
                                      const QString& text2) override {
         ++PasswordAsked;
-        const std::optional<QString> answer = PasswordAnswers.empty() ? std::nullopt : PasswordAnswers.front();
+        const std::optional<QString> answer =
+            PasswordAnswers.empty() ? std::nullopt : PasswordAnswers.front();
         if (!PasswordAnswers.empty()) {
             PasswordAnswers.pop_front();
         }
@@ -101,12 +102,16 @@ public:
     QString GeneralText(const QString& key) const override { return form_.GeneralText(key); }
     void LogLine(const QString& text) override { Log << text; }
     int TraceLevel() const override { return form_.TraceLevel(); }
-    QString FormatSerialNumber(const QString& serial) const override { return form_.FormatSerialNumber(serial); }
+    QString FormatSerialNumber(const QString& serial) const override {
+        return form_.FormatSerialNumber(serial);
+    }
     int HelpdeskCheckSetting() const override { return form_.HelpdeskCheckSetting(); }
     void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override {
         form_.SetMaintenanceTestBlock(words);
     }
-    std::optional<QString> AskMaintenancePassword(QWidget* owner) override { return form_.AskMaintenancePassword(owner); }
+    std::optional<QString> AskMaintenancePassword(QWidget* owner) override {
+        return form_.AskMaintenancePassword(owner);
+    }
     QString ProgramFolder() const override { return form_.ProgramFolder(); }
     void SetChangeTracking(bool on) override { form_.SetChangeTracking(on); }
     void ShowHelp() override { form_.ShowHelp(); }
@@ -167,13 +172,14 @@ protected:
 
     void SystemCheckResult(int code, int status, int pingTime = 0) {
         const auto time = static_cast<std::uint16_t>(pingTime);
-        const std::vector<std::uint8_t> record = {6, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(status),
-                                                  static_cast<std::uint8_t>(time & 0xFF),
-                                                  static_cast<std::uint8_t>(time >> 8)};
+        const std::vector<std::uint8_t> record = {
+            6, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(status),
+            static_cast<std::uint8_t>(time & 0xFF), static_cast<std::uint8_t>(time >> 8)};
         frame->ShowSystemCheckResult(record);
     }
     void CommissioningResult(int code, int status) {
-        const std::vector<std::uint8_t> record = {7, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(status)};
+        const std::vector<std::uint8_t> record = {7, static_cast<std::uint8_t>(code),
+                                                  static_cast<std::uint8_t>(status)};
         frame->ShowCommissioningResult(record);
     }
 
@@ -192,8 +198,8 @@ protected:
         }
     }
     int OpenWindows() const {
-        return static_cast<int>(std::ranges::count_if(frame->MessageWindows,
-                                                      [](const TFormErrorMsgTxt* w) { return w->isVisible(); }));
+        return static_cast<int>(std::ranges::count_if(
+            frame->MessageWindows, [](const TFormErrorMsgTxt* w) { return w->isVisible(); }));
     }
 
     // The LED image index a label shows, by its colour.

@@ -1,8 +1,8 @@
 // The system check and the commissioning test in a service session with the device simulator, which
 // answers each test from a service script (tests/service/fixtures): the requests as the device gets
 // them, the displays, the summaries, the key change and the password dialog.
-#include "shell/FormPwdCheck.h"
 #include "service/Hlpdskwartung.h"
+#include "shell/FormPwdCheck.h"
 #include "tests/service/MaintenanceFixture.h"
 #include "tests/service/ServiceSessionFixture.h"
 #include "tests/service/TestDestinations.h"
@@ -40,7 +40,8 @@ protected:
     void StartWithScript(const std::string& name) {
         DeviceOptions device = DeviceWithConfiguration();
         std::string error;
-        auto script = devsim::ServiceScript::Load(std::string(KORVEL_SOURCE_DIR) + "/tests/service/fixtures/" + name, error);
+        auto script = devsim::ServiceScript::Load(
+            std::string(KORVEL_SOURCE_DIR) + "/tests/service/fixtures/" + name, error);
         ASSERT_TRUE(script) << error;
         device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*script));
         StartSession(std::move(device));
@@ -54,8 +55,8 @@ protected:
     std::vector<DeviceRequest> Requests(std::size_t parameters = 3) const {
         std::vector<DeviceRequest> requests;
         for (const auto& frame : loopback.Device->Received()) {
-            if (frame.Group != '2' || frame.Command != 'Q' || frame.Payload.size() < ParametersAt + parameters ||
-                frame.Payload[0] != PasswordFunction) {
+            if (frame.Group != '2' || frame.Command != 'Q' ||
+                frame.Payload.size() < ParametersAt + parameters || frame.Payload[0] != PasswordFunction) {
                 continue;
             }
             DeviceRequest request{frame.Payload[1], frame.Payload[2], {}};
@@ -75,8 +76,10 @@ protected:
     }
     std::string PasswordBytesOfFirstRequest() const {
         for (const auto& frame : loopback.Device->Received()) {
-            if (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() && frame.Payload[0] == PasswordFunction) {
-                return std::string(frame.Payload.begin() + PasswordAt, frame.Payload.begin() + PasswordAt + 6);
+            if (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() &&
+                frame.Payload[0] == PasswordFunction) {
+                return std::string(frame.Payload.begin() + PasswordAt,
+                                   frame.Payload.begin() + PasswordAt + 6);
             }
         }
         return {};
@@ -127,9 +130,9 @@ protected:
 
 const std::initializer_list<const char*> BasicTests = {"ChBoxIpLink",    "ChBoxIpDhcp", "ChBoxIpAdrKonf",
                                                        "ChBoxIpGateWay", "ChBoxIpDns",  "ChBoxIpNtp"};
-const std::initializer_list<const char*> CommissioningTests = {"ChBoxKey", "ChBoxRoutine", "ChBoxWeg1",     "ChBoxWeg2",
-                                                               "ChBoxNetz",    "ChBoxBatt",     "ChBoxZum",
-                                                               "ChBoxInBZiele", "ChBoxInBAlleZiele"};
+const std::initializer_list<const char*> CommissioningTests = {
+    "ChBoxKey",  "ChBoxRoutine", "ChBoxWeg1",     "ChBoxWeg2",        "ChBoxNetz",
+    "ChBoxBatt", "ChBoxZum",     "ChBoxInBZiele", "ChBoxInBAlleZiele"};
 
 TEST_F(CheckPanelsSession, SystemCheckSendsTheTestsInRunOrderThenThePingsAndSumsUp) {
     StartWithScript("system-check.script");
@@ -160,9 +163,10 @@ TEST_F(CheckPanelsSession, SystemCheckSendsTheTestsInRunOrderThenThePingsAndSums
     EXPECT_EQ(Label("LPingManu"), "33");
     EXPECT_EQ(Label("LPingR1"), "20");
     EXPECT_EQ(Label("LPingR2"), "Timeout");
-    EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt") + " " + Msg("HlpDsk", "MsgErrorZiel"), "",
-                                           "Wache --> Nr:2"}));
-    EXPECT_TRUE(Frame()->Get<QPushButton>("ButtonTestStart")->isEnabledTo(Frame()->Get<QWidget>("PanelSysCheck")));
+    EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt") + " " + Msg("HlpDsk", "MsgErrorZiel"),
+                                           "", "Wache --> Nr:2"}));
+    EXPECT_TRUE(
+        Frame()->Get<QPushButton>("ButtonTestStart")->isEnabledTo(Frame()->Get<QWidget>("PanelSysCheck")));
     EXPECT_EQ(std::ranges::count(Codes(), 0), 0) << "no stop request at the natural end";
 }
 
@@ -177,12 +181,13 @@ TEST_F(CheckPanelsSession, PingAllDestinationsEndsAtTheDestinationWithoutCallNum
     Click("ButtonTestStart");
     ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_EQ(Requests(2), (std::vector<DeviceRequest>{{7, 26, {3, 0}}, {7, 26, {3, 1}}}));
-    EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt") + " " + Msg("HlpDsk", "MsgErrorZiel"), "",
-                                           "Wache --> Nr:2"}));
+    EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt") + " " + Msg("HlpDsk", "MsgErrorZiel"),
+                                           "", "Wache --> Nr:2"}));
 
     // The next run proves that nothing else went out: its first ping follows at once.
     Frame()->MessageWindows.back()->Button1Click();
-    EXPECT_EQ(Frame()->Get<ComboBox>("CBoxZiel1")->currentIndex(), 1) << "the run ended at the empty destination";
+    EXPECT_EQ(Frame()->Get<ComboBox>("CBoxZiel1")->currentIndex(), 1)
+        << "the run ended at the empty destination";
     Frame()->Get<ComboBox>("CBoxZiel1")->setCurrentIndex(0);
     TickOnly({"ChBoxPingIPZiel"}, {"ChBoxPingAlleZiele"});
     const std::size_t before = Requests().size();
@@ -198,7 +203,8 @@ TEST_F(CheckPanelsSession, ARefusedPasswordIsAskedAgainAtTheNextStart) {
     Click("ButtonTestStart");
     ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
     EXPECT_TRUE(Frame()->ServicePassword.isEmpty());
-    EXPECT_TRUE(Frame()->Get<QPushButton>("ButtonTestStart")->isEnabledTo(Frame()->Get<QWidget>("PanelSysCheck")));
+    EXPECT_TRUE(
+        Frame()->Get<QPushButton>("ButtonTestStart")->isEnabledTo(Frame()->Get<QWidget>("PanelSysCheck")));
     Frame()->MessageWindows.back()->Button1Click();
 
     TypePasswordWhenAsked("geheim");
@@ -209,7 +215,8 @@ TEST_F(CheckPanelsSession, ARefusedPasswordIsAskedAgainAtTheNextStart) {
 
 TEST_F(CheckPanelsSession, CommissioningWithEveryOptionSendsThePartsOrderAndSumsUp) {
     StartWithScript("commissioning.script");
-    OpenCommissioning({{"Wache", {"0301", "0302", "", ""}, "3"}, {"Zentrale", {"0401", "0402", "", ""}, "5"}});
+    OpenCommissioning(
+        {{"Wache", {"0301", "0302", "", ""}, "3"}, {"Zentrale", {"0401", "0402", "", ""}, "5"}});
     ASSERT_TRUE(Frame()->Get<QCheckBox>("ChBoxInBAlleZiele")->isChecked());
     Tick("ChBoxKey", false);
     TypePasswordWhenAsked("geheim");
@@ -221,7 +228,8 @@ TEST_F(CheckPanelsSession, CommissioningWithEveryOptionSendsThePartsOrderAndSums
         expected.push_back({5, 17, {1, step, 0}});
     }
     for (int kind = 2; kind <= 5; ++kind) {
-        for (const auto& [step, value] : std::vector<std::pair<int, int>>{{0, 0}, {0, 255}, {1, 0}, {1, 255}}) {
+        for (const auto& [step, value] :
+             std::vector<std::pair<int, int>>{{0, 0}, {0, 255}, {1, 0}, {1, 255}}) {
             expected.push_back({5, 17, {kind, step, value}});
         }
     }
@@ -236,7 +244,8 @@ TEST_F(CheckPanelsSession, CommissioningWithEveryOptionSendsThePartsOrderAndSums
     EXPECT_EQ(SummaryLines(), QStringList{Msg("HlpDsk", "MsgNoError")});
     EXPECT_EQ(Colour("ImageTestOk"), "grey");
     EXPECT_EQ(Colour("ImageInbZ1Nr2"), "green");
-    EXPECT_TRUE(Frame()->Get<QPushButton>("ButtonInBStart")->isEnabledTo(Frame()->Get<QWidget>("PanelInbetrieb")));
+    EXPECT_TRUE(
+        Frame()->Get<QPushButton>("ButtonInBStart")->isEnabledTo(Frame()->Get<QWidget>("PanelInbetrieb")));
 }
 
 TEST_F(CheckPanelsSession, AnErrorAtTheFaultValueSkipsTheCurrentState) {
@@ -246,8 +255,8 @@ TEST_F(CheckPanelsSession, AnErrorAtTheFaultValueSkipsTheCurrentState) {
     TypePasswordWhenAsked("geheim");
     Click("ButtonInBStart");
     ASSERT_TRUE(WaitProcessingEvents([&] { return SummaryShown(); })) << ::testing::PrintToString(Requests());
-    EXPECT_EQ(Requests(), (std::vector<DeviceRequest>{{5, 1, {0, 0, 0}}, {5, 17, {3, 0, 0}}, {5, 17, {3, 1, 0}},
-                                                      {5, 0, {0, 0, 0}}}));
+    EXPECT_EQ(Requests(), (std::vector<DeviceRequest>{
+                              {5, 1, {0, 0, 0}}, {5, 17, {3, 0, 0}}, {5, 17, {3, 1, 0}}, {5, 0, {0, 0, 0}}}));
     EXPECT_EQ(SummaryLines(), (QStringList{Msg("HlpDsk", "MsgErrorCnt"), ""}));
 }
 

@@ -29,8 +29,8 @@ protected:
         TakeSent();
     }
     void OnlyTick(std::initializer_list<const char*> boxes) {
-        for (const char* box : {"ChBoxRoutine", "ChBoxWeg1", "ChBoxWeg2", "ChBoxNetz", "ChBoxBatt", "ChBoxZum",
-                                "ChBoxInBZiele", "ChBoxInBAlleZiele"}) {
+        for (const char* box : {"ChBoxRoutine", "ChBoxWeg1", "ChBoxWeg2", "ChBoxNetz", "ChBoxBatt",
+                                "ChBoxZum", "ChBoxInBZiele", "ChBoxInBAlleZiele"}) {
             Tick(box, false);
         }
         for (const char* box : boxes) {
@@ -273,8 +273,8 @@ TEST_F(Commissioning, FailedCallNumbersAreListedAndAStopWithoutARunIsIgnored) {
     CommissioningResult(16, 3);
     EXPECT_EQ(std::get<0>(TakeRequests().back()), 0);
     CommissioningResult(0, 3);
-    EXPECT_EQ(LastWindowLines(), (QStringList{Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "", "Wache --> Nr:2",
-                                              "Zentrale --> Nr:1"}));
+    EXPECT_EQ(LastWindowLines(), (QStringList{Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "",
+                                              "Wache --> Nr:2", "Zentrale --> Nr:1"}));
     CloseWindows();
 
     CommissioningResult(0, 3);
@@ -302,7 +302,8 @@ TEST_F(Commissioning, SystemCheckRuleAndTheCommissioningControlsUseTheirTypeSets
         bool byRule;
         bool byControls;
     };
-    const std::vector<Case> cases = {{8, 1, true, false}, {9, 1, true, true}, {2, 0, false, false}, {4, 1, false, false}};
+    const std::vector<Case> cases = {
+        {8, 1, true, false}, {9, 1, true, true}, {2, 0, false, false}, {4, 1, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         form->Settings.HlpDskChk = c.setting;

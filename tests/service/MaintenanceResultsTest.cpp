@@ -31,9 +31,10 @@ protected:
     QString Result() const { return page->LabelTestErg->text(); }
     std::string ResultColour() const {
         const QColor c = page->ImageErg->pixmap().toImage().pixelColor(8, 8);
-        return c.green() > 150 && c.red() < 80 ? "green" : c.red() > 150 && c.green() < 80 ? "red"
-               : c.blue() > 200 && c.red() < 80                                       ? "blue"
-                                                                                      : "grey";
+        return c.green() > 150 && c.red() < 80   ? "green"
+               : c.red() > 150 && c.green() < 80 ? "red"
+               : c.blue() > 200 && c.red() < 80  ? "blue"
+                                                 : "grey";
     }
 
     TFrameHlpDskWart* page = nullptr;

@@ -96,7 +96,8 @@ TEST_F(SystemCheck, RunsTheBasicTestsInRunOrderWithTheirTextsThenThePingsAndSums
     EXPECT_TRUE(TakeSent().empty()) << "no stop request at the natural end";
     EXPECT_FALSE(Ticked("ChBoxPingIPZiel"));
 
-    EXPECT_EQ(LastWindowLines(), (QStringList{Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "", "Wache --> Nr:1"}));
+    EXPECT_EQ(LastWindowLines(),
+              (QStringList{Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "", "Wache --> Nr:1"}));
     EXPECT_FALSE(Find("PanelSysCheck")->isEnabled());
     EXPECT_FALSE(Find("PanelInbetrieb")->isEnabled());
     EXPECT_TRUE(EnabledInPanel("ButtonTestStart"));
@@ -109,7 +110,8 @@ TEST_F(SystemCheck, PingAllDestinationsEndsAtADestinationWithoutCallNumbers) {
     OpenPanel({{"Wache", {"0301", "0302", "", ""}, "3"},
                {"Leer", {"", "", "", ""}, "4"},
                {"Zentrale", {"01", "02", "03", "04"}, "6"}});
-    for (const char* box : {"ChBoxIpLink", "ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
+    for (const char* box :
+         {"ChBoxIpLink", "ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
         Tick(box, false);
     }
     ASSERT_TRUE(Ticked("ChBoxPingAlleZiele"));
@@ -139,14 +141,18 @@ TEST_F(SystemCheck, SummaryLinesOfARun) {
     const std::vector<Case> cases = {
         {"no error", 3, 3, false, {Hlp("MsgNoError")}},
         {"basic errors only", 4, 3, false, {Hlp("MsgErrorCnt"), ""}},
-        {"failed pings", 3, 4, false,
+        {"failed pings",
+         3,
+         4,
+         false,
          {Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "", "Wache --> Nr:1", "Wache --> Nr:2"}},
         {"stopped by the user", 4, 4, true, {Hlp("MsgCheckStopUser")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenPanel({TwoWithTwoNumbers.front()});
-        for (const char* box : {"ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
+        for (const char* box :
+             {"ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
             Tick(box, false);
         }
         Click("ButtonTestStart");
@@ -157,8 +163,8 @@ TEST_F(SystemCheck, SummaryLinesOfARun) {
             EXPECT_FALSE(Ticked("ChBoxPingAlleZiele"));
             SystemCheckResult(0, 3);
         } else {
-            for (const auto& [code, status] :
-                 std::vector<std::pair<int, int>>{{16, c.basicStatus}, {26, c.pingStatus}, {26, c.pingStatus}}) {
+            for (const auto& [code, status] : std::vector<std::pair<int, int>>{
+                     {16, c.basicStatus}, {26, c.pingStatus}, {26, c.pingStatus}}) {
                 EXPECT_FALSE(TakeSent().empty());
                 SystemCheckResult(code, status);
             }
@@ -178,7 +184,8 @@ TEST_F(SystemCheck, MoreErrorAnswersThanTextSlotsAreCountedNotStored) {
         eight.push_back({QString("Ziel%1").arg(k + 1), {"1", "2", "3", "4"}, QString::number(k + 1)});
     }
     OpenPanel(eight);
-    for (const char* box : {"ChBoxIpLink", "ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
+    for (const char* box :
+         {"ChBoxIpLink", "ChBoxIpDhcp", "ChBoxIpAdrKonf", "ChBoxIpGateWay", "ChBoxIpDns", "ChBoxIpNtp"}) {
         Tick(box, false);
     }
     Click("ButtonTestStart");
@@ -211,12 +218,9 @@ TEST_F(SystemCheck, AddressChecksRefuseTheStartBeforeAnythingIsSent) {
     const QString special = Text("Allg", "MsgSonderIPAdrError");
     const QString invalid = Text("Allg", "MsgIPAdrError");
     const std::vector<Case> cases = {
-        {{"0", "0", "0", "0"}, false, special},
-        {{"255", "255", "255", "255"}, true, special},
-        {{"300", "1", "1", "1"}, true, invalid},
-        {{"10", "1", "", "1"}, true, invalid},
-        {{"300", "1", "1", "1"}, false, {}},
-        {{"10", "0", "0", "1"}, true, {}},
+        {{"0", "0", "0", "0"}, false, special},  {{"255", "255", "255", "255"}, true, special},
+        {{"300", "1", "1", "1"}, true, invalid}, {{"10", "1", "", "1"}, true, invalid},
+        {{"300", "1", "1", "1"}, false, {}},     {{"10", "0", "0", "1"}, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.octets.join('.').toStdString());
@@ -329,7 +333,8 @@ TEST_F(SystemCheck, TickAllUntickAllAndTheExclusiveDestinationOptions) {
 
     Tick("ChBoxIpPingArd");
     Click("ButtonAlle");
-    for (const char* box : {"ChBoxIpLink", "ChBoxIpPingArd", "ChBoxIpNtp", "ChBoxPingIPZiel", "ChBoxPingAlleZiele"}) {
+    for (const char* box :
+         {"ChBoxIpLink", "ChBoxIpPingArd", "ChBoxIpNtp", "ChBoxPingIPZiel", "ChBoxPingAlleZiele"}) {
         EXPECT_FALSE(Ticked(box)) << box;
     }
     EXPECT_EQ(Find<QPushButton>("ButtonAlle")->text(), Hlp("ButtonTxtAlleEin"));
@@ -370,7 +375,8 @@ TEST_F(SystemCheck, PingLengthAndAddressFieldsTakeDigitsOnly) {
         QString shown;
     };
     const std::vector<Case> cases = {
-        {"1500", "1472"}, {"1473", "1472"}, {"1472", "1472"}, {"", "32"}, {"0064", "64"}, {"0", "0"}, {"-5", "32"},
+        {"1500", "1472"}, {"1473", "1472"}, {"1472", "1472"}, {"", "32"},
+        {"0064", "64"},   {"0", "0"},       {"-5", "32"},
     };
     auto* length = Find<Edit>("EditPingLen");
     EXPECT_EQ(length->text(), "32");
@@ -393,7 +399,7 @@ TEST_F(SystemCheck, PingLengthAndAddressFieldsTakeDigitsOnly) {
 
 TEST_F(SystemCheck, HelpButtonsShowTheirTexts) {
     const std::vector<std::pair<const char*, const char*>> buttons = {
-        {"Button0", "HelpKeyZiele"}, {"Button7", "HelpInBZiele"}, {"Button8", "HelpIpLink"},
+        {"Button0", "HelpKeyZiele"},    {"Button7", "HelpInBZiele"},   {"Button8", "HelpIpLink"},
         {"Button15", "HelpPingIPZiel"}, {"Button16", "HelpZieleTest"}, {"Button17", "Help2Weg"},
     };
     for (const auto& [button, key] : buttons) {

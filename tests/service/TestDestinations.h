@@ -21,7 +21,8 @@ inline void StoreDestinations(TFrame_HlpDsk& frame, const char* comboName,
     combo->clear();
     for (std::size_t k = 0; k < destinations.size(); ++k) {
         const TestDestination& d = destinations[k];
-        frame.DestinationList[k].Texts = {d.Name, d.Numbers[0], d.Numbers[1], d.Numbers[2], d.Numbers[3], d.Number};
+        frame.DestinationList[k].Texts = {d.Name,       d.Numbers[0], d.Numbers[1],
+                                          d.Numbers[2], d.Numbers[3], d.Number};
         combo->addItem(d.Name);
     }
     combo->setCurrentIndex(destinations.empty() ? -1 : 0);
