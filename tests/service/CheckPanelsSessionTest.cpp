@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(script) << error;
         device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*script));
         StartSession(std::move(device));
-        ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
+        WaitForServiceStatus();
         ASSERT_EQ(Global_Fkt::ScrambleText("geheim"), "xzwzvr") << "the scripts hold these password bytes";
         dialogs.Clear();
     }

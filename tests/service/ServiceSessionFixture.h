@@ -158,6 +158,19 @@ protected:
         }));
         ASSERT_EQ(window->Session()->JobKind(), 6);
     }
+    // The start's request chain (texts, then the status) has ended: a request sent now is the only
+    // one out.
+    void WaitForServiceStatus() {
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(),
+                               [](const auto& f) {
+                                   return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() &&
+                                          f.Payload[0] == Geraetebefehle::HDREQ_STATUS_INFO;
+                               }) &&
+                   Transfer()->Session()->Outstanding() == 0;
+        }));
+    }
     bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
     QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
 

@@ -107,7 +107,7 @@ TEST_F(ServiceSession, ARefusedPasswordFunctionShowsTheTextAndKeepsTheView) {
     device.PasswordFunctionAnswer = 'd';
     StartSession(device);
     TFrame_HlpDsk& frame = *Frame();
-    ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
+    WaitForServiceStatus();
     frame.ServicePassword = "x";
     frame.ServicePasswordEntered = true;
     frame.TimerKeyChange->Enable();
