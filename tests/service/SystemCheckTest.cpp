@@ -100,6 +100,9 @@ TEST_F(SystemCheck, RunsTheBasicTestsInRunOrderWithTheirTextsThenThePingsAndSums
               (QStringList{Hlp("MsgErrorCnt") + " " + Hlp("MsgErrorZiel"), "", "Wache --> Nr:1"}));
     EXPECT_FALSE(Find("PanelSysCheck")->isEnabled());
     EXPECT_FALSE(Find("PanelInbetrieb")->isEnabled());
+    // The disabled panel still shows the results in their colours.
+    EXPECT_EQ(Find<QLabel>("ImageIpLink")->grab().toImage().pixelColor(8, 8),
+              Find<QLabel>("ImageIpLink")->pixmap().toImage().pixelColor(8, 8));
     EXPECT_TRUE(EnabledInPanel("ButtonTestStart"));
     EXPECT_EQ(Find<QPushButton>("ButtonAlle")->text(), Hlp("ButtonTxtAlleEin"));
     frame->MessageWindows.back()->Button1Click();
