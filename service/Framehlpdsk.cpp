@@ -326,6 +326,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     ConnectSessionButtons();
     TimerClock = clock;
     ConnectCommandButtons();
+    ConnectCheckPanels();
     ConnectMaintenanceButtons();
 }
 
@@ -551,9 +552,15 @@ void TFrame_HlpDsk::WindowMessage(int message, int, const QString&) {
 }
 
 void TFrame_HlpDsk::ShowMessageWindow(const QString& text) {
+    OpenMessageWindow({text});
+}
+
+void TFrame_HlpDsk::OpenMessageWindow(const QStringList& lines) {
     auto* window = new TFormErrorMsgTxt(this, *this);
     MessageWindows.push_back(window);
-    window->AddLine(text);
+    for (const QString& line : lines) {
+        window->AddLine(line);
+    }
     window->show();
     Component("PanelSysCheck")->setEnabled(false);
     Component("PanelInbetrieb")->setEnabled(false);

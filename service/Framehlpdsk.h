@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -197,6 +198,18 @@ public:
     QString PathName(int kind) const;
     void CopyLed(const char* target, const char* source);
     QLabel* MaintenancePageImage(const char* name) const;
+    // Check panels: the destination list kept while the system check is open, the run in progress and
+    // its errors.
+    static constexpr int TestErrorSlots = 32;
+    std::array<Destination, 8> DestinationListBackup;
+    int TestStepIndex = 0;
+    int TestEventKind = 0;
+    int TestErrorCount = 0;
+    std::array<QString, TestErrorSlots> TestErrorTexts;
+    int TestErrorTextCount = 0;
+    bool TestStoppedByUser = false;
+    // The LED image of a check result status.
+    static int CheckStatusImage(int status);
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
@@ -298,7 +311,7 @@ public:
     void ButtonAlleClick();
     void ChBoxPingIPZielClick();
     void ChBoxPingAlleZieleClick();
-    void EditManuIP1KeyPress(char& key);
+    void EditManuIP1KeyPress(QChar& key);
     void EditPingLenChange();
     void Button1Click(QPushButton* sender);
 
@@ -433,6 +446,40 @@ private:
     void FitPathPanel(const char* panel, const char* ledPrefix, const char* led);
     void AskPasswordOf(const char* button);
     void SendPathFaultSimulation(const char* button, const char* path);
+    // Check panels.
+    void ConnectCheckPanels();
+    // The service password rule: the dialog sends `dialogCode` while no password is kept, else
+    // `directCode` goes out with the kept one; false when the dialog was cancelled.
+    bool SendWithServicePassword(int group, int dialogCode, int directCode, const QString& text1,
+                                 const QString& text2);
+    void SendCheckRequest(int group, int code, const QString& text2 = {}, const QString& text3 = {},
+                          const QString& text4 = {});
+    void ClearTestErrors();
+    // An error answer is counted; a failed destination test also names the destination and number.
+    void CountTestError(bool destinationTest, const QString& destinationName);
+    QStringList RunSummary() const;
+    void OpenMessageWindow(const QStringList& lines);
+    // The destination record of the selected item of a destination box; none without a selection.
+    const Destination* SelectedDestination(const char* comboName) const;
+    // The call-number boxes of a destination box follow the selected destination.
+    void TickCallNumbers(const char* comboName, const char* boxPrefix);
+    int FirstTickedCallNumber(const char* boxPrefix) const;
+    // Ticks or unticks the two destination options and the enabled call-number boxes of a panel.
+    void TickDestinationOptions(const char* single, const char* all, const char* boxPrefix, bool tick);
+    void EnableDestinationControls(const char* comboName, const char* single, const char* all,
+                                   const char* boxPrefix, bool enable);
+    // After a final destination answer: the next destination of "all", or the options done.
+    void AdvanceDestination(const char* comboName, const char* single, const char* all, const char* boxPrefix,
+                            const char* ledPrefix, const char* pingPrefix);
+    void ApplySystemCheckRule();
+    // EditManuIP1 to EditManuIP4 joined by dots.
+    QString ManualAddress() const;
+    bool Ticked(const char* name) const;
+    void Tick(const char* name, bool tick);
+    void SendCommissioningRequest(int code, const QString& text2 = {}, const QString& text3 = {},
+                                  const QString& text4 = {});
+    void ShowEventResult(int image, int status);
+    void ShowMaintenanceResult(int code, int status, int image);
 
     ServiceViewHost& host_;
     WindowTimers windowTimers_;

@@ -1,6 +1,7 @@
 // The components of the service view: kind, name, parent, place, visibility, enabling and built-in
 // caption, in the order they are created (later siblings lie in front).
 #include "service/Framehlpdsk.h"
+#include "service/LedPicture.h"
 
 #include "service/SignalBar.h"
 #include "widgets/CheckBox.h"
@@ -549,8 +550,9 @@ constexpr Part SystemCheck[] = {
 QWidget* Create(Kind kind, QWidget* parent) {
     switch (kind) {
     case Label:
-    case Image:
         return new QLabel(parent);
+    case Image:
+        return new LedPicture(parent);
     case Button:
         return new QPushButton(parent);
     case Check:

@@ -27,55 +27,14 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-
-
 // System check panel.
-void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::EnableSystemCheckControls(bool) {}
-void TFrame_HlpDsk::EnableSystemCheckButtons(bool) {}
-void TFrame_HlpDsk::ResetKeyLed() {}
-void TFrame_HlpDsk::CBoxZiel1Change() {}
-void TFrame_HlpDsk::ButtonSysCheckClick() {}
-int TFrame_HlpDsk::NextSystemCheckTest(int) {
-    return 0;
-}
-void TFrame_HlpDsk::ButtonTestStartClick() {}
-void TFrame_HlpDsk::ButtonTestEndeClick() {}
-void TFrame_HlpDsk::ButtonSchliessenClick() {}
-void TFrame_HlpDsk::ButtonBackHelpdeskClick() {}
-void TFrame_HlpDsk::ButtonAlleClick() {}
-void TFrame_HlpDsk::ChBoxPingIPZielClick() {}
-void TFrame_HlpDsk::ChBoxPingAlleZieleClick() {}
-void TFrame_HlpDsk::EditManuIP1KeyPress(char&) {}
-void TFrame_HlpDsk::EditPingLenChange() {}
-void TFrame_HlpDsk::Button1Click(QPushButton*) {}
-
 void TFrame_HlpDsk::ResetSystemCheckImages() {
     for (const char* name : SystemCheckLeds) {
         SetLed(Get<QLabel>(name), 1);
     }
 }
 
-// Service commands.
-void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
-
 // Commissioning panel.
-void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::EnableCommissioningControls(bool) {}
-void TFrame_HlpDsk::EnableCommissioningButtons(bool) {}
-int TFrame_HlpDsk::NextCommissioningTest(int) {
-    return 0;
-}
-void TFrame_HlpDsk::CBoxInbZiel1Change() {}
-void TFrame_HlpDsk::ButtonInBStartClick() {}
-void TFrame_HlpDsk::ButtonInBEndeClick() {}
-void TFrame_HlpDsk::ButtonInbAbbClick() {}
-void TFrame_HlpDsk::ButtonInbAlleClick() {}
-void TFrame_HlpDsk::ButtonAsInBTestClick() {}
-void TFrame_HlpDsk::ChBoxInBZieleClick() {}
-void TFrame_HlpDsk::ChBoxInBAlleZieleClick() {}
-void TFrame_HlpDsk::TimerKeyChangeTimer() {}
-
 void TFrame_HlpDsk::ResetCommissioningImages() {
     for (const char* name : CommissioningLeds) {
         SetLed(Get<QLabel>(name), 1);

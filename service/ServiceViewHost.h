@@ -108,4 +108,16 @@ public:
     virtual void ShowHelp() = 0;
     // The selected service-tree node's panel is drawn again (the main window's tree handler).
     virtual void RefreshServiceNode() = 0;
+
+    // What the check panels use.
+    struct PasswordEntry {
+        QString Password; // as typed; empty after a cancel
+        bool Cancelled = false;
+    };
+    // The password dialog of a protected function of `group` with `code`, owned by `owner`; confirmed,
+    // it sends the request itself with the texts. The dialog outcome is reset afterwards.
+    virtual PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
+                                             const QString& text2) = 0;
+    // A general text of [Allg].
+    virtual QString GeneralText(const QString& key) const = 0;
 };

@@ -298,6 +298,9 @@ public:
     void SendDeviceDateTime(const QString& date, const QString& time) override;
     void ShowHelp() override { MenuHilfeHelpClick(); }
     void RefreshServiceNode() override;
+    PasswordEntry AskServicePassword(QWidget* owner, int group, int code, const QString& text1,
+                                     const QString& text2) override;
+    QString GeneralText(const QString& key) const override { return Texts.AllgText(key); }
 
     // The online service view: started by the Service button (or, without sender, by the transfer
     // window and the service center), created or reset with its transfer window, switched against

@@ -11,6 +11,7 @@
 #include "shell/PageFrame.h"
 #include "shell/PageHosting.h"
 #include "shell/TransferWindow.h"
+#include "widgets/MaskEdit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -74,6 +75,15 @@ void TMainForm::ConnectServiceViewCommands() {
 void TMainForm::RunPasswordCheck(TMainForm& form, const QString& mode, const QStringList& texts) {
     TFormPwd_Check dialog(form, &form, mode, texts.value(0), texts.value(1), texts.value(2));
     dialog.exec();
+}
+
+ServiceViewHost::PasswordEntry TMainForm::AskServicePassword(QWidget* owner, int group, int code,
+                                                            const QString& text1, const QString& text2) {
+    TFormPwd_Check dialog(*this, owner, QString::number(group), QString::number(code), text1, text2);
+    dialog.exec();
+    PasswordEntry entry{dialog.EditPwd->Text(), LastResult == TFormPwd_Check::CancelledResult};
+    LastResult = 0;
+    return entry;
 }
 
 // The maintenance test's password: mode 5 sends the start of the test mode itself.

@@ -11,6 +11,7 @@ const ButtonSet ButtonSets[] = {
      {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Abort, MsgResult::Abort}}},
     {MsgButtons::YesAbort, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::Abort, MsgResult::Abort}}},
     {MsgButtons::OkCancel, {{QMessageBox::Ok, MsgResult::Ok}, {QMessageBox::Cancel, MsgResult::Abort}}},
+    {MsgButtons::Yes, {{QMessageBox::Yes, MsgResult::Yes}}},
 };
 
 } // namespace

@@ -275,6 +275,8 @@ TEST_F(SystemInfoView, EightRepliesFillTheListAndEndTheQuery) {
     form->WorkingImage.IpPathBlock.TcpFctActive = 1;
     frame->DeviceConfigType = 3;
     frame->DeviceVersionText = "550";
+    // The system check panel shows while its query runs; the start at the end then keeps the list.
+    Find("PanelSysCheck")->show();
     const std::uint8_t numbers[] = {0, 255, 2, 255, 4, 5, 255, 7};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(frame->DestinationRequestCount, i);

@@ -2,22 +2,37 @@
 
 // A main window whose Service button opens the real data transfer window and service view, their
 // timers on a manual clock, and a device simulator on loopback TCP for the session.
+#include "common/LanguageTexts.h"
 #include "link/Cfgdatenfkt.h"
 #include "link/ManualSessionClock.h"
 #include "link/forms/Formdatentransfer.h"
+#include "link/proto/Geraetebefehle.h"
+#include "model/FieldText.h"
 #include "service/Framehlpdsk.h"
+#include "shell/Globalfkt.h"
+#include "shell/ImageText.h"
+#include "shell/LanguageText.h"
 #include "shell/Main.h"
 #include "tests/link/SessionLoopback.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
+#include "tools/devsim/DirectStore.h"
 #include "widgets/Edit.h"
 
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <algorithm>
 #include <utility>
 
 class ServiceSessionFixture : public ShellFixture {
@@ -83,3 +98,106 @@ protected:
     std::unique_ptr<TMainForm> form;
     linktest::LoopbackDevice loopback;
 };
+
+namespace servicetest {
+
+using devsim::DeviceOptions;
+using linktest::DirectDevice;
+
+// The colour of a picture at its centre.
+inline QString ColourOf(const QWidget* widget) {
+    const QColor c = static_cast<const QLabel*>(widget)->pixmap().toImage().pixelColor(8, 8);
+    if (c.green() > 150 && c.red() < 80 && c.blue() < 80) {
+        return "green";
+    }
+    if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
+        return "yellow";
+    }
+    if (c.red() > 150 && c.green() < 80 && c.blue() < 80) {
+        return "red";
+    }
+    if (c.blue() > 200 && c.red() < 80 && c.green() < 80) {
+        return "blue";
+    }
+    if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
+        return "grey";
+    }
+    return "other";
+}
+
+class ServiceSession : public ServiceSessionFixture {
+protected:
+    void SetUp() override {
+        ServiceSessionFixture::SetUp();
+        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
+    }
+
+    // A new IP configuration of that name, not modified.
+    void NewDocument(const char* name) {
+        gui::WhenModal([](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+        SetFieldText(form->WorkingImage.SystemName, name);
+        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
+        form->WorkingOptionBlock.RemoteAccessMode = 1;
+        form->ReferenceImage = form->WorkingImage;
+        form->ReferenceOptionBlock = form->WorkingOptionBlock;
+        form->GlobalFkt->ClearModifiedFlag();
+        form->GlobalFkt->ClearBackFlag();
+        dialogs.Clear();
+    }
+    // The device holds an IP configuration named "Geraet"; the main window is left without a document.
+    DeviceOptions DeviceWithConfiguration() {
+        NewDocument("Geraet");
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        form->MenuDateiCloseClick(nullptr);
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(bytes.begin(), bytes.end());
+        DeviceOptions device = DirectDevice();
+        device.Identity.TypeId = 0x0000B009;
+        device.Data = store;
+        return device;
+    }
+    // The session reads the device's configuration and goes on as the service session.
+    void StartSession(DeviceOptions device) {
+        Connect(std::move(device));
+        if (HasFatalFailure()) {
+            return;
+        }
+        TFormDatTransfer* window = Transfer();
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
+        }));
+        // The texts are asked for once the start's configuration read (job 23) has ended.
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
+                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
+            });
+        }));
+        ASSERT_EQ(window->Session()->JobKind(), 6);
+    }
+    // The start's request chain (texts, then the status) has ended: a request sent now is the only
+    // one out.
+    void WaitForServiceStatus() {
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            const auto frames = loopback.Device->Received();
+            return std::any_of(frames.begin(), frames.end(),
+                               [](const auto& f) {
+                                   return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() &&
+                                          f.Payload[0] == Geraetebefehle::HDREQ_STATUS_INFO;
+                               }) &&
+                   Transfer()->Session()->Outstanding() == 0;
+        }));
+    }
+    bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
+    QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
+
+    std::unique_ptr<LanguageTexts> texts;
+};
+
+} // namespace servicetest

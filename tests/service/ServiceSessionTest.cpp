@@ -34,87 +34,9 @@
 
 #include <filesystem>
 
+using namespace servicetest;
+
 namespace {
-
-using devsim::DeviceOptions;
-using linktest::DirectDevice;
-
-// The colour of a picture at its centre.
-QString ColourOf(const QWidget* widget) {
-    const QColor c = static_cast<const QLabel*>(widget)->pixmap().toImage().pixelColor(8, 8);
-    if (c.green() > 150 && c.red() < 80 && c.blue() < 80) {
-        return "green";
-    }
-    if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
-        return "yellow";
-    }
-    if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
-        return "grey";
-    }
-    return "other";
-}
-
-class ServiceSession : public ServiceSessionFixture {
-protected:
-    void SetUp() override {
-        ServiceSessionFixture::SetUp();
-        texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
-    }
-
-    // A new IP configuration of that name, not modified.
-    void NewDocument(const char* name) {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
-        SetFieldText(form->WorkingImage.SystemName, name);
-        SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
-        form->WorkingOptionBlock.RemoteAccessMode = 1;
-        form->ReferenceImage = form->WorkingImage;
-        form->ReferenceOptionBlock = form->WorkingOptionBlock;
-        form->GlobalFkt->ClearModifiedFlag();
-        form->GlobalFkt->ClearBackFlag();
-        dialogs.Clear();
-    }
-    // The device holds an IP configuration named "Geraet"; the main window is left without a document.
-    DeviceOptions DeviceWithConfiguration() {
-        NewDocument("Geraet");
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        std::filesystem::remove(dir / "Konfig.bin");
-        form->MenuDateiCloseClick(nullptr);
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        DeviceOptions device = DirectDevice();
-        device.Identity.TypeId = 0x0000B009;
-        device.Data = store;
-        return device;
-    }
-    // The session reads the device's configuration and goes on as the service session.
-    void StartSession(DeviceOptions device) {
-        Connect(std::move(device));
-        if (HasFatalFailure()) {
-            return;
-        }
-        TFormDatTransfer* window = Transfer();
-        ASSERT_TRUE(WaitProcessingEvents([&] {
-            return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
-        }));
-        // The texts are asked for once the start's configuration read (job 23) has ended.
-        ASSERT_TRUE(WaitProcessingEvents([&] {
-            const auto frames = loopback.Device->Received();
-            return std::any_of(frames.begin(), frames.end(), [](const auto& f) {
-                return f.Group == '2' && f.Command == 'Q' && !f.Payload.empty() && f.Payload[0] == Geraetebefehle::HDREQ_TEXT;
-            });
-        }));
-        ASSERT_EQ(window->Session()->JobKind(), 6);
-    }
-    bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
-    QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
-
-    std::unique_ptr<LanguageTexts> texts;
-};
 
 TEST_F(ServiceSession, LogsInShowsTheViewDisconnectsReopensAndRestoresTheConfiguration) {
     const DeviceOptions device = DeviceWithConfiguration();
@@ -216,7 +138,7 @@ TEST_F(ServiceSession, ARefusedPasswordFunctionShowsTheTextAndKeepsTheView) {
     device.PasswordFunctionAnswer = 'd';
     StartSession(device);
     TFrame_HlpDsk& frame = *Frame();
-    ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
+    WaitForServiceStatus();
     frame.ServicePassword = "x";
     frame.ServicePasswordEntered = true;
     frame.TimerKeyChange->Enable();
