@@ -1202,7 +1202,9 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     // The received configuration is shown, the window hidden and the device connection ended.
     ASSERT_TRUE(linktest::PumpEventsUntil([&] { return !window->isVisible(); }, 20000));
     ASSERT_TRUE(relay.WaitFor("TRENN"));
-    ASSERT_TRUE(linktest::PumpEventsUntil([&] { return window->ButtonDevConnect->isEnabled(); }));
+    // The relay's answer to TRENN restarts the idle timer: it must be in before the clock runs on.
+    ASSERT_TRUE(linktest::PumpEventsUntil([&] { return paneHistory.join('\n').contains(Msg("MsgVXRDevTrenn0")); }));
+    ASSERT_TRUE(window->ButtonDevConnect->isEnabled());
     EXPECT_NE(window->Session(), nullptr);
     EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
     EXPECT_EQ(form->RelayMessageKind, VxrProtocol::KindDisconnect);
