@@ -248,8 +248,8 @@ void TFormConversion_Center::CmAbbruch(int result) {
             host_.SetChangeTracking(true);
             host_.ClearStoreError();
             const QString update = Shown(TableConVer.Value(ColUpdate));
-            if (!update.isEmpty()) {
-                ApplyUpdateFile(update);
+            if (!update.isEmpty() && !ApplyUpdateFile(update)) {
+                ShowInfo(NoUpdateFileText(update));
             }
             RefreshGrid();
             if (QualityQueryDue()) {

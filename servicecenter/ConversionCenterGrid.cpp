@@ -89,6 +89,11 @@ void TFormConversion_Center::InstallGridEditing() {
         return ColumnRules[column].Editable && (column != ColRufnummer2 || HasSecondPath());
     };
     model_->StoreCell = [this](int position, int column, const QString& text) { StoreCell(position, column, text); };
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!syncingGrid_) {
+            NoteSelectedRecords();
+        }
+    });
     SelectColumn(0);
 }
 
@@ -368,19 +373,17 @@ void TFormConversion_Center::ChBoxReadModusClick() {
     SelectColumn(DBGrid1->currentIndex().column());
 }
 
-std::vector<std::size_t> TFormConversion_Center::SelectedRecords() const {
-    std::vector<std::pair<int, std::size_t>> rows;
+std::vector<std::size_t> TFormConversion_Center::SelectedRecords() const { return selectedRecords_; }
+
+void TFormConversion_Center::NoteSelectedRecords() {
+    // In the table's record order, which a new sort order of the grid leaves as it is.
+    selectedRecords_.clear();
     for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows()) {
         if (const auto record = TableConVer.RecordAtPosition(index.row())) {
-            rows.emplace_back(index.row(), *record);
+            selectedRecords_.push_back(*record);
         }
     }
-    std::sort(rows.begin(), rows.end());
-    std::vector<std::size_t> records;
-    for (const auto& row : rows) {
-        records.push_back(row.second);
-    }
-    return records;
+    std::sort(selectedRecords_.begin(), selectedRecords_.end());
 }
 
 void TFormConversion_Center::ReadNextSelectedRow(int index) {

@@ -548,7 +548,7 @@ void TFormConversion_Center::NavigatorClick(int button) {
 
 void TFormConversion_Center::RefreshGrid() {
     const int column = DBGrid1->currentIndex().column();
-    const std::vector<std::size_t> selected = ReadMode() ? SelectedRecords() : std::vector<std::size_t>{};
+    const std::vector<std::size_t> selected = selectedRecords_;
     syncingGrid_ = true;
     model_->Refresh();
     // The selected rows stay selected, wherever the new order puts them.
@@ -560,6 +560,7 @@ void TFormConversion_Center::RefreshGrid() {
         }
     }
     syncingGrid_ = false;
+    NoteSelectedRecords();
     ShowCursorCell(column);
     AdjustGridFiller(false);
 }

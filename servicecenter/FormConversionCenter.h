@@ -189,7 +189,7 @@ public:
     void AdjustGridFiller(bool inserting);
     void ChBoxReadModusClick();
     void ReadNextSelectedRow(int index);
-    // The record numbers of the grid's selected rows, in table order.
+    // The record numbers of the grid's selected rows, in the table's record order.
     std::vector<std::size_t> SelectedRecords() const;
 
     int ConnectingFlag = 0;
@@ -243,6 +243,7 @@ private:
     bool GridKeyPress(QChar& key);
     void ShowGridPopup(const QPoint& position);
     void InstallGridEditing();
+    void NoteSelectedRecords();
     void StoreCell(int position, int column, const QString& text);
     // A row of the read batch that is not dialled: counted as not read, the batch goes on.
     void SkipReadRow(const QString& reason);
@@ -294,6 +295,8 @@ private:
     std::unique_ptr<SessionLink> sessionLink_;
     // Sessions ended inside their own calls; deleted on the next turn of the event loop.
     std::vector<RetiredSession> retired_;
+    // The grid's selected rows by record number, kept across new orders of the rows.
+    std::vector<std::size_t> selectedRecords_;
     bool linkInUse_ = false;
     QMenu* gridMenu_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,0 +1,208 @@
+// The service center's batch run end to end: the real main window and service center window on the
+// offscreen platform, devices of the device simulator's direct mode on loopback TCP, the window's
+// timers and waits on the test clock.
+
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "tests/link/SessionLoopback.h"
+#include "tests/servicecenter/ServiceCentreFixture.h"
+#include "tools/devsim/DirectStore.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <QElapsedTimer>
+
+namespace {
+
+using devsim::DeviceOptions;
+using linktest::LoopbackDevice;
+
+constexpr int ProviderReplySize = 179;
+
+// A device of the type: its identification and the configuration it holds, written by the codec.
+DeviceOptions Device(const std::filesystem::path& folder, int type, const std::string& serial,
+                     const std::string& systemName, const std::string& customer) {
+    DeviceOptions options = linktest::DirectDevice();
+    options.Identity.TypeId = 0x0000B000u | static_cast<std::uint32_t>(type);
+    options.Identity.Serial = serial;
+    const std::filesystem::path image = folder / (systemName + ".img");
+    WriteCustomerFile(image, {type, systemName, customer, ""});
+    const std::string bytes = TempDir::ReadFile(image);
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(bytes.begin(), bytes.end());
+    options.Data = store;
+    return options;
+}
+
+std::vector<std::uint8_t> ProviderAnswer(std::uint8_t quality, std::uint8_t next) {
+    std::vector<std::uint8_t> answer(ProviderReplySize, 0);
+    answer[177] = quality;
+    answer[178] = next;
+    return answer;
+}
+
+class BatchServicingTest : public ServiceCentreFixture {
+protected:
+    void SetUp() override {
+        ServiceCentreFixture::SetUp();
+        Clock = &clock;
+        TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
+            return TFormConversion_Center::Open(main, Clock);
+        };
+        TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=9\r\nWriteDirect=1\r\n[Urdo]\r\nUrdoHost=127.0.0.1\r\nAutoStart=0\r\n");
+        std::filesystem::create_directories(dir / "Update");
+        TempDir::WriteFile(dir / "Update" / "nord.ini", "[Kunde]\r\nName=Nord nach Update\r\n");
+        StartForm();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << TempDir::ReadFile(dir / "QX2Konf.log");
+        }
+        ServiceCentreFixture::TearDown();
+        for (LoopbackDevice& device : devices) {
+            device.Stop();
+        }
+        Clock = nullptr;
+    }
+
+    TFormConversion_Center* Open() {
+        TFormConversion_Center* centre = Activate();
+        if (centre) {
+            centre->DBEditPwd->setText("1234");
+            centre->DBEditUser->setText("Prüfer");
+        }
+        return centre;
+    }
+    // A row of the table, stored.
+    void AddRow(TFormConversion_Center* centre, const std::string& site, const std::string& number,
+                const std::string& way, const std::string& update = {}) {
+        SiteCursor& row = centre->TableConVer;
+        row.Append();
+        row.SetValue(ColStandort, site);
+        row.SetValue(ColRufnummer, number);
+        row.SetValue(ColWeg, way);
+        row.SetValue(ColUpdate, update);
+        ASSERT_TRUE(row.Post());
+        centre->ShowCursorRow();
+    }
+    // A device waiting on a loopback port; its address as a row holds it.
+    std::string Listen(DeviceOptions options) {
+        devices.emplace_back();
+        return devices.back().Start(std::move(options), 15000).toStdString();
+    }
+    void SelectRows(TFormConversion_Center* centre, std::initializer_list<int> rows) {
+        QTableView* grid = centre->DBGrid1;
+        grid->clearSelection();
+        for (const int row : rows) {
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    // Runs the event loop until the condition holds; the test clock moves on only while a wait of
+    // the window or the session is pending, so the supervision timers never overtake a device.
+    bool RunUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!condition()) {
+            if (elapsed.elapsed() > milliseconds) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (clock.HasDeferred()) {
+                clock.Advance(100, [] { QCoreApplication::processEvents(); });
+            }
+        }
+        return true;
+    }
+    QStringList InfoLines(TFormConversion_Center* centre) const {
+        return centre->RichEditVerbInfos->toPlainText().split('\n', Qt::SkipEmptyParts);
+    }
+    int RowOf(TFormConversion_Center* centre, const std::string& number) const {
+        for (int i = 0; i < centre->TableConVer.Count(); ++i) {
+            if (centre->TableConVer.ValueAt(i, ColRufnummer) == number) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    static inline ManualSessionClock* Clock = nullptr;
+    ManualSessionClock clock;
+    std::list<LoopbackDevice> devices;
+};
+
+// Four selected rows, the second without a number: three devices are read, their rows updated with
+// the device's data and the signal quality, their update files applied and their customer files
+// saved; the batch ends with one line counting the row it could not read.
+TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithoutNumber) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions nord = Device(runtime.Path(), 1, "1111AAAA", "AnlageNord", "Kunde Nord");
+    nord.ProviderAnswer = ProviderAnswer(55, 0);
+    DeviceOptions ost = Device(runtime.Path(), 11, "2222BBBB", "AnlageOst", "Kunde Ost");
+    ost.ProviderAnswer = ProviderAnswer(62, 48);
+    ost.LaterProviderAnswers = {ProviderAnswer(48, 62)};
+    DeviceOptions sued = Device(runtime.Path(), 6, "3333CCCC", "AnlageSued", "Kunde Sued");
+    const std::string numbers[] = {Listen(nord), "", Listen(ost), Listen(sued), "127.0.0.1:1"};
+    AddRow(centre, "A Nord", numbers[0], "IP", "nord.ini");
+    AddRow(centre, "B Leer", numbers[1], "IP");
+    AddRow(centre, "C Ost", numbers[2], "IP");
+    AddRow(centre, "D Sued", numbers[3], "IP");
+    AddRow(centre, "E nicht gewaehlt", numbers[4], "IP");
+
+    gui::Click(centre->ChBoxReadModus);
+    ASSERT_TRUE(centre->ReadMode());
+    EXPECT_FALSE(centre->RadioButtonSenden->isEnabled());
+    SelectRows(centre, {0, 1, 2, 3});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError") << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    const struct {
+        std::string number;
+        const char* site; // the customer name of the received configuration
+        const char* stem;
+        int type;
+        const char* serial;
+        const char* quality;
+    } read[] = {
+        {numbers[0], "Kunde Nord", "AnlageNord", 1, "1111AAAA", "55%"},
+        {numbers[2], "Kunde Ost", "AnlageOst", 11, "2222BBBB", "62%/48%"},
+        {numbers[3], "Kunde Sued", "AnlageSued", 6, "3333CCCC", ""},
+    };
+    for (const auto& row : read) {
+        SCOPED_TRACE(row.stem);
+        const int place = RowOf(centre, row.number);
+        ASSERT_GE(place, 0);
+        EXPECT_EQ(Row(place, ColStandort), row.site);
+        EXPECT_EQ(Row(place, ColDateiname), row.stem);
+        EXPECT_EQ(Row(place, ColLWVers), "5.54");
+        EXPECT_EQ(Row(place, ColSerienNr), row.serial);
+        EXPECT_EQ(Row(place, ColGSMQuall), row.quality) << "a quality query only for types with a GSM module";
+        EXPECT_EQ(Row(place, ColQXTyp), form->TypeText(row.type).toStdString());
+        const std::filesystem::path saved =
+            dir / "Daten" / (std::string(row.stem) + "." + form->TypeText(row.type).toStdString());
+        EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+    }
+    EXPECT_EQ(Row(RowOf(centre, ""), ColDateiname), "");
+    EXPECT_EQ(Row(RowOf(centre, numbers[4]), ColDateiname), "") << "a row not selected is not dialled";
+    for (const LoopbackDevice& device : devices) {
+        EXPECT_GE(device.Device->Count('2', 'D'), 1) << "each selected device was read";
+    }
+    // The update file of the first row went into its customer file.
+    const std::filesystem::path nordFile = dir / "Daten" / ("AnlageNord." + form->TypeText(1).toStdString());
+    ASSERT_EQ(form->OpenConfigurationFile(QString::fromStdString(nordFile.string())), 0);
+    EXPECT_EQ(std::string(TextOf(form->WorkingOptionBlock.CustomerRecord.CustomerName)), "Nord nach Update");
+    EXPECT_TRUE(centre->RadioButtonSenden->isEnabled()) << "the read mode is off again";
+    EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+} // namespace
