@@ -173,6 +173,9 @@ public:
     bool PrepareFirmware();
     void StartActionOnLink();
     void SendQualityQuery(bool second);
+    // A received configuration is followed by the signal quality query (firmware 5.14 or later and a
+    // type with a GSM module).
+    bool QualityQueryDue() const;
     void CmAbbruch(int result);
     // The grid: column rules, keys, the path popup, order, row storing and changing, the filler
     // panel and the read batch.
@@ -249,7 +252,6 @@ private:
     void SkipReadRow(const QString& reason);
     bool RefuseRow(const QString& text);
     void ContinueDial();
-    bool QualityQueryDue() const;
     void EndReadBatch(int index, int selected);
     void FillUpdateMenu();
     void SetGridColumns();

@@ -5,6 +5,8 @@
 #include "link/Cfgdatenfkt.h"
 #include "link/ManualSessionClock.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/link/UrdoFake.h"
+#include "link/UrdoPort.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 #include "tools/devsim/DirectStore.h"
 
@@ -46,6 +48,14 @@ std::vector<std::uint8_t> ProviderAnswer(std::uint8_t quality, std::uint8_t next
     answer[178] = next;
     return answer;
 }
+
+// How many frames of one command a simulated device has received.
+struct SimulatedDeviceCount {
+    LoopbackDevice& device;
+    std::uint8_t group;
+    std::uint8_t command;
+    int operator()() const { return device.Device->Count(group, command); }
+};
 
 class BatchServicingTest : public ServiceCentreFixture {
 protected:
@@ -203,6 +213,179 @@ TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithou
     EXPECT_EQ(std::string(TextOf(form->WorkingOptionBlock.CustomerRecord.CustomerName)), "Nord nach Update");
     EXPECT_TRUE(centre->RadioButtonSenden->isEnabled()) << "the read mode is off again";
     EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+// A configuration that cannot be opened does not count its row as read, and nothing is saved.
+TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpened) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions broken = linktest::DirectDevice();
+    broken.Data = std::make_shared<devsim::DirectStore>();
+    broken.Data->Areas[1] = linktest::ImageOf(4000);
+    AddRow(centre, "Kaputt", Listen(broken), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0});
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(Row(0, ColDateiname), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Daten")) << "no customer file for a row that was not read";
+}
+
+// A device that stops answering: the last frame goes three more times, one a supervision period,
+// then the window gives up with MsgKeineAntwort.
+TEST_F(BatchServicingTest, SilentDeviceGetsThreeResendsThenNoAnswer) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions silent = Device(runtime.Path(), 1, "4444DDDD", "Still", "Still");
+    silent.SilentFromFrame = 4; // protocol, identification, login answered; the first read request not
+    AddRow(centre, "Still", Listen(silent), "IP");
+    gui::Click(centre->ButtonAnwahl);
+    SimulatedDeviceCount reads{devices.back(), '2', 'D'};
+    ASSERT_TRUE(RunUntil([&] { return reads() == 1; }));
+    ASSERT_EQ(centre->TimerCfgData->Interval(), Cfg_Daten_Fkt::SupervisionMs);
+    for (int resend = 1; resend <= 3; ++resend) {
+        clock.Advance(Cfg_Daten_Fkt::SupervisionMs);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return reads() == 1 + resend; })) << resend;
+        EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
+    }
+    clock.Advance(Cfg_Daten_Fkt::SupervisionMs);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgKeineAntwort"});
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgKeineAntwort");
+    EXPECT_FALSE(centre->TimerCfgData->Enabled());
+    EXPECT_FALSE(centre->ButtonTrennen->isEnabled()) << "the window is idle";
+    EXPECT_EQ(reads(), 4);
+}
+
+// "Trennen" while a device is being worked: fifteen ticks of 100 ms, then the session is gone, the
+// read mode is off and MsgConnetionError is the last line.
+TEST_F(BatchServicingTest, TrennenEndsAfterFifteenTicks) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions mute = linktest::DirectDevice();
+    mute.Mute = true;
+    AddRow(centre, "Stumm", Listen(mute), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0});
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return centre->ButtonTrennen->isEnabled() && centre->Session; }));
+    gui::Click(centre->ButtonTrennen);
+    EXPECT_FALSE(centre->ButtonTrennen->isEnabled());
+    for (int tick = 1; tick < 15; ++tick) {
+        clock.Advance(100, [] { QCoreApplication::processEvents(); });
+        ASSERT_TRUE(centre->TimerDisconnet->Enabled()) << tick;
+        ASSERT_TRUE(centre->ReadMode()) << tick;
+    }
+    clock.Advance(100, [] { QCoreApplication::processEvents(); });
+    EXPECT_FALSE(centre->TimerDisconnet->Enabled());
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_FALSE(centre->ReadMode());
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgConnetionError");
+    EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+// A path 1 that cannot be reached: path 2 is dialled at once for a receive, after the question for
+// a firmware load.
+TEST_F(BatchServicingTest, DisconnectOnPathOneDialsPathTwo) {
+    std::filesystem::create_directories(dir / "Betriebssoftware");
+    TempDir::WriteFile(dir / "Betriebssoftware" / "lw.bin", "firmware");
+    const struct {
+        bool firmware;
+        QStringList questions;
+    } cases[] = {
+        {false, {}},
+        {true, {"FormConversionCenter.MsgConnectWay2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firmware ? "firmware" : "receive");
+        StartForm();
+        TFormConversion_Center* centre = Open();
+        ASSERT_NE(centre, nullptr);
+        const std::string second = Listen(linktest::DirectDevice());
+        AddRow(centre, "Zwei Wege", "127.0.0.1:" + std::to_string(linktest::FreePort()), "IP");
+        SiteCursor& row = centre->TableConVer;
+        row.SetValue(ColRufnummer2, second);
+        row.SetValue(ColWeg2, "IP");
+        if (c.firmware) {
+            row.SetValue(ColDateiname, "ZweiWege");
+            row.SetValue(ColLWVers, "5.54");
+            centre->RadioButtonUpdate->setChecked(true);
+            dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+            dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+        }
+        ASSERT_TRUE(row.Post());
+        dialogs.Clear();
+        gui::Click(centre->ButtonAnwahl);
+        ASSERT_TRUE(RunUntil([&] { return centre->Session && centre->Session->Address().toStdString() == second; }))
+            << InfoLines(centre).join(" | ").toStdString();
+        EXPECT_EQ(dialogs.MessageTexts(), c.questions);
+        ASSERT_TRUE(RunUntil([&] { return devices.back().Device->Count('1', 'A') >= 1; })) << "path 2 answers";
+    }
+}
+
+// Rows of the server's ways: the session gets way and dial string, and the server the dial line.
+TEST_F(BatchServicingTest, ServerWaysDialWithPrefixAndConnectionKind) {
+    linktest::UrdoFake fake;
+    ASSERT_TRUE(fake.Start({"--version", "3.26"}));
+    TFormUrdoPort::DefaultPorts = {fake.TerminalPort, fake.CommandPort, linktest::FreePort()};
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[Urdo]\r\nUrdoHost=127.0.0.1\r\nAutoStart=0\r\nAmt=0\r\n");
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    const struct {
+        const char* way;
+        int transfer;
+        const char* dial;
+    } rows[] = {
+        {"GSM", Cfg_Daten_Fkt::WayIsdnServer, "055C11"},
+        {"PSTN", Cfg_Daten_Fkt::WayModemServer, "055C4"},
+        {"ISDN", Cfg_Daten_Fkt::WayIsdnServer, "055C18"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.way);
+        centre->TableConVer.SetFiltered(false);
+        AddRow(centre, r.way, "55", r.way);
+        gui::Click(centre->ButtonAnwahl);
+        ASSERT_TRUE(RunUntil([&] { return centre->Session != nullptr; }));
+        EXPECT_EQ(centre->Session->Way(), r.transfer);
+        EXPECT_EQ(centre->Session->Address(), r.dial);
+        const QRegularExpression line(QString("^ATDT&R%1&tt[0-9]+$").arg(r.dial));
+        EXPECT_TRUE(RunUntil([&] { return fake.Lines("cmd").indexOf(line) >= 0; }))
+            << fake.Lines("cmd").join(" | ").toStdString();
+        gui::Click(centre->ButtonTrennen);
+        clock.Advance(1500, [] { QCoreApplication::processEvents(); });
+        ASSERT_EQ(centre->Session, nullptr);
+    }
+    TFormUrdoPort::DefaultPorts = {};
+}
+
+// Numbers that are not plain digits never reach the server's dial line: outside read mode the
+// dial stops with MsgIsdnNotationError, in read mode the row counts as not read.
+TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "A", "55\nATH", "ISDN");
+    AddRow(centre, "B", "55", "FAX");
+    AddRow(centre, "C", "1.2.3.4", "IP");
+    const char* const refusals[] = {"FormConversionCenter.MsgIsdnNotationError", "FormConversionCenter.MsgNoWay",
+                                    "Allg.MsgIpErrorDatF"};
+    for (int row = 0; row < 3; ++row) {
+        centre->TableConVer.MoveTo(row);
+        centre->ShowCursorRow();
+        dialogs.Clear();
+        gui::Click(centre->ButtonAnwahl);
+        clock.Advance(1000);
+        EXPECT_EQ(centre->Session, nullptr) << row;
+        EXPECT_EQ(dialogs.MessageTexts(), QStringList{refusals[row]}) << row;
+    }
+
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1, 2});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); }));
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).last(), "3 FormConversionCenter.MsgLoadError");
 }
 
 } // namespace
