@@ -125,7 +125,8 @@ void TFormConversion_Center::SelectColumn(int position) {
     case Popup::None:
         break;
     }
-    const bool editable = model_->CellEditable && model_->CellEditable(CurrentColumn);
+    // Whole rows are selected, not edited.
+    const bool editable = !readMode && model_->CellEditable && model_->CellEditable(CurrentColumn);
     DBGrid1->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                                       : QAbstractItemView::NoEditTriggers);
@@ -298,9 +299,11 @@ bool TFormConversion_Center::PostRow() {
         return true;
     }
     // An open cell editor gives its text back first.
-    if (auto* editor = DBGrid1->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
-        emit DBGrid1->itemDelegate()->commitData(editor);
-        emit DBGrid1->itemDelegate()->closeEditor(editor);
+    for (auto* editor : DBGrid1->viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (editor->isVisible()) {
+            emit DBGrid1->itemDelegate()->commitData(editor);
+            emit DBGrid1->itemDelegate()->closeEditor(editor);
+        }
     }
     const bool stored = TableConVerBeforePost();
     TableConVer.Post();
