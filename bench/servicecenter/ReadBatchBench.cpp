@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
