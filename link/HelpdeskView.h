@@ -110,4 +110,17 @@ public:
     // The main picture's visibility while the view shows.
     virtual void SetMainImageWasVisible(bool visible) = 0;
     virtual bool MainImageWasShown() const = 0;
+
+    // The connected device's paths, as the call to the service center offers them: its
+    // configuration type, the names of its first and second path and the on-flags of its first,
+    // second and IP path.
+    struct CallPaths {
+        int ConfigType = 0;
+        QString FirstName;
+        QString SecondName;
+        int FirstOn = 0;
+        int SecondOn = 0;
+        int IpOn = 0;
+    };
+    virtual CallPaths DevicePaths() const = 0;
 };

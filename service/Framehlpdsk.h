@@ -290,6 +290,8 @@ public:
     bool MaintenanceRunning() const override;
     void EnableConnectionButtons(bool enable) override;
     void ShowLedImage(QLabel& target, int index) const override;
+    // The call to the service center (FramehlpdskCallPaths.cpp).
+    CallPaths DevicePaths() const override;
     bool SystemCheckPanelShown() const override;
     bool CommissioningPanelShown() const override;
     void StopKeyChangeTimer() override;

@@ -340,10 +340,13 @@ void TFormConversion_Center::SetMainToolbarMode(bool open) {
     for (const char* name : {"BitBtnOeffnen", "BitBtnHlpDsk", "BitBtnDatentrans"}) {
         host_.ToolButton(name)->setVisible(!open);
     }
-    for (const char* name :
-         {"MenuDateiNeu", "MenuDateiOeffnen", "MenuDateiSperren", "MenuDateiEntSperren", "MenuBearbeitenDatentransfer"}) {
+    for (const char* name : {"MenuDateiNeu", "MenuDateiOeffnen", "MenuBearbeitenDatentransfer"}) {
         host_.MenuItem(name)->setVisible(!open);
     }
+    // Outside the window one of the two lock commands shows, as the configuration's lock says.
+    const bool locked = host_.WorkingOptions().LockState != 0;
+    host_.MenuItem("MenuDateiSperren")->setVisible(!open && !locked);
+    host_.MenuItem("MenuDateiEntSperren")->setVisible(!open && locked);
     const std::pair<const char*, std::pair<int, int>> places[] = {
         {"BitBtnSpeichern", {1, 3}}, {"BitBtnBack", {2, 4}}, {"BitBtnBeenden", {3, 6}}};
     for (const auto& [name, place] : places) {

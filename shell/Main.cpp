@@ -2,6 +2,7 @@
 #include "shell/ServiceCentreWindow.h"
 
 #include "codec/AnnouncementTable.h"
+#include "link/HelpdeskView.h"
 #include "codec/ConfigReaders.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Cp1252.h"
@@ -365,8 +366,9 @@ void TMainForm::BuildMenus() {
         menu->setObjectName(definition.name);
         menu->menuAction()->setObjectName(definition.name);
         for (const auto& item : definition.items) {
-            QAction* action = menu->addAction(item.caption);
-            action->setSeparator(std::string_view(item.caption) == "-");
+            const bool separator = std::string_view(item.caption) == "-";
+            QAction* action = menu->addAction(separator ? QString() : QString(item.caption));
+            action->setSeparator(separator);
             action->setObjectName(item.name);
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);
@@ -381,7 +383,44 @@ void TMainForm::BuildMenus() {
     connect(MenuItem("MenuBearbeitenWavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeitenWavPcmClick);
     connect(MenuItem("MenuBearbeiten1WavPcm"), &QAction::triggered, this, &TMainForm::MenuBearbeiten1WavPcmClick);
     connect(MenuItem("MenuDateiExportImport"), &QAction::triggered, this, &TMainForm::MenuDateiExportImportClick);
-    connect(MenuItem("MenuHilfeHelp"), &QAction::triggered, this, &TMainForm::MenuHilfeHelpClick);
+    // Their commands do nothing: the layout hides them.
+    for (const char* hidden : {"MenuBearbeitenCSVLaden", "MenuExtraPwdChange", "MenuExtraBSICardReader"}) {
+        MenuItem(hidden)->setVisible(false);
+    }
+    ConnectMenuCommands();
+}
+
+// The menu commands of the tool, dialog and key handlers.
+void TMainForm::ConnectMenuCommands() {
+    const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+        {"MenuHilfeHelp", &TMainForm::MenuHilfeHelpClick},
+        {"MenuHilfeHndB", &TMainForm::MenuHilfeHndBClick},
+        {"MenuHilfeMontage", &TMainForm::MenuHilfeMontageClick},
+        {"MenuHilfeFehler", &TMainForm::MenuHilfeFehlerClick},
+        {"MenuHilfeHistorie", &TMainForm::MenuHilfeHistorieClick},
+        {"MenuHilfeInfo", &TMainForm::MenuHilfeInfoClick},
+        {"MenuExtraSprache", &TMainForm::MenuExtraSpracheClick},
+        {"MenuExtraWAVEdit", &TMainForm::MenuExtraWAVEditClick},
+        {"MenuExtraWAVEdit2", &TMainForm::MenuExtraWAVEdit2Click},
+        {"MenuExtraModem", &TMainForm::MenuExtraModemClick},
+        {"MenuExtraUpdate", &TMainForm::MenuExtraUpdateClick},
+        {"MenuExtraErwCfg", &TMainForm::MenuExtraErwCfgClick},
+        {"MenuExtraLtgPara", &TMainForm::MenuExtraLtgParaClick},
+        {"MenuExtraAES", &TMainForm::MenuExtraAESClick},
+        {"MenuExtraBSI", &TMainForm::MenuExtraBSIClick},
+        {"MenuDateiEinstellungen", &TMainForm::MenuDateiEinstellungenClick},
+        {"MenuBearbeitenSmsFormat", &TMainForm::MenuBearbeitenSmsFormatClick},
+        {"MenuServiceCenterHilfeholen", &TMainForm::MenuServiceCenterHilfeholenClick},
+        {"Korveltxt", &TMainForm::KorveltxtClick},
+    };
+    for (const auto& [name, handler] : commands) {
+        connect(MenuItem(name), &QAction::triggered, this, handler);
+    }
+    QAction* keyFile = MenuItem("MenuExtraBSIDatei");
+    connect(keyFile, &QAction::triggered, this, [this, keyFile] { MenuExtraBSIDateiClick(keyFile); });
+    connect(MenuServiceCenter, &QMenu::aboutToShow, this, &TMainForm::MenuServiceCenterClick);
+    connect(BitBtnCfgCheck, &QPushButton::clicked, this, &TMainForm::BitBtnCfgCheckClick);
+    ControlEvents::Of(TreeView).OnExit = [this](QWidget*) { TreeViewExit(); };
 }
 
 void TMainForm::BuildStatusBar() {
@@ -530,6 +569,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         BitBtnBeendenClick();
         return;
+    }
+    if (ConversionCenterWindow) {
+        MenuServiceCenterdeaktivierenClick();
     }
     SessionCommand(14);
     SessionCommand(7);
@@ -1229,6 +1271,11 @@ void TMainForm::ReloadActiveFrame() {
 }
 
 void TMainForm::RecreateActiveFrame() {
+    // The service view stands over the hidden page: it is placed again, the page stays as it is.
+    if (ServiceViewWindow && ServiceViewWindow->IsShown()) {
+        PlaceFrame(ServiceViewWindow->ViewWidget());
+        return;
+    }
     if (!activeFrame_) {
         return;
     }

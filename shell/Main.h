@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -31,6 +32,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 class Cfg_Daten_Fkt;
 class Global_Fkt;
 class LanguageTexts;
@@ -305,7 +307,7 @@ public:
     // The clock of the session end's wait; a test sets its own.
     SessionClock* ServiceClock = nullptr;
     SessionClock& ViewClock();
-    // The BSI (kind 2) and AES (kind 3) key entry of a key job.
+    // The BSI key file (kind 0), BSI (kind 2) and AES (kind 3) key entry of a key job.
     void RunTransmissionKeyEntry(int kind);
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
     int TraceLevel() const override { return Settings.LogLevel; }
@@ -501,9 +503,9 @@ public:
     QString LastWayText;
     // [System] RufNrCfg: the number lists also offer the configuration's own numbers.
     bool NumbersFromConfiguration = false;
-    // The four key-entry outcomes (store error, refused check, cancelled dialog, failed key file):
-    // set by a key entry or the service view's opening that did not go through.
-    std::array<bool, 4> KeyEntryOutcome{};
+    // The four key-command outcomes (store error, refused check, cancelled dialog, unusable key file):
+    // set by a key command or the service view's opening that did not go through.
+    std::array<bool, 4> KeyCommandStatus{};
     // The key entry of a key job (0 BSI key file, 1 BSI card reader, 2 BSI key, 3 AES key) and the
     // opening of the service view, as the data transfer window asks for them; set where they are built.
     std::function<void(int kind)> RunKeyEntry;
@@ -518,11 +520,6 @@ public:
     // where the path pages are linked.
     static inline void (*ShowProviderList)(TMainForm&) = nullptr;
 
-    // The help command of the help menu; it has no help viewer yet.
-    void MenuHilfeHelpClick() {}
-
-    // The analogue line parameter dialog, modal over the owner; not built yet.
-    void ShowLineParameterDialog(QWidget* /*owner*/) {}
 
     // The report command: stores the page, settles unsaved changes, then shows the report window.
     void MenuExtraReportClick();
@@ -538,14 +535,78 @@ public:
     static inline int (*LinesPageBoardSlot)(const TFrame_Linie&) = nullptr;
     static inline void (*SetLinesPageMeasureState)(TFrame_Linie&, int) = nullptr;
 
+    // Tool commands of the menus: language switch, help and manuals, WAV editor, modem file, About.
+    void MenuExtraSpracheClick();
+    void MenuHilfeHelpClick();
+    void MenuHilfeHndBClick();
+    void MenuHilfeMontageClick();
+    void MenuHilfeFehlerClick();
+    void MenuHilfeHistorieClick();
+    // Opens a document with the desktop's application; a missing file is named in a message.
+    void OpenDocument(const QString& path);
+    // The desktop's opening of a document and the start of a program; a test installs its own.
+    static bool OpenWithDesktop(const QUrl& url);
+    static bool StartProgram(const QString& program);
+    static inline bool (*OpenDesktopUrl)(const QUrl&) = OpenWithDesktop;
+    static inline bool (*StartWithSystem)(const QString&) = StartProgram;
+    void MenuExtraWAVEditClick();
+    void MenuExtraWAVEdit2Click();
+    void MenuExtraModemClick();
+    void MenuHilfeInfoClick();
+    // Copies chosen update files into "Sprachen", "Dokumentation" and "Betriebssoftware".
+    void MenuExtraUpdateClick();
+    // The hidden test menu: the text lengths of a language file into "TextLen.txt".
+    void KorveltxtClick();
+
+    // Dialog commands: settings, extended configuration, SMS formats, line parameters, the check.
+    void MenuDateiEinstellungenClick();
+    void MenuExtraErwCfgClick();
+    void MenuBearbeitenSmsFormatClick();
+    void MenuExtraLtgParaClick();
+    // The analogue line parameter dialog, modal over the owner.
+    void ShowLineParameterDialog(QWidget* owner);
+    void BitBtnCfgCheckClick();
+    // Shows the program settings dialog and the SMS format dialog modally (the SMS one only when it
+    // can be used); set by the program, which links them.
+    static inline void (*ShowSystemSettings)(TMainForm&) = nullptr;
+    static inline void (*ShowSmsFormats)(TMainForm&) = nullptr;
+
+    // Key commands. A sender of null is the transfer window's own call.
+    void MenuExtraBSIDateiClick(QObject* sender);
+    void MenuExtraAESClick();
+    void MenuExtraBSIClick();
+    // Key job 16 (AES key) or 17 (BSI key).
+    void EnterDeviceKey(int job, QObject* sender);
+
+    // The call to the service center while the online service view shows a device.
+    void MenuServiceCenterHilfeholenClick();
+    // Opening the Service Center menu: the call only without a transfer session on another way.
+    void MenuServiceCenterClick();
+    // Shows the call dialog modally with its path names and flags; set by the program.
+    static inline void (*ShowHelpCall)(TMainForm&, const QString& firstPath, int firstOn, const QString& secondPath,
+                                       int secondOn) = nullptr;
+
+    void ToolButtonNeuClick() { BitBtnNeuClick(); }
+    void TreeViewExit() { TreeChangeGuard = 0; }
+    // The window's layout for a new size; always allowed.
+    bool FormCanResize(int newWidth, int newHeight);
+    void FormResize();
+    // Sizes of the resize in progress and of the last completed one.
+    int OfferedHeight = 0;
+    int OfferedWidth = 0;
+    int PreviousHeight = 0;
+    int PreviousWidth = 0;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildLayout();
     void BuildButtons(QWidget* central);
     void BuildPanels(QWidget* central);
     void BuildMenus();
+    void ConnectMenuCommands();
     void BuildStatusBar();
     bool CheckLanguageFile();
     void CheckAnnouncementNames();
@@ -569,6 +630,12 @@ private:
     // Replaces the transfer window by a new one for the job; false when none can be made.
     bool OpenTransferWindow(int job);
     MsgResult AskDocumentQuestion(const QString& key, MsgButtons buttons);
+    // Copies a file over another through a temporary file; a failure is shown with the file's name.
+    bool ReplaceFile(const QString& source, const QString& target);
+    void OpenManual(const char* key);
+    // The key dialog's entry, run modally; empty when it was cancelled.
+    std::optional<QString> AskKeyEntry(int mode, const QString& number, bool key);
+    void ShowKeyTransferWindow(int job, bool problemsFound);
 
     TraceLog traceLog_;
     std::unique_ptr<Global_Fkt> globalFkt_;

@@ -5,10 +5,14 @@
 #include "shell/ServiceCentreWindow.h"
 #include "shell/TransferWindow.h"
 
+#include "link/Cfgdatenfkt.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <map>
 
 namespace {
 
@@ -71,9 +75,63 @@ void TMainForm::MenuServiceCenterdeaktivierenClick() {
     GlobalFkt->EnableMainCommands(true);
     EnableTransferCommands(*this, true);
     GlobalFkt->UpdateServiceCenterMenu(false, false);
+    // The service center opens configurations past the tree (its scan, a closed row), so the tree is
+    // built again for the configuration the window leaves behind.
     if (WorkingImage.SystemName[0] != '\0') {
+        UpdateCaption();
+        EnableDocumentMenus(true);
+        GlobalFkt->BuildNavigationTree();
         TreeView->setVisible(true);
+        SelectTreeNode(0);
         SelectTreeNode(1);
+    }
+}
+
+namespace {
+
+// The call dialog's first and second path flag by the device's configuration type: 'F' the first
+// path's flag, 'S' the second's, 'I' the IP path's, '0' none; types without an entry get no dialog.
+const std::map<int, std::pair<char, char>> CallFlagSources = {
+    {0, {'F', 'S'}}, {1, {'F', 'S'}}, {6, {'F', 'S'}}, {11, {'F', 'S'}}, {2, {'F', 'I'}}, {5, {'F', 'I'}},
+    {3, {'I', 'S'}}, {7, {'I', '0'}}, {9, {'F', '0'}}, {10, {'F', '0'}},
+};
+
+int CallFlag(char source, const HelpdeskView::CallPaths& paths) {
+    switch (source) {
+    case 'F':
+        return paths.FirstOn;
+    case 'S':
+        return paths.SecondOn;
+    case 'I':
+        return paths.IpOn;
+    default:
+        return 0;
+    }
+}
+
+constexpr int SerialWay = 2;
+constexpr int UsbWay = 4;
+
+} // namespace
+
+void TMainForm::MenuServiceCenterHilfeholenClick() {
+    if (!ServiceViewWindow || !ShowHelpCall) {
+        return;
+    }
+    const HelpdeskView::CallPaths paths = ServiceViewWindow->DevicePaths();
+    const auto sources = CallFlagSources.find(paths.ConfigType);
+    if (sources == CallFlagSources.end()) {
+        return;
+    }
+    ShowHelpCall(*this, paths.FirstName, CallFlag(sources->second.first, paths), paths.SecondName,
+                 CallFlag(sources->second.second, paths));
+}
+
+void TMainForm::MenuServiceCenterClick() {
+    const Cfg_Daten_Fkt* session = DatTransferWindow ? DatTransferWindow->Session() : nullptr;
+    const bool otherWay = session && session->Way() != SerialWay && session->Way() != UsbWay;
+    if (otherWay || ServiceCenterMode) {
+        MenuItem("MenuServiceCenterHilfeholen")->setEnabled(false);
     }
 }
 

@@ -32,6 +32,7 @@ constexpr int TreeImageGrey = 1;
 constexpr int TreeImageYellow = 5;
 constexpr int ModeBsiKey = 17;
 constexpr int ModeAesKey = 16;
+constexpr int KeyKindBsiFile = 0;
 constexpr int KeyKindBsi = 2;
 constexpr int KeyKindAes = 3;
 constexpr int OutcomeCancelled = 2;
@@ -76,6 +77,10 @@ void TMainForm::RunPasswordCheck(TMainForm& form, const QString& mode, const QSt
 
 // The key entry of a key job: the BSI and AES keys are typed in; a cancel stops the job.
 void TMainForm::RunTransmissionKeyEntry(int kind) {
+    if (kind == KeyKindBsiFile) {
+        MenuExtraBSIDateiClick(nullptr);
+        return;
+    }
     if (kind != KeyKindBsi && kind != KeyKindAes) {
         return;
     }
@@ -83,7 +88,7 @@ void TMainForm::RunTransmissionKeyEntry(int kind) {
     TFormPwd_Check dialog(*this, this, QString::number(kind == KeyKindBsi ? ModeBsiKey : ModeAesKey), "0");
     dialog.exec();
     if (!dialog.OkDone()) {
-        KeyEntryOutcome[OutcomeCancelled] = true;
+        KeyCommandStatus[OutcomeCancelled] = true;
     }
     LastResult = 0;
 }

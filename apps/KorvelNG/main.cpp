@@ -1,8 +1,11 @@
 #include "common/ProgramDirectory.h"
 #include "link/forms/Formdatentransfer.h"
+#include "link/forms/Formhelp.h"
+#include "link/forms/Formsystem.h"
 #include "link/forms/Formparaurdo.h"
 #include "link/forms/Formterm.h"
 #include "pages/Pages.h"
+#include "pages/system/Formsmspara.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "report/Formreport.h"
 #include "service/Framehlpdsk.h"
@@ -47,6 +50,21 @@ int main(int argc, char** argv) {
     };
     TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
         return TFormConversion_Center::Open(main);
+    };
+    TMainForm::ShowSystemSettings = [](TMainForm& main) {
+        TFormSystem dialog(&main);
+        dialog.exec();
+    };
+    TMainForm::ShowSmsFormats = [](TMainForm& main) {
+        TFormSms_Para dialog(&main);
+        if (!dialog.FormatFileError) {
+            dialog.exec();
+        }
+    };
+    TMainForm::ShowHelpCall = [](TMainForm& main, const QString& firstPath, int firstOn, const QString& secondPath,
+                                 int secondOn) {
+        TFormHelp dialog(&main, firstPath, firstOn, secondPath, secondOn);
+        dialog.exec();
     };
     RegisterConfigurationPages();
     return ProgramEntry(programDirectory, QApplication::arguments().mid(1));

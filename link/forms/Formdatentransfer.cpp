@@ -838,11 +838,11 @@ bool TFormDatTransfer::ChooseJob(Start& start, bool deviceConnect) {
         if (deferred) {
             return true;
         }
-        main_.KeyEntryOutcome = {};
+        main_.KeyCommandStatus = {};
         if (main_.RunKeyEntry) {
             main_.RunKeyEntry(kind);
         }
-        return std::none_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(),
+        return std::none_of(main_.KeyCommandStatus.begin(), main_.KeyCommandStatus.end(),
                             [](bool set) { return set; });
     };
     const auto serviceDataPanel = [this] {
@@ -872,11 +872,11 @@ bool TFormDatTransfer::ChooseJob(Start& start, bool deviceConnect) {
         if (!deferred) {
             OpeningMode = ModeService;
             main_.DoNotEnableSaveBack = true;
-            main_.KeyEntryOutcome = {};
+            main_.KeyCommandStatus = {};
             if (main_.OpenServiceView) {
                 main_.OpenServiceView();
             }
-            if (std::any_of(main_.KeyEntryOutcome.begin(), main_.KeyEntryOutcome.end(),
+            if (std::any_of(main_.KeyCommandStatus.begin(), main_.KeyCommandStatus.end(),
                             [](bool set) { return set; })) {
                 return false;
             }

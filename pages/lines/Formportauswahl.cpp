@@ -351,7 +351,7 @@ void TFormPortAusw::EditPortBezChange() {
 }
 
 bool TFormPortAusw::FormHelp() {
-    // The manual opens here once the main window offers its help command.
+    MainForm->MenuHilfeHelpClick();
     return true;
 }
 

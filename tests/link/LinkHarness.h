@@ -99,6 +99,8 @@ public:
     void EnableConnectionButtons(bool enable) override { Calls << QString("EnableConnectionButtons:%1").arg(enable); }
     void ButtonTrennenClick() override { Calls << "ButtonTrennenClick"; }
     void ShowLedImage(QLabel&, int index) const override { LedImagesShown << index; }
+    CallPaths DevicePaths() const override { return Paths; }
+    CallPaths Paths;
     mutable QList<int> LedImagesShown;
     bool SystemCheckPanelShown() const override { return false; }
     bool CommissioningPanelShown() const override { return false; }

@@ -492,7 +492,7 @@ TEST_F(MainTransferRelay, AKeyJobAsksForTheKeyAtTheDeviceConnect) {
     QStringList entries;
     form->RunKeyEntry = [&](int kind) {
         entries << "key:" + QString::number(kind) + (relay.Line("CONN").isNull() ? "" : " after CONN");
-        form->KeyEntryOutcome[2] = entries.size() == 1; // the first entry is cancelled
+        form->KeyCommandStatus[2] = entries.size() == 1; // the first entry is cancelled
     };
     Register(DirectDevice(), &TFormDatTransfer::RadioButtonBSIKey);
     EXPECT_TRUE(entries.isEmpty()) << "the OK step only registers";

@@ -467,11 +467,11 @@ TEST_F(FormDatTransfer, KeyEntryAndServiceViewGoThroughTheMainWindow) {
         QStringList asked;
         form->RunKeyEntry = [&](int kind) {
             asked << QString("key:%1").arg(kind);
-            form->KeyEntryOutcome[2] = row.Refused;
+            form->KeyCommandStatus[2] = row.Refused;
         };
         form->OpenServiceView = [&] {
             asked << "view";
-            form->KeyEntryOutcome[0] = row.Refused;
+            form->KeyCommandStatus[0] = row.Refused;
         };
         Open();
         Fill(window->RadioButtonTCP, "127.0.0.1", "1");

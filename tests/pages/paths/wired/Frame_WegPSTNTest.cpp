@@ -87,11 +87,19 @@ TEST_F(FrameWegPSTNTest, StoreWritesTheFieldsToTheirImageWords) {
     EXPECT_EQ(Word(5), 0);
 }
 
-TEST_F(FrameWegPSTNTest, LineParameterButtonStoresThePageFirst) {
+TEST_F(FrameWegPSTNTest, LineParameterButtonStoresThePageThenOpensTheDialog) {
     auto* page = Open(Pstn(1));
     Retype(page->EditRingCnt, "5");
+    QString shown;
+    int ringCount = 0;
+    gui::WhenModal([&](QWidget* modal) {
+        shown = modal->objectName();
+        ringCount = Word(5);
+        modal->close();
+    });
     gui::Click(page->ButtonLtgPara);
-    EXPECT_EQ(Word(5), 5);
+    EXPECT_EQ(shown, "FormLtgPara");
+    EXPECT_EQ(ringCount, 5);
 }
 
 TEST_F(FrameWegPSTNTest, PrefixTakesDialDigitsButNoComma) {
