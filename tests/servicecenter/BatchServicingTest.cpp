@@ -388,4 +388,62 @@ TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
     EXPECT_EQ(InfoLines(centre).last(), "3 FormConversionCenter.MsgLoadError");
 }
 
+// Outside read mode a received configuration of a type without GSM module is saved as customer
+// file and the service session opens on the same link.
+TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollows) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions device = Device(runtime.Path(), 6, "5555EEEE", "AnlagePstn", "Kunde Pstn");
+    AddRow(centre, "Pstn", Listen(device), "IP");
+    centre->RadioButtonHelpdesk->setChecked(true);
+    gui::Click(centre->ButtonAnwahl);
+    EXPECT_TRUE(centre->RadioButtonEmpf->isChecked()) << "a row not received yet is received first";
+    const auto systemInfoRequests = [&] {
+        int count = 0;
+        for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
+            count += frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() && frame.Payload[0] == 3;
+        }
+        return count;
+    };
+    ASSERT_TRUE(RunUntil([&] { return systemInfoRequests() == 1; })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlagePstn." + form->TypeText(6).toStdString())));
+    EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
+    EXPECT_EQ(centre->JobCode, 6);
+    EXPECT_EQ(centre->TableConVer.Count(), 1);
+    EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");
+    gui::Click(centre->ButtonTrennen);
+    clock.Advance(1500, [] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(form->StatusPanelText(3), "");
+}
+
+// A call-back message that does not belong to the service-centre connection leaves the window
+// without an active session: its data are dropped and no keep-alive goes out.
+TEST_F(BatchServicingTest, CallBackOnAnotherConnectionLeavesNoActiveSession) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions device = Device(runtime.Path(), 6, "6666FFFF", "AnlageRueck", "Kunde");
+    device.Mute = true;
+    AddRow(centre, "Rueck", Listen(device), "IP");
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return centre->Session && centre->Session->LinkAlive(); }));
+    centre->HandleSessionMessage({SessionMessages::WM_PORTCALLBACK, 0, {}});
+    EXPECT_EQ(centre->ActiveSession(), nullptr);
+    const int state = centre->Session->StateCode();
+    centre->HandleSessionMessage({SessionMessages::WM_PORTDATA, 3, QByteArray("abc")});
+    centre->TimerKeepAliveTimer();
+    EXPECT_EQ(centre->Session->StateCode(), state) << "no keep-alive was sent";
+}
+
+// Without the server's host no row is dialled, an IP row neither.
+TEST_F(BatchServicingTest, NoServerHostStopsEveryDial) {
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[Urdo]\r\nAutoStart=0\r\n");
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "Ip", "127.0.0.1:4000", "IP");
+    gui::Click(centre->ButtonAnwahl);
+    clock.Advance(1000);
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgKeinUrdo"});
+}
+
 } // namespace
