@@ -7,11 +7,14 @@
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
+#include "service/replies/DestinationRecord.h"
+#include "service/replies/SystemStatusRecord.h"
 
 #include <optional>
 
 using namespace SessionMessages;
 namespace G = Geraetebefehle;
+namespace R = ServiceReplies;
 
 namespace {
 
@@ -27,12 +30,13 @@ constexpr int PasswordFlagVersion = 450;
 constexpr int LineTextCount = 256;
 constexpr int VirtualLineTextCount = 32;
 constexpr int ActionKeepAlive = 9;
+constexpr int ShortRecordTraceLevel = 2;
 constexpr std::uint16_t DefaultPingLength = 32;
 
 // Text tables of HD_TEXT.
-constexpr int TablePorts = 0;
-constexpr int TableLines = 1;
-constexpr int TableVirtualLines = 2;
+constexpr int TablePorts = R::TextRecord::PortTexts;
+constexpr int TableLines = R::TextRecord::LineTexts;
+constexpr int TableVirtualLines = R::TextRecord::VirtualLineTexts;
 
 // HDREQ_PWD_FCT sub-codes.
 constexpr int INBCHK_VB_ZIEL = 16;
@@ -297,14 +301,14 @@ void Cfg_Daten_Fkt::HandleHelpdeskReply(std::span<const std::uint8_t> payload) {
     HelpdeskView* view = host_.ServiceView();
     switch (*type) {
     case G::HD_SYSTEM_INFO:
-        HandleSystemInfo(payload);
+        HandleSystemInfo(DecodeReply<R::SystemInfoRecord>(payload));
         break;
     case G::HD_TEXT:
-        HandleTextReply(payload);
+        HandleTextReply(DecodeReply<R::TextRecord>(payload));
         break;
     case G::HD_STATUS_SYSTEM:
         if (view) {
-            view->ShowSystemStatus(payload);
+            view->ShowSystemStatus(DecodeReply<R::SystemStatusRecord>(payload));
         }
         break;
     case G::HD_STATUS_GER:
@@ -319,7 +323,7 @@ void Cfg_Daten_Fkt::HandleHelpdeskReply(std::span<const std::uint8_t> payload) {
         break;
     case G::HD_KONFIG_ZIELE:
         if (view) {
-            view->ShowDestinationConfig(payload);
+            view->ShowDestinationConfig(DecodeReply<R::DestinationRecord>(payload));
         }
         break;
     case G::HD_SYSCHK_RESP:
@@ -346,8 +350,17 @@ void Cfg_Daten_Fkt::HandleHelpdeskReply(std::span<const std::uint8_t> payload) {
     }
 }
 
-void Cfg_Daten_Fkt::HandleSystemInfo(std::span<const std::uint8_t> payload) {
-    const bool valid = payload.size() > 1 && (payload[1] & 1) != 0;
+void Cfg_Daten_Fkt::NoteRecordLength(const char* name, const R::RecordLength& length, std::size_t size) {
+    if (length.Short && host_.TraceLevel() == ShortRecordTraceLevel) {
+        LogLine(QString("<-- %1 zu kurz: %2 von %3 Bytes, der Rest gilt als 0")
+                    .arg(name)
+                    .arg(length.Received)
+                    .arg(size));
+    }
+}
+
+void Cfg_Daten_Fkt::HandleSystemInfo(const R::SystemInfoRecord& record) {
+    const bool valid = record.Valid;
     HelpdeskView* view = host_.ServiceView();
     if (!valid || identity_.ConfigType >= UnknownConfigType) {
         Post(WM_PORTHANGUP, 0);
@@ -360,7 +373,7 @@ void Cfg_Daten_Fkt::HandleSystemInfo(std::span<const std::uint8_t> payload) {
         return;
     }
     if (view) {
-        view->ShowSystemInfo(payload, identity_.ConfigType, QString::fromLatin1(identity_.VersionText),
+        view->ShowSystemInfo(record, identity_.ConfigType, QString::fromLatin1(identity_.VersionText),
                              QString::number(identity_.Version), identity_.SubType);
     }
     if (identity_.Version >= DataRequestVersion) {
@@ -375,15 +388,12 @@ void Cfg_Daten_Fkt::HandleSystemInfo(std::span<const std::uint8_t> payload) {
 }
 
 // Lines, then ports, then virtual lines; a reply with no texts ends its table.
-void Cfg_Daten_Fkt::HandleTextReply(std::span<const std::uint8_t> payload) {
-    if (payload.size() < 4) {
-        return;
-    }
+void Cfg_Daten_Fkt::HandleTextReply(const R::TextRecord& record) {
     if (HelpdeskView* view = host_.ServiceView()) {
-        view->ShowText(payload);
+        view->ShowText(record);
     }
-    const int table = payload[1];
-    const int count = payload[3];
+    const int table = record.Kind;
+    const int count = record.Count;
     textCounter_ += count;
     const int ports = identity_.Version >= PortTextVersion ? 152 : 128;
     if (table == TableLines) {

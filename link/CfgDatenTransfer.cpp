@@ -12,6 +12,7 @@
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
 #include "link/TransferArea.h"
+#include "service/replies/OptionTextRecord.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -229,7 +230,7 @@ void Cfg_Daten_Fkt::ReadServiceParameters(std::span<const std::uint8_t> data) {
     const std::size_t count = std::min(data.size(), image_.size());
     std::copy_n(data.begin(), count, image_.begin());
     if (HelpdeskView* view = host_.ServiceView()) {
-        view->ShowDataAccessInfo(data.first(count));
+        view->ShowDataAccessInfo(DecodeReply<ServiceReplies::OptionTextRecord>(data.first(count)));
     }
     SendDataFunction(G::D_DATYP_KORVEL_PARA, G::DKMD_DAFCT_STOP);
 }

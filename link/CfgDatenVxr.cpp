@@ -72,16 +72,16 @@ void Cfg_Daten_Fkt::ClearVxrSequence() {
 // ---------------------------------------------------------------------------------------------
 // Sending
 
-void Cfg_Daten_Fkt::SendVxrData(std::span<const std::uint8_t> bytes) {
+void Cfg_Daten_Fkt::SendVxrData(std::span<const std::uint8_t> bytes, bool secretPayload) {
     const std::size_t length = std::min(bytes.size(), sendBuffer_.size());
     if (bytes.data() != sendBuffer_.data()) {
         std::copy_n(bytes.begin(), length, sendBuffer_.begin());
     }
     host_.SetVxrMessageKind(KindData);
-    SendVxrFrame(length);
+    SendVxrFrame(length, secretPayload);
 }
 
-void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
+void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length, bool secretPayload) {
     timers_.Ctrl.Disable(); // the link watchdog, as every send stops it
     const int kind = host_.VxrMessageKind();
     const std::size_t bodyLength = BuildVxrBody(kind, length);
@@ -90,6 +90,8 @@ void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length) {
     std::optional<CfgFrameLayer::Range> secret;
     if (kind == KindRegister) {
         secret = CfgFrameLayer::Range{BodyHeaderSize, BodyHeaderSize + RegistSize};
+    } else if (kind == KindData && secretPayload) {
+        secret = CfgFrameLayer::Range{BodyHeaderSize, bodyLength};
     } else if (kind == KindData) {
         secret = Shifted(
             CfgFrameLayer::SecretPart(std::span(vxrSend_).subspan(PayloadAt, bodyLength - BodyHeaderSize)),

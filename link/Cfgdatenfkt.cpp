@@ -330,9 +330,12 @@ void Cfg_Daten_Fkt::WriteTraced(std::span<const std::uint8_t> bytes, std::option
     transport_->SendData(bytes.data(), bytes.size());
 }
 
-void Cfg_Daten_Fkt::SendRawByte(std::uint8_t byte) {
+void Cfg_Daten_Fkt::SendRawByte(std::uint8_t byte, RawByteTrace trace) {
+    const bool hidden = trace == RawByteTrace::Hidden;
     if (way_ == WayRelay) {
-        SendVxrData(std::span(&byte, 1));
+        SendVxrData(std::span(&byte, 1), hidden);
+    } else if (hidden) {
+        WriteTraced(std::span(&byte, 1), CfgFrameLayer::Range{0, 1});
     } else {
         WritePort(std::span(&byte, 1));
     }

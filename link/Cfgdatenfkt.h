@@ -5,6 +5,9 @@
 #include "link/crypto/Vxraesfkt.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "link/proto/Geraetebefehle.h"
+#include "service/replies/ReplyBytes.h"
+#include "service/replies/SystemInfoRecord.h"
+#include "service/replies/TextRecord.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -93,7 +96,10 @@ public:
     // Codes the command with `length` bytes of the payload buffer and sends it.
     void SendCommand(std::uint8_t group, std::uint8_t command, std::size_t length, int flag = 0);
     void WritePort(std::span<const std::uint8_t> bytes);
-    void SendRawByte(std::uint8_t byte);
+    // One byte outside any frame. A hidden byte (a password typed into the device's terminal) is
+    // traced as "**", at every trace level and on every way.
+    enum class RawByteTrace { Shown, Hidden };
+    void SendRawByte(std::uint8_t byte, RawByteTrace trace = RawByteTrace::Shown);
     void SendKeepAlive();
     void SendLogout();
     void Disconnect();
@@ -180,8 +186,9 @@ public:
     void ReleaseLink();
 
     // The relay protocol of way 5. SendVxrFrame builds and sends the message of the main window's
-    // relay message kind; a data message carries the first `length` bytes of the send buffer.
-    void SendVxrFrame(std::size_t length);
+    // relay message kind; a data message carries the first `length` bytes of the send buffer, a
+    // secret one blanked in the trace.
+    void SendVxrFrame(std::size_t length, bool secretPayload = false);
     // One byte of the relay stream; false when the frame was refused or the byte is ignored.
     bool ReceiveVxrByte(std::uint8_t byte);
     // The six login response words into the first 24 bytes of the payload.
@@ -220,8 +227,15 @@ private:
 
     // Service replies 'q', 's', 't', 'u'.
     void HandleHelpdeskReply(std::span<const std::uint8_t> payload);
-    void HandleSystemInfo(std::span<const std::uint8_t> payload);
-    void HandleTextReply(std::span<const std::uint8_t> payload);
+    void HandleSystemInfo(const ServiceReplies::SystemInfoRecord& record);
+    void HandleTextReply(const ServiceReplies::TextRecord& record);
+    // A service reply record decoded; one trace line at level 2 when it came short.
+    template <typename Record> Record DecodeReply(std::span<const std::uint8_t> payload) {
+        Record record = Record::Decode(payload);
+        NoteRecordLength(Record::RecordName, record.Length, Record::Size);
+        return record;
+    }
+    void NoteRecordLength(const char* name, const ServiceReplies::RecordLength& length, std::size_t size);
     void StartServiceStatus();
     void HandleHelpdeskEnd();
     void HandleKeyResult(std::span<const std::uint8_t> payload);
@@ -294,7 +308,7 @@ private:
     // Writes with the given bytes blanked in the trace.
     void WriteTraced(std::span<const std::uint8_t> bytes, std::optional<CfgFrameLayer::Range> secret);
     // Relay steps.
-    void SendVxrData(std::span<const std::uint8_t> bytes);
+    void SendVxrData(std::span<const std::uint8_t> bytes, bool secretPayload = false);
     std::size_t BuildVxrBody(int kind, std::size_t length);
     bool SendVxrEnciphered(std::size_t bodyLength, std::optional<CfgFrameLayer::Range> secret);
     void StartVxrCipher();

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "service/replies/DestinationRecord.h"
+#include "service/replies/OptionTextRecord.h"
+#include "service/replies/SystemInfoRecord.h"
+#include "service/replies/SystemStatusRecord.h"
+#include "service/replies/TextRecord.h"
+
 #include <QString>
 
 #include <array>
@@ -16,20 +22,21 @@ class HelpdeskView {
 public:
     virtual ~HelpdeskView() = default;
 
-    virtual void ShowSystemInfo(std::span<const std::uint8_t> record, int configType, const QString& versionText,
-                                const QString& versionNumber, int subType) = 0;
-    virtual void ShowText(std::span<const std::uint8_t> record) = 0;
-    virtual void ShowSystemStatus(std::span<const std::uint8_t> record) = 0;
+    // The records the session decoded; the version number is the firmware version as a decimal text.
+    virtual void ShowSystemInfo(const ServiceReplies::SystemInfoRecord& record, int configType,
+                                const QString& versionText, const QString& versionNumber, int subType) = 0;
+    virtual void ShowText(const ServiceReplies::TextRecord& record) = 0;
+    virtual void ShowSystemStatus(const ServiceReplies::SystemStatusRecord& record) = 0;
     // Kind 3 HD_STATUS_GER, 4 HD_KONFIG_IO, 8 HD_KONFIG_IO_BER.
     virtual void ShowDeviceIo(std::span<const std::uint8_t> record, int kind) = 0;
     // The record format ShowDeviceIo reads HD_KONFIG_IO with.
     virtual void SetRecordFormat(int format) = 0;
-    virtual void ShowDestinationConfig(std::span<const std::uint8_t> record) = 0;
+    virtual void ShowDestinationConfig(const ServiceReplies::DestinationRecord& record) = 0;
     virtual void ShowSystemCheckResult(std::span<const std::uint8_t> record) = 0;
     virtual void ShowCommissioningResult(std::span<const std::uint8_t> record) = 0;
     virtual void ShowIpDeviceStatus(std::span<const std::uint8_t> record) = 0;
-    // The 50-byte configuration data read in a service session.
-    virtual void ShowDataAccessInfo(std::span<const std::uint8_t> reply) = 0;
+    // The option text read in a service session.
+    virtual void ShowDataAccessInfo(const ServiceReplies::OptionTextRecord& options) = 0;
     // The ZAJ programme upload: the control, and the index of the selected tree node.
     virtual void EnableUploadControl(bool enable) = 0;
     virtual int SelectedNodeIndex() const = 0;

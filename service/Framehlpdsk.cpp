@@ -324,6 +324,8 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     }
     connect(Get<QCheckBox>("CheckBox1"), &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     ConnectSessionButtons();
+    TimerClock = clock;
+    ConnectCommandButtons();
 }
 
 TFrame_HlpDsk::~TFrame_HlpDsk() {
@@ -421,10 +423,8 @@ void TFrame_HlpDsk::ReadTexts() {
     Texts.ButtonTxtAlleAus = hlp("ButtonTxtAlleAus");
     setText("ButtonAlle", Texts.ButtonTxtAlleAus);
 
-    const QString fremd = QString::fromStdString(texts.TextLines("HlpDsk", "HintFremdBelegt"));
-    Get<QWidget>("ImageLedISDN")->setToolTip(fremd);
-    Get<QWidget>("LabelISDN")->setToolTip(fremd);
-    Get<QWidget>("LabelWeg1")->setToolTip(fremd);
+    // Shown once the device turns out to be a PSTN type (ShowSystemInfo).
+    PathBusyHint = QString::fromStdString(texts.TextLines("HlpDsk", "HintFremdBelegt"));
     Get<QWidget>("ButtonSigTest")
         ->setToolTip(QString::fromStdString(texts.TextLines("HlpDsk", "HintSigTest")));
     const QString help = QString::fromStdString(texts.Text("HlpDsk", "ButtonTxt", ""));

@@ -2,6 +2,7 @@
 
 #include "link/HelpdeskView.h"
 #include "link/forms/WindowTimers.h"
+#include "platform/dialogs/ConfirmBox.h"
 #include "service/Errormsglist.h"
 
 #include <QHash>
@@ -22,6 +23,11 @@ class ServiceViewHost;
 class SessionTimer;
 class TFormHlpdskDbg;
 class TFrameHlpDskWart;
+namespace ServiceReplies {
+struct IoAreaRecord;
+struct IoConfigRecord;
+struct IoStatusRecord;
+} // namespace ServiceReplies
 
 // The console of an online service session with one connected device: its identification, the live
 // states of lines, ports, areas and system conditions, both transmission paths with their signal
@@ -88,7 +94,7 @@ public:
     int PanelVariant = 0;
     int SixteenLineOption = 0;
     std::array<std::uint16_t, 16> BoardTypeCodes{};
-    std::array<std::array<std::uint16_t, 3>, 16> BoardVersions{};
+    std::array<std::array<int, 3>, 16> BoardVersions{};
     QString ServicePassword;
     bool ServicePasswordEntered = false;
     bool MaintenancePromptOpen = false;
@@ -104,8 +110,93 @@ public:
     int GsmRedBackground = 0;
     int GsmYellowBackground = 0;
     int GsmGreenBackground = 0;
-    // The record format ShowDeviceIo reads HD_KONFIG_IO with.
-    int RecordFormat = 0;
+
+    // Inputs and outputs (HD_KONFIG_IO, HD_STATUS_GER, HD_KONFIG_IO_BER, HD_STATUS_IPDEV): one flag
+    // (0 or 1) per line, virtual line, port or area, indexes from 0.
+    static constexpr int LineCount = 256;
+    static constexpr int VirtualLineCount = 32;
+    static constexpr int PortCount = 152;
+    static constexpr int AreaCount = 16;
+    // The tables the reply displays' block does not keep.
+    std::array<std::uint8_t, LineCount> LineBlockingAllowed{}, LineBlocked{};
+    std::array<std::uint8_t, PortCount> PortConfigured{}, PortSwitchable{}, PortState{}, PortInverted{};
+    bool MainBoardPort3State = false, MainBoardPort4State = false;
+    bool MainBoardPort3Inverted = false, MainBoardPort4Inverted = false;
+    std::array<std::uint8_t, AreaCount> AreaMask1{}, AreaMask2{}, AreaMask3{}, AreaInUse{};
+    std::array<QString, LineCount> LineAreaTexts;
+    std::array<QString, PortCount> PortAreaTexts;
+    std::array<QString, VirtualLineCount> VirtualLineAreaTexts;
+    bool Interface2Fault = false;
+    // Board line display: the device line and port of the first rows.
+    int FirstLine = 0;
+    int FirstPort = 0;
+    // Service commands: which path the detail panel shows (0 none); the confirmation box the view
+    // has open (the maintenance extension question), which CloseConfirmDialog closes.
+    int PathDetailsShown = 0;
+    ConfirmBox ConfirmDialog;
+    // The test clock the frame's timers run on, else none; the clock dialog's timer runs on it too.
+    ManualSessionClock* TimerClock = nullptr;
+
+    // What the system information, texts, destinations and status replies keep.
+    std::array<std::uint8_t, 16> SlotBoardTypes{};
+    std::array<int, 16> SlotBoardKinds{};
+    std::uint16_t SlotInactiveMask = 0;
+    // Per occupied slot n = 1-16 (element 0 stays 0): the counts in use and those of the four
+    // board tables.
+    using SlotCounts = std::array<int, 17>;
+    SlotCounts SlotLineCounts{}, SlotPortCounts{}, SlotLineCounts15{}, SlotPortCounts8{}, SlotLineCounts16{},
+        SlotPortCounts10{};
+    std::array<QString, 256> LineTexts;
+    std::array<QString, 152> PortTexts;
+    std::array<QString, 32> VirtualLineTexts;
+    QString ServiceTreeText;
+    bool ChannelNslOn = false;
+    bool ChannelSmsOn = false;
+    bool ChannelVoiceOn = false;
+    bool AreaSwitchingLines = false;
+    bool MaintenanceRight = false;
+    bool DestinationsForCommissioning = false;
+    int DestinationRequestCount = 0;
+    int DestinationCount = 0;
+    std::uint16_t SlotTriggeredMask = 0;
+    std::uint16_t SlotDisturbedMask = 0;
+    int KeyManuChias = 0;
+    int KeyManuAES = 0;
+    struct FaultCallTarget {
+        int State = 0; // 1 good
+        int Used = 0;  // takes part in fault calls
+        int Path = 0;  // 0 path 1, 1 path 2
+    };
+    std::array<FaultCallTarget, 8> FaultCallTargets{};
+    int LinkUp = 0;
+    int MaintenanceMinutesLeft = 0;
+    // The input/output tables the tree images read (flags 0 or 1).
+    bool VirtualNodeShown = false;
+    bool VirtualLinesConfigured = false;
+    std::array<std::uint8_t, 32> VirtualLineConfigured{}, VirtualLineState{};
+    std::array<std::uint8_t, 256> LineConfigured{}, LineState{}, LineState2{}, AreaSwitchingLineFlags{},
+        LineFunctionFlags{};
+    bool SimulationPossible = false;
+    // The LED of the commissioning step in progress.
+    QLabel* ActiveTestLed = nullptr;
+    // The hint of the path-1 LED and captions (HintFremdBelegt).
+    QString PathBusyHint;
+    // DeviceVersionText as a number, 0 when it is none.
+    int FirmwareVersion() const;
+    // Steps of the system information and status displays.
+    void BuildServiceTree();
+    void LoadServiceTree();
+    void ShowSystemLeds(const ServiceReplies::SystemStatusRecord& record);
+    bool ShowKeyState(const ServiceReplies::SystemStatusRecord& record);
+    void ShowPathButtons();
+    void ShowPathCaptions(const ServiceReplies::SystemStatusRecord& record);
+    void ShowPathState(int path, const ServiceReplies::PathStatus& state);
+    void ShowMaintenanceTime(int minutes);
+    void ShowIpParameters(const ServiceReplies::SystemStatusRecord& record);
+    // PathNames[kind], the number for a kind without a name.
+    QString PathName(int kind) const;
+    void CopyLed(const char* target, const char* source);
+    QLabel* MaintenancePageImage(const char* name) const;
 
     // Timers.
     SessionTimer* TimerHlpDskTraffic = nullptr;
@@ -159,18 +250,18 @@ public:
     void RestoreMainLayout();
 
     // Reply records.
-    void ShowSystemInfo(std::span<const std::uint8_t> record, int configType, const QString& versionText,
+    void ShowSystemInfo(const ServiceReplies::SystemInfoRecord& record, int configType, const QString& versionText,
                         const QString& versionNumber, int subType) override;
-    void ShowDataAccessInfo(std::span<const std::uint8_t> reply) override;
-    void ShowText(std::span<const std::uint8_t> record) override;
-    void ShowDestinationConfig(std::span<const std::uint8_t> record) override;
+    void ShowDataAccessInfo(const ServiceReplies::OptionTextRecord& options) override;
+    void ShowText(const ServiceReplies::TextRecord& record) override;
+    void ShowDestinationConfig(const ServiceReplies::DestinationRecord& record) override;
     void UpdateMaintenanceRight();
     void ShowPanelInterfaceName();
-    void StoreBoardVersions(std::span<const std::uint8_t> record);
+    void StoreBoardVersions(const ServiceReplies::SystemStatusRecord& record);
     void LayoutTestButtons(bool enable);
 
     // Device status.
-    void ShowSystemStatus(std::span<const std::uint8_t> record) override;
+    void ShowSystemStatus(const ServiceReplies::SystemStatusRecord& record) override;
     void ShowFaultCallState();
     void ResetPathDetails(int path, int keep);
     void MirrorPathLedsToMaintenancePage();
@@ -180,7 +271,8 @@ public:
 
     // Inputs, outputs and IP device status.
     void ShowDeviceIo(std::span<const std::uint8_t> record, int kind) override;
-    void SetRecordFormat(int format) override { RecordFormat = format; }
+    // The session's threshold for a device whose HD_KONFIG_IO is of the older, short form.
+    void SetRecordFormat(int format) override { VersionThreshold = format; }
     void ShowIpDeviceStatus(std::span<const std::uint8_t> record) override;
 
     // Debug trace dialog.
@@ -315,6 +407,29 @@ private:
     void ShowMasks(int panelMask, int portButtonMask, int portLedMask);
     int BoardNumberOfSelectedNode() const;
     QString ZajUploadVersion(int board) const;
+
+    // Inputs and outputs, service commands and the line display.
+    void ShowIoConfig(const ServiceReplies::IoConfigRecord& record);
+    void ShowIoStatus(const ServiceReplies::IoStatusRecord& record);
+    void ShowIoAreas(const ServiceReplies::IoAreaRecord& record);
+    void ShowVirtualNode();
+    void ReadSwitchingLines(const ServiceReplies::IoStatusRecord& record);
+    void LayoutSecondInterface(bool dhcp);
+    void ShowSecondInterfaceAsPath2();
+    bool VirtualViewOn() const;
+    void ComputeFirstLine(int board);
+    void ComputeFirstPort(int board);
+    int LineLedPicture(int line) const;
+    bool LineBlockEnabled(int line) const;
+    void ShowLineRow(int row, int virtualOffset);
+    void ShowPortRow(int row, bool mainBoard);
+    void ShowAreaRow(int area);
+    void ConnectCommandButtons();
+    bool Line16ButtonInUse() const;
+    bool LineSimulationNode() const;
+    void FitPathPanel(const char* panel, const char* ledPrefix, const char* led);
+    void AskPasswordOf(const char* button);
+    void SendPathFaultSimulation(const char* button, const char* path);
 
     ServiceViewHost& host_;
     WindowTimers windowTimers_;

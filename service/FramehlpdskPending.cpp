@@ -28,34 +28,9 @@ constexpr const char* CommissioningLeds[] = {
 
 } // namespace
 
-// Reply records.
-void TFrame_HlpDsk::ShowSystemInfo(std::span<const std::uint8_t>, int, const QString&, const QString&, int) {}
-void TFrame_HlpDsk::ShowDataAccessInfo(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowText(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowDestinationConfig(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::UpdateMaintenanceRight() {}
-void TFrame_HlpDsk::ShowPanelInterfaceName() {}
-void TFrame_HlpDsk::StoreBoardVersions(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::LayoutTestButtons(bool) {}
-
-// Device status.
-void TFrame_HlpDsk::ShowSystemStatus(std::span<const std::uint8_t>) {}
-void TFrame_HlpDsk::ShowFaultCallState() {}
-void TFrame_HlpDsk::ResetPathDetails(int, int) {}
-void TFrame_HlpDsk::MirrorPathLedsToMaintenancePage() {}
-void TFrame_HlpDsk::ShowIpPathDetails() {}
-void TFrame_HlpDsk::UpdateTreeImages(int) {}
-void TFrame_HlpDsk::MaintenanceEnded(int) {}
-
-// Inputs, outputs and IP device status.
-void TFrame_HlpDsk::ShowDeviceIo(std::span<const std::uint8_t>, int) {}
-void TFrame_HlpDsk::ShowIpDeviceStatus(std::span<const std::uint8_t>) {}
 
 // Debug trace dialog.
 void TFrame_HlpDsk::ButtonDebugClick() {}
-
-// Board line display.
-void TFrame_HlpDsk::ShowLinePanel(int, int) {}
 
 // System check panel.
 void TFrame_HlpDsk::ShowSystemCheckResult(std::span<const std::uint8_t>) {}
@@ -85,42 +60,7 @@ void TFrame_HlpDsk::ResetSystemCheckImages() {
 }
 
 // Service commands.
-void TFrame_HlpDsk::FlagLinesByFunction() {}
-void TFrame_HlpDsk::CollectNslTargets() {}
-void TFrame_HlpDsk::CloseConfirmDialog() {}
-QString TFrame_HlpDsk::FormatDeviceAddress(int) {
-    return {};
-}
-void TFrame_HlpDsk::ButtonDetails1WegClick() {}
-void TFrame_HlpDsk::ButtonDetails2WegClick() {}
-void TFrame_HlpDsk::ButtonDetailsSystemClick() {}
-void TFrame_HlpDsk::ButtonModemInfosClick() {}
-void TFrame_HlpDsk::ButtonIpParaCloseClick() {}
-void TFrame_HlpDsk::Button18Click() {}
-void TFrame_HlpDsk::ShowPathDetails(int) {}
-void TFrame_HlpDsk::SendTerminalShortcut(int) {}
-void TFrame_HlpDsk::ButtonHistErrorClick(QPushButton*) {}
-void TFrame_HlpDsk::ButtonPort1Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonBL1Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonBer0Click(QPushButton*) {}
-void TFrame_HlpDsk::ButBlockAufh0Click(QPushButton*) {}
-void TFrame_HlpDsk::ButtonSimClick() {}
-void TFrame_HlpDsk::ButtonVirt1Click() {}
-void TFrame_HlpDsk::ButtonVirt2Click() {}
-void TFrame_HlpDsk::ButtonWartClick() {}
-void TFrame_HlpDsk::ButtonWarteschlClick() {}
-void TFrame_HlpDsk::ButtonWarteSDelClick() {}
-void TFrame_HlpDsk::ButtonErstAuslDelClick() {}
-void TFrame_HlpDsk::ButtonSaboRueckClick() {}
-void TFrame_HlpDsk::ButtonIsdnStoerClick() {}
-void TFrame_HlpDsk::Button2WegStoerClick() {}
-void TFrame_HlpDsk::ButtonSigTestClick() {}
-void TFrame_HlpDsk::ButtonClockSetClick() {}
-void TFrame_HlpDsk::ButtonZAJUploadClick() {}
 void TFrame_HlpDsk::ButtonASKeyChangeClick() {}
-void TFrame_HlpDsk::TimerHlpDskTermTimer() {}
-void TFrame_HlpDsk::TimerLedFremdTimer() {}
-void TFrame_HlpDsk::TimerBeepTimer() {}
 
 // Commissioning panel.
 void TFrame_HlpDsk::ShowCommissioningResult(std::span<const std::uint8_t>) {}

@@ -11,6 +11,9 @@ void TFrameHlpDskWart::SetStartButton(bool) {}
 void TFrameHlpDskWart::RefreshStartButton(bool) {}
 void TFrameHlpDskWart::SetLineRowLed(int, const QLabel&) {}
 void TFrameHlpDskWart::SetSystemRowLed(int, const QLabel&) {}
+int TFrameHlpDskWart::SystemRowKind(int) const {
+    return 0;
+}
 void TFrameHlpDskWart::SetTestModeLed(bool) {}
 void TFrameHlpDskWart::SendTestRequest() {}
 void TFrameHlpDskWart::ShowTestState(bool, int) {}

@@ -27,6 +27,8 @@ public:
     void RefreshStartButton(bool lineGroupEnabled);
     void SetLineRowLed(int position, const QLabel& picture);
     void SetSystemRowLed(int row, const QLabel& picture);
+    // The kind of system row 0-19 (0: none).
+    int SystemRowKind(int row) const;
     void SetTestModeLed(bool on);
     void SendTestRequest();
     void ShowTestState(bool running, int state);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -71,4 +73,28 @@ public:
     virtual void ShowConfigurationView() = 0;
     // The frame is being destroyed: the main window forgets it.
     virtual void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) = 0;
+
+    // What the reply displays read: the trace log and its level ([Log] Aktiv), the device type as
+    // the program writes serial numbers, and the setting [System] HlpDskChk.
+    virtual void LogLine(const QString& text) = 0;
+    virtual int TraceLevel() const = 0;
+    virtual QString FormatSerialNumber(const QString& serial) const = 0;
+    virtual int HelpdeskCheckSetting() const = 0;
+
+    // Service commands. SessionCommand action 2 with flag RawByteHidden sends a raw byte that no
+    // trace shows (a password typed into the device's terminal).
+    static constexpr int RawByteHidden = 2;
+    // The service access request through the password dialog (kind 0 lines, 1 areas).
+    virtual void AskHelpdeskAccess(int number, int second, int kind) = 0;
+    // The password dialog of a password-protected function: the group as its mode, the code.
+    virtual void AskPasswordFunction(int group, int code) = 0;
+    virtual void SendDeviceControl(int value, bool flag, int kind, const QString& text) = 0;
+    virtual void SetTerminalRedirected(bool redirected) = 0;
+    virtual void PassTerminalByte(std::uint8_t byte, int index, int count) = 0;
+    // The device clock command from a date and a time text.
+    virtual void SendDeviceDateTime(const QString& date, const QString& time) = 0;
+    // The help command of the main window.
+    virtual void ShowHelp() = 0;
+    // The selected service-tree node's panel is drawn again (the main window's tree handler).
+    virtual void RefreshServiceNode() = 0;
 };

@@ -284,6 +284,7 @@ public:
     void SetHelpContext(int context) override { HelpContext = context; }
     void UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) override;
     void ServiceViewDestroyed(TFrame_HlpDsk* frame, HelpdeskView* view) override;
+    int HelpdeskCheckSetting() const override { return Settings.HlpDskChk; }
     QString IdleActionText() const override;
     QTreeWidget* NavigationTree() override { return TreeView; }
     QPushButton* CustomerSwitchButton() override { return ButtonChKndHlpDsk; }
@@ -292,6 +293,11 @@ public:
     void RestoreParkedConfiguration() override;
     void EnableMainCommands(bool enable) override;
     void ShowConfigurationView() override;
+    void AskPasswordFunction(int group, int code) override;
+    void SetTerminalRedirected(bool redirected) override { TerminalRedirected = redirected; }
+    void SendDeviceDateTime(const QString& date, const QString& time) override;
+    void ShowHelp() override { MenuHilfeHelpClick(); }
+    void RefreshServiceNode() override;
 
     // The online service view: started by the Service button (or, without sender, by the transfer
     // window and the service center), created or reset with its transfer window, switched against
@@ -389,9 +395,9 @@ public:
     void SessionCommand(int action, int subCode = 0, int flag = 0, const QStringList& texts = {}) override;
     // Device control command over the active session; kind 0 switches (BKMD_SCHALT_REQ), kind 2
     // sets the clock ("hh:mm:ss dd.mm.yyyy").
-    void SendDeviceControl(int value, bool flag, int kind, const QString& text);
+    void SendDeviceControl(int value, bool flag, int kind, const QString& text) override;
     // The service access request through the password dialog: kind 0 or 1.
-    void AskHelpdeskAccess(int first, int second, int kind);
+    void AskHelpdeskAccess(int first, int second, int kind) override;
     // Each byte of a received block of device text; `index` its place in the block of `count`.
     void PassTerminalByte(std::uint8_t byte, int index, int count) override;
     // The buffered device text into the terminal window or the service view's log.

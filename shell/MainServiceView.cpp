@@ -75,6 +75,20 @@ void TMainForm::RunPasswordCheck(TMainForm& form, const QString& mode, const QSt
     dialog.exec();
 }
 
+void TMainForm::AskPasswordFunction(int group, int code) {
+    if (ShowPasswordCheck) {
+        ShowPasswordCheck(*this, QString::number(group), {QString::number(code), {}, {}});
+    }
+}
+
+void TMainForm::RefreshServiceNode() {
+    TreeViewHlpdskChange(TreeViewHlpdsk->currentItem());
+}
+
+void TMainForm::SendDeviceDateTime(const QString& date, const QString& time) {
+    GlobalFkt->SendDeviceDateTime(date, time);
+}
+
 // The key entry of a key job: the BSI and AES keys are typed in; a cancel stops the job.
 void TMainForm::RunTransmissionKeyEntry(int kind) {
     if (kind == KeyKindBsiFile) {

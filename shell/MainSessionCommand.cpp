@@ -119,7 +119,7 @@ void OpenTerminal(TMainForm& form, const Request& request) {
 }
 
 // A closing byte (flag 1) blocks what the USB device still sends, except in a service session
-// started by a key.
+// started by a key; a hidden byte (flag RawByteHidden) is sent without showing it in the trace.
 void SendRawByte(TMainForm& form, const Request& request) {
     Cfg_Daten_Fkt* session = LinkedSession(form);
     if (!HasOwnerWindow(form) || !session) {
@@ -128,7 +128,9 @@ void SendRawByte(TMainForm& form, const Request& request) {
     if (TFormUSB* usb = session->UsbTransport(); usb && request.Flag == 1 && session->JobKind() != JobServiceByKey) {
         usb->SetReceiveBlocked(true);
     }
-    session->SendRawByte(static_cast<std::uint8_t>(request.SubCode));
+    session->SendRawByte(static_cast<std::uint8_t>(request.SubCode), request.Flag == ServiceViewHost::RawByteHidden
+                                                                          ? Cfg_Daten_Fkt::RawByteTrace::Hidden
+                                                                          : Cfg_Daten_Fkt::RawByteTrace::Shown);
 }
 
 void StartHistory(TMainForm& form, Cfg_Daten_Fkt& session, int kind, int subCode) {

@@ -1,5 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include "platform/dialogs/MessageButtons.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -11,49 +13,6 @@
 
 ScriptedDialogs* Dialogs::script_ = nullptr;
 
-namespace {
-
-struct ButtonSet {
-    MsgButtons buttons;
-    std::vector<std::pair<QMessageBox::StandardButton, MsgResult>> entries;
-};
-
-const ButtonSet ButtonSets[] = {
-    {MsgButtons::Plain, {{QMessageBox::Ok, MsgResult::Ok}}},
-    {MsgButtons::Ok, {{QMessageBox::Ok, MsgResult::Ok}}},
-    {MsgButtons::YesNo, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}}},
-    {MsgButtons::YesNoAbort,
-     {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}, {QMessageBox::Abort, MsgResult::Abort}}},
-    {MsgButtons::YesAbort, {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::Abort, MsgResult::Abort}}},
-    {MsgButtons::OkCancel, {{QMessageBox::Ok, MsgResult::Ok}, {QMessageBox::Cancel, MsgResult::Abort}}},
-};
-
-const ButtonSet& SetOf(MsgButtons buttons) {
-    for (const auto& set : ButtonSets) {
-        if (set.buttons == buttons) {
-            return set;
-        }
-    }
-    return ButtonSets[0];
-}
-
-QMessageBox::Icon QtIcon(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::Information:
-        return QMessageBox::Information;
-    case MsgIcon::Warning:
-        return QMessageBox::Warning;
-    case MsgIcon::Error:
-        return QMessageBox::Critical;
-    case MsgIcon::Question:
-        return QMessageBox::Question;
-    case MsgIcon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-} // namespace
 
 ScriptedDialogs::ScriptedDialogs() { Dialogs::script_ = this; }
 
@@ -62,7 +21,7 @@ ScriptedDialogs::~ScriptedDialogs() { Dialogs::script_ = nullptr; }
 QStringList ScriptedDialogs::MessageTexts() const {
     QStringList texts;
     for (const auto& dialog : shown_) {
-        if (dialog.kind == ShownDialog::Kind::Message) {
+        if (dialog.kind == ShownDialog::Kind::Message || dialog.kind == ShownDialog::Kind::Confirm) {
             texts << dialog.text;
         }
     }
@@ -76,6 +35,16 @@ MsgResult ScriptedDialogs::NextMessage(const ShownDialog& dialog) {
     }
     const MsgResult answer = messageAnswers_.front();
     messageAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<MsgResult> ScriptedDialogs::NextConfirm(const ShownDialog& dialog) {
+    shown_.push_back(dialog);
+    if (confirmAnswers_.empty()) {
+        return SetOf(dialog.buttons).entries.front().second;
+    }
+    const std::optional<MsgResult> answer = confirmAnswers_.front();
+    confirmAnswers_.pop_front();
     return answer;
 }
 

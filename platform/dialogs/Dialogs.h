@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -16,7 +17,7 @@ enum class MsgResult { Ok, Yes, No, Abort };
 
 // One message box or file dialog as it was asked for.
 struct ShownDialog {
-    enum class Kind { Message, OpenFile, SaveFile, Choice, Printer };
+    enum class Kind { Message, Confirm, OpenFile, SaveFile, Choice, Printer };
     Kind kind = Kind::Message;
     QString text;
     QString caption;
@@ -66,12 +67,14 @@ public:
 
 private:
     friend class ScriptedDialogs;
+    friend class ConfirmBox;
     static class ScriptedDialogs* script_;
 };
 
 // Test seam: while one exists, dialogs are not shown; they are recorded and
-// answered from its queues (messages: first button when the queue is empty;
-// file and printer dialogs: cancelled when the queue is empty).
+// answered from its queues (messages and confirmation boxes: first button when
+// the queue is empty; file and printer dialogs: cancelled when the queue is empty).
+// A confirmation box takes its answer from the event loop, as a shown one does.
 class ScriptedDialogs {
 public:
     ScriptedDialogs();
@@ -83,13 +86,20 @@ public:
     void AnswerFile(const QString& path) { fileAnswers_.push_back(path); }
     // The index of a choice; -1 cancels it.
     void AnswerChoice(int index) { choiceAnswers_.push_back(index); }
+    // The next confirmation box (ConfirmBox) answers this, or stays open until it is closed.
+    void AnswerConfirm(MsgResult result) { confirmAnswers_.emplace_back(result); }
+    void LeaveConfirmOpen() { confirmAnswers_.emplace_back(std::nullopt); }
 
     const std::vector<ShownDialog>& Shown() const { return shown_; }
+    // The texts of the message and confirmation boxes.
     QStringList MessageTexts() const;
     void Clear() { shown_.clear(); }
 
 private:
     friend class Dialogs;
+    friend class ConfirmBox;
+    // No answer: the box stays open.
+    std::optional<MsgResult> NextConfirm(const ShownDialog& dialog);
     MsgResult NextMessage(const ShownDialog& dialog);
     QString NextFile(const ShownDialog& dialog);
     int NextChoice(const ShownDialog& dialog, int preselected);
@@ -98,4 +108,5 @@ private:
     std::deque<MsgResult> messageAnswers_;
     std::deque<QString> fileAnswers_;
     std::deque<int> choiceAnswers_;
+    std::deque<std::optional<MsgResult>> confirmAnswers_;
 };

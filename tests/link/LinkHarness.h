@@ -40,22 +40,22 @@ class RecordingView : public HelpdeskView {
 public:
     QStringList Calls;
 
-    void ShowSystemInfo(std::span<const std::uint8_t>, int configType, const QString& versionText,
+    void ShowSystemInfo(const ServiceReplies::SystemInfoRecord&, int configType, const QString& versionText,
                         const QString& versionNumber, int subType) override {
         Calls << QString("ShowSystemInfo:%1,%2,%3,%4").arg(configType).arg(versionText, versionNumber).arg(subType);
     }
-    void ShowText(std::span<const std::uint8_t> record) override {
-        Calls << QString("ShowText:%1,%2,%3").arg(record[1]).arg(record[2]).arg(record[3]);
+    void ShowText(const ServiceReplies::TextRecord& record) override {
+        Calls << QString("ShowText:%1,%2,%3").arg(record.Kind).arg(record.FirstIndex).arg(record.Count);
     }
-    void ShowSystemStatus(std::span<const std::uint8_t>) override { Calls << "ShowSystemStatus"; }
+    void ShowSystemStatus(const ServiceReplies::SystemStatusRecord&) override { Calls << "ShowSystemStatus"; }
     void ShowDeviceIo(std::span<const std::uint8_t>, int kind) override { Calls << QString("ShowDeviceIo:%1").arg(kind); }
     void SetRecordFormat(int format) override { Calls << QString("SetRecordFormat:%1").arg(format); }
-    void ShowDestinationConfig(std::span<const std::uint8_t>) override { Calls << "ShowDestinationConfig"; }
+    void ShowDestinationConfig(const ServiceReplies::DestinationRecord&) override { Calls << "ShowDestinationConfig"; }
     void ShowSystemCheckResult(std::span<const std::uint8_t>) override { Calls << "ShowSystemCheckResult"; }
     void ShowCommissioningResult(std::span<const std::uint8_t>) override { Calls << "ShowCommissioningResult"; }
     void ShowIpDeviceStatus(std::span<const std::uint8_t>) override { Calls << "ShowIpDeviceStatus"; }
-    void ShowDataAccessInfo(std::span<const std::uint8_t> reply) override {
-        Calls << QString("ShowDataAccessInfo:%1").arg(reply.size());
+    void ShowDataAccessInfo(const ServiceReplies::OptionTextRecord& options) override {
+        Calls << QString("ShowDataAccessInfo:%1").arg(options.Length.Received);
     }
     void EnableUploadControl(bool enable) override { Calls << QString("EnableUploadControl:%1").arg(enable); }
     int SelectedNodeIndex() const override { return NodeIndex; }

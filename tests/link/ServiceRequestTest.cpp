@@ -3,8 +3,11 @@
 #include "link/proto/Geraetebefehle.h"
 #include "tests/link/SessionLoopback.h"
 #include "tools/devsim/IdentificationRecord.h"
+#include "tools/devsim/ServiceScript.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -296,6 +299,31 @@ TEST_F(ServiceReplies, ProviderListIntoTheTable) {
         EXPECT_EQ(host_.Providers[2].Name, row.Answer[45] ? QByteArray("Telekom") : QByteArray());
         EXPECT_EQ(host_.Providers[2].Value, row.Answer[45] ? 0x6659u : 0u);
         EXPECT_EQ(host_.ProviderSelections[0], row.Answer[177]);
+    }
+}
+
+// A reply record shorter than its table is read with zeros for the rest; only trace level 2 notes it.
+TEST_F(ServiceReplies, AShortRecordIsNotedInTheTraceAtLevelTwoOnly) {
+    std::istringstream in("2Q 03 => 2q 00 01\n");
+    std::string error;
+    auto script = devsim::ServiceScript::Parse(in, error);
+    ASSERT_TRUE(script) << error;
+    const auto shared = std::make_shared<const devsim::ServiceScript>(std::move(*script));
+    const QString line = "HD_SYSTEM_INFO zu kurz: 2 von 96 Bytes, der Rest gilt als 0";
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        TearDown();
+        host_.View.Calls.clear();
+        host_.Trace().SetWriteDirect(true);
+        host_.Trace().SetLevel(level);
+        const auto before = TempDir::ReadFile(host_.Trace().LogPath()).size();
+        DeviceOptions options = DirectDevice();
+        options.Script = shared;
+        StartJob(options, 6, 5, 54);
+        ASSERT_TRUE(Wait([&] { return !host_.View.Calls.filter("ShowSystemInfo:").isEmpty(); }))
+            << Commands(device_->Received());
+        const QString trace = QString::fromLatin1(TempDir::ReadFile(host_.Trace().LogPath()).substr(before));
+        EXPECT_EQ(trace.contains(line), level == 2) << trace.toStdString();
     }
 }
 

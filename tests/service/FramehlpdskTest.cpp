@@ -4,6 +4,7 @@
 #include "link/ManualSessionClock.h"
 #include "service/LedImages.h"
 #include "service/SignalBar.h"
+#include "tests/service/ServiceViewFixture.h"
 #include "tests/support/PageHarness.h"
 
 #include <QCheckBox>
@@ -17,51 +18,10 @@
 
 namespace {
 
-// The colour of an LED picture, read at its centre.
-std::string ColourOf(const QLabel* image) {
-    const QColor c = image->pixmap().toImage().pixelColor(8, 8);
-    if (c.red() > 200 && c.green() > 200 && c.blue() < 80) {
-        return "yellow";
-    }
-    if (c.red() > 150 && c.green() < 80 && c.blue() < 80) {
-        return "red";
-    }
-    if (c.green() > 150 && c.red() < 80 && c.blue() < 80) {
-        return "green";
-    }
-    if (c.blue() > 200 && c.red() < 80 && c.green() < 80) {
-        return "blue";
-    }
-    if (std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 && std::abs(c.blue() - 128) < 20) {
-        return "grey";
-    }
-    return "other";
-}
-
-class ServiceView : public PageHarness {
+class ServiceView : public ServiceViewFixture {
 protected:
-    void TearDown() override {
-        form->ServiceViewWindow = nullptr;
-        PageHarness::TearDown();
-    }
-
-    TFrame_HlpDsk& Open() {
-        frame = new TFrame_HlpDsk(*form, form->centralWidget(), &clock);
-        form->HelpdeskFrame = frame;
-        form->ServiceViewWindow = frame;
-        frame->move(166, 56);
-        frame->show();
-        return *frame;
-    }
-    template <typename T = QWidget> T* Find(const char* name) const {
-        T* widget = frame->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
     bool Shown(const char* name) const { return Find(name)->isVisibleTo(frame); }
     bool Enabled(const char* name) const { return Find(name)->isEnabled(); }
-    // Not hidden itself, whatever its parents.
-    bool NotHidden(const char* name) const { return !Find(name)->isHidden(); }
 
     // A service tree of a root and one node, the node selected, as the main window shows it.
     void SelectNode(const QString& caption) {
@@ -80,9 +40,6 @@ protected:
     void WriteSettings(const std::string& gsm) {
         TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=0\r\n[GSM]\r\n" + gsm);
     }
-
-    ManualSessionClock clock;
-    TFrame_HlpDsk* frame = nullptr;
 };
 
 TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConnectButton) {

@@ -16,6 +16,7 @@
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/service/ServiceSessionFixture.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
@@ -37,9 +38,6 @@ namespace {
 
 using devsim::DeviceOptions;
 using linktest::DirectDevice;
-using linktest::LoopbackDevice;
-
-ManualSessionClock* sharedClock = nullptr;
 
 // The colour of a picture at its centre.
 QString ColourOf(const QWidget* widget) {
@@ -56,32 +54,11 @@ QString ColourOf(const QWidget* widget) {
     return "other";
 }
 
-class ServiceSession : public ShellFixture {
+class ServiceSession : public ServiceSessionFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        sharedClock = &clock;
-        TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
-            return new TFormDatTransfer(main, mode, sharedClock);
-        };
-        TMainForm::MakeHelpdeskView = [](TMainForm& main) -> HelpdeskView* {
-            auto* frame = new TFrame_HlpDsk(main, main.centralWidget(), sharedClock);
-            main.HelpdeskFrame = frame;
-            return frame;
-        };
-        form = std::make_unique<TMainForm>(Directory(), QString());
-        form->ServiceClock = &clock;
-        gui::ShowActive(form.get());
-        form->FormActivate();
+        ServiceSessionFixture::SetUp();
         texts = std::make_unique<LanguageTexts>(dir / "KorvelNG.txt");
-    }
-    void TearDown() override {
-        delete std::exchange(form->DatTransferWindow, nullptr);
-        form->DeleteTerminalForm();
-        form.reset();
-        loopback.Stop();
-        TMainForm::MakeTransferWindow = nullptr;
-        TMainForm::MakeHelpdeskView = nullptr;
     }
 
     // A new IP configuration of that name, not modified.
@@ -114,31 +91,13 @@ protected:
         device.Data = store;
         return device;
     }
-    void Advance(int milliseconds) {
-        clock.Advance(milliseconds, [] { QCoreApplication::processEvents(); });
-    }
-    TFormDatTransfer* Transfer() const { return dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow); }
-    TFrame_HlpDsk* Frame() const { return form->HelpdeskFrame; }
-    // The Service button, then OK in the transfer window on the TCP way to the device: the session
-    // reads the device's configuration and goes on as the service session.
+    // The session reads the device's configuration and goes on as the service session.
     void StartSession(DeviceOptions device) {
-        gui::Click(form->BitBtnHlpDsk);
-        ASSERT_NE(Frame(), nullptr);
+        Connect(std::move(device));
+        if (HasFatalFailure()) {
+            return;
+        }
         TFormDatTransfer* window = Transfer();
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(window->isVisible());
-        EXPECT_EQ(window->OpeningMode, 6);
-        EXPECT_TRUE(window->RadioButtonHlpDsk->isChecked());
-        const QString address = loopback.Start(std::move(device));
-        window->RadioButtonTCP->setChecked(true);
-        window->UpdateJobControls();
-        window->EditRufNr->setText(address.section(':', 0, 0));
-        window->EditIp5->setText(address.section(':', 1));
-        window->EditPassw->setText("1234");
-        gui::Click(window->ButtonDatTransOK);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->LinkAlive(); }));
-        Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return !window->isVisible() && Frame()->isVisible(); }, 20000));
         ASSERT_TRUE(WaitProcessingEvents([&] {
             return linktest::Commands(loopback.Device->Received()).find("2Q") != std::string::npos;
         }));
@@ -154,10 +113,7 @@ protected:
     bool CommandsEnabled() const { return Frame()->Get<QPushButton>("ButtonTerminal")->isEnabled(); }
     QString Msg(const char* section, const char* key) const { return LangText(*texts, section, key); }
 
-    ManualSessionClock clock;
-    std::unique_ptr<TMainForm> form;
     std::unique_ptr<LanguageTexts> texts;
-    LoopbackDevice loopback;
 };
 
 TEST_F(ServiceSession, LogsInShowsTheViewDisconnectsReopensAndRestoresTheConfiguration) {
@@ -374,12 +330,13 @@ TEST_F(ServiceSession, ServiceTreeNodesSwitchTheConsole) {
     auto* grey = new QTreeWidgetItem(root, {"(2) " + lines});
     green->setData(0, LedImages::TreeImageRole, 2);
     grey->setData(0, LedImages::TreeImageRole, 1);
+    const QWidget* command = frame.Get<QWidget>("GroupBoxPorts");
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
     tree->setCurrentItem(grey);
-    EXPECT_FALSE(frame.ButtonSim->isEnabled());
+    EXPECT_FALSE(command->isEnabled());
     tree->setCurrentItem(green);
-    EXPECT_TRUE(frame.ButtonSim->isEnabled());
+    EXPECT_TRUE(command->isEnabled());
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "link/proto/FrameCodes.h"
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceAnswers.h"
+#include "tools/devsim/ServiceScript.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -173,6 +175,7 @@ void SimulatedDevice::DrainFrames() {
             received_.push_back(frame);
             count = received_.size();
         }
+        LogRequest(frame);
         if (!options_.Mute && !options_.NakAll) {
             Answer(frame);
         }
@@ -200,9 +203,25 @@ void SimulatedDevice::FlushAcknowledgements() {
 }
 
 void SimulatedDevice::Answer(const ReceivedFrame& frame) {
+    if (options_.Script) {
+        if (const auto* replies = options_.Script->RepliesTo(frame.Group, frame.Command, frame.Payload)) {
+            for (const ScriptFrame& reply : *replies) {
+                Send(reply.Group, reply.Command, reply.Payload);
+            }
+            return;
+        }
+    }
     if (const struct Answer* answer = FindAnswer(frame.Group, frame.Command, options_.Direct)) {
         answer->Handler(*this, frame);
     }
+}
+
+void SimulatedDevice::LogRequest(const ReceivedFrame& frame) const {
+    if (options_.RequestLog.empty()) {
+        return;
+    }
+    std::ofstream log(options_.RequestLog, std::ios::app);
+    log << ServiceScript::FormatFrame(frame.Group, frame.Command, frame.Payload) << '\n';
 }
 
 std::vector<std::uint8_t> SimulatedDevice::Encode(std::uint8_t group, std::uint8_t command,

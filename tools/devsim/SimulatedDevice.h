@@ -105,6 +105,10 @@ struct DeviceOptions {
     // Direct: the areas the data functions serve and store (DirectStore.h); none: '2' 'D' gets no
     // answer.
     std::shared_ptr<struct DirectStore> Data;
+    // Answers read from a service script (ServiceScript.h), searched before the built-in ones.
+    std::shared_ptr<const class ServiceScript> Script;
+    // Not empty: every frame received is appended to this file as one line "2Q 05 01 01".
+    std::string RequestLog;
 };
 
 class SimulatedDevice {
@@ -152,6 +156,7 @@ private:
     void FlushAcknowledgements();
     void SendTextBursts();
     void Answer(const ReceivedFrame& frame);
+    void LogRequest(const ReceivedFrame& frame) const;
     void DrainFrames();
     std::vector<std::uint8_t> Encode(std::uint8_t group, std::uint8_t command, std::span<const std::uint8_t> payload);
     // Writes a coded frame with the faults that are due.

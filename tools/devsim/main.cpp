@@ -14,12 +14,15 @@
 //   devsim direct-serial [SERIAL]         to the configuration program: the far end of a new
 //                                          pseudo-terminal, whose port path is printed
 // A direct device serves the configuration image of the file DEVSIM_IMAGE (as the program writes
-// Konfig.bin) and names configuration type DEVSIM_TYPE in its identification.
+// Konfig.bin) and names configuration type DEVSIM_TYPE in its identification. Every device
+// answers from the service script DEVSIM_SCRIPT first (tools/devsim/ServiceScript.h) and appends
+// each frame it receives to DEVSIM_REQUEST_LOG ("2Q 05 01 01", a line each).
 
 #include "server/ServerSockets.h"
 #include "tools/devsim/DeviceLoad.h"
 #include "tools/devsim/DirectStore.h"
 #include "tools/devsim/IsdnLine.h"
+#include "tools/devsim/ServiceScript.h"
 #include "tools/devsim/SimulatedDevice.h"
 
 #include <cstdio>
@@ -54,6 +57,18 @@ devsim::DeviceOptions Device(int argc, char** argv, int serialArgument, bool dir
     if (const char* type = std::getenv("DEVSIM_TYPE"); direct && type) {
         options.Identity.TypeId = 0x0000B000u | (static_cast<std::uint32_t>(std::atoi(type)) & 0xFF);
         options.Identity.Structure = 6;
+    }
+    if (const char* script = std::getenv("DEVSIM_SCRIPT")) {
+        std::string error;
+        auto loaded = devsim::ServiceScript::Load(script, error);
+        if (!loaded) {
+            std::fprintf(stderr, "devsim: %s: %s\n", script, error.c_str());
+            std::exit(2);
+        }
+        options.Script = std::make_shared<const devsim::ServiceScript>(std::move(*loaded));
+    }
+    if (const char* log = std::getenv("DEVSIM_REQUEST_LOG")) {
+        options.RequestLog = log;
     }
     if (argc > serialArgument) {
         options.Identity.Serial = argv[serialArgument];
