@@ -437,7 +437,6 @@ public:
     SessionHost& Sessions() override { return *this; }
     bool CheckBeforeSend() override;
     bool StoreSendFile() override;
-    void SendDeviceDateTime(const QString& date, const QString& time) override;
     int TransferResult() const override { return LastResult; }
     void SetTransferResult(int result) override { LastResult = result; }
     void SaveCustomerFile(bool skipChecks) override;

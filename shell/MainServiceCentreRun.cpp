@@ -13,10 +13,6 @@ bool TMainForm::CheckBeforeSend() { return CheckBeforeServiceCentreSend(*this); 
 
 bool TMainForm::StoreSendFile() { return GlobalFkt->StoreConfigurationFile(0, QString()); }
 
-void TMainForm::SendDeviceDateTime(const QString& date, const QString& time) {
-    GlobalFkt->SendDeviceDateTime(date, time);
-}
-
 void TMainForm::SaveCustomerFile(bool skipChecks) {
     if (skipChecks) {
         SkipSaveChecksOnce = true;
