@@ -425,6 +425,17 @@ Cfg_Daten_Fkt::CfgDataTickResult Cfg_Daten_Fkt::CfgDataTick() {
     return CfgDataTickResult::GiveUp;
 }
 
+bool Cfg_Daten_Fkt::ResendLastFrame() {
+    if (repetitions_ <= 0 || !linkAlive_) {
+        return false;
+    }
+    LogLine("Timer: Gerät antwortet nicht Cnt:" + QString::number(repetitions_));
+    --repetitions_;
+    WritePort(std::span(reinterpret_cast<const std::uint8_t*>(lastFrame_.constData()),
+                        static_cast<std::size_t>(lastFrame_.size())));
+    return true;
+}
+
 bool Cfg_Daten_Fkt::TimersExempt() const {
     return ((jobKind_ == 8 || jobKind_ == 3) && linkAlive_) || (jobKind_ == 6 && serviceMarker_ == 1);
 }

@@ -109,6 +109,9 @@ public:
     CfgDataTickResult CfgDataTick();
     // The owner's CfgData and Ctrl handling is skipped now.
     bool TimersExempt() const;
+    // The owner's resend of the last frame on any way: while resends are left and the link is
+    // alive, one is used and the frame written again; false otherwise.
+    bool ResendLastFrame();
 
     // Bytes from the transport; while a wait of the connect sequence runs they are held and passed
     // on in order afterwards. Device text goes to the owner.

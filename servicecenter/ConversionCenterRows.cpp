@@ -242,6 +242,7 @@ void TFormConversion_Center::OpenRowConfiguration() {
         SetText(image.SystemName, stem.substr(0, SystemNameLimit));
     }
     host_.ShowOpenedConfiguration();
+    ShowPathMenuItems();
 }
 
 bool TFormConversion_Center::LocateRow(const std::array<int, 3>& fields, const std::array<QString, 3>& values) {

@@ -20,15 +20,6 @@ void TFormConversion_Center::Datei1Click(QObject* sender) {
     ShowCursorRow();
 }
 
-void TFormConversion_Center::ShowUpdateMenu(const QPoint& position) {
-    const QModelIndex cell = DBGrid1->indexAt(position);
-    if (!cell.isValid() || cell.column() != ColUpdate) {
-        return;
-    }
-    DBGrid1->setCurrentIndex(cell);
-    PopupMenuUpdate->popup(DBGrid1->viewport()->mapToGlobal(position));
-}
-
 void TFormConversion_Center::ButtonUpdateClick() {
     if (RefuseDuplicatePaths()) {
         return;

@@ -4,6 +4,8 @@
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
 #include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "link/QtSessionClock.h"
 #include "platform/dialogs/Dialogs.h"
 #include "servicecenter/ServiceCentreHost.h"
 #include "servicecenter/SiteTableModel.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
@@ -86,7 +89,7 @@ const NavigatorEntry NavigatorEntries[] = {
 
 } // namespace
 
-TFormConversion_Center* TFormConversion_Center::Open(ServiceCentreHost& host) {
+TFormConversion_Center* TFormConversion_Center::Open(ServiceCentreHost& host, ManualSessionClock* clock) {
     if (host.TraceLevel() == 8 || host.TraceLevel() == 9) {
         host.LogLine("Load Conversion Tool");
     }
@@ -104,19 +107,27 @@ TFormConversion_Center* TFormConversion_Center::Open(ServiceCentreHost& host) {
                          QString(), MsgButtons::Ok, MsgIcon::Error);
         return nullptr;
     }
-    return new TFormConversion_Center(host, std::move(table));
+    return new TFormConversion_Center(host, std::move(table), clock);
 }
 
-TFormConversion_Center::TFormConversion_Center(ServiceCentreHost& host, std::unique_ptr<SiteTable> table)
+TFormConversion_Center::TFormConversion_Center(ServiceCentreHost& host, std::unique_ptr<SiteTable> table,
+                                               ManualSessionClock* clock)
     : QWidget(host.HostWindow(), Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Table(std::move(table)), TableConVer(*Table), TableSet(*Table), host_(host) {
     setObjectName("FormConversion_Center");
+    if (clock) {
+        clock_ = clock;
+    } else {
+        ownClock_ = std::make_unique<QtSessionClock>(this);
+        clock_ = ownClock_.get();
+    }
     host_.ClearBackAndModified();
     host_.SetChangeTracking(false);
     AutoStart = QString::fromStdString(IniFile(host_.SettingsFile().toStdString()).ReadString("Urdo", "AutoStart", "1"));
     QDir().mkpath(host_.ProgramFolder() + UpdateFolder);
     BuildLayout();
+    BuildTimers(clock);
     FillUpdateMenu();
     ReadTexts();
     host_.DataPanel()->setVisible(false);
@@ -128,11 +139,13 @@ TFormConversion_Center::TFormConversion_Center(ServiceCentreHost& host, std::uni
     TableConVer.SetIndex(ColStandort);
     TableSet.SetIndex(ColStandort);
     SetGridColumns();
+    InstallGridEditing();
     SetTabOrder();
     SetMainToolbarMode(true);
     host_.SetChangeTracking(true);
     TableConVer.First();
     ShowCursorRow();
+    AdjustGridFiller(false);
 }
 
 TFormConversion_Center::~TFormConversion_Center() {
@@ -145,7 +158,12 @@ TFormConversion_Center::~TFormConversion_Center() {
     Table->OnWriteError = nullptr;
     host_.SetHelpContext(host_.ServiceViewExists() ? 11 : 1);
     SetMainToolbarMode(false);
+    *alive_ = false;
+    StopTimer();
+    TimerAufbau->Disable();
+    TimerDisconnet->Disable();
     delete std::exchange(Session, nullptr);
+    retired_.clear();
     host_.DeleteDataCheckDialog();
     // The grid and its model read the table, which goes before the window's children.
     delete std::exchange(DBGrid1, nullptr);
@@ -208,8 +226,18 @@ void TFormConversion_Center::BuildLayout() {
     DBGrid1->verticalHeader()->setDefaultSectionSize(18);
     DBGrid1->verticalHeader()->setFixedWidth(14);
     DBGrid1->horizontalHeader()->setSectionsMovable(false);
+    DBGrid1->installEventFilter(this);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { OnGridRowChanged(current.row()); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFormConversion_Center::DBGrid1TitleClick);
+    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& cell) { SelectColumn(cell.column()); });
+    Panel1 = Make<QFrame>(this, "Panel1");
+    Panel1->setAutoFillBackground(true);
+    Panel1->setBackgroundRole(QPalette::Base);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    ScrollBar = Make<QScrollBar>(this, "ScrollBar");
+    ScrollBar->setVisible(false);
 
     EditSurch = Make<QLineEdit>(this, "EditSurch");
     EditSurch->setGeometry(6, 246, 65, 22);
@@ -220,6 +248,7 @@ void TFormConversion_Center::BuildLayout() {
     BuildNavigator();
     ChBoxReadModus = Make<QCheckBox>(this, "ChBoxReadModus");
     ChBoxReadModus->setGeometry(DBNavigator->geometry().right() + 6, 242, 120, 22);
+    connect(ChBoxReadModus, &QCheckBox::clicked, this, &TFormConversion_Center::ChBoxReadModusClick);
     const std::pair<QPushButton* TFormConversion_Center::*, const char*> rowButtons[] = {
         {&TFormConversion_Center::ButtonDatenScan, "ButtonDatenScan"},
         {&TFormConversion_Center::ButtonUpdate, "ButtonUpdate"},
@@ -253,11 +282,18 @@ void TFormConversion_Center::BuildLayout() {
     ButtonTrennen = Make<QPushButton>(this, "ButtonTrennen");
     ButtonTrennen->setGeometry(446, 320, 90, 27);
     ButtonTrennen->setEnabled(false);
+    connect(ButtonAnwahl, &QPushButton::clicked, this, &TFormConversion_Center::ButtonAnwahlClick);
+    connect(ButtonTrennen, &QPushButton::clicked, this, &TFormConversion_Center::ButtonTrennenClick);
     LabelVerbInfos = Make<QLabel>(this, "LabelVerbInfos");
     LabelVerbInfos->setGeometry(546, 278, 240, 16);
     RichEditVerbInfos = Make<QTextEdit>(this, "RichEditVerbInfos");
     RichEditVerbInfos->setGeometry(546, 294, 240, 72);
     RichEditVerbInfos->setReadOnly(true);
+    connect(RichEditVerbInfos, &QTextEdit::textChanged, this, [this] {
+        if (!Closing && !Background) {
+            RichEditVerbInfos->setFocus();
+        }
+    });
     ButtonDelInfo = Make<QPushButton>(this, "ButtonDelInfo");
     ButtonDelInfo->setGeometry(792, 294, 70, 25);
     ButtonHintergrund = Make<QPushButton>(this, "ButtonHintergrund");
@@ -270,7 +306,9 @@ void TFormConversion_Center::BuildLayout() {
 
     PopupMenuWeg = Make<QMenu>(this, "PopupMenuWeg");
     for (const char* path : {"GSM", "ISDN", "IP", "PSTN"}) {
-        PopupMenuWeg->addAction(path)->setObjectName(QString(path) + "1");
+        QAction* entry = PopupMenuWeg->addAction(path);
+        entry->setObjectName(QString(path) + "1");
+        connect(entry, &QAction::triggered, this, [this, path] { PathMenuClick(path); });
     }
     PopupMenuUpdate = Make<QMenu>(this, "PopupMenuUpdate");
     PopupMenuUpdate->addAction("   ")->setObjectName("None");
@@ -283,8 +321,7 @@ void TFormConversion_Center::BuildLayout() {
         connect(entry, &QAction::triggered, this, [this, entry] { Datei1Click(entry); });
     }
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TFormConversion_Center::ShowUpdateMenu);
-    BuildTimers();
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, &TFormConversion_Center::ShowGridPopup);
 }
 
 void TFormConversion_Center::BuildNavigator() {
@@ -320,20 +357,45 @@ void TFormConversion_Center::BuildActionGroup() {
     RadioButtonEmpf->setChecked(true);
 }
 
-void TFormConversion_Center::BuildTimers() {
-    const std::pair<QTimer* TFormConversion_Center::*, std::pair<const char*, int>> timers[] = {
-        {&TFormConversion_Center::TimerCfgData, {"TimerCfgData", 8000}},
-        {&TFormConversion_Center::TimerKeepAlive, {"TimerKeepAlive", 8000}},
-        {&TFormConversion_Center::TimerCtrl, {"TimerCtrl", 60000}},
-        {&TFormConversion_Center::TimerUserRequest, {"TimerUserRequest", 6000}},
-        {&TFormConversion_Center::TimerDisconnet, {"TimerDisconnet", 100}},
-        {&TFormConversion_Center::TimerStoppImport, {"TimerStoppImport", 200}},
-        {&TFormConversion_Center::TimerAufbau, {"TimerAufbau", 20000}},
+void TFormConversion_Center::BuildTimers(ManualSessionClock* clock) {
+    using Handler = void (TFormConversion_Center::*)();
+    struct TimerEntry {
+        SessionTimer* TFormConversion_Center::*field;
+        const char* name;
+        int interval;
+        Handler handler;
     };
-    for (const auto& [field, entry] : timers) {
-        this->*field = Make<QTimer>(this, entry.first);
-        (this->*field)->setInterval(entry.second);
+    const TimerEntry timers[] = {
+        {&TFormConversion_Center::TimerCfgData, "TimerCfgData", 8000, &TFormConversion_Center::TimerCfgDataTimer},
+        {&TFormConversion_Center::TimerKeepAlive, "TimerKeepAlive", 8000, &TFormConversion_Center::TimerKeepAliveTimer},
+        {&TFormConversion_Center::TimerCtrl, "TimerCtrl", 60000, nullptr},
+        {&TFormConversion_Center::TimerUserRequest, "TimerUserRequest", 6000,
+         &TFormConversion_Center::TimerUserRequestTimer},
+        {&TFormConversion_Center::TimerDisconnet, "TimerDisconnet", 100, &TFormConversion_Center::TimerDisconnetTimer},
+        {&TFormConversion_Center::TimerStoppImport, "TimerStoppImport", 200, nullptr},
+        {&TFormConversion_Center::TimerAufbau, "TimerAufbau", 20000, &TFormConversion_Center::TimerAufbauTimer},
+    };
+    for (const TimerEntry& entry : timers) {
+        if (clock) {
+            ManualSessionClock::Timer& timer = clock->AddTimer(entry.interval);
+            if (entry.handler) {
+                timer.OnTimeout = [this, handler = entry.handler] { (this->*handler)(); };
+            }
+            this->*entry.field = &timer;
+        } else {
+            this->*entry.field = AddTimer(entry.name, entry.interval, entry.handler);
+        }
     }
+}
+
+SessionTimer* TFormConversion_Center::AddTimer(const char* name, int interval, void (TFormConversion_Center::*handler)()) {
+    auto* timer = Make<QTimer>(this, name);
+    timer->setInterval(interval);
+    if (handler) {
+        connect(timer, &QTimer::timeout, this, handler);
+    }
+    ownTimers_.push_back(std::make_unique<QtSessionTimer>(*timer));
+    return ownTimers_.back().get();
 }
 
 void TFormConversion_Center::FillUpdateMenu() {
@@ -381,13 +443,13 @@ Cfg_Daten_Fkt* TFormConversion_Center::ActiveSession() const { return RemoteWay 
 
 void TFormConversion_Center::SetKeepAliveTimer(bool enable) {
     if (!enable) {
-        TimerKeepAlive->stop();
+        TimerKeepAlive->Disable();
         return;
     }
-    TimerKeepAlive->setInterval(KeepAliveInterval);
-    if (!TimerKeepAlive->isActive()) {
-        TimerKeepAlive->start();
+    if (TimerKeepAlive->Interval() != KeepAliveInterval) {
+        TimerKeepAlive->SetInterval(KeepAliveInterval);
     }
+    TimerKeepAlive->Enable();
 }
 
 void TFormConversion_Center::AppendConnectionInfo(const QString& text) { RichEditVerbInfos->append(text); }
@@ -443,6 +505,9 @@ bool TFormConversion_Center::Confirm(const QString& text) {
 }
 
 void TFormConversion_Center::NavigatorClick(int button) {
+    if (button <= NavLast) {
+        PostRow();
+    }
     switch (button) {
     case NavFirst:
         TableConVer.First();
@@ -459,6 +524,7 @@ void TFormConversion_Center::NavigatorClick(int button) {
     case NavInsert:
         SavedPaths = {};
         TableConVer.Insert();
+        AdjustGridFiller(true);
         break;
     case NavDelete:
         if (TableConVer.Count() > 0 && Confirm(Text("MsgDelete"))) {
@@ -466,7 +532,7 @@ void TFormConversion_Center::NavigatorClick(int button) {
         }
         break;
     case NavPost:
-        TableConVer.Post();
+        PostRow();
         break;
     case NavCancel:
         TableConVer.Cancel();
@@ -475,14 +541,28 @@ void TFormConversion_Center::NavigatorClick(int button) {
         break;
     }
     RefreshGrid();
+    if (button <= NavLast || button == NavDelete) {
+        DataSource1DataChange();
+    }
 }
 
 void TFormConversion_Center::RefreshGrid() {
     const int column = DBGrid1->currentIndex().column();
+    const std::vector<std::size_t> selected = selectedRecords_;
     syncingGrid_ = true;
     model_->Refresh();
+    // The selected rows stay selected, wherever the new order puts them.
+    for (const std::size_t record : selected) {
+        const int row = TableConVer.PositionOfRecord(record);
+        if (row >= 0) {
+            DBGrid1->selectionModel()->select(model_->index(row, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
     syncingGrid_ = false;
+    NoteSelectedRecords();
     ShowCursorCell(column);
+    AdjustGridFiller(false);
 }
 
 void TFormConversion_Center::ShowCursorRow() { ShowCursorCell(DBGrid1->currentIndex().column()); }
@@ -494,7 +574,12 @@ void TFormConversion_Center::ShowCursorCell(int column) {
     }
     const int row = TableConVer.Position();
     if (row >= 0) {
-        DBGrid1->setCurrentIndex(model_->index(row, std::max(column, 0)));
+        const QModelIndex cell = model_->index(row, std::max(column, 0));
+        if (ReadMode()) {
+            DBGrid1->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+        } else {
+            DBGrid1->setCurrentIndex(cell);
+        }
     }
     emit model_->headerDataChanged(Qt::Vertical, 0, std::max(model_->rowCount() - 1, 0));
     DBGrid1->viewport()->update();
@@ -505,6 +590,8 @@ void TFormConversion_Center::OnGridRowChanged(int row) {
     if (syncingGrid_ || row < 0 || row == TableConVer.Position()) {
         return;
     }
+    PostRow();
     TableConVer.MoveTo(row);
     RefreshGrid();
+    DataSource1DataChange();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/SessionMessages.h"
 #include "servicecenter/table/SiteCursor.h"
 #include "servicecenter/table/SiteTable.h"
 #include "shell/ServiceCentreWindow.h"
@@ -8,8 +9,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class ManualSessionClock;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -21,9 +25,14 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QTextEdit;
+class QFrame;
+class QKeyEvent;
+class QScrollBar;
 class QTimer;
 class QToolButton;
 class ServiceCentreHost;
+class SessionClock;
+class SessionTimer;
 class SiteTableModel;
 
 // The service center: a stay-on-top window over the site table ConvCfg.dbf, in which every row
@@ -35,8 +44,9 @@ public:
     static constexpr int UpdateFileLimit = 10;
 
     // Opens the site table (creating "dbf" and the table when missing) and builds the window; null,
-    // after a message naming the file, when the table is not a site table.
-    static TFormConversion_Center* Open(ServiceCentreHost& host);
+    // after a message naming the file, when the table is not a site table. With a clock its timers
+    // and waits run on that clock (tests).
+    static TFormConversion_Center* Open(ServiceCentreHost& host, ManualSessionClock* clock = nullptr);
     ~TFormConversion_Center() override;
 
     // What the main window's session dispatcher uses.
@@ -134,24 +144,115 @@ public:
     QPushButton* ButtonBeenden = nullptr;
     QMenu* PopupMenuWeg = nullptr;
     QMenu* PopupMenuUpdate = nullptr;
-    QTimer* TimerCfgData = nullptr;
-    QTimer* TimerKeepAlive = nullptr;
-    QTimer* TimerCtrl = nullptr;
-    QTimer* TimerUserRequest = nullptr;
-    QTimer* TimerDisconnet = nullptr;
-    QTimer* TimerStoppImport = nullptr;
-    QTimer* TimerAufbau = nullptr;
+    SessionTimer* TimerCfgData = nullptr;
+    SessionTimer* TimerKeepAlive = nullptr;
+    SessionTimer* TimerCtrl = nullptr;
+    SessionTimer* TimerUserRequest = nullptr;
+    SessionTimer* TimerDisconnet = nullptr;
+    SessionTimer* TimerStoppImport = nullptr;
+    SessionTimer* TimerAufbau = nullptr;
+
+    // The batch run: dialling a row, the session's messages and timers, hanging up.
+    void ButtonAnwahlClick();
+    void DialCurrentRow();
+    void SetState(int flag);
+    void StopTimer();
+    void ButtonTrennenClick();
+    void DisconnectActive();
+    void HandleSessionMessage(const SessionMessage& message);
+    void HandleDeviceText(const QByteArray& text);
+    void TimerCfgDataTimer();
+    void TimerKeepAliveTimer();
+    void TimerUserRequestTimer();
+    void TimerDisconnetTimer();
+    void TimerAufbauTimer();
+    // The actions over a connected link and the end of a job.
+    bool PrepareSend();
+    bool CheckSendNumbers();
+    bool RunDataCheck();
+    bool PrepareFirmware();
+    void StartActionOnLink();
+    void SendQualityQuery(bool second);
+    // A received configuration is followed by the signal quality query (firmware 5.14 or later and a
+    // type with a GSM module).
+    bool QualityQueryDue() const;
+    void CmAbbruch(int result);
+    // The grid: column rules, keys, the path popup, order, row storing and changing, the filler
+    // panel and the read batch.
+    void SelectColumn(int position);
+    void ShowPathMenuItems();
+    void PathMenuClick(const QString& path);
+    void DBGrid1TitleClick(int column);
+    void TableConVerBeforeEdit();
+    // False when the row was refused (its saved paths written back).
+    bool TableConVerBeforePost();
+    // Stores a row in editing through the before-store hook; false when the hook refused it.
+    bool PostRow();
+    void DataSource1DataChange();
+    void AdjustGridFiller(bool inserting);
+    void ChBoxReadModusClick();
+    void ReadNextSelectedRow(int index);
+    // The record numbers of the grid's selected rows, in the table's record order.
+    std::vector<std::size_t> SelectedRecords() const;
+
+    int ConnectingFlag = 0;
+    int DisconnectCountdown = 0;
+    bool BannerFlag = false;
+    int TransferWay = 0;
+    QString DialString;
+    QString FirmwareFile;
+    int JobCode = 0;
+    QString ServerHost;
+    QByteArray ScrambledPassword;
+    bool DuplicateRefused = false;
+    int CurrentColumn = 0;
+    std::string LastFileName;
+    int ReadRowCount = 0;
+    int ReadNextIndex = 0;
+    int NotReadCount = 0;
+    bool NotReadCounted = false;
+    QFrame* Panel1 = nullptr;
+    QScrollBar* ScrollBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TFormConversion_Center(ServiceCentreHost& host, std::unique_ptr<SiteTable> table);
+    TFormConversion_Center(ServiceCentreHost& host, std::unique_ptr<SiteTable> table, ManualSessionClock* clock);
     void ReadTexts();
     void BuildLayout();
     void BuildNavigator();
     void BuildActionGroup();
-    void BuildTimers();
+    void BuildTimers(ManualSessionClock* clock);
+    SessionTimer* AddTimer(const char* name, int interval, void (TFormConversion_Center::*handler)());
+    // The run's helpers.
+    void DeleteSession();
+    void ShowInfo(const QString& text);
+    void ShowBox(const QString& text);
+    bool AskYesNo(const QString& text);
+    // Runs the step after the wait, unless the window has gone meanwhile.
+    void After(int milliseconds, std::function<void()> step);
+    void CmConnect();
+    void GetData(const QByteArray& bytes);
+    void CmHangUp(int code);
+    void CallBackMessage(int remote);
+    void EndReadRow();
+    void LeaveServiceView();
+    void DeleteServiceView();
+    // The row has a second path: its QXTyp names none of the types of one path.
+    bool HasSecondPath() const;
+    void GridKeyDown(QKeyEvent* event, bool& handled);
+    bool GridKeyPress(QChar& key);
+    void ShowGridPopup(const QPoint& position);
+    void InstallGridEditing();
+    void NoteSelectedRecords();
+    void StoreCell(int position, int column, const QString& text);
+    // A row of the read batch that is not dialled: counted as not read, the batch goes on.
+    void SkipReadRow(const QString& reason);
+    bool RefuseRow(const QString& text);
+    void ContinueDial();
+    void EndReadBatch(int index, int selected);
     void FillUpdateMenu();
     void SetGridColumns();
     void SetTabOrder();
@@ -163,7 +264,6 @@ private:
     // A duplicate path of the current row outside read mode: MsgRecordError, the row's saved paths
     // written back; true when refused so.
     bool RefuseDuplicatePaths();
-    void ShowUpdateMenu(const QPoint& position);
     void Trace(const QString& text) const;
     bool TraceOn() const;
     // A question with OK and Cancel; true for OK.
@@ -179,4 +279,27 @@ private:
     SiteTableModel* model_ = nullptr;
     QMap<QString, QString> texts_;
     bool syncingGrid_ = false;
+    SessionClock* clock_ = nullptr;
+    std::unique_ptr<SessionClock> ownClock_;
+    std::vector<std::unique_ptr<SessionTimer>> ownTimers_;
+    // The owner a session reports to: only the window's current session gets through.
+    struct SessionLink : SessionOwner {
+        explicit SessionLink(TFormConversion_Center& window) : Window(window) {}
+        void HandleSessionMessage(const SessionMessage& message) override;
+        void HandleDeviceText(const QByteArray& text) override;
+        TFormConversion_Center& Window;
+        bool Current = true;
+    };
+    struct RetiredSession {
+        std::unique_ptr<SessionLink> Link;
+        std::unique_ptr<Cfg_Daten_Fkt> Session;
+    };
+    std::unique_ptr<SessionLink> sessionLink_;
+    // Sessions ended inside their own calls; deleted on the next turn of the event loop.
+    std::vector<RetiredSession> retired_;
+    // The grid's selected rows by record number, kept across new orders of the rows.
+    std::vector<std::size_t> selectedRecords_;
+    bool linkInUse_ = false;
+    QMenu* gridMenu_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

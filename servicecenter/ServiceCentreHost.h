@@ -8,6 +8,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class SessionHost;
 struct ConfigImage;
 struct OptionBlock;
 
@@ -76,4 +77,30 @@ public:
     virtual QWidget* TransferImage(int number) = 0; // ImageTrf1, ImageTrf2
     virtual QPushButton* ToolButton(const QString& name) = 0;
     virtual QAction* MenuItem(const QString& name) const = 0;
+
+    // The batch run. The session host of the window's sessions (messages, panels, dispatcher).
+    virtual SessionHost& Sessions() = 0;
+    // The plausibility check before a send (false: the check window shows the problems), the
+    // configuration file stored, the device clock sent through the active session.
+    virtual bool CheckBeforeSend() = 0;
+    virtual bool StoreSendFile() = 0;
+    virtual void SendDeviceDateTime(const QString& date, const QString& time) = 0;
+    // The transfer result: 1 when the session has received a configuration.
+    virtual int TransferResult() const = 0;
+    virtual void SetTransferResult(int result) = 0;
+    // The received configuration becomes the main window's (false when it cannot be opened).
+    virtual bool ShowReceivedConfiguration(int kind) = 0;
+    // The configuration saved as customer file; with skipChecks the page store and checks are left out.
+    virtual void SaveCustomerFile(bool skipChecks) = 0;
+    // The communication server started when it is not running.
+    virtual void StartServer() = 0;
+    // The service view: opened for a service session, shown in a session, ended, deleted (the
+    // configuration page shown again when the navigation tree is visible).
+    virtual void StartServiceSession() = 0;
+    virtual void ShowServiceViewOnLink() = 0;
+    virtual bool ServiceViewInSession() const = 0;
+    virtual void LeaveHelpdeskView(int code) = 0;
+    virtual void DeleteServiceView() = 0;
+    // A text of the main window's language file.
+    virtual QString MainText(const QString& section, const QString& key) const = 0;
 };

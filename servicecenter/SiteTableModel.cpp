@@ -21,7 +21,7 @@ int SiteTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SiteTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()) {
         return {};
     }
     return QString::fromStdString(Cp1252ToUtf8(cursor_.ValueAt(index.row(), index.column())));
@@ -36,4 +36,21 @@ QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, in
                                              : QString();
     }
     return titles_.value(section);
+}
+
+Qt::ItemFlags SiteTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && CellEditable && CellEditable(index.column())) {
+        flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool SiteTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !StoreCell) {
+        return false;
+    }
+    StoreCell(index.row(), index.column(), value.toString());
+    emit dataChanged(index, index);
+    return true;
 }

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
+
 // The grid's view of a site table cursor: its visible rows in its order, the sixteen fields as
 // columns, the row in editing with its unstored values.
 class SiteTableModel : public QAbstractTableModel {
@@ -21,6 +23,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Whether a column's cells can be edited now, and where an edited cell's text goes.
+    std::function<bool(int column)> CellEditable;
+    std::function<void(int row, int column, const QString& text)> StoreCell;
 
 private:
     SiteCursor& cursor_;

@@ -438,6 +438,18 @@ public:
     void ShowConfigurationTree() override;
     void MarkConfigurationModified() override;
     void LeaveServiceCentre() override { MenuServiceCenterdeaktivierenClick(); }
+    // The service center's batch run.
+    SessionHost& Sessions() override { return *this; }
+    bool CheckBeforeSend() override;
+    bool StoreSendFile() override;
+    int TransferResult() const override { return LastResult; }
+    void SetTransferResult(int result) override { LastResult = result; }
+    void SaveCustomerFile(bool skipChecks) override;
+    void StartServiceSession() override;
+    void ShowServiceViewOnLink() override;
+    bool ServiceViewInSession() const override;
+    void DeleteServiceView() override;
+    QString MainText(const QString& section, const QString& key) const override;
     bool ServiceViewExists() const override { return HelpdeskFrame != nullptr || ServiceViewWindow != nullptr; }
     void DeleteDataCheckDialog() override;
     QFrame* DataPanel() override { return PanelDaten; }
@@ -460,7 +472,7 @@ public:
     static inline void (*ShowPasswordCheck)(TMainForm&, const QString& mode, const QStringList& texts) =
         RunPasswordCheck;
     // The communication server: started when none runs, closed only when this program started it.
-    void StartServer();
+    void StartServer() override;
     void StopServer();
     // The server parameters menu: a server this program started is stopped first.
     void MenuExtraUrdoClick();
@@ -512,7 +524,7 @@ public:
     // serial number: kind 0 (plain read) marks it modified and saves it (not in service-centre mode
     // with AutoStore), 1 (service session) hides the lock panel, 2 (without announcements) marks it
     // modified. True at once when no configuration was received; false when it does not open.
-    bool ShowReceivedConfiguration(int kind);
+    bool ShowReceivedConfiguration(int kind) override;
     bool StoreReceivedConfiguration(const QString& path);
     // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
     // where the path pages are linked.

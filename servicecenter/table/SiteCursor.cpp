@@ -125,6 +125,20 @@ std::size_t SiteCursor::RecordAt(int position) const {
     return order_[static_cast<std::size_t>(position)];
 }
 
+std::optional<std::size_t> SiteCursor::RecordAtPosition(int position) const {
+    Ensure();
+    if (position < 0 || position >= Count() || (state_ == State::Insert && position == insertPosition_)) {
+        return std::nullopt;
+    }
+    return RecordAt(position);
+}
+
+int SiteCursor::PositionOfRecord(std::size_t record) const {
+    Ensure();
+    const int place = PlaceOf(record);
+    return place >= 0 && state_ == State::Insert && place >= insertPosition_ ? place + 1 : place;
+}
+
 void SiteCursor::MoveTo(int position) {
     if (state_ != State::Browse) {
         Post();

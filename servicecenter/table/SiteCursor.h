@@ -48,6 +48,10 @@ public:
     void Next() { MoveTo(Position() + 1); }
     void Prior() { MoveTo(Position() - 1); }
     bool GotoRecord(std::size_t record);
+    // The stored row at a place (none for the inserted row or a place out of range), and the place
+    // of a stored row (-1 when it is not visible).
+    std::optional<std::size_t> RecordAtPosition(int position) const;
+    int PositionOfRecord(std::size_t record) const;
     // The first row whose index field is at or after the key; the last row when none is. False on an
     // empty table.
     bool Seek(std::string_view key);

@@ -94,7 +94,13 @@ void AnswerKey(SimulatedDevice& device, const ReceivedFrame& frame) {
 }
 
 void AnswerProviders(SimulatedDevice& device, const ReceivedFrame&) {
-    device.Send('2', 't', device.Options().ProviderAnswer);
+    const DeviceOptions& options = device.Options();
+    const std::size_t later = static_cast<std::size_t>(std::max(device.Count('2', 'T') - 1, 0));
+    if (later == 0 || options.LaterProviderAnswers.empty()) {
+        device.Send('2', 't', options.ProviderAnswer);
+        return;
+    }
+    device.Send('2', 't', options.LaterProviderAnswers[std::min(later, options.LaterProviderAnswers.size()) - 1]);
 }
 
 constexpr Answer Answers[] = {

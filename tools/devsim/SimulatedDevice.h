@@ -95,6 +95,8 @@ struct DeviceOptions {
     std::uint8_t PasswordFunctionAnswer = 0; // '2' 'Q' type 2: 'b', 'c' or 'd' in answer (0: none)
     std::uint8_t KeyResult = 1;       // the '2' 's' answer to a key check; a key store gets '1' 'b'
     std::vector<std::uint8_t> ProviderAnswer = std::vector<std::uint8_t>(179, 0); // the '2' 't' payload
+    // Further '2' 't' payloads, one for each later request in turn (the last one then repeats).
+    std::vector<std::vector<std::uint8_t>> LaterProviderAnswers;
     // '2' 'Q' type 12 (a ZAJ measurement) gets BSTAT_ACK, then this '2' 'q' payload when not empty.
     std::vector<std::uint8_t> ZajMeasurementAnswer;
     // Modules, files and answers of the block and file transfers (TransferStore.h); none: the

@@ -1,0 +1,449 @@
+// The service center's batch run end to end: the real main window and service center window on the
+// offscreen platform, devices of the device simulator's direct mode on loopback TCP, the window's
+// timers and waits on the test clock.
+
+#include "link/Cfgdatenfkt.h"
+#include "link/ManualSessionClock.h"
+#include "tests/link/SessionLoopback.h"
+#include "tests/link/UrdoFake.h"
+#include "link/UrdoPort.h"
+#include "tests/servicecenter/ServiceCentreFixture.h"
+#include "tools/devsim/DirectStore.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <QElapsedTimer>
+
+namespace {
+
+using devsim::DeviceOptions;
+using linktest::LoopbackDevice;
+
+constexpr int ProviderReplySize = 179;
+
+// A device of the type: its identification and the configuration it holds, written by the codec.
+DeviceOptions Device(const std::filesystem::path& folder, int type, const std::string& serial,
+                     const std::string& systemName, const std::string& customer) {
+    DeviceOptions options = linktest::DirectDevice();
+    options.Identity.TypeId = 0x0000B000u | static_cast<std::uint32_t>(type);
+    options.Identity.Serial = serial;
+    const std::filesystem::path image = folder / (systemName + ".img");
+    WriteCustomerFile(image, {type, systemName, customer, ""});
+    const std::string bytes = TempDir::ReadFile(image);
+    auto store = std::make_shared<devsim::DirectStore>();
+    store->Areas[1].assign(bytes.begin(), bytes.end());
+    options.Data = store;
+    return options;
+}
+
+std::vector<std::uint8_t> ProviderAnswer(std::uint8_t quality, std::uint8_t next) {
+    std::vector<std::uint8_t> answer(ProviderReplySize, 0);
+    answer[177] = quality;
+    answer[178] = next;
+    return answer;
+}
+
+// How many frames of one command a simulated device has received.
+struct SimulatedDeviceCount {
+    LoopbackDevice& device;
+    std::uint8_t group;
+    std::uint8_t command;
+    int operator()() const { return device.Device->Count(group, command); }
+};
+
+class BatchServicingTest : public ServiceCentreFixture {
+protected:
+    void SetUp() override {
+        ServiceCentreFixture::SetUp();
+        Clock = &clock;
+        TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
+            return TFormConversion_Center::Open(main, Clock);
+        };
+        TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=9\r\nWriteDirect=1\r\n[Urdo]\r\nUrdoHost=127.0.0.1\r\nAutoStart=0\r\n");
+        std::filesystem::create_directories(dir / "Update");
+        TempDir::WriteFile(dir / "Update" / "nord.ini", "[Kunde]\r\nName=Nord nach Update\r\n");
+        StartForm();
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << TempDir::ReadFile(dir / "QX2Konf.log");
+        }
+        ServiceCentreFixture::TearDown();
+        for (LoopbackDevice& device : devices) {
+            device.Stop();
+        }
+        Clock = nullptr;
+    }
+
+    TFormConversion_Center* Open() {
+        TFormConversion_Center* centre = Activate();
+        if (centre) {
+            centre->DBEditPwd->setText("1234");
+            centre->DBEditUser->setText("Prüfer");
+        }
+        return centre;
+    }
+    // A row of the table, stored.
+    void AddRow(TFormConversion_Center* centre, const std::string& site, const std::string& number,
+                const std::string& way, const std::string& update = {}) {
+        SiteCursor& row = centre->TableConVer;
+        row.Append();
+        row.SetValue(ColStandort, site);
+        row.SetValue(ColRufnummer, number);
+        row.SetValue(ColWeg, way);
+        row.SetValue(ColUpdate, update);
+        ASSERT_TRUE(row.Post());
+        centre->ShowCursorRow();
+    }
+    // A device waiting on a loopback port; its address as a row holds it.
+    std::string Listen(DeviceOptions options) {
+        devices.emplace_back();
+        return devices.back().Start(std::move(options), 15000).toStdString();
+    }
+    void SelectRows(TFormConversion_Center* centre, std::initializer_list<int> rows) {
+        QTableView* grid = centre->DBGrid1;
+        grid->clearSelection();
+        for (const int row : rows) {
+            grid->selectionModel()->select(grid->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    // Runs the event loop until the condition holds; the test clock moves on only while a wait of
+    // the window or the session is pending, so the supervision timers never overtake a device.
+    bool RunUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!condition()) {
+            if (elapsed.elapsed() > milliseconds) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            if (clock.HasDeferred()) {
+                clock.Advance(100, [] { QCoreApplication::processEvents(); });
+            }
+        }
+        return true;
+    }
+    QStringList InfoLines(TFormConversion_Center* centre) const {
+        return centre->RichEditVerbInfos->toPlainText().split('\n', Qt::SkipEmptyParts);
+    }
+    int RowOf(TFormConversion_Center* centre, const std::string& number) const {
+        for (int i = 0; i < centre->TableConVer.Count(); ++i) {
+            if (centre->TableConVer.ValueAt(i, ColRufnummer) == number) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    static inline ManualSessionClock* Clock = nullptr;
+    ManualSessionClock clock;
+    std::list<LoopbackDevice> devices;
+};
+
+// Four selected rows, the second without a number: three devices are read, their rows updated with
+// the device's data and the signal quality, their update files applied and their customer files
+// saved; the batch ends with one line counting the row it could not read.
+TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithoutNumber) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions nord = Device(runtime.Path(), 1, "1111AAAA", "AnlageNord", "Kunde Nord");
+    nord.ProviderAnswer = ProviderAnswer(55, 0);
+    DeviceOptions ost = Device(runtime.Path(), 11, "2222BBBB", "AnlageOst", "Kunde Ost");
+    ost.ProviderAnswer = ProviderAnswer(62, 48);
+    ost.LaterProviderAnswers = {ProviderAnswer(48, 62)};
+    DeviceOptions sued = Device(runtime.Path(), 6, "3333CCCC", "AnlageSued", "Kunde Sued");
+    const std::string numbers[] = {Listen(nord), "", Listen(ost), Listen(sued), "127.0.0.1:1"};
+    AddRow(centre, "A Nord", numbers[0], "IP", "nord.ini");
+    AddRow(centre, "B Leer", numbers[1], "IP");
+    AddRow(centre, "C Ost", numbers[2], "IP");
+    AddRow(centre, "D Sued", numbers[3], "IP");
+    AddRow(centre, "E nicht gewaehlt", numbers[4], "IP");
+
+    gui::Click(centre->ChBoxReadModus);
+    ASSERT_TRUE(centre->ReadMode());
+    EXPECT_FALSE(centre->RadioButtonSenden->isEnabled());
+    SelectRows(centre, {0, 1, 2, 3});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError") << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    const struct {
+        std::string number;
+        const char* site; // the customer name of the received configuration
+        const char* stem;
+        int type;
+        const char* serial;
+        const char* quality;
+    } read[] = {
+        {numbers[0], "Kunde Nord", "AnlageNord", 1, "1111AAAA", "55%"},
+        {numbers[2], "Kunde Ost", "AnlageOst", 11, "2222BBBB", "62%/48%"},
+        {numbers[3], "Kunde Sued", "AnlageSued", 6, "3333CCCC", ""},
+    };
+    for (const auto& row : read) {
+        SCOPED_TRACE(row.stem);
+        const int place = RowOf(centre, row.number);
+        ASSERT_GE(place, 0);
+        EXPECT_EQ(Row(place, ColStandort), row.site);
+        EXPECT_EQ(Row(place, ColDateiname), row.stem);
+        EXPECT_EQ(Row(place, ColLWVers), "5.54");
+        EXPECT_EQ(Row(place, ColSerienNr), row.serial);
+        EXPECT_EQ(Row(place, ColGSMQuall), row.quality) << "a quality query only for types with a GSM module";
+        EXPECT_EQ(Row(place, ColQXTyp), form->TypeText(row.type).toStdString());
+        const std::filesystem::path saved =
+            dir / "Daten" / (std::string(row.stem) + "." + form->TypeText(row.type).toStdString());
+        EXPECT_TRUE(std::filesystem::exists(saved)) << saved;
+    }
+    EXPECT_EQ(Row(RowOf(centre, ""), ColDateiname), "");
+    EXPECT_EQ(Row(RowOf(centre, numbers[4]), ColDateiname), "") << "a row not selected is not dialled";
+    for (const LoopbackDevice& device : devices) {
+        EXPECT_GE(device.Device->Count('2', 'D'), 1) << "each selected device was read";
+    }
+    // The update file of the first row went into its customer file.
+    const std::filesystem::path nordFile = dir / "Daten" / ("AnlageNord." + form->TypeText(1).toStdString());
+    ASSERT_EQ(form->OpenConfigurationFile(QString::fromStdString(nordFile.string())), 0);
+    EXPECT_EQ(std::string(TextOf(form->WorkingOptionBlock.CustomerRecord.CustomerName)), "Nord nach Update");
+    EXPECT_TRUE(centre->RadioButtonSenden->isEnabled()) << "the read mode is off again";
+    EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+// A configuration that cannot be opened does not count its row as read, and nothing is saved.
+TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpened) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions broken = linktest::DirectDevice();
+    broken.Data = std::make_shared<devsim::DirectStore>();
+    broken.Data->Areas[1] = linktest::ImageOf(4000);
+    AddRow(centre, "Kaputt", Listen(broken), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0});
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(Row(0, ColDateiname), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Daten")) << "no customer file for a row that was not read";
+}
+
+// A device that stops answering: the last frame goes three more times, one a supervision period,
+// then the window gives up with MsgKeineAntwort.
+TEST_F(BatchServicingTest, SilentDeviceGetsThreeResendsThenNoAnswer) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions silent = Device(runtime.Path(), 1, "4444DDDD", "Still", "Still");
+    silent.SilentFromFrame = 4; // protocol, identification, login answered; the first read request not
+    AddRow(centre, "Still", Listen(silent), "IP");
+    gui::Click(centre->ButtonAnwahl);
+    SimulatedDeviceCount reads{devices.back(), '2', 'D'};
+    ASSERT_TRUE(RunUntil([&] { return reads() == 1; }));
+    ASSERT_EQ(centre->TimerCfgData->Interval(), Cfg_Daten_Fkt::SupervisionMs);
+    for (int resend = 1; resend <= 3; ++resend) {
+        clock.Advance(Cfg_Daten_Fkt::SupervisionMs);
+        ASSERT_TRUE(WaitProcessingEvents([&] { return reads() == 1 + resend; })) << resend;
+        EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
+    }
+    clock.Advance(Cfg_Daten_Fkt::SupervisionMs);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgKeineAntwort"});
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgKeineAntwort");
+    EXPECT_FALSE(centre->TimerCfgData->Enabled());
+    EXPECT_FALSE(centre->ButtonTrennen->isEnabled()) << "the window is idle";
+    EXPECT_EQ(reads(), 4);
+}
+
+// "Trennen" while a device is being worked: fifteen ticks of 100 ms, then the session is gone, the
+// read mode is off and MsgConnetionError is the last line.
+TEST_F(BatchServicingTest, TrennenEndsAfterFifteenTicks) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions mute = linktest::DirectDevice();
+    mute.Mute = true;
+    AddRow(centre, "Stumm", Listen(mute), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0});
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return centre->ButtonTrennen->isEnabled() && centre->Session; }));
+    gui::Click(centre->ButtonTrennen);
+    EXPECT_FALSE(centre->ButtonTrennen->isEnabled());
+    for (int tick = 1; tick < 15; ++tick) {
+        clock.Advance(100, [] { QCoreApplication::processEvents(); });
+        ASSERT_TRUE(centre->TimerDisconnet->Enabled()) << tick;
+        ASSERT_TRUE(centre->ReadMode()) << tick;
+    }
+    clock.Advance(100, [] { QCoreApplication::processEvents(); });
+    EXPECT_FALSE(centre->TimerDisconnet->Enabled());
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_FALSE(centre->ReadMode());
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgConnetionError");
+    EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+// A path 1 that cannot be reached: path 2 is dialled at once for a receive, after the question for
+// a firmware load.
+TEST_F(BatchServicingTest, DisconnectOnPathOneDialsPathTwo) {
+    std::filesystem::create_directories(dir / "Betriebssoftware");
+    TempDir::WriteFile(dir / "Betriebssoftware" / "lw.bin", "firmware");
+    const struct {
+        bool firmware;
+        QStringList questions;
+    } cases[] = {
+        {false, {}},
+        {true, {"FormConversionCenter.MsgConnectWay2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firmware ? "firmware" : "receive");
+        StartForm();
+        TFormConversion_Center* centre = Open();
+        ASSERT_NE(centre, nullptr);
+        const std::string second = Listen(linktest::DirectDevice());
+        AddRow(centre, "Zwei Wege", "127.0.0.1:" + std::to_string(linktest::FreePort()), "IP");
+        SiteCursor& row = centre->TableConVer;
+        row.SetValue(ColRufnummer2, second);
+        row.SetValue(ColWeg2, "IP");
+        if (c.firmware) {
+            row.SetValue(ColDateiname, "ZweiWege");
+            row.SetValue(ColLWVers, "5.54");
+            centre->RadioButtonUpdate->setChecked(true);
+            dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+            dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+        }
+        ASSERT_TRUE(row.Post());
+        dialogs.Clear();
+        gui::Click(centre->ButtonAnwahl);
+        ASSERT_TRUE(RunUntil([&] { return centre->Session && centre->Session->Address().toStdString() == second; }))
+            << InfoLines(centre).join(" | ").toStdString();
+        EXPECT_EQ(dialogs.MessageTexts(), c.questions);
+        ASSERT_TRUE(RunUntil([&] { return devices.back().Device->Count('1', 'A') >= 1; })) << "path 2 answers";
+    }
+}
+
+// Rows of the server's ways: the session gets way and dial string, and the server the dial line.
+TEST_F(BatchServicingTest, ServerWaysDialWithPrefixAndConnectionKind) {
+    linktest::UrdoFake fake;
+    ASSERT_TRUE(fake.Start({"--version", "3.26"}));
+    TFormUrdoPort::DefaultPorts = {fake.TerminalPort, fake.CommandPort, linktest::FreePort()};
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[Urdo]\r\nUrdoHost=127.0.0.1\r\nAutoStart=0\r\nAmt=0\r\n");
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    const struct {
+        const char* way;
+        int transfer;
+        const char* dial;
+    } rows[] = {
+        {"GSM", Cfg_Daten_Fkt::WayIsdnServer, "055C11"},
+        {"PSTN", Cfg_Daten_Fkt::WayModemServer, "055C4"},
+        {"ISDN", Cfg_Daten_Fkt::WayIsdnServer, "055C18"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.way);
+        centre->TableConVer.SetFiltered(false);
+        AddRow(centre, r.way, "55", r.way);
+        gui::Click(centre->ButtonAnwahl);
+        ASSERT_TRUE(RunUntil([&] { return centre->Session != nullptr; }));
+        EXPECT_EQ(centre->Session->Way(), r.transfer);
+        EXPECT_EQ(centre->Session->Address(), r.dial);
+        const QRegularExpression line(QString("^ATDT&R%1&tt[0-9]+$").arg(r.dial));
+        EXPECT_TRUE(RunUntil([&] { return fake.Lines("cmd").indexOf(line) >= 0; }))
+            << fake.Lines("cmd").join(" | ").toStdString();
+        gui::Click(centre->ButtonTrennen);
+        clock.Advance(1500, [] { QCoreApplication::processEvents(); });
+        ASSERT_EQ(centre->Session, nullptr);
+    }
+    TFormUrdoPort::DefaultPorts = {};
+}
+
+// Numbers that are not plain digits never reach the server's dial line: outside read mode the
+// dial stops with MsgIsdnNotationError, in read mode the row counts as not read.
+TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "A", "55\nATH", "ISDN");
+    AddRow(centre, "B", "55", "FAX");
+    AddRow(centre, "C", "1.2.3.4", "IP");
+    const char* const refusals[] = {"FormConversionCenter.MsgIsdnNotationError", "FormConversionCenter.MsgNoWay",
+                                    "Allg.MsgIpErrorDatF"};
+    for (int row = 0; row < 3; ++row) {
+        centre->TableConVer.MoveTo(row);
+        centre->ShowCursorRow();
+        dialogs.Clear();
+        gui::Click(centre->ButtonAnwahl);
+        clock.Advance(1000);
+        EXPECT_EQ(centre->Session, nullptr) << row;
+        EXPECT_EQ(dialogs.MessageTexts(), QStringList{refusals[row]}) << row;
+    }
+
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1, 2});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); }));
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).last(), "3 FormConversionCenter.MsgLoadError");
+}
+
+// Outside read mode a received configuration of a type without GSM module is saved as customer
+// file and the service session opens on the same link.
+TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollows) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions device = Device(runtime.Path(), 6, "5555EEEE", "AnlagePstn", "Kunde Pstn");
+    AddRow(centre, "Pstn", Listen(device), "IP");
+    centre->RadioButtonHelpdesk->setChecked(true);
+    gui::Click(centre->ButtonAnwahl);
+    EXPECT_TRUE(centre->RadioButtonEmpf->isChecked()) << "a row not received yet is received first";
+    const auto systemInfoRequests = [&] {
+        int count = 0;
+        for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
+            count += frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() && frame.Payload[0] == 3;
+        }
+        return count;
+    };
+    ASSERT_TRUE(RunUntil([&] { return systemInfoRequests() == 1; })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlagePstn." + form->TypeText(6).toStdString())));
+    EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
+    EXPECT_EQ(centre->JobCode, 6);
+    EXPECT_EQ(centre->TableConVer.Count(), 1);
+    EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");
+    gui::Click(centre->ButtonTrennen);
+    clock.Advance(1500, [] { QCoreApplication::processEvents(); });
+    EXPECT_EQ(form->StatusPanelText(3), "");
+}
+
+// A call-back message that does not belong to the service-centre connection leaves the window
+// without an active session: its data are dropped and no keep-alive goes out.
+TEST_F(BatchServicingTest, CallBackOnAnotherConnectionLeavesNoActiveSession) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions device = Device(runtime.Path(), 6, "6666FFFF", "AnlageRueck", "Kunde");
+    device.Mute = true;
+    AddRow(centre, "Rueck", Listen(device), "IP");
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return centre->Session && centre->Session->LinkAlive(); }));
+    centre->HandleSessionMessage({SessionMessages::WM_PORTCALLBACK, 0, {}});
+    EXPECT_EQ(centre->ActiveSession(), nullptr);
+    const int state = centre->Session->StateCode();
+    centre->HandleSessionMessage({SessionMessages::WM_PORTDATA, 3, QByteArray("abc")});
+    centre->TimerKeepAliveTimer();
+    EXPECT_EQ(centre->Session->StateCode(), state) << "no keep-alive was sent";
+}
+
+// Without the server's host no row is dialled, an IP row neither.
+TEST_F(BatchServicingTest, NoServerHostStopsEveryDial) {
+    TempDir::WriteFile(dir / "KorvelNG.ini", "[Urdo]\r\nAutoStart=0\r\n");
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "Ip", "127.0.0.1:4000", "IP");
+    gui::Click(centre->ButtonAnwahl);
+    clock.Advance(1000);
+    EXPECT_EQ(centre->Session, nullptr);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgKeinUrdo"});
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// The service center's grid on the offscreen platform: cell editing by column, key filters, the
+// path popup, order and search, the duplicate refusal, the filler panel and the read mode switch.
+#include "tests/servicecenter/ServiceCentreFixture.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class SiteGridTest : public ServiceCentreFixture {
+protected:
+    void SetUp() override {
+        ServiceCentreFixture::SetUp();
+        centre = Activate();
+        ASSERT_NE(centre, nullptr);
+        grid = gui::Find<QTableView>(centre, "DBGrid1");
+    }
+    void AddRow(std::initializer_list<std::pair<int, std::string>> values) {
+        centre->TableConVer.Append();
+        for (const auto& [field, value] : values) {
+            centre->TableConVer.SetValue(field, value);
+        }
+        ASSERT_TRUE(centre->TableConVer.Post());
+        centre->ShowCursorRow();
+    }
+    QModelIndex Cell(int row, int column) const { return grid->model()->index(row, column); }
+    void ClickCell(int row, int column) {
+        const QRect cell = grid->visualRect(Cell(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void RightClick(int row, int column) {
+        const QRect cell = grid->visualRect(Cell(row, column));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    QLineEdit* Editor() const {
+        return grid->viewport()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    QMenu* ShownMenu() const {
+        for (QMenu* menu : {centre->PopupMenuWeg, centre->PopupMenuUpdate}) {
+            if (menu->isVisible()) {
+                return menu;
+            }
+        }
+        return nullptr;
+    }
+    void CloseMenus() {
+        centre->PopupMenuWeg->close();
+        centre->PopupMenuUpdate->close();
+    }
+    QStringList ShownPaths() const {
+        QStringList shown;
+        for (QAction* entry : centre->PopupMenuWeg->actions()) {
+            if (entry->isVisible()) {
+                shown << entry->text();
+            }
+        }
+        return shown;
+    }
+
+    TFormConversion_Center* centre = nullptr;
+    QTableView* grid = nullptr;
+};
+
+TEST_F(SiteGridTest, ColumnsAreEditedByTheirRulesAndOfferTheirPopups) {
+    AddRow({{ColStandort, "Nord"}, {ColWeg, "ISDN"}, {ColQXTyp, "ISDNGSM"}});
+    const struct {
+        int column;
+        bool editable;
+        const char* menu; // the popup of a right click, or none
+    } columns[] = {
+        {ColStandort, true, nullptr},   {ColDateiname, false, nullptr}, {ColRufnummer, true, nullptr},
+        {ColWeg, false, "PopupMenuWeg"}, {ColRufnummer2, true, nullptr}, {ColWeg2, false, "PopupMenuWeg"},
+        {ColQXTyp, false, nullptr},     {ColIPDongel, false, nullptr},  {ColUpdate, false, "PopupMenuUpdate"},
+        {ColLWVers, false, nullptr},    {ColKorvVers, false, nullptr},  {ColGSMQuall, true, nullptr},
+        {ColSerienNr, false, nullptr},  {ColBearbeiter, false, nullptr}, {ColDate, false, nullptr},
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.column);
+        ClickCell(0, c.column);
+        EXPECT_EQ(centre->CurrentColumn, c.column);
+        EXPECT_EQ(grid->model()->flags(Cell(0, c.column)).testFlag(Qt::ItemIsEditable), c.editable);
+        EXPECT_EQ(grid->editTriggers() != QAbstractItemView::NoEditTriggers, c.editable);
+        RightClick(0, c.column);
+        QMenu* shown = ShownMenu();
+        EXPECT_EQ(shown ? shown->objectName().toStdString() : std::string(), c.menu ? c.menu : "");
+        CloseMenus();
+    }
+    // A row of a type with one path only: no second number, no popup for the second path.
+    AddRow({{ColStandort, "Ost"}, {ColWeg, "GSM"}, {ColQXTyp, form->TypeText(10).toStdString()}});
+    ASSERT_EQ(centre->TableConVer.Value(ColStandort), "Ost");
+    ClickCell(1, ColWeg2);
+    RightClick(1, ColWeg2);
+    EXPECT_EQ(ShownMenu(), nullptr);
+    ClickCell(1, ColRufnummer2);
+    EXPECT_FALSE(grid->model()->flags(Cell(1, ColRufnummer2)).testFlag(Qt::ItemIsEditable));
+    // While the table is filtered (a session on one row) nothing is edited and Down does nothing.
+    centre->TableConVer.SetFilter({});
+    centre->TableConVer.SetFiltered(true);
+    ClickCell(0, ColStandort);
+    EXPECT_FALSE(grid->model()->flags(Cell(0, ColStandort)).testFlag(Qt::ItemIsEditable));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(centre->TableConVer.Position(), 0);
+    centre->TableConVer.SetFiltered(false);
+    ClickCell(0, ColStandort);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(centre->TableConVer.Position(), 1) << "unfiltered, Down moves on";
+}
+
+TEST_F(SiteGridTest, KeysAreFilteredByColumnAndPath) {
+    AddRow({{ColStandort, "A"}, {ColWeg, "IP"}, {ColWeg2, "ISDN"}});
+    const struct {
+        int column;
+        char key;
+        bool passes;
+    } keys[] = {
+        {ColRufnummer, '1', true},  {ColRufnummer, '.', true},  {ColRufnummer, ':', true},
+        {ColRufnummer, 'a', false}, {ColRufnummer2, '5', true}, {ColRufnummer2, '.', false},
+        {ColRufnummer2, 'x', false}, {ColGSMQuall, '%', true},  {ColGSMQuall, '7', true},
+        {ColGSMQuall, 'a', false},  {ColStandort, 'a', true},   {ColStandort, '.', true},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(std::to_string(k.column) + " '" + k.key + "'");
+        ClickCell(0, k.column);
+        QTest::keyClick(grid, k.key);
+        QLineEdit* editor = Editor();
+        EXPECT_EQ(editor != nullptr && editor->text() == QString(QChar(k.key)), k.passes);
+        if (editor) {
+            // Keys typed into the open editor pass the same filter.
+            QTest::keyClick(editor, k.key);
+            EXPECT_EQ(editor->text().size(), k.passes ? 2 : 0);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        centre->TableConVer.Cancel();
+        centre->ShowCursorRow();
+    }
+    // A typed number is stored with the row.
+    ClickCell(0, ColRufnummer);
+    QTest::keyClick(grid, '1');
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClicks(Editor(), "0.0.0.1:80");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor gives its text back on the next turn
+    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "10.0.0.1:80");
+    EXPECT_EQ(centre->SavedPaths[0], "") << "the paths as they were before the edit";
+    ASSERT_TRUE(centre->PostRow());
+    EXPECT_EQ(Row(0, ColRufnummer), "10.0.0.1:80");
+}
+
+TEST_F(SiteGridTest, PathPopupOffersThePathsOfTheLoadedType) {
+    AddRow({{ColStandort, "A"}, {ColQXTyp, "X"}});
+    const QStringList paths[] = {
+        {"ISDN"}, {"GSM", "ISDN"}, {"ISDN", "IP"}, {"GSM", "IP"}, {"GSM", "PSTN"}, {"IP", "PSTN"},
+        {"PSTN"}, {"IP"},          {"ISDN"},       {"IP"},        {"GSM"},         {"GSM"},
+    };
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE(type);
+        form->WorkingImage.SystemTypeWords.ConfigType = type;
+        centre->ShowPathMenuItems();
+        EXPECT_EQ(ShownPaths(), paths[type]);
+    }
+    centre->TableConVer.Edit();
+    centre->TableConVer.SetValue(ColQXTyp, "");
+    centre->ShowPathMenuItems();
+    EXPECT_EQ(ShownPaths(), (QStringList{"GSM", "IP"})) << "a row not received yet";
+
+    // An entry writes its path into the column the popup was opened on.
+    ASSERT_TRUE(centre->PostRow());
+    ClickCell(0, ColWeg);
+    RightClick(0, ColWeg);
+    centre->PopupMenuWeg->findChild<QAction*>("IP1")->trigger();
+    EXPECT_EQ(centre->TableConVer.Value(ColWeg), "IP");
+    ClickCell(0, ColWeg2);
+    RightClick(0, ColWeg2);
+    centre->PopupMenuWeg->findChild<QAction*>("GSM1")->trigger();
+    EXPECT_EQ(centre->TableConVer.Value(ColWeg2), "GSM");
+    EXPECT_EQ(centre->TableConVer.Value(ColWeg), "IP");
+    CloseMenus();
+}
+
+TEST_F(SiteGridTest, TitleClickOrdersTheRowsAndOnlyTheSiteOrderSearches) {
+    AddRow({{ColStandort, "Berlin"}, {ColDateiname, "zz"}});
+    AddRow({{ColStandort, "Aachen"}, {ColDateiname, "yy"}});
+    AddRow({{ColStandort, "Celle"}, {ColDateiname, "aa"}});
+    QHeaderView* titles = grid->horizontalHeader();
+    emit titles->sectionClicked(ColDateiname);
+    EXPECT_EQ(centre->TableConVer.Index(), ColDateiname);
+    EXPECT_EQ(Row(0, ColStandort), "Celle");
+    EXPECT_FALSE(centre->EditSurch->isEnabled());
+    EXPECT_FALSE(centre->Image1->isEnabled());
+    emit titles->sectionClicked(ColStandort);
+    EXPECT_EQ(Row(0, ColStandort), "Aachen");
+    EXPECT_TRUE(centre->EditSurch->isEnabled());
+    EXPECT_TRUE(centre->Image1->isEnabled());
+    centre->EditSurch->setText("Bz");
+    gui::Click(centre->Image1);
+    EXPECT_EQ(centre->TableConVer.Value(ColStandort), "Celle") << "the nearest site at or after the text";
+}
+
+// A row stored with the path and number of another row gets its old values back.
+TEST_F(SiteGridTest, DuplicatePathIsRefusedWithTheOldValuesBack) {
+    AddRow({{ColStandort, "A"}, {ColWeg, "ISDN"}, {ColRufnummer, "0301"}});
+    AddRow({{ColStandort, "B"}, {ColWeg, "ISDN"}, {ColRufnummer, "0302"}});
+    const struct {
+        bool readMode;
+        const char* stored;
+        QStringList messages;
+    } cases[] = {
+        {false, "0302", {"FormConversionCenter.MsgRecordError"}},
+        {true, "0301", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readMode);
+        if (centre->ReadMode() != c.readMode) {
+            gui::Click(centre->ChBoxReadModus);
+        }
+        centre->TableConVer.MoveTo(1);
+        centre->ShowCursorRow();
+        centre->TableConVerBeforeEdit();
+        centre->TableConVer.SetValue(ColRufnummer, "0301");
+        dialogs.Clear();
+        EXPECT_EQ(centre->PostRow(), c.readMode);
+        EXPECT_EQ(dialogs.MessageTexts(), c.messages);
+        EXPECT_EQ(centre->DuplicateRefused, !c.readMode);
+        EXPECT_EQ(Row(1, ColRufnummer), c.stored);
+        EXPECT_EQ(Row(0, ColRufnummer), "0301");
+    }
+}
+
+TEST_F(SiteGridTest, FillerPanelCoversTheGridBelowTheLastRow) {
+    QFrame* filler = gui::Find<QFrame>(centre, "Panel1");
+    const struct {
+        int rows;
+        bool shown;
+        int top;
+        int height;
+    } cases[] = {{0, true, 46, 181}, {1, true, 46, 181}, {3, true, 82, 145}, {10, true, 208, 19}, {11, false, 0, 0}};
+    int count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        while (count < c.rows) {
+            AddRow({{ColStandort, "S" + std::to_string(count++)}});
+        }
+        centre->AdjustGridFiller(false);
+        EXPECT_EQ(filler->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(filler->y(), c.top);
+            EXPECT_EQ(filler->height(), c.height);
+            EXPECT_EQ(filler->width(), 929);
+        }
+    }
+    EXPECT_EQ(grid->size(), QSize(960, 237));
+    EXPECT_EQ(centre->ChBoxReadModus->x(), centre->DBNavigator->x() + centre->DBNavigator->width() + 5);
+    EXPECT_EQ(centre->ChBoxReadModus->y(), grid->y() + 238);
+    // The first row begins where the filler's arithmetic says.
+    EXPECT_EQ(grid->mapTo(centre, grid->viewport()->pos()).y() + grid->rowViewportPosition(0), 28);
+}
+
+TEST_F(SiteGridTest, ReadModeLocksTheOtherActionsAndSelectsWholeRows) {
+    AddRow({{ColStandort, "A"}, {ColDateiname, "a"}});
+    centre->RadioButtonSenden->setChecked(true);
+    gui::Click(centre->ChBoxReadModus);
+    EXPECT_TRUE(centre->RadioButtonEmpf->isChecked());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             centre->RadioButtonEmpf, centre->RadioButtonHelpdesk, centre->RadioButtonUpdate, centre->RadioButtonSenden,
+             centre->DBNavigator, centre->ButtonDatenScan, centre->ButtonLoadFile, centre->ButtonExpFile,
+             centre->ButtonUpdate}) {
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers) << "whole rows are not edited";
+    EXPECT_TRUE(form->ServiceCentreReadMode());
+    gui::Click(centre->ChBoxReadModus);
+    EXPECT_TRUE(centre->RadioButtonEmpf->isChecked());
+    EXPECT_TRUE(centre->RadioButtonSenden->isEnabled());
+    EXPECT_TRUE(centre->DBNavigator->isEnabled());
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(form->ServiceCentreReadMode());
+}
+
+} // namespace
