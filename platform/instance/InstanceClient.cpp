@@ -54,6 +54,23 @@ void AwaitAnswer(int fd, Clock::time_point deadline) {
 
 } // namespace
 
+bool isInstanceLockHeld(const std::string& name);
+
+namespace {
+
+// A server holds its lock before it listens: while the lock is held, the socket is waited for.
+int ConnectWhileStarting(const std::string& name, Clock::time_point deadline) {
+    for (;;) {
+        const int fd = ConnectControlSocket(name);
+        if (fd >= 0 || Clock::now() >= deadline || !isInstanceLockHeld(name)) {
+            return fd;
+        }
+        std::this_thread::sleep_for(LockPollStep);
+    }
+}
+
+} // namespace
+
 // The probe holds a free lock for an instant; InstanceServer::Start tries twice to outlast it.
 bool isInstanceLockHeld(const std::string& name) {
     SingleInstance probe(name);
@@ -62,7 +79,7 @@ bool isInstanceLockHeld(const std::string& name) {
 
 bool requestServerClose(const std::string& name, std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
-    const int fd = ConnectControlSocket(name);
+    const int fd = ConnectWhileStarting(name, deadline);
     if (fd < 0) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/instance/InstanceClient.h"
+#include "platform/instance/SingleInstance.h"
 
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -135,6 +137,44 @@ TEST_F(InstanceServerTest, CloseIsAnsweredWhenTheServerHasStopped) {
     stopped = true;
     server.Stop();
     EXPECT_EQ(first.Answer(), "closed\n");
+    EXPECT_TRUE(closing.get());
+}
+
+// A close sent between the server taking its lock and listening on its socket is not lost: the
+// test holds the lock, then listens as the starting server would.
+TEST_F(InstanceServerTest, ACloseSentWhileTheServerStartsReachesItOnceItListens) {
+    SingleInstance starting("Urdo");
+    ASSERT_TRUE(starting.TryAcquire());
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, starting.LockPath().c_str(), IN_OPEN), 0);
+    auto closing = std::async(std::launch::async, [] { return requestServerClose("Urdo", 10s); });
+    // The request found no socket and looks at the lock.
+    pollfd opened{watch, POLLIN, 0};
+    const bool probed = ::poll(&opened, 1, 5000) == 1;
+    ::close(watch);
+    ASSERT_TRUE(probed) << "the request gave up without waiting for the starting server";
+
+    const std::string path = InstanceServer::SocketPath("Urdo").string();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    pollfd incoming{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&incoming, 1, 10000), 1);
+    const int client = ::accept(listener, nullptr, nullptr);
+    std::string request;
+    char byte = 0;
+    while (request.size() < 16 && byte != '\n' && ::read(client, &byte, 1) == 1) {
+        request += byte;
+    }
+    EXPECT_EQ(request, "close\n");
+    ::close(client);
+    ::close(listener);
+    ::unlink(path.c_str());
+    starting.Release();
     EXPECT_TRUE(closing.get());
 }
 
