@@ -450,6 +450,20 @@ void TFormConversion_Center::TimerCfgDataTimer() {
     if (session && session->ResendLastFrame()) {
         return;
     }
+    EndWithoutAnswer();
+}
+
+void TFormConversion_Center::TimerCtrlTimer() {
+    Cfg_Daten_Fkt* session = ActiveSession();
+    if (!session || session->TimersExempt()) {
+        return;
+    }
+    host_.LogLine("TimerCtrl");
+    EndWithoutAnswer();
+}
+
+void TFormConversion_Center::EndWithoutAnswer() {
+    Cfg_Daten_Fkt* session = ActiveSession();
     StopTimer();
     host_.LogLine("Timer: Gerät antwortet nicht");
     if (session) {

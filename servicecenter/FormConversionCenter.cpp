@@ -368,7 +368,7 @@ void TFormConversion_Center::BuildTimers(ManualSessionClock* clock) {
     const TimerEntry timers[] = {
         {&TFormConversion_Center::TimerCfgData, "TimerCfgData", 8000, &TFormConversion_Center::TimerCfgDataTimer},
         {&TFormConversion_Center::TimerKeepAlive, "TimerKeepAlive", 8000, &TFormConversion_Center::TimerKeepAliveTimer},
-        {&TFormConversion_Center::TimerCtrl, "TimerCtrl", 60000, nullptr},
+        {&TFormConversion_Center::TimerCtrl, "TimerCtrl", 60000, &TFormConversion_Center::TimerCtrlTimer},
         {&TFormConversion_Center::TimerUserRequest, "TimerUserRequest", 6000,
          &TFormConversion_Center::TimerUserRequestTimer},
         {&TFormConversion_Center::TimerDisconnet, "TimerDisconnet", 100, &TFormConversion_Center::TimerDisconnetTimer},

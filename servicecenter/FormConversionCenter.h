@@ -162,6 +162,9 @@ public:
     void HandleSessionMessage(const SessionMessage& message);
     void HandleDeviceText(const QByteArray& text);
     void TimerCfgDataTimer();
+    // The link watchdog: a device that acknowledged and then sends nothing ends as no answer.
+    void TimerCtrlTimer();
+    void EndWithoutAnswer();
     void TimerKeepAliveTimer();
     void TimerUserRequestTimer();
     void TimerDisconnetTimer();

@@ -257,6 +257,26 @@ TEST_F(BatchServicingTest, SilentDeviceGetsThreeResendsThenNoAnswer) {
     EXPECT_EQ(reads(), 4);
 }
 
+// A device that acknowledges the read request and then sends nothing: the link watchdog ends the
+// job as no answer instead of leaving the window waiting.
+TEST_F(BatchServicingTest, DeviceThatAcknowledgesAndSendsNothingEndsAsNoAnswer) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions mute = Device(runtime.Path(), 1, "5555EEEE", "Stumm", "Stumm");
+    mute.MuteAfterFrames = 3; // protocol, identification, login answered; the read request only acknowledged
+    mute.MuteAcknowledges = true;
+    AddRow(centre, "Stumm", Listen(mute), "IP");
+    gui::Click(centre->ButtonAnwahl);
+    SimulatedDeviceCount reads{devices.back(), '2', 'D'};
+    ASSERT_TRUE(RunUntil([&] { return reads() == 1 && centre->TimerCtrl->Enabled(); }));
+    EXPECT_FALSE(centre->TimerCfgData->Enabled()) << "the acknowledgement ends the resends";
+    clock.Advance(centre->TimerCtrl->Interval());
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !dialogs.MessageTexts().isEmpty(); }));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgKeineAntwort"});
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgKeineAntwort");
+    EXPECT_FALSE(centre->ButtonTrennen->isEnabled()) << "the window is idle";
+}
+
 // "Trennen" while a device is being worked: fifteen ticks of 100 ms, then the session is gone, the
 // read mode is off and MsgConnetionError is the last line.
 TEST_F(BatchServicingTest, TrennenEndsAfterFifteenTicks) {
