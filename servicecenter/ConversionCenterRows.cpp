@@ -192,14 +192,19 @@ void TFormConversion_Center::UpdateRowFromConfiguration(const QString& stem, int
     }
     FillDeviceData();
     if (newlyNamed) {
-        std::vector<SiteCursor::Condition> filter = {{ColDateiname, row.Value(ColDateiname)}};
-        for (const int field : {ColRufnummer, ColRufnummer2}) {
-            if (!row.Value(field).empty()) {
-                filter.emplace_back(field, row.Value(field));
-            }
-        }
-        row.SetFilter(std::move(filter));
+        row.SetFilter(CurrentRowFilter());
     }
+}
+
+std::vector<SiteCursor::Condition> TFormConversion_Center::CurrentRowFilter() const {
+    std::vector<SiteCursor::Condition> filter = {{ColDateiname, TableConVer.Value(ColDateiname)}};
+    for (const auto& [weg, nummer] : {std::pair{ColWeg, ColRufnummer}, std::pair{ColWeg2, ColRufnummer2}}) {
+        if (!TableConVer.Value(nummer).empty()) {
+            filter.emplace_back(weg, TableConVer.Value(weg));
+            filter.emplace_back(nummer, TableConVer.Value(nummer));
+        }
+    }
+    return filter;
 }
 
 void TFormConversion_Center::FillDeviceData() {

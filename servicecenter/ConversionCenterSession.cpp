@@ -277,15 +277,13 @@ void TFormConversion_Center::SetState(int flag) {
     Trace("SetState Sts:" + QString::number(flag));
     linkInUse_ = flag == 1;
     const bool readMode = ReadMode();
-    if (!TableConVer.Value(ColDateiname).empty() && !readMode) {
+    // A row without a file name yet is restricted too, so the grid shows the row in service from
+    // the dial on; its receive renames the filter.
+    const bool restrict = flag == 1 || !TableConVer.Value(ColDateiname).empty() || TableConVer.Filtered();
+    if (restrict && !readMode) {
         QPushButton* newButton = host_.ToolButton("BitBtnNeu");
         if (flag == 1) {
-            std::vector<SiteCursor::Condition> filter = {{ColDateiname, TableConVer.Value(ColDateiname)}};
-            for (const int field : {ColRufnummer, ColRufnummer2}) {
-                if (!TableConVer.Value(field).empty()) {
-                    filter.emplace_back(field, TableConVer.Value(field));
-                }
-            }
+            std::vector<SiteCursor::Condition> filter = CurrentRowFilter();
             if (filter != TableConVer.Filter() || !TableConVer.Filtered()) {
                 TableConVer.SetFilter(std::move(filter));
                 TableConVer.SetFiltered(true);

@@ -277,6 +277,9 @@ private:
     bool IsCandidateExtension(const QString& extension) const;
     void RenameCustomerFile(const QString& folder, const QString& stem, const QString& extension);
     void FillDeviceData();
+    // The filter that shows only the current row: its file name and each of its paths that has a
+    // number (path kind and number).
+    std::vector<SiteCursor::Condition> CurrentRowFilter() const;
 
     ServiceCentreHost& host_;
     SiteTableModel* model_ = nullptr;

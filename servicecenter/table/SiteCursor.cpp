@@ -33,7 +33,8 @@ bool SiteCursor::Visible(std::size_t record) const {
     if (row.Deleted) {
         return false;
     }
-    if (!filtered_) {
+    // The row in editing stays shown until it is stored, as its edits may change filtered fields.
+    if (!filtered_ || (state_ == State::Edit && current_ == record)) {
         return true;
     }
     return std::all_of(filter_.begin(), filter_.end(), [&](const Condition& condition) {

@@ -7,6 +7,7 @@
 #include "tests/link/SessionLoopback.h"
 #include "tests/link/UrdoFake.h"
 #include "link/UrdoPort.h"
+#include "link/forms/Formterm.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 #include "tools/devsim/DirectStore.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 
 #include <QElapsedTimer>
@@ -74,6 +77,10 @@ protected:
         if (HasFailure()) {
             std::cerr << TempDir::ReadFile(dir / "QX2Konf.log");
         }
+        if (form) {
+            form->DeleteTerminalForm();
+        }
+        TMainForm::MakeTerminalWindow = nullptr;
         ServiceCentreFixture::TearDown();
         for (LoopbackDevice& device : devices) {
             device.Stop();
@@ -368,12 +375,16 @@ TEST_F(BatchServicingTest, ServerWaysDialWithPrefixAndConnectionKind) {
         ASSERT_TRUE(RunUntil([&] { return centre->Session != nullptr; }));
         EXPECT_EQ(centre->Session->Way(), r.transfer);
         EXPECT_EQ(centre->Session->Address(), r.dial);
+        // Rows without file name and of one number: the grid shows the one of this way only.
+        ASSERT_EQ(centre->DBGrid1->model()->rowCount(), 1);
+        EXPECT_EQ(centre->TableConVer.Value(ColWeg), r.way);
         const QRegularExpression line(QString("^ATDT&R%1&tt[0-9]+$").arg(r.dial));
         EXPECT_TRUE(RunUntil([&] { return fake.Lines("cmd").indexOf(line) >= 0; }))
             << fake.Lines("cmd").join(" | ").toStdString();
         gui::Click(centre->ButtonTrennen);
         clock.Advance(1500, [] { QCoreApplication::processEvents(); });
         ASSERT_EQ(centre->Session, nullptr);
+        EXPECT_FALSE(centre->TableConVer.Filtered());
     }
     TFormUrdoPort::DefaultPorts = {};
 }
@@ -409,15 +420,27 @@ TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
 }
 
 // Outside read mode a received configuration of a type without GSM module is saved as customer
-// file and the service session opens on the same link.
+// file and the service session opens on the same link. From the dial on the grid shows only the row
+// in service, a row without a file name too, and keeps it through its renaming by the receive.
 TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollows) {
     TFormConversion_Center* centre = Open();
     ASSERT_NE(centre, nullptr);
+    AddRow(centre, "Andere", "127.0.0.1:1", "IP");
     DeviceOptions device = Device(runtime.Path(), 6, "5555EEEE", "AnlagePstn", "Kunde Pstn");
-    AddRow(centre, "Pstn", Listen(device), "IP");
+    const std::string address = Listen(device);
+    AddRow(centre, "Pstn", address, "IP");
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int i = 0; i < centre->DBGrid1->model()->rowCount(); ++i) {
+            rows << QString::fromStdString(centre->TableConVer.ValueAt(i, ColRufnummer));
+        }
+        return rows;
+    };
     centre->RadioButtonHelpdesk->setChecked(true);
     gui::Click(centre->ButtonAnwahl);
     EXPECT_TRUE(centre->RadioButtonEmpf->isChecked()) << "a row not received yet is received first";
+    ASSERT_TRUE(RunUntil([&] { return centre->Session != nullptr; }));
+    EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
     const auto systemInfoRequests = [&] {
         int count = 0;
         for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
@@ -429,11 +452,44 @@ TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollo
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlagePstn." + form->TypeText(6).toStdString())));
     EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
     EXPECT_EQ(centre->JobCode, 6);
-    EXPECT_EQ(centre->TableConVer.Count(), 1);
+    // The service session goes on by itself: the system information answered, it asks for the
+    // parameters (its job kind 23).
+    ASSERT_TRUE(RunUntil([&] { return centre->ActiveSession() && centre->ActiveSession()->JobKind() == 23; }));
+    EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
+    EXPECT_EQ(centre->TableConVer.Value(ColDateiname), "AnlagePstn");
     EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");
     gui::Click(centre->ButtonTrennen);
     clock.Advance(1500, [] { QCoreApplication::processEvents(); });
     EXPECT_EQ(form->StatusPanelText(3), "");
+    EXPECT_EQ(centre->DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(centre->TableConVer.Value(ColDateiname), "AnlagePstn") << "the row in service stays current";
+}
+
+// The terminal action on a named row: the main window's terminal opens on the link, device text
+// outside frames shows in it and typed keys reach the device.
+TEST_F(BatchServicingTest, TerminalActionOpensTheTerminalOnTheLink) {
+    TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main, Clock); };
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "Term", Listen(Device(runtime.Path(), 6, "7777AAAA", "AnlageTerm", "Kunde")), "IP");
+    centre->TableConVer.Edit();
+    centre->TableConVer.SetValue(ColDateiname, "AnlageTerm");
+    ASSERT_TRUE(centre->TableConVer.Post());
+    centre->RadioButtonTerminal->setChecked(true);
+    gui::Click(centre->ButtonAnwahl);
+    const auto term = [&] { return dynamic_cast<TFormTerm*>(form->TerminalForm); };
+    ASSERT_TRUE(RunUntil([&] { return term() && term()->isVisible(); })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(centre->JobCode, 3);
+    EXPECT_EQ(centre->ActiveSession()->JobKind(), 3);
+    devices.back().Device->SendTextBurst("Menue\r\n1 Status\r\n");
+    ASSERT_TRUE(RunUntil([&] {
+        clock.Advance(TFormTerm::ShowDataMs);
+        return term()->RichEditTerm->toPlainText().contains("1 Status");
+    }));
+    gui::ShowActive(term());
+    QTest::keyClick(term()->RichEditTerm, Qt::Key_A);
+    QTest::keyClick(term()->RichEditTerm, Qt::Key_B);
+    EXPECT_TRUE(RunUntil([&] { return devices.back().Device->Raw().ends_with("ab"); }));
 }
 
 // A call-back message that does not belong to the service-centre connection leaves the window

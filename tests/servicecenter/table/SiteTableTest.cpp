@@ -230,6 +230,23 @@ TEST_F(SiteCursorTest, FilterComparesValuesAsTheyAre) {
     EXPECT_EQ(cursor.Count(), 7);
 }
 
+// A row restricted to itself and renamed in editing, the filter following the new name: the row
+// stays shown while edited and after it is stored.
+TEST_F(SiteCursorTest, RowInEditingStaysShownUnderItsRenamedFilter) {
+    SiteCursor cursor(table);
+    cursor.SetFilter({{ColStandort, "Zoo"}});
+    cursor.SetFiltered(true);
+    ASSERT_EQ(cursor.Count(), 1);
+    cursor.Edit();
+    cursor.SetValue(ColStandort, "Zoologie");
+    cursor.SetFilter({{ColStandort, "Zoologie"}});
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"Zoologie"})) << "the row in editing stays shown";
+    ASSERT_TRUE(cursor.Post());
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"Zoologie"}));
+    cursor.SetFilter({{ColStandort, "Berg"}});
+    EXPECT_EQ(Names(cursor), (std::vector<std::string>{"Berg", "Berg"})) << "a row not in editing follows the filter";
+}
+
 TEST_F(SiteCursorTest, EditPostCancelInsertAndDeleteReachTheFileAndTheOtherCursor) {
     SiteCursor grid(table);
     SiteCursor other(table);
