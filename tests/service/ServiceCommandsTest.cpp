@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <optional>
@@ -145,6 +146,38 @@ TEST_F(ServiceCommands, PathDetailPanelByPathAndKind) {
     frame->Path1Kind = 2; // X.31 on path 1 has no details
     frame->ButtonDetails1WegClick();
     EXPECT_FALSE(NotHidden("PanelDetailWeg"));
+}
+
+// In the main window's 620-high frame, the path detail panel with both IP panels (after the IP status
+// set its height) stays inside the frame and its back button can be scrolled to.
+TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
+    Open();
+    form->PlaceFrame(frame);
+    ASSERT_EQ(frame->height(), 620);
+    form->WorkingImage.IpPathBlock.TcpFctActive = 1;
+    frame->Path1Kind = 4;
+    frame->DeviceVariant = 5;
+    frame->ButtonDetails1WegClick();
+    frame->ShowIpPathDetails();
+    QCoreApplication::processEvents();
+    QWidget* details = Find("PanelDetailWeg");
+    QWidget* back = Find("ButtonBack");
+    ASSERT_TRUE(details->isVisibleTo(frame));
+    auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget());
+    ASSERT_NE(box, nullptr) << "the panel ends " << details->mapTo(frame, QPoint(0, details->height())).y();
+    EXPECT_TRUE(box->isVisibleTo(frame));
+    EXPECT_EQ(box->pos(), QPoint(frame->PageControl1->x() + 6, frame->PageControl1->y() + 26));
+    EXPECT_LE(box->geometry().bottom(), frame->height() - 1);
+    EXPECT_LE(box->geometry().right(), frame->width() - 1);
+    box->ensureWidgetVisible(back, 0, 0);
+    QCoreApplication::processEvents();
+    const QRect shown(back->mapTo(box, QPoint(0, 0)), back->size());
+    EXPECT_TRUE(box->viewport()->geometry().contains(shown)) << shown.y();
+    EXPECT_LE(details->width(), box->viewport()->width()) << "the panel is cut at the right";
+
+    frame->ButtonIpParaCloseClick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->isVisibleTo(frame)) << "an empty box covers the page";
 }
 
 TEST_F(ServiceCommands, PathLedsBlinkTogetherOutsideAlarmBoxMode) {
