@@ -148,8 +148,9 @@ TEST_F(ServiceCommands, PathDetailPanelByPathAndKind) {
     EXPECT_FALSE(NotHidden("PanelDetailWeg"));
 }
 
-// In the main window's 620-high frame, the path detail panel with both IP panels (after the IP status
-// set its height) stays inside the frame and its back button can be scrolled to.
+// The path detail panel with both IP panels (after the IP status set its height) stays inside the
+// frame, in the main window's 620-high frame and in a shorter one, and its back button can be
+// brought into view.
 TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
     Open();
     form->PlaceFrame(frame);
@@ -157,27 +158,35 @@ TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
     form->WorkingImage.IpPathBlock.TcpFctActive = 1;
     frame->Path1Kind = 4;
     frame->DeviceVariant = 5;
-    frame->ButtonDetails1WegClick();
-    frame->ShowIpPathDetails();
-    QCoreApplication::processEvents();
+    frame->Component("ImageW1KWOD4")->show(); // the tallest path panel
     QWidget* details = Find("PanelDetailWeg");
     QWidget* back = Find("ButtonBack");
-    ASSERT_TRUE(details->isVisibleTo(frame));
-    auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget());
-    ASSERT_NE(box, nullptr) << "the panel ends " << details->mapTo(frame, QPoint(0, details->height())).y();
-    EXPECT_TRUE(box->isVisibleTo(frame));
-    EXPECT_EQ(box->pos(), QPoint(frame->PageControl1->x() + 6, frame->PageControl1->y() + 26));
-    EXPECT_LE(box->geometry().bottom(), frame->height() - 1);
-    EXPECT_LE(box->geometry().right(), frame->width() - 1);
-    box->ensureWidgetVisible(back, 0, 0);
-    QCoreApplication::processEvents();
-    const QRect shown(back->mapTo(box, QPoint(0, 0)), back->size());
-    EXPECT_TRUE(box->viewport()->geometry().contains(shown)) << shown.y();
-    EXPECT_LE(details->width(), box->viewport()->width()) << "the panel is cut at the right";
-
+    for (const int height : {620, 420}) {
+        SCOPED_TRACE(height);
+        frame->resize(frame->width(), height);
+        frame->ButtonDetails1WegClick();
+        frame->ShowIpPathDetails();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(details->isVisibleTo(frame));
+        QWidget* shown = details;
+        if (auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget())) {
+            EXPECT_EQ(box->pos(), QPoint(frame->PageControl1->x() + 6, frame->PageControl1->y() + 26));
+            EXPECT_LE(box->geometry().right(), frame->width() - 1);
+            EXPECT_LE(details->width(), box->viewport()->width()) << "the panel is cut at the right";
+            box->ensureWidgetVisible(back, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect button(back->mapTo(box->viewport(), QPoint(0, 0)), back->size());
+            EXPECT_TRUE(box->viewport()->rect().contains(button)) << button.y();
+            shown = box;
+        }
+        EXPECT_LE(shown->mapTo(frame, QPoint(0, shown->height())).y(), frame->height());
+        EXPECT_LE(back->mapTo(frame, QPoint(0, back->height())).y(), frame->height()) << "the back button is cut";
+    }
     frame->ButtonIpParaCloseClick();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(box->isVisibleTo(frame)) << "an empty box covers the page";
+    if (const auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget())) {
+        EXPECT_FALSE(box->isVisibleTo(frame)) << "an empty box covers the page";
+    }
 }
 
 TEST_F(ServiceCommands, PathLedsBlinkTogetherOutsideAlarmBoxMode) {
