@@ -171,6 +171,7 @@ TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
         QWidget* shown = details;
         if (auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget())) {
             EXPECT_EQ(box->pos(), QPoint(frame->PageControl1->x() + 6, frame->PageControl1->y() + 26));
+            EXPECT_EQ(details->mapTo(frame, QPoint(0, 0)), box->pos()) << "the panel is not at the box's corner";
             EXPECT_LE(box->geometry().right(), frame->width() - 1);
             EXPECT_LE(details->width(), box->viewport()->width()) << "the panel is cut at the right";
             box->ensureWidgetVisible(back, 0, 0);
