@@ -10,13 +10,17 @@
 #include "service/SignalBar.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -292,6 +296,7 @@ TFrame_HlpDsk::TFrame_HlpDsk(ServiceViewHost& host, QWidget* owner, ManualSessio
     setObjectName("Frame_HlpDsk");
     resize(894, 650);
     BuildComponents();
+    BuildPathDetailBox();
     BuildTimers();
     ImageRemoteCfg = Get<QLabel>("ImageRemoteCfg");
     RichEditHlpDsk = Get<QTextEdit>("RichEditHlpDsk");
@@ -368,6 +373,48 @@ void TFrame_HlpDsk::FillControlTables() {
     fill(PortInvertLabels, "LabelPortInv", 1);
 }
 
+// The path detail panel sits in a box of its own that scrolls when the panel reaches past the
+// frame's lower edge; the box follows the panel's visibility and height.
+void TFrame_HlpDsk::BuildPathDetailBox() {
+    QWidget* details = Get<QWidget>("PanelDetailWeg");
+    auto* box = new QScrollArea(this);
+    box->setObjectName("ScrollBoxDetailWeg");
+    box->setFrameShape(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->move(details->pos());
+    box->setVisible(!details->isHidden());
+    box->setWidget(details);
+    details->setVisible(!box->isHidden());
+    components_.insert(box->objectName(), box);
+    details->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void TFrame_HlpDsk::FitPathDetailBox() {
+    auto* box = Get<QScrollArea>("ScrollBoxDetailWeg");
+    const QWidget* details = box->widget();
+    if (details->isHidden() != box->isHidden()) {
+        box->setVisible(!details->isHidden());
+    }
+    const int room = std::max(0, height() - box->y());
+    const bool scrolls = details->height() > room;
+    const int bar = scrolls ? box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    box->resize(details->width() + bar, std::min(details->height(), room));
+    if (!box->isHidden()) {
+        box->raise();
+    }
+}
+
+bool TFrame_HlpDsk::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == this && type == QEvent::Resize) ||
+        (watched != this && (type == QEvent::Resize || type == QEvent::ShowToParent ||
+                             type == QEvent::HideToParent))) {
+        FitPathDetailBox();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TFrame_HlpDsk::ReadTexts() {
     const LanguageTexts texts(LanguageFile().toStdString());
     const auto text = [&](const char* section, const char* key) {
@@ -398,8 +445,7 @@ void TFrame_HlpDsk::ReadTexts() {
     Get<QGroupBox>("GroupBoxPorts")->setTitle(hlp("GroupBoxPorts"));
     PageControl1->setTabText(0, hlp("GroupBoxSystem"));
     PageControl1->setTabText(1, hlp("GroupBoxBereich"));
-    QWidget* details = Get<QWidget>("PanelDetailWeg");
-    details->move(PageControl1->x() + 6, PageControl1->y() + 26);
+    Get<QWidget>("ScrollBoxDetailWeg")->move(PageControl1->x() + 6, PageControl1->y() + 26);
 
     for (const char* name : CaptionedButtons) {
         setText(name, hlp(KeyFor(ButtonKeys, name)));

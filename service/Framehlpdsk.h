@@ -412,8 +412,13 @@ public:
     void SetMainImageWasVisible(bool visible) override { MainImageWasVisible = visible; }
     bool MainImageWasShown() const override { return MainImageWasVisible; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildComponents();
+    void BuildPathDetailBox();
+    void FitPathDetailBox();
     void FillControlTables();
     void ReadTexts();
     void ReadSignalBarSettings();

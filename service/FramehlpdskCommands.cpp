@@ -248,7 +248,7 @@ void TFrame_HlpDsk::ShowPathDetails(int path) {
     QWidget* ipIntPanel = Component("PanelIpIntPara");
     QWidget* back = Component("ButtonBack");
     details->show();
-    details->raise();
+    Component("ScrollBoxDetailWeg")->raise();
     keyLabel->hide();
     keyLed->hide();
     FitPathPanel("Panel1Weg", "ImageW1KWOD", "ImageLedISDN");

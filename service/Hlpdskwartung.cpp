@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -160,10 +161,18 @@ void TFrameHlpDskWart::BuildComponents() {
         case Pages:
             widget = new QTabWidget(parent);
             break;
-        case Tab:
+        case Tab: {
+            // A page scrolls when its rows reach past its lower edge.
             widget = new QWidget;
-            static_cast<QTabWidget*>(parent)->addTab(widget, QString());
+            auto* scroll = new QScrollArea;
+            scroll->setObjectName(QString(part.name) + "Scroll");
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(widget);
+            static_cast<QTabWidget*>(parent)->addTab(scroll, QString());
             break;
+        }
         case Panel: {
             auto* frame = new QFrame(parent);
             if (part.h == 1) {

@@ -181,6 +181,9 @@ void TFrameHlpDskWart::FillRows(int nodeKind) {
             ++r;
         }
     }
+    for (QWidget* sheet : TabSheets) {
+        sheet->setMinimumHeight(sheet->childrenRect().bottom() + 1);
+    }
 }
 
 void TFrameHlpDskWart::CreateSystemRow(int item, int record, int position) {

@@ -108,7 +108,7 @@ TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConne
     EXPECT_EQ(Find<QLabel>("LabelWeg1")->text(), "---");
     // The configuration line takes the place of the hidden serial-number line.
     EXPECT_EQ(Find("LabelKonfiguriert")->y(), Find("LabelSerialNr")->y());
-    EXPECT_EQ(Find("PanelDetailWeg")->pos(), Find("PageControl1")->pos() + QPoint(6, 26));
+    EXPECT_EQ(Find("ScrollBoxDetailWeg")->pos(), Find("PageControl1")->pos() + QPoint(6, 26)) << "the path details";
     EXPECT_EQ(Find("PanelSysCheck")->pos(), QPoint(3, 28));
     EXPECT_EQ(frame->VersionThreshold, 431);
     EXPECT_EQ(frame->VirtualHalf, 1);

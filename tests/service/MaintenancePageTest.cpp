@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -260,6 +261,29 @@ TEST_F(MaintenancePage, SystemRowsComeByItemThenRecordAndRoutineRowsByRecord) {
     EXPECT_EQ(page->ElementKind, 0);
     EXPECT_EQ(page->SelectedRowText, "Störung LAN 2");
     EXPECT_FALSE(page->ButtonSchalten->isEnabled());
+}
+
+// With every system item on in two records, all 18 rows are made; the tab scrolls so that a user
+// can reach the last one.
+TEST_F(MaintenancePage, EverySystemRowCanBeScrolledIntoTheTab) {
+    for (int record = 0; record < 2; ++record) {
+        auto& items = form->WorkingImage.SysMsgNslTable[static_cast<std::size_t>(record)].EventEnabled;
+        std::fill(std::begin(items), std::end(items), 1);
+    }
+    OpenPage();
+    page->PageControl->setCurrentIndex(1);
+    page->show();
+    QCoreApplication::processEvents();
+    const QString last = "SysEvent" + QString::number(TFrameHlpDskWart::SystemRowSlots);
+    TFHlpDskWartungRecord* row = Row(last.toUtf8().constData());
+    ASSERT_NE(row, nullptr);
+    QWidget* tab = page->PageControl->currentWidget();
+    auto* scroll = qobject_cast<QScrollArea*>(tab);
+    ASSERT_NE(scroll, nullptr) << "the system tab does not scroll";
+    scroll->ensureWidgetVisible(row, 0, 0);
+    QCoreApplication::processEvents();
+    const QRect shown(row->PanelLine->mapTo(scroll->viewport(), QPoint(0, 0)), row->PanelLine->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.x() << "," << shown.y();
 }
 
 TEST_F(MaintenancePage, DestinationListsShowNumbersPathsAndSubstitutes) {

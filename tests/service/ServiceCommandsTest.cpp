@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <optional>
@@ -145,6 +146,48 @@ TEST_F(ServiceCommands, PathDetailPanelByPathAndKind) {
     frame->Path1Kind = 2; // X.31 on path 1 has no details
     frame->ButtonDetails1WegClick();
     EXPECT_FALSE(NotHidden("PanelDetailWeg"));
+}
+
+// The path detail panel with both IP panels (after the IP status set its height) stays inside the
+// frame, in the main window's 620-high frame and in a shorter one, and its back button can be
+// brought into view.
+TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
+    Open();
+    form->PlaceFrame(frame);
+    ASSERT_EQ(frame->height(), 620);
+    form->WorkingImage.IpPathBlock.TcpFctActive = 1;
+    frame->Path1Kind = 4;
+    frame->DeviceVariant = 5;
+    frame->Component("ImageW1KWOD4")->show(); // the tallest path panel
+    QWidget* details = Find("PanelDetailWeg");
+    QWidget* back = Find("ButtonBack");
+    for (const int height : {620, 420}) {
+        SCOPED_TRACE(height);
+        frame->resize(frame->width(), height);
+        frame->ButtonDetails1WegClick();
+        frame->ShowIpPathDetails();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(details->isVisibleTo(frame));
+        QWidget* shown = details;
+        if (auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget())) {
+            EXPECT_EQ(box->pos(), QPoint(frame->PageControl1->x() + 6, frame->PageControl1->y() + 26));
+            EXPECT_EQ(details->mapTo(frame, QPoint(0, 0)), box->pos()) << "the panel is not at the box's corner";
+            EXPECT_LE(box->geometry().right(), frame->width() - 1);
+            EXPECT_LE(details->width(), box->viewport()->width()) << "the panel is cut at the right";
+            box->ensureWidgetVisible(back, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect button(back->mapTo(box->viewport(), QPoint(0, 0)), back->size());
+            EXPECT_TRUE(box->viewport()->rect().contains(button)) << button.y();
+            shown = box;
+        }
+        EXPECT_LE(shown->mapTo(frame, QPoint(0, shown->height())).y(), frame->height());
+        EXPECT_LE(back->mapTo(frame, QPoint(0, back->height())).y(), frame->height()) << "the back button is cut";
+    }
+    frame->ButtonIpParaCloseClick();
+    QCoreApplication::processEvents();
+    if (const auto* box = qobject_cast<QScrollArea*>(details->parentWidget()->parentWidget())) {
+        EXPECT_FALSE(box->isVisibleTo(frame)) << "an empty box covers the page";
+    }
 }
 
 TEST_F(ServiceCommands, PathLedsBlinkTogetherOutsideAlarmBoxMode) {
