@@ -1,5 +1,6 @@
 // The service center's grid on the offscreen platform: cell editing by column, key filters, the
 // path popup, order and search, the duplicate refusal, the filler panel and the read mode switch.
+#include "common/LanguageTexts.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 
 #include <QCheckBox>
@@ -265,6 +266,24 @@ TEST_F(SiteGridTest, FillerPanelCoversTheGridBelowTheLastRow) {
     EXPECT_EQ(centre->ChBoxReadModus->y(), grid->y() + 238);
     // The first row begins where the filler's arithmetic says.
     EXPECT_EQ(grid->mapTo(centre, grid->viewport()->pos()).y() + grid->rowViewportPosition(0), 28);
+}
+
+// A shipped title wider than its column would be cut.
+TEST_F(SiteGridTest, EveryShippedColumnTitleFitsItsColumn) {
+    const LanguageTexts shipped((std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.txt").string());
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        if (grid->isColumnHidden(column)) {
+            continue;
+        }
+        // The fixture's titles are their keys.
+        const QString key = grid->model()->headerData(column, Qt::Horizontal).toString().section('.', 1);
+        const QString title = QString::fromStdString(shipped.Text("FormConversionCenter", key.toStdString()));
+        ASSERT_FALSE(title.isEmpty()) << key.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(title) + margins, header->sectionSize(column)) << title.toStdString();
+    }
 }
 
 TEST_F(SiteGridTest, ReadModeLocksTheOtherActionsAndSelectsWholeRows) {
