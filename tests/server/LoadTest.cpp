@@ -252,11 +252,8 @@ private:
 TEST_F(ServerLoopback, ClientsThatDialAgainAndGoMidDialLeaveNoRecordAndNeverPassTheTable) {
     Start("/p");
     MuteDevices devices;
-    std::uint16_t refusing = 0;
-    {
-        PeerListener closed; // bound, then closed: nothing listens on its port
-        refusing = closed.Port();
-    }
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
     std::atomic<bool> sampling{true};
     std::atomic<int> mostIds{0};
     std::atomic<int> mostRecords{0};
@@ -288,7 +285,7 @@ TEST_F(ServerLoopback, ClientsThatDialAgainAndGoMidDialLeaveNoRecordAndNeverPass
         clients.clear();
         Peer again = Control();
         for (int dial = 0; dial < 4; ++dial) {
-            again.Send("ATDT127.0.0.1:" + std::to_string(refusing) + "\r\n");
+            again.Send("ATDT127.0.0.1:" + std::to_string(refusing.Port()) + "\r\n");
             EXPECT_NE(again.ReadUntil("CONNECT_FAIL").find("CONNECT_FAIL"), std::string::npos) << dial;
             again.Take();
         }

@@ -165,6 +165,31 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// A loopback port bound and never listened on, held while the object lives: a connect to it is
+// refused, and no listener of a program running beside can take the port meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in own{};
+        own.sin_family = AF_INET;
+        own.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof own;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&own), size) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&own), &size) == 0) {
+            port_ = ntohs(own.sin_port);
+        }
+    }
+    ~RefusingPort() { ::close(socket_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    // 0 when no port could be bound.
+    std::uint16_t Port() const { return port_; }
+
+private:
+    int socket_;
+    std::uint16_t port_ = 0;
+};
+
 // '1' 'A': the session's first frame to every device.
 const std::string IdentifyFrame = "\x02\x31\x41\x72\x03";
 
