@@ -21,6 +21,17 @@ quint16 ClosedPort() {
     return port;
 }
 
+// A port that refuses connections for as long as it is held: bound, never listening, so no other
+// socket of a parallel run can take it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() { socket_.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
+    QString Port() const { return QString::number(socket_.localPort()); }
+
+private:
+    QTcpSocket socket_;
+};
+
 class TcpPort : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(peer_.listen(QHostAddress::Any, 0)); }
@@ -117,7 +128,8 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
         SCOPED_TRACE(row.ServiceCentre);
         host_.Events.clear();
         host_.ServiceCentre = row.ServiceCentre;
-        auto port = Open("127.0.0.1:" + QString::number(ClosedPort()));
+        const RefusingPort refusing;
+        auto port = Open("127.0.0.1:" + refusing.Port());
         ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().filter(" Error:").size() == row.ErrorLines; }));
         if (row.ServiceCentre) {
             ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTEND, 99)); }));
@@ -131,10 +143,10 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
 // text. (A name with an empty label is looked up nowhere: no query leaves the machine.)
 TEST_F(TcpPort, ClientErrorsNameTheHostAndTheReason) {
     WriteFixtureLanguageFile(dir_ / "KorvelNG.txt", {"CfgDatenFkt"});
-    const QString closed = QString::number(ClosedPort());
+    const RefusingPort refusing;
     const std::pair<QString, QString> rows[] = {
         {"geraet..example:4001", "TCP-Fehler. Error:2 Der Rechner „geraet..example“ wurde nicht gefunden."},
-        {"127.0.0.1:" + closed, "TCP-Fehler. Error:0 Der Rechner „127.0.0.1“ hat die Verbindung abgelehnt."},
+        {"127.0.0.1:" + refusing.Port(), "TCP-Fehler. Error:0 Der Rechner „127.0.0.1“ hat die Verbindung abgelehnt."},
     };
     for (const auto& [address, pane] : rows) {
         SCOPED_TRACE(address.toStdString());
