@@ -63,36 +63,13 @@ protected:
     }
     // A device holding an IP configuration.
     devsim::DeviceOptions Device(const std::string& script = {}) {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
+        CreateDocument(9);
         SetFieldText(form->WorkingImage.SystemName, "Geraet");
         SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, "Geraet");
         form->WorkingOptionBlock.RemoteAccessMode = 1;
         form->ReferenceImage = form->WorkingImage;
         form->ReferenceOptionBlock = form->WorkingOptionBlock;
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        std::filesystem::remove(dir / "Konfig.bin");
-        form->GlobalFkt->ClearModifiedFlag();
-        form->MenuDateiCloseClick(nullptr);
-        dialogs.Clear();
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        devsim::DeviceOptions device = linktest::DirectDevice();
-        device.Identity.TypeId = 0x0000B009;
-        device.Data = store;
-        device.RequestLog = (dir / "requests.log").string();
-        if (!script.empty()) {
-            std::istringstream in(script);
-            std::string error;
-            auto parsed = devsim::ServiceScript::Parse(in, error);
-            EXPECT_TRUE(parsed) << error;
-            device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*parsed));
-        }
-        return device;
+        return DeviceHoldingTheDocument(0x0000B009, script);
     }
     // The service session up to the status start's request.
     void StartSession(const std::string& script = {}) {

@@ -62,23 +62,10 @@ class MaintenanceSession : public ServiceSessionFixture {
 protected:
     // A device holding an IP configuration that acknowledges every password function.
     devsim::DeviceOptions Device() {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
+        CreateDocument(9);
         SetFieldText(form->WorkingImage.SystemName, "Wartung");
         form->WorkingOptionBlock.RemoteAccessMode = 1;
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        form->GlobalFkt->ClearModifiedFlag();
-        form->MenuDateiCloseClick(nullptr);
-        dialogs.Clear();
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        devsim::DeviceOptions device = linktest::DirectDevice();
-        device.Identity.TypeId = 0x0000B009;
-        device.Data = store;
+        devsim::DeviceOptions device = DeviceHoldingTheDocument(0x0000B009);
         device.PasswordFunctionAnswer = 'b';
         return device;
     }

@@ -70,31 +70,10 @@ class ScriptedServiceSession : public ServiceSessionFixture {
 protected:
     // The device holds a configuration of type 3 (IP and GSM) with the IP path in use.
     devsim::DeviceOptions Device() {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(3);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
+        CreateDocument(3);
         SetFieldText(form->WorkingImage.SystemName, "Geraet");
         form->WorkingImage.IpPathBlock.TcpFctActive = 1;
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        std::filesystem::remove(dir / "Konfig.bin");
-        form->GlobalFkt->ClearModifiedFlag();
-        form->MenuDateiCloseClick(nullptr);
-        dialogs.Clear();
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        devsim::DeviceOptions device = linktest::DirectDevice();
-        device.Identity.TypeId = 0x0000B003;
-        device.Data = store;
-        std::istringstream in(ScriptText());
-        std::string error;
-        auto script = devsim::ServiceScript::Parse(in, error);
-        EXPECT_TRUE(script) << error;
-        device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*script));
-        device.RequestLog = (dir / "requests.log").string();
-        return device;
+        return DeviceHoldingTheDocument(0x0000B003, ScriptText());
     }
     std::string Log() const { return TempDir::ReadFile(dir / "requests.log"); }
     bool Logged(const std::string& line) const { return ("\n" + Log()).find("\n" + line + "\n") != std::string::npos; }

@@ -18,6 +18,7 @@
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
 #include "tools/devsim/DirectStore.h"
+#include "tools/devsim/ServiceScript.h"
 #include "widgets/Edit.h"
 
 #include <QComboBox>
@@ -32,6 +33,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <algorithm>
 #include <utility>
 
@@ -70,6 +72,41 @@ protected:
     }
     TFormDatTransfer* Transfer() const { return dynamic_cast<TFormDatTransfer*>(form->DatTransferWindow); }
     TFrame_HlpDsk* Frame() const { return form->HelpdeskFrame; }
+
+    // A new document of the type at that index of the new-document dialog.
+    void CreateDocument(int typeIndex) {
+        gui::WhenModal([typeIndex](QWidget* dialog) {
+            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(typeIndex);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+    }
+    // A direct device of that type id holding the open document's image, which is then closed; it
+    // logs its requests to requests.log and answers from the service script text first, if any.
+    devsim::DeviceOptions DeviceHoldingTheDocument(std::uint32_t typeId, const std::string& script = {}) {
+        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
+        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
+        std::filesystem::remove(dir / "Konfig.bin");
+        form->GlobalFkt->ClearModifiedFlag();
+        form->MenuDateiCloseClick(nullptr);
+        dialogs.Clear();
+        auto store = std::make_shared<devsim::DirectStore>();
+        store->Areas[1].assign(bytes.begin(), bytes.end());
+        devsim::DeviceOptions device = linktest::DirectDevice();
+        device.Identity.TypeId = typeId;
+        device.Data = store;
+        device.RequestLog = (dir / "requests.log").string();
+        if (!script.empty()) {
+            std::istringstream in(script);
+            std::string error;
+            auto parsed = devsim::ServiceScript::Parse(in, error);
+            EXPECT_TRUE(parsed) << error;
+            if (parsed) {
+                device.Script = std::make_shared<const devsim::ServiceScript>(std::move(*parsed));
+            }
+        }
+        return device;
+    }
 
     // The Service button, then OK in the transfer window on the TCP way to the device; returns once
     // the view shows after the login.
@@ -134,11 +171,7 @@ protected:
 
     // A new IP configuration of that name, not modified.
     void NewDocument(const char* name) {
-        gui::WhenModal([](QWidget* dialog) {
-            gui::Find<QComboBox>(dialog, "CBoxType")->setCurrentIndex(9);
-            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
-        });
-        gui::Click(form->BitBtnNeu);
+        CreateDocument(9);
         SetFieldText(form->WorkingImage.SystemName, name);
         SetFieldText(form->WorkingOptionBlock.CustomerRecord.CustomerName, name);
         form->WorkingOptionBlock.RemoteAccessMode = 1;
@@ -151,16 +184,7 @@ protected:
     // The device holds an IP configuration named "Geraet"; the main window is left without a document.
     DeviceOptions DeviceWithConfiguration() {
         NewDocument("Geraet");
-        EXPECT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, QString()));
-        const std::string bytes = TempDir::ReadFile(dir / "Konfig.bin");
-        std::filesystem::remove(dir / "Konfig.bin");
-        form->MenuDateiCloseClick(nullptr);
-        auto store = std::make_shared<devsim::DirectStore>();
-        store->Areas[1].assign(bytes.begin(), bytes.end());
-        DeviceOptions device = DirectDevice();
-        device.Identity.TypeId = 0x0000B009;
-        device.Data = store;
-        return device;
+        return DeviceHoldingTheDocument(0x0000B009);
     }
     // The session reads the device's configuration and goes on as the service session.
     void StartSession(DeviceOptions device) {
