@@ -77,10 +77,9 @@ TEST_F(ServerLoopback, ManyDevicesAtOnceAllEndWithCallEnd) {
     std::atomic<bool> sampling{true};
     std::atomic<int> mostCalls{0};
     std::thread sampler([&] {
-        while (sampling) {
+        do {
             mostCalls = std::max(mostCalls.load(), LiveCalls());
-            std::this_thread::sleep_for(2ms);
-        }
+        } while (!WaitUntil([&] { return !sampling.load(); }, 2ms));
     });
     devsim::LoadOptions options;
     options.Port = gBoundPorts.Device;
@@ -178,9 +177,9 @@ TEST_F(ServerLoopback, ATenthOfTheDevicesMisbehaveAndEveryCallStillEnds) {
     };
     EXPECT_TRUE(WaitUntil(wellBehavedEnded, 60s)) << "the well-behaved calls complete";
     // Then the misbehaving calls' time-outs (up to a minute) pass in seconds: their clock runs on.
-    while (loading) {
+    const auto loadDeadline = std::chrono::steady_clock::now() + 120s;
+    while (!WaitUntil([&] { return !loading.load(); }, 20ms) && std::chrono::steady_clock::now() < loadDeadline) {
         clock.Advance(1);
-        std::this_thread::sleep_for(20ms);
     }
     load.join();
     EXPECT_FALSE(result.DeadlineMissed);
@@ -258,11 +257,10 @@ TEST_F(ServerLoopback, ClientsThatDialAgainAndGoMidDialLeaveNoRecordAndNeverPass
     std::atomic<int> mostIds{0};
     std::atomic<int> mostRecords{0};
     std::thread sampler([&] {
-        while (sampling) {
+        do {
             mostIds = std::max(mostIds.load(), LineIdsInUse());
             mostRecords = std::max(mostRecords.load(), gDeviceConnectionList.CountConnections());
-            std::this_thread::sleep_for(1ms);
-        }
+        } while (!WaitUntil([&] { return !sampling.load(); }, 1ms));
     });
     // Two rounds within the table, where every dial is taken; a last one beyond it.
     constexpr int Clients = 40;

@@ -37,11 +37,10 @@ public:
 
 private:
     void Run() {
-        while (running_) {
+        do {
             pty_.Send({'d'});
             ++sent_;
-            std::this_thread::sleep_for(1ms);
-        }
+        } while (!WaitUntil([this] { return !running_.load(); }, 1ms));
         if (closeMaster_) {
             pty_.CloseMaster();
         }
