@@ -178,8 +178,6 @@ public:
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& path) { fileName_ = path; }
     // The ZAJ addressing values of a programme upload.
-    const std::array<int, 4>& ZajAddress() const { return zajAddress_; }
-    void SetZajAddress(const std::array<int, 4>& address) { zajAddress_ = address; }
     // The ZAJ board's version record: four values, a version when the first is 16.
     void SetZajVersion(const std::array<std::uint32_t, 4>& record) { zajVersion_ = record; }
     // The end of a terminal session: the supervision stops, a serial or USB transport is released.
@@ -344,7 +342,6 @@ private:
     QByteArray password_;
     int historySelector_;
     HistoryRequest history_;
-    std::array<int, 4> zajAddress_{};
     std::array<std::uint32_t, 4> zajVersion_{};
     QString relayKey_;
     QHash<QString, QString> texts_;

@@ -57,7 +57,7 @@ public:
     virtual void ShowMaintenancePanel(bool show) = 0;
     // The data panel stays while the view's own transfer runs.
     virtual bool KeepsDataPanel() const = 0;
-    // The four ZAJ addressing values of the selected tree node.
+    // The selected tree node's board: its type code and three version numbers (zeros without one).
     virtual std::array<int, 4> SelectedZajAddress() const = 0;
     // The close handler: ends the service session and closes the view.
     virtual void ButtonAbbruchClick() = 0;

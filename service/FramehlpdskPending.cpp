@@ -59,7 +59,12 @@ int TFrame_HlpDsk::SelectedNodeIndex() const {
 }
 
 std::array<int, 4> TFrame_HlpDsk::SelectedZajAddress() const {
-    return {};
+    const int board = BoardNumberOfSelectedNode();
+    if (board < 0) {
+        return {};
+    }
+    const auto& versions = BoardVersions[static_cast<std::size_t>(board)];
+    return {BoardTypeCodes[static_cast<std::size_t>(board)], versions[0], versions[1], versions[2]};
 }
 
 void TFrame_HlpDsk::RestoreCaption() {

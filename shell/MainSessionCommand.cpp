@@ -176,7 +176,9 @@ void StartZajUpload(TMainForm& form, Cfg_Daten_Fkt& session) {
     }
     session.SetFileName(path);
     if (form.ServiceViewWindow) {
-        session.SetZajAddress(form.ServiceViewWindow->SelectedZajAddress());
+        const std::array<int, 4> board = form.ServiceViewWindow->SelectedZajAddress();
+        session.SetZajVersion({static_cast<std::uint32_t>(board[0]), static_cast<std::uint32_t>(board[1]),
+                               static_cast<std::uint32_t>(board[2]), static_cast<std::uint32_t>(board[3])});
     }
     KeepAlive(form, false);
     StatusRequest(session, 0, 0, "0");

@@ -223,3 +223,16 @@ TEST_F(ServiceCommands, LineSimulationOnlyForBoardsWithLineTriggers) {
     frame->ButtonSimClick();
     EXPECT_TRUE(frame->ButtonSim->isEnabled()) << "another caption offers no simulation";
 }
+
+// The ZAJ upload is handed the selected board's type code and versions, which its question shows.
+TEST_F(ServiceCommands, ZajUploadTakesTheSelectedBoardsVersions) {
+    Open();
+    frame->BoardTypeCodes[2] = 16;
+    frame->BoardVersions[2] = {2, 1, 5};
+    QTreeWidget* tree = form->TreeViewHlpdsk;
+    auto* root = new QTreeWidgetItem(tree, {"Root"});
+    tree->setCurrentItem(root);
+    EXPECT_EQ(frame->SelectedZajAddress(), (std::array<int, 4>{})) << "no board selected";
+    tree->setCurrentItem(new QTreeWidgetItem(root, {"(2) ZAJ"}));
+    EXPECT_EQ(frame->SelectedZajAddress(), (std::array<int, 4>{16, 2, 1, 5}));
+}
