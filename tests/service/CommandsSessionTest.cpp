@@ -99,16 +99,6 @@ protected:
     std::size_t Received() const { return loopback.Device->Received().size(); }
 };
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    char digits[4];
-    for (const std::uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, " %02x", b);
-        out += digits;
-    }
-    return out;
-}
-
 // The device answers the status start with its input/output configuration, areas and status.
 std::string IoScript() {
     RecordBytes info(96, 0);

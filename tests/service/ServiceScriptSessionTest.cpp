@@ -18,16 +18,6 @@
 
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    std::string out;
-    char digits[4];
-    for (const std::uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, " %02x", b);
-        out += digits;
-    }
-    return out;
-}
-
 // 7 March 2011 14:03:55 on the device's clock.
 constexpr std::uint32_t DeviceClock = 1299506635;
 

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ struct RecordBytes {
     }
     std::vector<std::uint8_t> Bytes;
 };
+
+// Bytes as a service script writes them: " 0a 1f".
+inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    std::string out;
+    char digits[4];
+    for (const std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, " %02x", b);
+        out += digits;
+    }
+    return out;
+}
 
 class ServiceViewFixture : public PageHarness {
 protected:

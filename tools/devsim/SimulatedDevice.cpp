@@ -164,6 +164,9 @@ void SimulatedDevice::DrainFrames() {
             (options_.SilentFromFrame == 1 || FaultDue(options_.SilentFromFrame - 1))) {
             options_.Mute = true;
         }
+        if (result == DECODE_FRAME && silenced_) {
+            options_.Mute = true;
+        }
         FlushAcknowledgements();
         if (result != DECODE_FRAME) {
             continue;

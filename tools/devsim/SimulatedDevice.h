@@ -143,6 +143,8 @@ public:
     std::string Raw() const;
     // Device text outside any frame, sent by the Run thread in one write.
     void SendTextBurst(std::string text);
+    // From the next frame on it neither acknowledges nor answers; the line stays open.
+    void FallSilent() { silenced_ = true; }
     int LoginsAccepted() const { return loginsAccepted_; }
     // Frames the device sent (repetitions not counted).
     int SentFrames() const { return sentFrames_; }
@@ -171,6 +173,7 @@ private:
     bool serialLine_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};
+    std::atomic<bool> silenced_{false};
     std::atomic<int> loginsAccepted_{0};
     std::atomic<int> loginsRefused_{0};
     std::atomic<int> sentFrames_{0};
