@@ -45,17 +45,21 @@ constexpr int INBCHK_EVT_FLEX = 19;
 constexpr int SYSCHK_IP_PING_ADR = 21;
 constexpr int SYSCHK_IP_PING_ZIEL = 26;
 
-// Function groups of HDREQ_PWD_FCT: the text kept for the device's answer, and whether byte 33
-// repeats the sub-code.
+// Function groups of HDREQ_PWD_FCT: the text kept for the device's refusal, whether byte 33
+// repeats the sub-code, and the text shown when the device acknowledges the function (none: the
+// status display shows the outcome).
 struct GroupRow {
     int Group;
     const char* Kept;
     bool SubCodeAgain;
+    const char* Accepted = nullptr;
 };
 constexpr GroupRow GroupRows[] = {
-    {1, "MsgResetPwd", false},     {2, "MsgDelWarteSchl", false}, {3, "MsgWartungPwd", false},
-    {4, "MsgWartungPwd", false},   {5, "MsgInbetriebPwd", true},  {7, "MsgWartungPwd", true},
-    {8, "MsgRenServPwd", true},    {9, "MsgRenServPwd", true},    {10, "MsgRenServPwd", false},
+    {1, "MsgResetPwd", false},   {2, "MsgDelWarteSchl", false, "MsgDelWarteSchlOk"},
+    {3, "MsgWartungPwd", false}, {4, "MsgWartungPwd", false},
+    {5, "MsgInbetriebPwd", true}, {7, "MsgWartungPwd", true},
+    {8, "MsgRenServPwd", true},  {9, "MsgRenServPwd", true},
+    {10, "MsgRenServPwd", false},
 };
 
 constexpr std::size_t ProviderEntries = 8;
@@ -189,8 +193,12 @@ bool Cfg_Daten_Fkt::BuildPasswordFunction(int group, int subCode, const QStringL
     payload_[32] = identity_.Version >= PasswordFlagVersion ? 1 : 0;
 
     const auto row = std::ranges::find(GroupRows, group, &GroupRow::Group);
+    acceptedText_.clear();
     if (row != std::end(GroupRows)) {
         currentText_ = Text(group == 3 && subCode == 0 ? "MsgHlpDskWart" : row->Kept);
+        if (row->Accepted) {
+            acceptedText_ = Text(row->Accepted);
+        }
         if (row->SubCodeAgain) {
             payload_[33] = Byte(subCode);
         }

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 using namespace SessionMessages;
 namespace G = Geraetebefehle;
 
@@ -162,6 +164,7 @@ void Cfg_Daten_Fkt::StartLogin() {
         }
     }
     if (jobKind_ == 6 || jobKind_ == 8) {
+        host_.ShowServiceViewAtLogin();
         host_.SessionCommand(ActionServiceView, 0);
     }
     SendLogin();
@@ -282,6 +285,9 @@ void Cfg_Daten_Fkt::HandleStatusAck() {
         }
         break;
     case 6:
+        if (state == G::HDREQ_PWD_FCT && !acceptedText_.isEmpty()) {
+            ShowServiceViewText(std::exchange(acceptedText_, QString()));
+        }
         if (serviceMarker_ != 0 || state == 6) {
             serviceMarker_ = 1;
         } else {
@@ -649,8 +655,18 @@ void Cfg_Daten_Fkt::SendRelayDisconnect() {
     SendVxrFrame(0);
 }
 
+// A text for the service view's message window (the panes when there is no view).
+void Cfg_Daten_Fkt::ShowServiceViewText(const QString& text) {
+    if (HelpdeskView* view = host_.ServiceView()) {
+        view->ShowMessageWindow(text);
+    } else {
+        Show(text);
+    }
+}
+
 // A refused service request: a refused password function gives the check panels back and forgets
 // the service password (or the maintenance page's); the view shows the text in a message window.
+
 void Cfg_Daten_Fkt::ServiceViewRefused(int state, const QString& text, bool passwordRefused) {
     HelpdeskView* view = host_.ServiceView();
     if (view == nullptr) {

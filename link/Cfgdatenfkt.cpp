@@ -41,6 +41,7 @@ constexpr const char* SessionKeys[] = {
     // The texts of the service requests.
     "MsgUnb", "MsgPwd", "MsgHlpDskCheck", "MsgHlpDskSInfo", "MsgHlpDskPwd", "MsgKey", "MsgAbbruch",
     "MsgDelWarteSchl", "MsgWartungPwd", "MsgRenServPwd", "MsgResetPwd", "MsgHlpDskWart", "MsgInbetriebPwd",
+    "MsgDelWarteSchlOk",
 };
 constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", "VQX"};
 constexpr const char* KernelKeys[] = {"KE_LW_TXT1", "KE_LW_TXT2"};

@@ -296,6 +296,8 @@ private:
     void ContinueAnnouncementWrite();
     void SendPendingHistoryRequest();
     void SendRelayDisconnect();
+    // The service view's message window with the text, or the connection panes without the view.
+    void ShowServiceViewText(const QString& text);
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
 
     // Ends: 1428, the text in the panes and a box, 1425 with the result.
@@ -346,6 +348,8 @@ private:
     QString relayKey_;
     QHash<QString, QString> texts_;
     QString currentText_;
+    // Shown when the device acknowledges the password function just sent.
+    QString acceptedText_;
 
     CfgFrameLayer frameLayer_;
     int state_ = StateNone;

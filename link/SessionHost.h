@@ -116,6 +116,8 @@ public:
 
     // The online service view shown, or null; the lines page's ZAJ measurement reader.
     virtual HelpdeskView* ServiceView() = 0;
+    // A service job logs in: the view with its tree, the commands on and the traffic indicator.
+    virtual void ShowServiceViewAtLogin() = 0;
     virtual void ShowZajMeasurement(std::span<const std::uint8_t> record) = 0;
     // The ZAJ measurement of the lines page shown: its board slot, and the measurement the device
     // has acknowledged (1 resting level, 2 alarm level).

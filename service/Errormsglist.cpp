@@ -35,7 +35,8 @@ TFormErrorMsgTxt::TFormErrorMsgTxt(QWidget* owner, MessageWindowOwner& ownerWind
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     const LanguageTexts texts(ownerWindow_.LanguageFile().toStdString());
-    setWindowTitle(QString::fromStdString(texts.Text("MsgDlg", "FormName")));
+    // The view's own title: the text of [MsgDlg] FormName is the title of the check before saving.
+    setWindowTitle(QString::fromStdString(texts.Text("HlpDsk", "LabelHlpDsk")));
 }
 
 void TFormErrorMsgTxt::AddLine(const QString& text) {

@@ -612,7 +612,7 @@ void Global_Fkt::EnableMainCommands(bool enable) {
         button->setEnabled(enable);
     }
     for (const char* menu : {"MenuDatei", "MenuBearbeiten", "MenuExtra"}) {
-        form.MenuItem(menu)->setEnabled(enable);
+        form.EnableMenu(menu, enable);
     }
     form.BitBtnSpeichern->setEnabled(enable && form.Modified);
     form.BitBtnBack->setEnabled(enable && form.BackPossible);

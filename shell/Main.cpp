@@ -23,6 +23,7 @@
 #include "widgets/Controls.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -365,11 +366,14 @@ void TMainForm::BuildMenus() {
         QMenu* menu = menuBar()->addMenu(definition.caption);
         menu->setObjectName(definition.name);
         menu->menuAction()->setObjectName(definition.name);
+        auto* entries = new QActionGroup(menu);
+        entries->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
         for (const auto& item : definition.items) {
             const bool separator = std::string_view(item.caption) == "-";
             QAction* action = menu->addAction(separator ? QString() : QString(item.caption));
             action->setSeparator(separator);
             action->setObjectName(item.name);
+            entries->addAction(action);
         }
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::TreeViewMouseEnter);
     }
@@ -443,6 +447,13 @@ void TMainForm::BuildStatusBar() {
 }
 
 QAction* TMainForm::MenuItem(const QString& name) const { return menuBar()->findChild<QAction*>(name); }
+
+// The menu widget itself, so that enabling the window does not enable it again.
+void TMainForm::EnableMenu(const QString& name, bool enable) {
+    auto* menu = menuBar()->findChild<QMenu*>(name);
+    menu->setEnabled(enable);
+    menu->findChild<QActionGroup*>()->setEnabled(enable);
+}
 
 QString TMainForm::StatusPanelText(int panel) const { return statusPanels_[panel]->text(); }
 
@@ -842,6 +853,9 @@ void TMainForm::BitBtnNeuClick() {
 }
 
 void TMainForm::MenuDateiCloseClick(QObject* sender) {
+    if (sender != nullptr) {
+        EndServiceViewFirst();
+    }
     if (sender != nullptr && Modified && AskDocumentQuestion("MsgMainFileSpeichern", MsgButtons::YesNo) ==
                                              MsgResult::Yes) {
         MenuDateiSaveClick(nullptr);

@@ -186,6 +186,10 @@ public:
     std::filesystem::path LanguageFilePath() const;
     std::filesystem::path SettingsFilePath() const;
     QAction* MenuItem(const QString& name) const override;
+    // Before a command that leaves the service view while it is up: the view's session end.
+    void EndServiceViewFirst();
+    // A whole menu with its entries (and their keys); each entry keeps its own state for its return.
+    void EnableMenu(const QString& name, bool enable);
     QString StatusPanelText(int panel) const override;
     void SetStatusPanelText(int panel, const QString& text) override;
 
@@ -374,6 +378,7 @@ public:
     void HideDataPanel() override;
     void HideAnnouncementPanel() override;
     HelpdeskView* ServiceView() override { return ServiceViewWindow; }
+    void ShowServiceViewAtLogin() override;
     void ShowZajMeasurement(std::span<const std::uint8_t> record) override;
     int ZajMeasurementBoard() const override;
     void SetZajMeasureState(int state) override;

@@ -39,6 +39,7 @@ void EnableTransferCommands(TMainForm& form, bool enable) {
 
 void TMainForm::MenuServiceCenteraktivierenClick() {
     if (!ServiceCenterMode) {
+        EndServiceViewFirst();
         StoreActiveFrame();
         if (!AskSaveChanges(0)) {
             return;

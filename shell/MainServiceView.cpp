@@ -28,6 +28,7 @@ constexpr int RelayResumeService = 1; // the service kind of ResumeRelaySession
 constexpr int ActionServiceEnd = 19;
 constexpr int LeaveWaitMs = 500;
 constexpr int FullTreeHeight = 620;
+constexpr int SwitchTreeHeight = 610; // the trees above the switch button
 constexpr int IdlePanelLeft = 693;
 constexpr int IdlePanelWidth = 300;
 constexpr int TreeImageGrey = 1;
@@ -287,6 +288,36 @@ void TMainForm::LeaveHelpdeskView(int code) {
             SelectTreeNode(1);
         }
     });
+}
+
+// A service job logs in: the view and its tree; with a configuration parked the switch to it, both
+// trees above it.
+void TMainForm::ShowServiceViewAtLogin() {
+    HelpdeskView* view = ServiceViewWindow;
+    if (view == nullptr) {
+        return;
+    }
+    ShowActiveFrame(false);
+    view->ViewWidget()->show();
+    TreeView->setVisible(false);
+    TreeViewHlpdsk->setVisible(true);
+    if (HelpdeskSaveImage.SystemName[0] != '\0') {
+        ButtonChKndHlpDsk->setText(Texts.DefaultKndNameHlpDesk);
+        ButtonChKndHlpDsk->setVisible(true);
+        for (QTreeWidget* tree : {TreeView, TreeViewHlpdsk}) {
+            tree->resize(tree->width(), SwitchTreeHeight);
+        }
+    }
+    view->EnableCommands(true);
+    view->StartTransferAnimation();
+}
+
+// A command that leaves the view while it is up ends the session first, as the view's own end does.
+void TMainForm::EndServiceViewFirst() {
+    HelpdeskView* view = ServiceViewWindow;
+    if (!ServiceCenterMode && view && (view->IsShown() || ButtonChKndHlpDsk->isVisible())) {
+        view->ButtonAbbruchClick();
+    }
 }
 
 SessionClock& TMainForm::ViewClock() {

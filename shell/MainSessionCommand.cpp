@@ -223,6 +223,7 @@ void CloseConnectionWindows(TMainForm& form, const Request&) {
     if (form.ServiceCenterMode) {
         return;
     }
+    form.EndServiceViewFirst();
     DeleteWindow(form.ConversionCenterWindow);
     form.DeleteTerminalForm();
     // The view is never the caller here; its end restores the main window's layout at once.

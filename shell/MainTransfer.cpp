@@ -78,6 +78,7 @@ void TMainForm::BitBtnDatentransClick(QObject* sender) {
     if (sender != nullptr && ResumeRelaySession(RelayResumeTransfer)) {
         return;
     }
+    EndServiceViewFirst();
     delete std::exchange(DatTransferWindow, nullptr);
     SessionCommand(ActionCloseConnectionViews);
     if (!StoreActiveFrame()) {

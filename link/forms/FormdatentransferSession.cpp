@@ -188,10 +188,11 @@ void TFormDatTransfer::ResetAfterLinkEnd(int code) {
     main_.HideDataPanel();
 }
 
-// The shown service view at the end of its connection: indicator and beep stopped, the commands
-// off, and a running check step given up.
+// The shown service view at the end of its connection: indicator and beep stopped, the LEDs grey
+// (they show nothing of the device any more), the commands off, and a running check step given up.
 void TFormDatTransfer::StopServiceView(HelpdeskView& view) {
     view.StopTrafficTimer();
+    view.ResetView();
     if (view.BeepTimerRunning()) {
         view.StopBeepTimer();
         view.CloseConfirmDialog();

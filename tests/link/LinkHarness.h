@@ -250,6 +250,7 @@ public:
     void SetStatusPanelText(int, const QString&) override {}
     QString StatusPanelText(int) const override { return {}; }
     HelpdeskView* ServiceView() override { return ViewShown ? &View : nullptr; }
+    void ShowServiceViewAtLogin() override { Events << "view at login"; }
     void ShowZajMeasurement(std::span<const std::uint8_t>) override { Events << "zaj"; }
     int ZajBoard = 0;
     int ZajMeasurementBoard() const override { return ZajBoard; }

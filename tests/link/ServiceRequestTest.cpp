@@ -198,6 +198,21 @@ TEST_F(ServiceReplies, SystemInfoOfAnOlderDeviceLeadsToTheTextsAndTheStatusStart
     EXPECT_EQ(owner_->Session->JobKind(), 6);
 }
 
+// A service job (6, or 8 from its terminal) shows the view at the login and hides the transfer
+// window (action 4) before the login goes out; other jobs log in without them.
+TEST_F(ServiceReplies, AServiceJobShowsTheViewAtTheLogin) {
+    for (const int job : {6, 8, 5, 3}) {
+        SCOPED_TRACE(job);
+        TearDown();
+        StartJob(DirectDevice(), job, 5, 54);
+        ASSERT_TRUE(WaitForCommandsFirst("0% 1A 1B "));
+        const bool service = job == 6 || job == 8;
+        const qsizetype view = host_.Events.indexOf("view at login");
+        EXPECT_EQ(view >= 0, service);
+        EXPECT_EQ(host_.Events.indexOf("command:4,0"), service ? view + 1 : -1) << host_.Events.join(' ').toStdString();
+    }
+}
+
 TEST_F(ServiceReplies, PortAndVirtualLineTextsByVersion) {
     const struct {
         int Major, Minor;

@@ -67,7 +67,7 @@ TEST_F(MessageWindow, ButtonEnterCloseBoxAndEscapeEachSendOneNotification) {
 TEST_F(MessageWindow, CaptionComesFromTheLanguageFileAndIsStarsWithoutIt) {
     CountingOwner owner(Language());
     TFormErrorMsgTxt window(nullptr, owner);
-    EXPECT_EQ(window.windowTitle(), "MsgDlg.FormName");
+    EXPECT_EQ(window.windowTitle(), "HlpDsk.LabelHlpDsk");
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window.isModal());
     EXPECT_EQ(window.Button1->text(), "Schlie\u00dfen");

@@ -78,6 +78,7 @@ public:
     void SetStatusPanelText(int, const QString&) override {}
     QString StatusPanelText(int) const override { return {}; }
     HelpdeskView* ServiceView() override { return nullptr; }
+    void ShowServiceViewAtLogin() override {}
     void ShowZajMeasurement(std::span<const std::uint8_t>) override {}
     int ZajMeasurementBoard() const override { return 0; }
     void SetZajMeasureState(int) override {}
