@@ -38,6 +38,7 @@ protected:
 
 private:
     void ReadTexts();
+    void FitTitle();
 
     ServiceViewHost& host_;
     WindowTimers timers_;

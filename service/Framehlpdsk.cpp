@@ -517,10 +517,6 @@ void TFrame_HlpDsk::ReadTexts() {
     host_.ServiceTree()->clear();
     ResetLeds(0);
     LoadLedImages();
-    Get<QWidget>("LabelKonfiguriertWert")
-        ->move(Get<QWidget>("LabelKonfiguriertWert")->x(), Get<QWidget>("LabelSerialNrWert")->y());
-    Get<QWidget>("LabelKonfiguriert")
-        ->move(Get<QWidget>("LabelKonfiguriert")->x(), Get<QWidget>("LabelSerialNr")->y());
     if (host_.SpecialFunctionMode()) {
         for (const char* name : {"ButtonSaboRueck", "ImageSaboAktiv", "LabelSaboaktiv"}) {
             Component(name)->hide();

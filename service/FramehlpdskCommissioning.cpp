@@ -93,7 +93,7 @@ void TFrame_HlpDsk::ButtonAsInBTestClick() {
         return;
     }
     if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes,
-                         MsgIcon::Question) != MsgResult::Yes) {
+                         MsgIcon::Warning) != MsgResult::Yes) {
         return;
     }
     DestinationsForCommissioning = true;

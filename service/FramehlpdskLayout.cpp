@@ -28,6 +28,7 @@ using enum Kind;
 constexpr int Hidden = 1;
 constexpr int Disabled = 2;
 constexpr int Opaque = 4; // a panel that covers the console when shown
+constexpr int Wrapped = 8; // a label whose text wraps at word boundaries
 
 // One component, or a numbered series (`first` to `last`, each `dx`, `dy` further on). A caption
 // of "#" is the component's number.
@@ -65,7 +66,8 @@ constexpr Part Console[] = {
     One(Label, "LabelSerialNr", "", 338, 326, 80, 16, Hidden),
     One(Label, "LabelTime", "", 338, 362, 80, 16),
     One(Label, "LabelDeviceTypeWert", "", 420, 290, 140, 16),
-    One(Label, "LabelKundeWert", "", 420, 308, 140, 16),
+    // Two rows for a customer name of 40 characters; the configuration note stays below them.
+    One(Label, "LabelKundeWert", "", 420, 308, 140, 34, Wrapped),
     One(Label, "LabelKonfiguriertWert", "", 420, 344, 140, 16),
     One(Label, "LabelSerialNrWert", "", 420, 326, 140, 16, Hidden),
     One(Label, "LabelTimeWert", "", 420, 362, 116, 16),
@@ -618,6 +620,11 @@ void TFrame_HlpDsk::BuildComponents() {
                 } else if (part.kind == Panel && part.h <= 2) {
                     qobject_cast<QFrame*>(widget)->setFrameShape(QFrame::HLine);
                     qobject_cast<QFrame*>(widget)->setFrameShadow(QFrame::Sunken);
+                }
+                if (part.flags & Wrapped) {
+                    auto* label = qobject_cast<QLabel*>(widget);
+                    label->setWordWrap(true);
+                    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 }
                 if (part.caption) {
                     SetCaption(widget, QString(part.caption) == "#" ? QString::number(number)

@@ -85,7 +85,7 @@ void TFrame_HlpDsk::ShowMaintenancePanel(bool show) {
 
 void TFrame_HlpDsk::ButtonWartTestClick() {
     if (Dialogs::Message(this, MessageTexts[MsgWartTestAktiv], ConfirmBox::Caption(), MsgButtons::Yes,
-                         MsgIcon::Question) != MsgResult::Yes) {
+                         MsgIcon::Warning) != MsgResult::Yes) {
         return;
     }
     ShowMaintenancePanel(true);

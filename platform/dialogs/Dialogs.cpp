@@ -99,7 +99,17 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
         box.addButton(button);
     }
     box.setDefaultButton(set.entries.front().first);
+    // A single Yes is no answer to Esc or the close box: they take a hidden Abort.
+    QAbstractButton* away = nullptr;
+    if (buttons == MsgButtons::Yes) {
+        away = box.addButton(QMessageBox::Abort);
+        away->hide();
+        box.setEscapeButton(away);
+    }
     box.exec();
+    if (away && box.clickedButton() == away) {
+        return MsgResult::Abort;
+    }
     const auto clicked = box.standardButton(box.clickedButton());
     for (const auto& [button, result] : set.entries) {
         if (button == clicked) {

@@ -29,7 +29,8 @@ TEST_F(ClockHost, PickersTakeTodayAndThePcTimeAndKeepTheDesignParts) {
     EXPECT_EQ(dialog->windowTitle(), Text("FormDatumZeit", "FormName"));
     EXPECT_EQ(dialog->Label1->text(), Text("FormDatumZeit", "LabelDatum"));
     EXPECT_EQ(dialog->ButtonAbb->text(), Text("FormDatumZeit", "ButtonAbbruch"));
-    EXPECT_EQ(dialog->size(), QSize(161, 161));
+    EXPECT_EQ(dialog->height(), 161);
+    EXPECT_GE(dialog->width(), 161);
 }
 
 TEST_F(ClockHost, TimePickerReturnsToThePcTimeWithinASecond) {

@@ -106,8 +106,10 @@ TEST_F(ServiceView, NewFrameShowsEveryLedGreyTheLegendsInTheirColoursAndTheConne
     EXPECT_EQ(Find<QPushButton>("Button2WegStoer")->text(), Text("HlpDsk", "ButtonTxtStoe"));
     EXPECT_EQ(Find<QCheckBox>("CheckBox1")->text(), Text("FormTerm", "StopRefresh"));
     EXPECT_EQ(Find<QLabel>("LabelWeg1")->text(), "---");
-    // The configuration line takes the place of the hidden serial-number line.
-    EXPECT_EQ(Find("LabelKonfiguriert")->y(), Find("LabelSerialNr")->y());
+    // The customer name's second row takes the hidden serial-number line; the configuration line
+    // stays below it.
+    EXPECT_GT(Find("LabelKonfiguriertWert")->y(), Find("LabelKundeWert")->geometry().bottom());
+    EXPECT_EQ(Find("LabelKonfiguriert")->y(), Find("LabelKonfiguriertWert")->y());
     EXPECT_EQ(Find("ScrollBoxDetailWeg")->pos(), Find("PageControl1")->pos() + QPoint(6, 26)) << "the path details";
     EXPECT_EQ(Find("PanelSysCheck")->pos(), QPoint(3, 28));
     EXPECT_EQ(frame->VersionThreshold, 431);

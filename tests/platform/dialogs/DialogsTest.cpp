@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,6 +51,37 @@ TEST(Dialogs, RealBoxesReturnTheClickedButton) {
             << c.click;
         EXPECT_EQ(seen, "Möchten Sie speichern?");
     }
+}
+
+// A box with the single button Yes closed by Esc or its close box: no Yes.
+TEST(Dialogs, ASingleYesIsOnlyAnsweredByItsButton) {
+    for (const bool escape : {true, false}) {
+        bool shownYes = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) {
+                shownYes = shownYes || (button->isVisible() && box->standardButton(button) == QMessageBox::Yes);
+            }
+            if (escape) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            } else {
+                box->close();
+            }
+        });
+        EXPECT_EQ(Dialogs::Message(nullptr, "Test beginnen", "Bestätigen", MsgButtons::Yes, MsgIcon::Warning),
+                  MsgResult::Abort)
+            << (escape ? "Esc" : "close box");
+        EXPECT_TRUE(shownYes);
+    }
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(Dialogs::Message(nullptr, "Test beginnen", "Bestätigen", MsgButtons::Yes, MsgIcon::Warning),
+              MsgResult::Yes);
 }
 
 TEST(Dialogs, ScriptedAnswersAndRecord) {
