@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +23,8 @@ struct DbfCloser {
 };
 using DbfFile = std::unique_ptr<DBFInfo, DbfCloser>;
 
+std::size_t HeaderLength() { return 32 + 32 * SiteFieldCount + 1; }
+
 std::size_t RecordLength() {
     std::size_t length = 1;
     for (const SiteField& field : SiteFields) {
@@ -33,6 +36,7 @@ std::size_t RecordLength() {
 // The start of a dBASE header: version byte, date, record count, header and record length.
 struct DbaseHeader {
     unsigned char version = 0;
+    std::array<unsigned char, 3> date{}; // years since 1900, month, day
     std::uint64_t records = 0;
     std::uint64_t headerLength = 0;
     std::uint64_t recordLength = 0;
@@ -51,7 +55,30 @@ std::optional<DbaseHeader> HeaderOf(const std::filesystem::path& path) {
         }
         return value;
     };
-    return DbaseHeader{bytes[0], number(4, 4), number(8, 2), number(10, 2)};
+    return DbaseHeader{bytes[0], {bytes[1], bytes[2], bytes[3]}, number(4, 4), number(8, 2), number(10, 2)};
+}
+
+std::string RecordBytes(const SiteTable::Row& row) {
+    std::string tuple(RecordLength(), ' ');
+    tuple[0] = row.Deleted ? '*' : ' ';
+    std::size_t at = 1;
+    for (std::size_t field = 0; field < SiteFieldCount; ++field) {
+        tuple.replace(at, row.Values[field].size(), row.Values[field]);
+        at += SiteFields[field].Width;
+    }
+    return tuple;
+}
+
+void PutNumber(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+// Writes all bytes at an offset in one call; false when the file took fewer.
+bool WriteAt(int fd, const std::string& bytes, std::uint64_t offset) {
+    return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+           static_cast<ssize_t>(bytes.size());
 }
 
 std::tm LocalToday() {
@@ -76,7 +103,7 @@ bool SyncFile(const std::filesystem::path& path) {
 bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
     path_ = path;
     rows_.clear();
-    ++version_;
+    lastNonAppend_ = ++version_;
     lastChange_ = {};
     open_ = false;
     std::error_code ec;
@@ -132,6 +159,7 @@ bool SiteTable::Read(std::string* error) {
     std::array<std::size_t, SiteFieldCount> widths{};
     std::array<bool, SiteFieldCount> found{};
     std::size_t offset = 1;
+    bool ourLayout = header->recordLength == RecordLength();
     for (int i = 0; i < fieldCount; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
@@ -142,6 +170,7 @@ bool SiteTable::Read(std::string* error) {
             return fail(std::string("field ") + name + " is not one of the site table's character fields");
         }
         found[static_cast<std::size_t>(field)] = true;
+        ourLayout = ourLayout && field == i && static_cast<std::size_t>(width) == SiteFields[static_cast<std::size_t>(i)].Width;
         offsets[static_cast<std::size_t>(field)] = offset;
         widths[static_cast<std::size_t>(field)] = static_cast<std::size_t>(width);
         offset += static_cast<std::size_t>(width);
@@ -161,17 +190,72 @@ bool SiteTable::Read(std::string* error) {
         }
         rows_.push_back(std::move(row));
     }
+    // Changes of single rows go straight into a file of our own record layout.
+    file_ = {ourLayout, header->headerLength, rows_.size(), header->date};
     return true;
 }
 
 bool SiteTable::Changed(Change change) {
     ++version_;
     lastChange_ = change;
+    if (change.kind != Change::Append) {
+        lastNonAppend_ = version_;
+    }
     if (held_ > 0) {
         pending_ = true;
         return true;
     }
-    return Write();
+    const bool inPlace = file_.inPlace && (change.kind == Change::Append ? change.record == file_.records
+                                                                         : change.record < file_.records);
+    return inPlace ? WriteRecord(change.record) : Write();
+}
+
+// A changed row is written over its record, an appended one over the end-of-file mark with a new
+// mark behind it and then counted in the header. Killed between the two, the file holds one
+// record more than it counts, which every reader leaves aside.
+bool SiteTable::WriteRecord(std::size_t record) {
+    const auto fail = [&](const std::string& why) {
+        file_.inPlace = false; // the next change writes the whole file
+        return Failed(why);
+    };
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail("cannot be opened for writing");
+    }
+    const bool appended = record == file_.records;
+    std::string bytes = RecordBytes(rows_[record]);
+    if (appended) {
+        bytes += '\x1A';
+    }
+    bool written = WriteAt(fd, bytes, file_.headerLength + record * RecordLength());
+    const std::array<unsigned char, 3> date = TodayInHeader();
+    if (written && (appended || date != file_.date)) {
+        std::string header(7, '\0');
+        std::copy(date.begin(), date.end(), header.begin());
+        PutNumber(header, 3, appended ? record + 1 : file_.records, 4);
+        written = WriteAt(fd, header, 1);
+    }
+    if (::close(fd) != 0 || !written) {
+        return fail("record " + std::to_string(record + 1) + " cannot be written");
+    }
+    file_.date = date;
+    file_.records = std::max(file_.records, record + 1);
+    lastError_.clear();
+    return true;
+}
+
+std::array<unsigned char, 3> SiteTable::TodayInHeader() const {
+    const std::tm today = Today ? Today() : LocalToday();
+    return {static_cast<unsigned char>(today.tm_year), static_cast<unsigned char>(today.tm_mon + 1),
+            static_cast<unsigned char>(today.tm_mday)};
+}
+
+bool SiteTable::Failed(const std::string& why) {
+    lastError_ = path_.string() + ": " + why;
+    if (OnWriteError) {
+        OnWriteError(lastError_);
+    }
+    return false;
 }
 
 bool SiteTable::Append(const SiteValues& values, std::size_t* record) {
@@ -190,12 +274,12 @@ bool SiteTable::Update(std::size_t record, const SiteValues& values) {
     for (std::size_t field = 0; field < SiteFieldCount; ++field) {
         rows_[record].Values[field] = FitToField(static_cast<int>(field), values[field]);
     }
-    return Changed({Change::Any, record});
+    return Changed({Change::Row, record});
 }
 
 bool SiteTable::MarkDeleted(std::size_t record) {
     rows_[record].Deleted = true;
-    return Changed({Change::Any, record});
+    return Changed({Change::Row, record});
 }
 
 bool SiteTable::ReleaseWrites() {
@@ -212,17 +296,14 @@ bool SiteTable::ReleaseWrites() {
 bool SiteTable::Write() {
     const std::filesystem::path temporary = TemporaryPath();
     const auto fail = [&](const std::string& why) {
-        lastError_ = path_.string() + ": " + why;
         std::error_code ec;
         std::filesystem::remove(temporary, ec);
-        if (OnWriteError) {
-            OnWriteError(lastError_);
-        }
-        return false;
+        return Failed(why);
     };
     if (!open_) {
         return fail("is not open");
     }
+    const std::array<unsigned char, 3> date = TodayInHeader();
     {
         const DbfFile file(DBFCreateEx(temporary.c_str(), Windows1252Driver));
         if (!file) {
@@ -234,19 +315,9 @@ bool SiteTable::Write() {
                 return fail("field " + std::string(field.Name) + " cannot be added");
             }
         }
-        const std::tm today = Today ? Today() : LocalToday();
-        DBFSetLastModifiedDate(file.get(), today.tm_year, today.tm_mon + 1, today.tm_mday);
-        std::string tuple(RecordLength(), ' ');
+        DBFSetLastModifiedDate(file.get(), date[0], date[1], date[2]);
         for (std::size_t record = 0; record < rows_.size(); ++record) {
-            const Row& row = rows_[record];
-            tuple.assign(tuple.size(), ' ');
-            tuple[0] = row.Deleted ? '*' : ' ';
-            std::size_t at = 1;
-            for (std::size_t field = 0; field < SiteFieldCount; ++field) {
-                tuple.replace(at, row.Values[field].size(), row.Values[field]);
-                at += SiteFields[field].Width;
-            }
-            if (!DBFWriteTuple(file.get(), static_cast<int>(record), tuple.data())) {
+            if (!DBFWriteTuple(file.get(), static_cast<int>(record), RecordBytes(rows_[record]).data())) {
                 return fail("record " + std::to_string(record + 1) + " cannot be written");
             }
         }
@@ -259,6 +330,7 @@ bool SiteTable::Write() {
     if (ec) {
         return fail(ec.message());
     }
+    file_ = {true, HeaderLength(), rows_.size(), date};
     lastError_.clear();
     return true;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -186,18 +189,46 @@ TEST_F(SiteTableTest, HeldWritesWriteOnceAtTheEnd) {
     EXPECT_EQ(reread.RecordCount(), 5u);
 }
 
-TEST_F(SiteTableTest, FailedWriteIsReportedAndKeepsTheOldFile) {
+// A failed write is reported and leaves the file with the rows it held; the rows stay in memory
+// and the next change that can be written writes them all.
+TEST_F(SiteTableTest, FailedWritesAreReportedAndKeepTheStoredRows) {
     SiteTable table;
     OpenTable(table);
     ASSERT_TRUE(table.Append(Site("A")));
-    const std::string before = TempDir::ReadFile(TablePath());
     std::string reported;
     table.OnWriteError = [&](const std::string& text) { reported = text; };
-    // A folder where the new file would go: it cannot be created, whoever runs the test.
-    std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
-    EXPECT_FALSE(table.Append(Site("B")));
+    const auto expectStored = [&](const std::vector<std::string>& sites) {
+        SiteTable reread;
+        OpenTable(reread);
+        ASSERT_EQ(reread.RecordCount(), sites.size());
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            EXPECT_EQ(reread.RowAt(i).Values[ColStandort], sites[i]);
+        }
+    };
+
+    // An append into the file: the file may not grow, whoever runs the test.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{static_cast<rlim_t>(std::filesystem::file_size(TablePath())), limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = table.Append(Site("B"));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
     EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
-    EXPECT_EQ(TempDir::ReadFile(TablePath()), before);
+    expectStored({"A"});
+
+    // A whole write: a folder where its new file would go.
+    reported.clear();
+    std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
+    EXPECT_FALSE(table.Update(0, Site("A2")));
+    EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
+    expectStored({"A"});
+
+    std::filesystem::remove(dir / "ConvCfg.new.dbf");
+    ASSERT_TRUE(table.Update(1, Site("B2")));
+    expectStored({"A2", "B2"});
 }
 
 TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
@@ -221,6 +252,33 @@ TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
         EXPECT_FALSE(table.Append(Site("Neu")));
         EXPECT_EQ(TempDir::ReadFile(TablePath()), bytes);
     }
+}
+
+TEST_F(SiteTableTest, PostsWriteTheirRecordIntoTheFileAsItStands) {
+    SiteTable table;
+    OpenTable(table);
+    table.Today = [] {
+        std::tm day{};
+        day.tm_year = 126;
+        day.tm_mon = 11;
+        day.tm_mday = 18;
+        return day;
+    };
+    const std::vector<std::string> sites = {"Berg", "Tal", "See"};
+    for (const std::string& site : sites) {
+        ASSERT_TRUE(table.Append(Site(site)));
+    }
+    // A second name of the file sees what is written into it, and nothing of a new file renamed
+    // over it.
+    const std::filesystem::path link = dir / "Link.dbf";
+    std::filesystem::create_hard_link(TablePath(), link);
+    EXPECT_EQ(TempDir::ReadFile(link), DbaseFile(3, sites));
+    ASSERT_TRUE(table.Update(1, Site("Tal2")));
+    ASSERT_TRUE(table.MarkDeleted(2));
+    std::string expected = DbaseFile(3, {"Berg", "Tal2", "See"});
+    expected[545 + 2 * 351] = '*';
+    EXPECT_EQ(TempDir::ReadFile(TablePath()), expected);
+    EXPECT_EQ(TempDir::ReadFile(link), expected) << "the file was written in place, not replaced";
 }
 
 TEST_F(SiteTableTest, NewFileLeftByAnInterruptedWriteIsRemovedAtOpen) {
