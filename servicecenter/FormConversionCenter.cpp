@@ -573,7 +573,7 @@ void TFormConversion_Center::ShowCursorCell(int column) {
             DBGrid1->setCurrentIndex(cell);
         }
     }
-    emit model_->headerDataChanged(Qt::Vertical, 0, std::max(model_->rowCount() - 1, 0));
+    model_->RefreshIndicator();
     DBGrid1->viewport()->update();
     syncingGrid_ = false;
 }

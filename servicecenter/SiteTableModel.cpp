@@ -14,14 +14,25 @@ void SiteTableModel::Refresh() {
     if (rows_ != cursor_.Count()) {
         beginResetModel();
         rows_ = cursor_.Count();
+        indicatorRow_ = cursor_.Position();
         endResetModel();
         return;
     }
     // The same number of rows: their values and order may have changed, not the grid's shape.
     if (rows_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
     }
+    RefreshIndicator();
+}
+
+void SiteTableModel::RefreshIndicator() {
+    const int row = cursor_.Position();
+    for (const int changed : {indicatorRow_, row}) {
+        if (changed >= 0 && changed < rows_) {
+            emit headerDataChanged(Qt::Vertical, changed, changed);
+        }
+    }
+    indicatorRow_ = row;
 }
 
 int SiteTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }

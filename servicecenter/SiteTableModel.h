@@ -20,6 +20,8 @@ public:
     // did.
     void Refresh();
     bool CountChanged() const { return rows_ != cursor_.Count(); }
+    // The row indicator moved or changed its mark.
+    void RefreshIndicator();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,4 +38,5 @@ private:
     SiteCursor& cursor_;
     QStringList titles_;
     int rows_ = 0; // the rows the grid was last told of
+    int indicatorRow_ = -1;
 };

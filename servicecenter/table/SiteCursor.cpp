@@ -67,12 +67,33 @@ void SiteCursor::Rebuild() const {
     seen_ = table_.Version();
     seenRecords_ = table_.RecordCount();
     order_.clear();
-    for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
+    const auto take = [this](std::size_t record) {
         if (Visible(record)) {
             order_.push_back(record);
         }
+    };
+    if (const std::vector<std::size_t>* candidates = Candidates()) {
+        std::for_each(candidates->begin(), candidates->end(), take);
+    } else {
+        for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
+            take(record);
+        }
     }
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
+}
+
+// A filter on a looked-up field only needs to see the rows of its value; the row in editing is
+// shown whatever its values.
+const std::vector<std::size_t>* SiteCursor::Candidates() const {
+    if (!filtered_ || state_ == State::Edit) {
+        return nullptr;
+    }
+    for (const Condition& condition : filter_) {
+        if (const std::vector<std::size_t>* records = table_.RecordsWith(condition.first, condition.second)) {
+            return records;
+        }
+    }
+    return nullptr;
 }
 
 // Rows appended since the order was made: sorted among themselves, then merged in.

@@ -83,6 +83,7 @@ public:
 private:
     void Ensure() const;
     void Rebuild() const;
+    const std::vector<std::size_t>* Candidates() const;
     void MergeAppended(std::size_t from) const;
     void Replace(std::size_t record) const;
     int InsertPlace() const;

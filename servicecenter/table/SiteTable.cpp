@@ -23,6 +23,9 @@ struct DbfCloser {
 };
 using DbfFile = std::unique_ptr<DBFInfo, DbfCloser>;
 
+// The fields RecordsWith keeps, in the order of the table's lookups.
+constexpr std::array<int, 3> LookedUpFields = {ColDateiname, ColRufnummer, ColRufnummer2};
+
 std::size_t HeaderLength() { return 32 + 32 * SiteFieldCount + 1; }
 
 std::size_t RecordLength() {
@@ -103,6 +106,9 @@ bool SyncFile(const std::filesystem::path& path) {
 bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
     path_ = path;
     rows_.clear();
+    for (auto& lookup : lookups_) {
+        lookup.clear();
+    }
     lastNonAppend_ = ++version_;
     lastChange_ = {};
     open_ = false;
@@ -120,7 +126,39 @@ bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
         return false;
     }
     open_ = Read(error);
+    for (std::size_t record = 0; record < rows_.size(); ++record) {
+        Look(record, true);
+    }
     return open_;
+}
+
+const std::vector<std::size_t>* SiteTable::RecordsWith(int field, const std::string& value) const {
+    static const std::vector<std::size_t> none;
+    const auto looked = std::find(LookedUpFields.begin(), LookedUpFields.end(), field);
+    if (looked == LookedUpFields.end()) {
+        return nullptr;
+    }
+    const auto& lookup = lookups_[static_cast<std::size_t>(looked - LookedUpFields.begin())];
+    const auto found = lookup.find(value);
+    return found == lookup.end() ? &none : &found->second;
+}
+
+// Enters a row's values into the lookups, or takes them out.
+void SiteTable::Look(std::size_t record, bool add) {
+    for (std::size_t i = 0; i < LookedUpFields.size(); ++i) {
+        const std::string& value = rows_[record].Values[static_cast<std::size_t>(LookedUpFields[i])];
+        if (add) {
+            lookups_[i][value].push_back(record);
+            continue;
+        }
+        const auto found = lookups_[i].find(value);
+        if (found != lookups_[i].end()) {
+            std::erase(found->second, record);
+            if (found->second.empty()) {
+                lookups_[i].erase(found);
+            }
+        }
+    }
 }
 
 std::filesystem::path SiteTable::TemporaryPath() const {
@@ -264,6 +302,7 @@ bool SiteTable::Append(const SiteValues& values, std::size_t* record) {
         row.Values[field] = FitToField(static_cast<int>(field), values[field]);
     }
     rows_.push_back(std::move(row));
+    Look(rows_.size() - 1, true);
     if (record) {
         *record = rows_.size() - 1;
     }
@@ -271,9 +310,11 @@ bool SiteTable::Append(const SiteValues& values, std::size_t* record) {
 }
 
 bool SiteTable::Update(std::size_t record, const SiteValues& values) {
+    Look(record, false);
     for (std::size_t field = 0; field < SiteFieldCount; ++field) {
         rows_[record].Values[field] = FitToField(static_cast<int>(field), values[field]);
     }
+    Look(record, true);
     return Changed({Change::Row, record});
 }
 

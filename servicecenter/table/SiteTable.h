@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The site table ConvCfg.dbf held in memory: dBASE III without memo, Windows-1252 (language driver
@@ -43,6 +44,10 @@ public:
     bool Update(std::size_t record, const SiteValues& values);
     bool MarkDeleted(std::size_t record);
 
+    // The rows whose field holds the value, deleted ones too, for the fields filters look for
+    // (Dateiname and the two numbers); null for another field.
+    const std::vector<std::size_t>* RecordsWith(int field, const std::string& value) const;
+
     // Counts every change; cursors compare it with the count they last saw.
     std::uint64_t Version() const { return version_; }
     const Change& LastChange() const { return lastChange_; }
@@ -69,9 +74,12 @@ private:
     std::array<unsigned char, 3> TodayInHeader() const;
     std::filesystem::path TemporaryPath() const;
     bool Changed(Change change);
+    void Look(std::size_t record, bool add);
 
     std::filesystem::path path_;
     std::vector<Row> rows_;
+    // By looked-up field: the records of each value.
+    std::array<std::unordered_map<std::string, std::vector<std::size_t>>, 3> lookups_;
     std::uint64_t version_ = 0;
     Change lastChange_;
     std::uint64_t lastNonAppend_ = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -361,6 +362,61 @@ TEST_F(SiteCursorTest, FilterComparesValuesAsTheyAre) {
     EXPECT_EQ(cursor.Count(), 0);
     cursor.SetFiltered(false);
     EXPECT_EQ(cursor.Count(), 7);
+}
+
+// Cursors that follow the table change by change (appends merged in, a changed row moved, a filter
+// on a looked-up field) show the rows a cursor made afresh shows.
+TEST_F(SiteCursorTest, OrderKeptChangeByChangeEqualsAFreshOrder) {
+    SiteCursor byName(table);
+    SiteCursor byNumber(table);
+    byNumber.SetIndex(ColRufnummer2);
+    SiteCursor filtered(table);
+    filtered.SetFilter({{ColRufnummer, "07"}, {ColWeg, "ISDN"}});
+    filtered.SetFiltered(true);
+    const auto records = [](const SiteCursor& cursor) {
+        std::vector<std::size_t> shown;
+        for (int i = 0; i < cursor.Count(); ++i) {
+            shown.push_back(*cursor.RecordAtPosition(i));
+        }
+        return shown;
+    };
+    const auto expectFresh = [&](const SiteCursor& kept) {
+        SiteCursor fresh(table);
+        fresh.SetIndex(kept.Index());
+        fresh.SetFilter(kept.Filter());
+        fresh.SetFiltered(kept.Filtered());
+        EXPECT_EQ(records(kept), records(fresh));
+    };
+    std::mt19937 random(87);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const std::size_t count = table.RecordCount();
+        const std::size_t record = random() % count;
+        SiteValues values = table.RowAt(record).Values;
+        values[ColStandort] = "S" + std::to_string(random() % 40);
+        values[ColRufnummer] = "0" + std::to_string(random() % 10);
+        values[ColWeg] = random() % 2 ? "ISDN" : "GSM";
+        values[ColRufnummer2] = std::to_string(random() % 50);
+        // Several changes at times before the cursors look again.
+        for (int change = 0, changes = 1 + static_cast<int>(random() % 3); change < changes; ++change) {
+            switch (random() % 4) {
+            case 0:
+            case 1:
+                ASSERT_TRUE(table.Append(values));
+                break;
+            case 2:
+                ASSERT_TRUE(table.Update(record, values));
+                break;
+            default:
+                ASSERT_TRUE(table.MarkDeleted(record));
+                break;
+            }
+        }
+        for (const SiteCursor* cursor : {&byName, &byNumber, &filtered}) {
+            expectFresh(*cursor);
+        }
+    }
+    EXPECT_GT(filtered.Count(), 0);
 }
 
 // A row restricted to itself and renamed in editing, the filter following the new name: the row
