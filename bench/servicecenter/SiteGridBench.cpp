@@ -20,7 +20,7 @@ namespace {
 // number of its own on both paths.
 struct CentreWithRows {
     explicit CentreWithRows(int rows) {
-        BenchApplication("bench_servicecenter_grid");
+        BenchApplication("bench_servicecenter_window");
         TMainForm::MakeServiceCentreWindow = [](TMainForm& main) -> ServiceCentreWindow* {
             return TFormConversion_Center::Open(main);
         };
