@@ -213,6 +213,9 @@ bool SiteTable::Read(std::string* error) {
         widths[static_cast<std::size_t>(field)] = static_cast<std::size_t>(width);
         offset += static_cast<std::size_t>(width);
     }
+    if (offset != header->recordLength) {
+        return fail("record length " + std::to_string(header->recordLength) + " does not match its fields");
+    }
     const int count = DBFGetRecordCount(file.get());
     rows_.reserve(static_cast<std::size_t>(count));
     for (int record = 0; record < count; ++record) {

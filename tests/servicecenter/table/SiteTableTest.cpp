@@ -241,9 +241,22 @@ TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
         ASSERT_EQ(table.RecordCount(), 2u);
         EXPECT_EQ(table.RowAt(1).Values[ColStandort], "Tal");
     }
-    for (const std::uint32_t count : {3u, 100'000'000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(count);
-        const std::string bytes = DbaseFile(count, sites);
+    const struct {
+        const char* name;
+        std::uint32_t count;
+        unsigned char recordLength; // low byte; the high byte stays 0x01 (351 = 0x015F)
+    } cases[] = {
+        {"one more than the file holds", 3, 0x5F},
+        {"10^8", 100'000'000, 0x5F},
+        {"2^31-1", 0x7FFFFFFF, 0x5F},
+        {"2^31", 0x80000000, 0x5F},
+        {"2^32-1", 0xFFFFFFFF, 0x5F},
+        {"records of length 256, shorter than the fields", 2, 0x00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = DbaseFile(c.count, sites);
+        bytes[10] = static_cast<char>(c.recordLength);
         TempDir::WriteFile(TablePath(), bytes);
         SiteTable table;
         std::string error;
