@@ -208,7 +208,8 @@ bool SiteTable::Read(std::string* error) {
             return fail(std::string("field ") + name + " is not one of the site table's character fields");
         }
         found[static_cast<std::size_t>(field)] = true;
-        ourLayout = ourLayout && field == i && static_cast<std::size_t>(width) == SiteFields[static_cast<std::size_t>(i)].Width;
+        ourLayout = ourLayout && field == i &&
+                    static_cast<std::size_t>(width) == SiteFields[static_cast<std::size_t>(i)].Width;
         offsets[static_cast<std::size_t>(field)] = offset;
         widths[static_cast<std::size_t>(field)] = static_cast<std::size_t>(width);
         offset += static_cast<std::size_t>(width);
@@ -253,7 +254,8 @@ bool SiteTable::Changed(Change change) {
 
 // A changed row is written over its record, an appended one over the end-of-file mark with a new
 // mark behind it and then counted in the header. Killed between the two, the file holds one
-// record more than it counts, which every reader leaves aside.
+// record more than it counts: a reader by the count leaves it aside, one by the end-of-file mark
+// sees it.
 bool SiteTable::WriteRecord(std::size_t record) {
     const auto fail = [&](const std::string& why) {
         file_.inPlace = false; // the next change writes the whole file

@@ -170,7 +170,8 @@ public:
     }
     // Lets the child run on for the given number of its system call entries and exits, then kills it.
     int KillAfterSystemCalls(int calls) {
-        if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0 || ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0) {
+        if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0 ||
+            ::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0) {
             ADD_FAILURE() << "cannot trace the child";
             return Kill();
         }
