@@ -12,11 +12,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr unsigned char DbaseWithoutMemo = 0x03;
-constexpr const char* Windows1252Driver = "LDID/87";
+constexpr unsigned char Windows1252Driver = 0x57;
 
 struct DbfCloser {
     void operator()(DBFInfo* handle) const { DBFClose(handle); }
@@ -78,6 +79,38 @@ void PutNumber(std::string& bytes, std::size_t at, std::uint64_t value, std::siz
     }
 }
 
+// The header of a table of our sixteen fields: version, date, record count, header and record
+// length, the language driver, a descriptor a field and the terminator.
+std::string HeaderBytes(std::size_t records, const std::array<unsigned char, 3>& date) {
+    std::string header(HeaderLength(), '\0');
+    header[0] = static_cast<char>(DbaseWithoutMemo);
+    std::copy(date.begin(), date.end(), header.begin() + 1);
+    PutNumber(header, 4, records, 4);
+    PutNumber(header, 8, HeaderLength(), 2);
+    PutNumber(header, 10, RecordLength(), 2);
+    header[29] = static_cast<char>(Windows1252Driver);
+    std::size_t at = 32;
+    for (const SiteField& field : SiteFields) {
+        header.replace(at, field.Name.size(), field.Name);
+        header[at + 11] = 'C';
+        header[at + 16] = static_cast<char>(field.Width);
+        at += 32;
+    }
+    header[at] = '\x0D';
+    return header;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 // Writes all bytes at an offset in one call; false when the file took fewer.
 bool WriteAt(int fd, const std::string& bytes, std::uint64_t offset) {
     return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
@@ -89,16 +122,6 @@ std::tm LocalToday() {
     std::tm today{};
     localtime_r(&now, &today);
     return today;
-}
-
-bool SyncFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 } // namespace
@@ -162,7 +185,6 @@ void SiteTable::Look(std::size_t record, bool add) {
 }
 
 std::filesystem::path SiteTable::TemporaryPath() const {
-    // shapelib names the file after the base name it is given, with ".dbf".
     return path_.parent_path() / (path_.stem().string() + ".new.dbf");
 }
 
@@ -350,28 +372,21 @@ bool SiteTable::Write() {
         return fail("is not open");
     }
     const std::array<unsigned char, 3> date = TodayInHeader();
-    {
-        const DbfFile file(DBFCreateEx(temporary.c_str(), Windows1252Driver));
-        if (!file) {
-            return fail("cannot be created");
-        }
-        for (const SiteField& field : SiteFields) {
-            if (DBFAddField(file.get(), std::string(field.Name).c_str(), FTString, static_cast<int>(field.Width), 0) <
-                0) {
-                return fail("field " + std::string(field.Name) + " cannot be added");
-            }
-        }
-        DBFSetLastModifiedDate(file.get(), date[0], date[1], date[2]);
-        for (std::size_t record = 0; record < rows_.size(); ++record) {
-            if (!DBFWriteTuple(file.get(), static_cast<int>(record), RecordBytes(rows_[record]).data())) {
-                return fail("record " + std::to_string(record + 1) + " cannot be written");
-            }
-        }
+    std::string bytes = HeaderBytes(rows_.size(), date);
+    bytes.reserve(bytes.size() + rows_.size() * RecordLength() + 1);
+    for (const Row& row : rows_) {
+        bytes += RecordBytes(row);
     }
-    std::error_code ec;
-    if (!SyncFile(temporary)) {
+    bytes += '\x1A';
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return fail("cannot be created");
+    }
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
         return fail("cannot be written");
     }
+    std::error_code ec;
     std::filesystem::rename(temporary, path_, ec);
     if (ec) {
         return fail(ec.message());
