@@ -238,6 +238,9 @@ void SiteCursor::Edit() {
         Append();
         return;
     }
+    if (BeforeEdit) {
+        BeforeEdit();
+    }
     buffer_ = table_.RowAt(*record).Values;
     state_ = State::Edit;
 }

@@ -234,7 +234,7 @@ TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpe
     SelectRows(centre, {0});
     gui::Click(centre->ButtonAnwahl);
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadErrorCfg");
     EXPECT_EQ(Row(0, ColDateiname), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "Daten")) << "no customer file for a row that was not read";
 }
@@ -416,7 +416,36 @@ TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); }));
     EXPECT_EQ(centre->Session, nullptr);
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).last(), "3 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 2),
+              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorRefused"}));
+}
+
+// Each row the batch could not read counts under its reason: no number, a device that does not
+// answer or goes silent, an address that is refused.
+TEST_F(BatchServicingTest, ReadBatchCountsEachRowNotReadUnderItsReason) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions silent = Device(runtime.Path(), 1, "4444DDDD", "Still", "Still");
+    silent.SilentFromFrame = 4;
+    AddRow(centre, "A ohne Nummer", "", "IP");
+    AddRow(centre, "B verstummt", Listen(silent), "IP");
+    AddRow(centre, "C geschlossen", "127.0.0.1:" + std::to_string(linktest::FreePort()), "IP");
+    AddRow(centre, "D ohne Port", "1.2.3.4", "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1, 2, 3});
+    gui::Click(centre->ButtonAnwahl);
+    // The silent device's supervision runs out on the test clock.
+    ASSERT_TRUE(RunUntil([&] {
+        if (centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
+            clock.Advance(centre->TimerCfgData->Interval());
+        }
+        return !centre->ReadMode();
+    })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 3),
+              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorAnswer",
+                           "1 FormConversionCenter.MsgLoadErrorRefused"}))
+        << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
 }
 
 // Outside read mode a received configuration of a type without GSM module is saved as customer

@@ -163,11 +163,11 @@ TEST_F(UpdateFileWindowTest, DuplicatePathStopsTheButtonOutsideReadMode) {
     centre->Table->Append(other);
     centre->TableConVer.Last(); // the later of the two rows on ISDN 0301
     SetRowUpdate("upd.ini");
-    centre->SavedPaths = {"0309", "ISDN", "", ""};
     const std::string before = Records();
     ClickUpdate();
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgRecordError"});
-    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "0309") << "the saved path is back";
+    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "0301") << "the row keeps its own path";
+    EXPECT_EQ(centre->TableConVer.Value(ColWeg), "ISDN");
     EXPECT_EQ(Records(), before);
 
     centre->TableConVer.Cancel();
