@@ -497,8 +497,11 @@ void TFormConversion_Center::ButtonDelInfoClick() { RichEditVerbInfos->clear(); 
 
 void TFormConversion_Center::Image1Click() {
     if (!EditSurch->text().isEmpty()) {
+        PostRow();
         TableConVer.Seek(Utf8ToCp1252(EditSurch->text().toStdString()));
         ShowCursorRow();
+        // The found row is the current one: its configuration opens as on any row change.
+        DataSource1DataChange();
     }
 }
 

@@ -222,6 +222,36 @@ TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithou
     EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
 }
 
+// Read mode runs unattended: a received configuration is saved under its name in Daten without a
+// dialog, a customer file of other bytes kept first as a history copy, and the batch goes on.
+TEST_F(BatchServicingTest, ReadBatchSavesReceivedConfigurationsWithoutAsking) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    // A device configured without a customer file holds the name of an unknown customer.
+    const std::string type = form->TypeText(6).toStdString();
+    const std::string unknown = form->Texts.UnknownCustomerName.toStdString();
+    WriteCustomerFile(dir / "Daten" / (unknown + "." + type), {6, unknown, "Vorher", ""});
+    const std::string old = TempDir::ReadFile(dir / "Daten" / (unknown + "." + type));
+    AddRow(centre, "Neu", Listen(Device(runtime.Path(), 6, "1111AAAA", "AnlageNeu", "Kunde Neu")), "IP");
+    AddRow(centre, "Ohne", Listen(Device(runtime.Path(), 6, "2222BBBB", unknown, "Kunde Ohne")), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    for (const ShownDialog& shown : dialogs.Shown()) {
+        EXPECT_NE(shown.kind, ShownDialog::Kind::SaveFile) << "a save dialog nobody sees";
+    }
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgAllRecLoaded");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlageNeu." + type)));
+    EXPECT_NE(TempDir::ReadFile(dir / "Daten" / (unknown + "." + type)), old);
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Daten" / "History")) {
+        kept = kept || TempDir::ReadFile(entry.path()) == old;
+    }
+    EXPECT_TRUE(kept) << "the customer file of other bytes is kept as a history copy";
+}
+
 // A configuration that cannot be opened does not count its row as read, and nothing is saved.
 TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpened) {
     TFormConversion_Center* centre = Open();

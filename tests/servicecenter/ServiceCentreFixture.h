@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 // A customer file as the configuration program writes it.
 struct CustomerFile {
@@ -83,8 +84,12 @@ protected:
     }
     std::string Row(int position, int field) const { return Centre()->TableConVer.ValueAt(position, field); }
 
+    // From now on boxes and dialogs are shown as the user sees them; `dialogs` is no longer used.
+    void ShowRealDialogs() { scripted.reset(); }
+
     TempDir dir;
     TempDir runtime;
-    ScriptedDialogs dialogs;
+    std::optional<ScriptedDialogs> scripted{std::in_place};
+    ScriptedDialogs& dialogs = *scripted;
     std::unique_ptr<TMainForm> form;
 };
