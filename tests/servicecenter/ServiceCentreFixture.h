@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,8 @@ struct CustomerFile {
     std::string CustomerName;
     std::string RemoteNumber;
     std::uint32_t TimeStamp = 1299506635; // 2011-03-07 14:03:55 local wall clock
+    // Changes to the new configuration before it is written.
+    std::function<void(ConfigImage&, OptionBlock&)> Edit = nullptr;
 };
 
 inline void WriteCustomerFile(const std::filesystem::path& path, const CustomerFile& file) {
@@ -41,6 +44,9 @@ inline void WriteCustomerFile(const std::filesystem::path& path, const CustomerF
     SetText(image->SystemName, file.SystemName);
     SetText(options->CustomerRecord.CustomerName, file.CustomerName);
     SetText(options->CustomerRecord.RemoteAccessNumber, file.RemoteNumber);
+    if (file.Edit) {
+        file.Edit(*image, *options);
+    }
     CodecContext context{.Image = *image, .Options = *options};
     context.TimeStamp = [stamp = file.TimeStamp] { return stamp; };
     Dyna_Speicher_Fkt codec(context);
