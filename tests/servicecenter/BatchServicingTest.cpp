@@ -10,6 +10,7 @@
 #include "link/forms/Formterm.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 #include "tools/devsim/DirectStore.h"
+#include "tools/devsim/TransferStore.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -582,3 +583,41 @@ TEST_F(BatchServicingTest, NoServerHostStopsEveryDial) {
 }
 
 } // namespace
+
+// A firmware load whose device goes silent once the file is open: the no-answer end closes the
+// session's transfer file.
+TEST_F(BatchServicingTest, NoAnswerClosesTheTransferFile) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    WriteCustomerFile(dir / "Daten" / "Boot.IP", {9, "Boot", "Kunde Boot", ""});
+    std::filesystem::create_directories(dir / "Betriebssoftware");
+    std::string firmware(4000, '\x11');
+    firmware[34] = static_cast<char>(0xB0);
+    firmware[36] = 1;
+    TempDir::WriteFile(dir / "Betriebssoftware" / "lw.bin", firmware);
+    DeviceOptions device = Device(runtime.Path(), 9, "6666FFFF", "Boot", "Kunde Boot");
+    device.Transfers = std::make_shared<devsim::TransferStore>();
+    device.SilentFromFrame = 5; // protocol, identification, login, software answered; the boot mode not
+    AddRow(centre, "Boot", Listen(device), "IP");
+    SiteCursor& row = centre->TableConVer;
+    row.Edit();
+    row.SetValue(ColDateiname, "Boot.IP");
+    row.SetValue(ColLWVers, "5.54");
+    ASSERT_TRUE(row.Post());
+    centre->ShowCursorRow();
+    centre->RadioButtonUpdate->setChecked(true);
+    dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+    gui::Click(centre->ButtonAnwahl);
+    bool wasOpen = false;
+    const bool ended = RunUntil([&] {
+        wasOpen = wasOpen || (centre->Session && centre->Session->TransferFileOpen());
+        if (wasOpen && centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
+            clock.Advance(centre->TimerCfgData->Interval());
+        }
+        return dialogs.MessageTexts().contains("FormConversionCenter.MsgKeineAntwort");
+    });
+    ASSERT_TRUE(ended) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(wasOpen) << "the file was open while the device went silent";
+    ASSERT_NE(centre->Session, nullptr);
+    EXPECT_FALSE(centre->Session->TransferFileOpen());
+}
