@@ -464,10 +464,11 @@ TEST_F(BatchServicingTest, ReadBatchCountsEachRowNotReadUnderItsReason) {
     AddRow(centre, "D ohne Port", "1.2.3.4", "IP");
     gui::Click(centre->ChBoxReadModus);
     SelectRows(centre, {0, 1, 2, 3});
+    SimulatedDeviceCount reads{devices.back(), '2', 'D'};
     gui::Click(centre->ButtonAnwahl);
-    // The silent device's supervision runs out on the test clock.
+    // Once the silent device has the read request, its supervision runs out on the test clock.
     ASSERT_TRUE(RunUntil([&] {
-        if (centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
+        if (reads() > 0 && centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
             clock.Advance(centre->TimerCfgData->Interval());
         }
         return !centre->ReadMode();
@@ -513,8 +514,18 @@ TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollo
     EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
     EXPECT_EQ(centre->JobCode, 6);
     // The service session goes on by itself: the system information answered, it asks for the
-    // parameters (its job kind 23).
-    ASSERT_TRUE(RunUntil([&] { return centre->ActiveSession() && centre->ActiveSession()->JobKind() == 23; }));
+    // parameters (a data request after the system information request).
+    const auto parameterRequests = [&] {
+        int count = 0;
+        bool afterInfo = false;
+        for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
+            afterInfo = afterInfo || (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() &&
+                                      frame.Payload[0] == 3);
+            count += afterInfo && frame.Group == '2' && frame.Command == 'D';
+        }
+        return count;
+    };
+    ASSERT_TRUE(RunUntil([&] { return parameterRequests() > 0; }));
     EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
     EXPECT_EQ(centre->TableConVer.Value(ColDateiname), "AnlagePstn");
     EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");
