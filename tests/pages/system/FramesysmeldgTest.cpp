@@ -502,16 +502,7 @@ TEST_F(SysMeldTest, SavedAndReopenedTablesReadBackFieldEqual) {
 }
 
 TEST_F(SysMeldTest, MainWindowKeepsARefusingPageAndBackReloadsIt) {
-    Load(MessageConfiguration());
-    RegisterSystemPages();
-    form->TreeView->clear();
-    auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[18]});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
-    form->TreeView->expandAll();
-    form->TreeView->setVisible(true);
-    form->SelectTreeNode(1);
-    auto* page = dynamic_cast<TFrame_SysMeldg*>(form->ActiveFrame());
+    TFrame_SysMeldg* page = OpenInTree(MessageConfiguration());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(form->SysMsgPage, page);
     EXPECT_EQ(form->HelpContext, 6);
@@ -575,16 +566,7 @@ TEST_F(SysMeldTest, LeavingThePageNamesSetsWithEventsAndNoTarget) {
     // Events with a target are kept: no word about them.
     configuration.Image.SysMsgNslTable[3].EventEnabled[Event::Sabotage] = 1;
     configuration.Image.SysMsgNslTable[3].TargetNo[0] = 1;
-    Load(configuration);
-    RegisterSystemPages();
-    form->TreeView->clear();
-    auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[18]});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
-    form->TreeView->expandAll();
-    form->TreeView->setVisible(true);
-    form->SelectTreeNode(1);
-    auto* page = dynamic_cast<TFrame_SysMeldg*>(form->ActiveFrame());
+    TFrame_SysMeldg* page = OpenInTree(configuration);
     ASSERT_NE(page, nullptr);
     const QString nsl = page->PageControlLinie->tabText(Event::Nsl);
     const QString sms = page->PageControlLinie->tabText(Event::Sms);
