@@ -372,24 +372,53 @@ void TFormConversion_Center::ChBoxReadModusClick() {
     SelectColumn(DBGrid1->currentIndex().column());
 }
 
-std::vector<std::size_t> TFormConversion_Center::SelectedRecords() const { return selectedRecords_; }
+const std::vector<std::size_t>& TFormConversion_Center::SelectedRecords() const { return selectedRecords_; }
 
 void TFormConversion_Center::NoteSelectedRecords() {
     // In the table's record order, which a new sort order of the grid leaves as it is.
     selectedRecords_.clear();
-    for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows()) {
-        if (const auto record = TableConVer.RecordAtPosition(index.row())) {
-            selectedRecords_.push_back(*record);
+    for (const QItemSelectionRange& range : DBGrid1->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (const auto record = TableConVer.RecordAtPosition(row)) {
+                selectedRecords_.push_back(*record);
+            }
         }
     }
     std::sort(selectedRecords_.begin(), selectedRecords_.end());
+    selectedRecords_.erase(std::unique(selectedRecords_.begin(), selectedRecords_.end()), selectedRecords_.end());
+}
+
+void TFormConversion_Center::RestoreSelectedRecords() {
+    // The selected rows stay selected, wherever the new order puts them; records no longer shown
+    // leave the selection.
+    std::vector<int> rows;
+    rows.reserve(selectedRecords_.size());
+    std::erase_if(selectedRecords_, [&](std::size_t record) {
+        const int row = TableConVer.PositionOfRecord(record);
+        if (row >= 0) {
+            rows.push_back(row);
+        }
+        return row < 0;
+    });
+    std::sort(rows.begin(), rows.end());
+    QItemSelection selection;
+    const int lastColumn = model_->columnCount() - 1;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+            ++last;
+        }
+        selection.append(QItemSelectionRange(model_->index(rows[first], 0), model_->index(rows[last], lastColumn)));
+        first = last + 1;
+    }
+    DBGrid1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TFormConversion_Center::ReadNextSelectedRow(int index) {
     if (ReadRowCount == 0) {
         return;
     }
-    const std::vector<std::size_t> selected = SelectedRecords();
+    const std::vector<std::size_t>& selected = SelectedRecords();
     const int count = static_cast<int>(selected.size());
     if (ReadNextIndex >= ReadRowCount || index >= count) {
         EndReadBatch(index, count);

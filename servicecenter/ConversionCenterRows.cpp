@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace {
 
@@ -111,6 +112,7 @@ void TFormConversion_Center::ScanCustomerFiles() {
     std::sort(names.begin(), names.end());
     TableConVer.SetIndex(ColDateiname);
     TableConVer.First();
+    std::unordered_set<std::string> stems = TableConVer.Values(ColDateiname);
     Table->HoldWrites();
     ShowProgressPanel(Text("MsgScanText"));
     int count = 0;
@@ -127,13 +129,13 @@ void TFormConversion_Center::ScanCustomerFiles() {
         if (!IsCandidateExtension(extension)) {
             continue;
         }
-        const std::string stemBytes = Cp1252(stem);
-        if (TableConVer.Seek(stemBytes) && TableConVer.Value(ColDateiname) == stemBytes) {
+        if (stems.contains(Cp1252(stem))) {
             continue;
         }
         if (host_.OpenConfigurationFile(folder + name) == 0) {
             TableConVer.Append();
             UpdateRowFromConfiguration(stem, 0);
+            stems.insert(TableConVer.Value(ColDateiname));
             TableConVer.Post();
             RenameCustomerFile(folder, stem, extension);
         }
@@ -288,7 +290,8 @@ int TFormConversion_Center::CountDuplicatePaths() {
 }
 
 bool TFormConversion_Center::RefuseDuplicatePaths() {
-    if (CountDuplicatePaths() == 0 || ChBoxReadModus->isChecked()) {
+    // Read mode stores rows as they come; their paths are not checked.
+    if (ChBoxReadModus->isChecked() || CountDuplicatePaths() == 0) {
         return false;
     }
     Dialogs::Message(this, Text("MsgRecordError"), windowTitle(), MsgButtons::Ok, MsgIcon::None);

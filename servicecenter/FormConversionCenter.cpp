@@ -553,19 +553,10 @@ void TFormConversion_Center::NavigatorClick(int button) {
 
 void TFormConversion_Center::RefreshGrid() {
     const int column = DBGrid1->currentIndex().column();
-    const std::vector<std::size_t> selected = selectedRecords_;
     syncingGrid_ = true;
     model_->Refresh();
-    // The selected rows stay selected, wherever the new order puts them.
-    for (const std::size_t record : selected) {
-        const int row = TableConVer.PositionOfRecord(record);
-        if (row >= 0) {
-            DBGrid1->selectionModel()->select(model_->index(row, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
+    RestoreSelectedRecords();
     syncingGrid_ = false;
-    NoteSelectedRecords();
     ShowCursorCell(column);
     AdjustGridFiller(false);
 }
@@ -574,8 +565,9 @@ void TFormConversion_Center::ShowCursorRow() { ShowCursorCell(DBGrid1->currentIn
 
 void TFormConversion_Center::ShowCursorCell(int column) {
     syncingGrid_ = true;
-    if (model_->rowCount() != TableConVer.Count()) {
+    if (model_->CountChanged()) {
         model_->Refresh();
+        RestoreSelectedRecords();
     }
     const int row = TableConVer.Position();
     if (row >= 0) {
@@ -586,7 +578,7 @@ void TFormConversion_Center::ShowCursorCell(int column) {
             DBGrid1->setCurrentIndex(cell);
         }
     }
-    emit model_->headerDataChanged(Qt::Vertical, 0, std::max(model_->rowCount() - 1, 0));
+    model_->RefreshIndicator();
     DBGrid1->viewport()->update();
     syncingGrid_ = false;
 }

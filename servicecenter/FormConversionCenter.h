@@ -196,7 +196,7 @@ public:
     void ChBoxReadModusClick();
     void ReadNextSelectedRow(int index);
     // The record numbers of the grid's selected rows, in the table's record order.
-    std::vector<std::size_t> SelectedRecords() const;
+    const std::vector<std::size_t>& SelectedRecords() const;
 
     int ConnectingFlag = 0;
     int DisconnectCountdown = 0;
@@ -256,6 +256,7 @@ private:
     void ShowGridPopup(const QPoint& position);
     void InstallGridEditing();
     void NoteSelectedRecords();
+    void RestoreSelectedRecords();
     void StoreCell(int position, int column, const QString& text);
     // A row of the read batch that is not dialled: counted as not read, the batch goes on.
     void SkipReadRow(const QString& text, NotReadReason reason);

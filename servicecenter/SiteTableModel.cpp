@@ -2,7 +2,8 @@
 
 #include "common/Cp1252.h"
 
-SiteTableModel::SiteTableModel(SiteCursor& cursor, QObject* owner) : QAbstractTableModel(owner), cursor_(cursor) {}
+SiteTableModel::SiteTableModel(SiteCursor& cursor, QObject* owner)
+    : QAbstractTableModel(owner), cursor_(cursor), rows_(cursor.Count()) {}
 
 void SiteTableModel::SetTitles(const QStringList& titles) {
     titles_ = titles;
@@ -10,11 +11,31 @@ void SiteTableModel::SetTitles(const QStringList& titles) {
 }
 
 void SiteTableModel::Refresh() {
-    beginResetModel();
-    endResetModel();
+    if (rows_ != cursor_.Count()) {
+        beginResetModel();
+        rows_ = cursor_.Count();
+        indicatorRow_ = cursor_.Position();
+        endResetModel();
+        return;
+    }
+    // The same number of rows: their values and order may have changed, not the grid's shape.
+    if (rows_ > 0) {
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    }
+    RefreshIndicator();
 }
 
-int SiteTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cursor_.Count(); }
+void SiteTableModel::RefreshIndicator() {
+    const int row = cursor_.Position();
+    for (const int changed : {indicatorRow_, row}) {
+        if (changed >= 0 && changed < rows_) {
+            emit headerDataChanged(Qt::Vertical, changed, changed);
+        }
+    }
+    indicatorRow_ = row;
+}
+
+int SiteTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 int SiteTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(SiteFieldCount);

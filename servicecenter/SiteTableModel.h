@@ -16,8 +16,12 @@ public:
     SiteTableModel(SiteCursor& cursor, QObject* owner);
 
     void SetTitles(const QStringList& titles);
-    // The cursor's rows changed (a move is not a change).
+    // The cursor's rows changed (a move is not a change); the grid is reset only when their number
+    // did.
     void Refresh();
+    bool CountChanged() const { return rows_ != cursor_.Count(); }
+    // The row indicator moved or changed its mark.
+    void RefreshIndicator();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,4 +37,6 @@ public:
 private:
     SiteCursor& cursor_;
     QStringList titles_;
+    int rows_ = 0; // the rows the grid was last told of
+    int indicatorRow_ = -1;
 };

@@ -1139,14 +1139,23 @@ QString TMainForm::NextHistoryCopyName() {
     const QString folder = DataFolder() + HistoryFolderName;
     QDir().mkpath(folder);
     const QString stem = ConfigurationPath(QString(), PlainFileName(FieldText(WorkingImage.SystemName)));
-    int highest = 0;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        if (name.contains(stem)) {
-            const qsizetype mark = std::max(name.lastIndexOf('.'), name.lastIndexOf('~'));
-            highest = std::max(highest, name.mid(mark + 1).toInt());
+    const QString copy = folder + "/" + stem + ".~";
+    // The highest copy number found per copy stem; the folder is listed once a stem.
+    static std::map<QString, int> highestNumbers;
+    const auto [known, firstLook] = highestNumbers.try_emplace(copy, 0);
+    if (firstLook) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            if (name.contains(stem)) {
+                const qsizetype mark = std::max(name.lastIndexOf('.'), name.lastIndexOf('~'));
+                known->second = std::max(known->second, name.mid(mark + 1).toInt());
+            }
         }
     }
-    return folder + "/" + stem + ".~" + QString::number(highest + 1);
+    // The copies written since the folder was listed.
+    while (QFileInfo::exists(copy + QString::number(known->second + 1))) {
+        ++known->second;
+    }
+    return copy + QString::number(known->second + 1);
 }
 
 void TMainForm::OnTreeCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {

@@ -41,10 +41,11 @@ void BM_ScanCustomerFiles(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        BenchProgramFolder folder;
-        WriteCustomerFiles(folder.dir / "Daten");
-        ScriptedDialogs dialogs;
-        auto form = std::make_unique<TMainForm>(folder.Path(), QString());
+        // Made and removed while the clock stands, as is everything but the scan.
+        auto folder = std::make_unique<BenchProgramFolder>();
+        WriteCustomerFiles(folder->dir / "Daten");
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        auto form = std::make_unique<TMainForm>(folder->Path(), QString());
         form->FormActivate(); // reads the texts, the [TypText] extensions among them
         form->MenuItem("MenuServiceCenteraktivieren")->trigger();
         auto* centre = dynamic_cast<TFormConversion_Center*>(form->ConversionCenterWindow);
@@ -53,6 +54,8 @@ void BM_ScanCustomerFiles(benchmark::State& state) {
         state.PauseTiming();
         const int rows = centre->TableConVer.Count();
         form.reset();
+        dialogs.reset();
+        folder.reset();
         state.ResumeTiming();
         if (rows != Files) {
             state.SkipWithError(("rows: " + std::to_string(rows)).c_str());

@@ -1,6 +1,6 @@
-// Goal: a read batch over 100 selected rows of a 10,000-row site table against the device
-// simulator's direct mode on loopback TCP costs under 100 ms a row beyond the session's own
-// transfer. The window's waits run on a test clock that moves on only while one is pending, so they
+// Goal: a read batch over 100 selected rows of a 50,000-row site table against the device
+// simulator's direct mode on loopback TCP costs within 10 ms a row of the same batch over a table
+// of just those 100 rows. The window's waits run on a test clock that moves on only while one is pending, so they
 // take no time. The same batch over a table of just those 100 rows is the comparison: the difference
 // per row is what the big table adds.
 #include "bench/support/GuiBench.h"
@@ -149,6 +149,6 @@ void BM_ReadBatch(benchmark::State& state) {
     state.counters["ms_per_row"] = benchmark::Counter(seconds * 1000.0 / BatchRows / static_cast<double>(state.iterations()));
     TMainForm::MakeServiceCentreWindow = nullptr;
 }
-BENCHMARK(BM_ReadBatch)->Arg(BatchRows)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadBatch)->Arg(BatchRows)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

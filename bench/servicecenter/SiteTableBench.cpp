@@ -1,5 +1,6 @@
-// Goals: importing 10,000 CSV lines and exporting 10,000 rows under 1 s each; a sort and a post on
-// 10,000 rows under 100 ms each.
+// Goals: importing 10,000 CSV lines and exporting 10,000 rows under 1 s each, an import of 100,000
+// lines about ten times the 10,000-line one; a sort on 10,000 rows under 100 ms; a post on 10,000
+// and on 100,000 rows under 5 ms.
 #include "servicecenter/table/SiteCsv.h"
 #include "tests/support/TempDir.h"
 
@@ -9,10 +10,10 @@ namespace {
 
 constexpr int Rows = 10000;
 
-std::string ImportFile() {
+std::string ImportFile(int rows = Rows) {
     std::string text = "Object;ISDN;GSM\r\n";
-    for (int i = 0; i < Rows; ++i) {
-        text += "Standort " + std::to_string((i * 7919) % Rows) + ";030" + std::to_string(i) + ";0170" +
+    for (int i = 0; i < rows; ++i) {
+        text += "Standort " + std::to_string((i * 7919) % rows) + ";030" + std::to_string(i) + ";0170" +
                 std::to_string(i) + "\r\n";
     }
     return text;
@@ -21,15 +22,15 @@ std::string ImportFile() {
 struct FilledTable {
     TempDir dir;
     SiteTable table;
-    FilledTable() {
+    explicit FilledTable(int rows = Rows) {
         table.Open(dir / "ConvCfg.dbf");
         SiteCursor cursor(table);
-        ImportSites(cursor, ImportFile());
+        ImportSites(cursor, ImportFile(rows));
     }
 };
 
 void BM_ImportSites(benchmark::State& state) {
-    const std::string file = ImportFile();
+    const std::string file = ImportFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         TempDir dir;
@@ -40,7 +41,7 @@ void BM_ImportSites(benchmark::State& state) {
         benchmark::DoNotOptimize(ImportSites(cursor, file).Added);
     }
 }
-BENCHMARK(BM_ImportSites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSites)->Arg(Rows)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ExportSites(benchmark::State& state) {
     FilledTable filled;
@@ -64,7 +65,7 @@ void BM_SortSites(benchmark::State& state) {
 BENCHMARK(BM_SortSites)->Unit(benchmark::kMillisecond);
 
 void BM_PostSite(benchmark::State& state) {
-    FilledTable filled;
+    FilledTable filled(static_cast<int>(state.range(0)));
     SiteCursor cursor(filled.table);
     cursor.First();
     int n = 0;
@@ -73,6 +74,6 @@ void BM_PostSite(benchmark::State& state) {
         benchmark::DoNotOptimize(cursor.Post());
     }
 }
-BENCHMARK(BM_PostSite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostSite)->Arg(Rows)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

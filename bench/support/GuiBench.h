@@ -10,14 +10,16 @@
 #include <filesystem>
 #include <string>
 
-// The offscreen application of a GUI benchmark, made at the first call.
+// The offscreen application of a GUI benchmark, made at the first call. It is never destroyed:
+// Qt's own statics made after it (such as its input device list) are gone before static objects
+// made earlier are torn down at exit.
 inline QApplication& BenchApplication(const char* name) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static std::string program = name;
     static int argc = 1;
     static char* argv[] = {program.data(), nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 // A program folder with the shipped language file, and a runtime folder of its own for the

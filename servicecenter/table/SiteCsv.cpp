@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <unordered_set>
 
 namespace {
 
@@ -79,6 +80,7 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
     table.HoldWrites();
     cursor.SetIndex(ColStandort);
     cursor.First();
+    std::unordered_set<std::string> sites = cursor.Values(ColStandort);
     std::array<std::string, 3> header;
     for (const std::string_view text : CsvLines(data)) {
         ++result.Lines;
@@ -97,7 +99,7 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
             continue;
         }
         const std::string site = FitToField(ColStandort, Cell(cells, 0));
-        if (site.empty() || (cursor.Seek(site) && cursor.Value(ColStandort) == site)) {
+        if (site.empty() || !sites.insert(site).second) {
             continue;
         }
         const std::string_view first = Cell(cells, 1);

@@ -8,24 +8,22 @@ const std::string NoValue;
 
 SiteCursor::SiteCursor(SiteTable& table) : table_(table) {}
 
+// A new order or filter is made when the rows are next asked for.
 void SiteCursor::SetIndex(int field) {
-    Ensure();
     index_ = field;
-    Rebuild();
+    seen_ = Stale;
 }
 
 void SiteCursor::SetFilter(std::vector<Condition> conditions) {
     filter_ = std::move(conditions);
     if (filtered_) {
-        Ensure();
-        Rebuild();
+        seen_ = Stale;
     }
 }
 
 void SiteCursor::SetFiltered(bool on) {
-    Ensure();
     filtered_ = on;
-    Rebuild();
+    seen_ = Stale;
 }
 
 bool SiteCursor::Visible(std::size_t record) const {
@@ -49,31 +47,83 @@ bool SiteCursor::Less(std::size_t a, std::size_t b) const {
 }
 
 void SiteCursor::Ensure() const {
-    if (seen_ == table_.Version()) {
+    const std::uint64_t version = table_.Version();
+    if (seen_ == version) {
         return;
     }
-    const SiteTable::Change& change = table_.LastChange();
-    if (seen_ + 1 == table_.Version() && change.kind == SiteTable::Change::Append) {
-        seen_ = table_.Version();
-        if (Visible(change.record)) {
-            order_.insert(std::upper_bound(order_.begin(), order_.end(), change.record,
-                                           [this](std::size_t a, std::size_t b) { return Less(a, b); }),
-                          change.record);
-        }
+    if (seen_ != Stale && seen_ >= table_.LastNonAppendVersion()) {
+        MergeAppended(seenRecords_);
+    } else if (seen_ != Stale && seen_ + 1 == version && table_.LastChange().kind == SiteTable::Change::Row) {
+        Replace(table_.LastChange().record);
+    } else {
+        Rebuild();
         return;
     }
-    Rebuild();
+    seen_ = version;
+    seenRecords_ = table_.RecordCount();
 }
 
 void SiteCursor::Rebuild() const {
     seen_ = table_.Version();
+    seenRecords_ = table_.RecordCount();
     order_.clear();
-    for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
+    const auto take = [this](std::size_t record) {
+        if (Visible(record)) {
+            order_.push_back(record);
+        }
+    };
+    if (const std::vector<std::size_t>* candidates = Candidates()) {
+        std::for_each(candidates->begin(), candidates->end(), take);
+    } else {
+        for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
+            take(record);
+        }
+    }
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
+}
+
+// A filter on a looked-up field only needs to see the rows of its value; the row in editing is
+// shown whatever its values.
+const std::vector<std::size_t>* SiteCursor::Candidates() const {
+    if (!filtered_ || state_ == State::Edit) {
+        return nullptr;
+    }
+    for (const Condition& condition : filter_) {
+        if (const std::vector<std::size_t>* records = table_.RecordsWith(condition.first, condition.second)) {
+            return records;
+        }
+    }
+    return nullptr;
+}
+
+// Rows appended since the order was made: sorted among themselves, then merged in.
+void SiteCursor::MergeAppended(std::size_t from) const {
+    const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
+    const auto middle = static_cast<std::ptrdiff_t>(order_.size());
+    for (std::size_t record = from; record < table_.RecordCount(); ++record) {
         if (Visible(record)) {
             order_.push_back(record);
         }
     }
-    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
+    std::sort(order_.begin() + middle, order_.end(), less);
+    std::inplace_merge(order_.begin(), order_.begin() + middle, order_.end(), less);
+}
+
+// One row changed: it leaves its old place and takes its new one, if it is still visible.
+void SiteCursor::Replace(std::size_t record) const {
+    const auto old = std::find(order_.begin(), order_.end(), record);
+    if (old != order_.end()) {
+        order_.erase(old);
+    }
+    if (Visible(record)) {
+        order_.insert(std::upper_bound(order_.begin(), order_.end(), record,
+                                       [this](std::size_t a, std::size_t b) { return Less(a, b); }),
+                      record);
+    }
+}
+
+int SiteCursor::InsertPlace() const {
+    return insertPosition_ < 0 ? static_cast<int>(order_.size()) : insertPosition_;
 }
 
 int SiteCursor::PlaceOf(std::size_t record) const {
@@ -93,7 +143,7 @@ int SiteCursor::Count() const {
 int SiteCursor::Position() const {
     Ensure();
     if (state_ == State::Insert) {
-        return insertPosition_;
+        return InsertPlace();
     }
     if (order_.empty()) {
         current_.reset();
@@ -120,7 +170,7 @@ std::optional<std::size_t> SiteCursor::RecordNumber() const {
 }
 
 std::size_t SiteCursor::RecordAt(int position) const {
-    if (state_ == State::Insert && position > insertPosition_) {
+    if (state_ == State::Insert && position > InsertPlace()) {
         --position;
     }
     return order_[static_cast<std::size_t>(position)];
@@ -128,7 +178,7 @@ std::size_t SiteCursor::RecordAt(int position) const {
 
 std::optional<std::size_t> SiteCursor::RecordAtPosition(int position) const {
     Ensure();
-    if (position < 0 || position >= Count() || (state_ == State::Insert && position == insertPosition_)) {
+    if (position < 0 || position >= Count() || (state_ == State::Insert && position == InsertPlace())) {
         return std::nullopt;
     }
     return RecordAt(position);
@@ -137,7 +187,7 @@ std::optional<std::size_t> SiteCursor::RecordAtPosition(int position) const {
 int SiteCursor::PositionOfRecord(std::size_t record) const {
     Ensure();
     const int place = PlaceOf(record);
-    return place >= 0 && state_ == State::Insert && place >= insertPosition_ ? place + 1 : place;
+    return place >= 0 && state_ == State::Insert && place >= InsertPlace() ? place + 1 : place;
 }
 
 void SiteCursor::MoveTo(int position) {
@@ -229,6 +279,16 @@ const std::string& SiteCursor::ValueAt(int position, int field) const {
     return table_.RowAt(RecordAt(position)).Values[static_cast<std::size_t>(field)];
 }
 
+std::unordered_set<std::string> SiteCursor::Values(int field) const {
+    Ensure();
+    std::unordered_set<std::string> values;
+    values.reserve(order_.size());
+    for (const std::size_t record : order_) {
+        values.insert(table_.RowAt(record).Values[static_cast<std::size_t>(field)]);
+    }
+    return values;
+}
+
 void SiteCursor::Edit() {
     if (state_ != State::Browse) {
         return;
@@ -259,9 +319,8 @@ void SiteCursor::Append() {
     if (state_ != State::Browse) {
         Post();
     }
-    Ensure();
     buffer_ = {};
-    insertPosition_ = static_cast<int>(order_.size());
+    insertPosition_ = -1;
     state_ = State::Insert;
 }
 
@@ -286,7 +345,6 @@ bool SiteCursor::Post() {
     } else if (current_) {
         written = table_.Update(*current_, buffer_);
     }
-    Ensure();
     return written;
 }
 

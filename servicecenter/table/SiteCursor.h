@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     // A value of the current row (of its editing copy while it is edited), or of the row at a place.
     const std::string& Value(int field) const;
     const std::string& ValueAt(int position, int field) const;
+    // The values of one field over the visible stored rows.
+    std::unordered_set<std::string> Values(int field) const;
 
     State CurrentState() const { return state_; }
     // Editing: Edit takes the current row, Insert a new row at the current place, Append one at the
@@ -83,6 +86,10 @@ public:
 private:
     void Ensure() const;
     void Rebuild() const;
+    const std::vector<std::size_t>* Candidates() const;
+    void MergeAppended(std::size_t from) const;
+    void Replace(std::size_t record) const;
+    int InsertPlace() const;
     bool Visible(std::size_t record) const;
     bool Less(std::size_t a, std::size_t b) const;
     std::size_t RecordAt(int position) const;
@@ -94,11 +101,13 @@ private:
     bool filtered_ = false;
 
     mutable std::vector<std::size_t> order_;
-    mutable std::uint64_t seen_ = ~std::uint64_t{0};
+    static constexpr std::uint64_t Stale = ~std::uint64_t{0};
+    mutable std::uint64_t seen_ = Stale;       // the table's version the order was made for
+    mutable std::size_t seenRecords_ = 0;      // the table's record count then
     mutable std::optional<std::size_t> current_; // record number of the current row
     mutable int lastPosition_ = 0;               // where the current row was, for a row that vanished
 
     State state_ = State::Browse;
     SiteValues buffer_;
-    int insertPosition_ = 0;
+    int insertPosition_ = 0; // -1: at the end
 };

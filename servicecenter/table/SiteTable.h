@@ -2,18 +2,21 @@
 
 #include "servicecenter/table/SiteFields.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The site table ConvCfg.dbf held in memory: dBASE III without memo, Windows-1252 (language driver
 // 0x57), the sixteen character fields. Rows are numbered from 0 in file order; a deleted row stays
-// in the file with its deletion mark (the table is never packed). Every change is written as a
-// whole new file renamed over the old one, unless writes are held (a scan, an import), which then
-// write once when they are released.
+// in the file with its deletion mark (the table is never packed). A change of one row is written
+// into its record, an appended row at the end; a file of another record layout and held writes (a
+// scan, an import) are written as a whole new file renamed over the old one, held writes once
+// when they are released.
 class SiteTable {
 public:
     struct Row {
@@ -22,7 +25,7 @@ public:
     };
     // What the last change was, for cursors that keep their order up to date.
     struct Change {
-        enum Kind { Any, Append } kind = Any;
+        enum Kind { Any, Append, Row } kind = Any; // Row: one row's values or deletion mark
         std::size_t record = 0;
     };
 
@@ -41,9 +44,16 @@ public:
     bool Update(std::size_t record, const SiteValues& values);
     bool MarkDeleted(std::size_t record);
 
+    // The rows whose field holds the value, deleted ones too, for the fields filters look for
+    // (Dateiname and the two numbers); null for another field.
+    const std::vector<std::size_t>* RecordsWith(int field, const std::string& value) const;
+
     // Counts every change; cursors compare it with the count they last saw.
     std::uint64_t Version() const { return version_; }
     const Change& LastChange() const { return lastChange_; }
+    // The version of the last change that was not an append: rows numbered from the record count
+    // seen then on are all that came since.
+    std::uint64_t LastNonAppendVersion() const { return lastNonAppend_; }
 
     void HoldWrites() { ++held_; }
     // Writes the table once when the last hold ends and something changed meanwhile.
@@ -59,14 +69,29 @@ public:
 
 private:
     bool Read(std::string* error);
+    bool WriteRecord(std::size_t record);
+    bool Failed(const std::string& why);
+    std::array<unsigned char, 3> TodayInHeader() const;
     std::filesystem::path TemporaryPath() const;
     bool Changed(Change change);
+    void Look(std::size_t record, bool add);
 
     std::filesystem::path path_;
     std::vector<Row> rows_;
+    // By looked-up field: the records of each value.
+    std::array<std::unordered_map<std::string, std::vector<std::size_t>>, 3> lookups_;
     std::uint64_t version_ = 0;
     Change lastChange_;
+    std::uint64_t lastNonAppend_ = 0;
     bool open_ = false;
+    // The file as it stands: whether rows can be written into it, where its records begin, how
+    // many its header counts, its header date.
+    struct FileState {
+        bool inPlace = false;
+        std::uint64_t headerLength = 0;
+        std::uint64_t records = 0;
+        std::array<unsigned char, 3> date{};
+    } file_;
     int held_ = 0;
     bool pending_ = false;
     std::string lastError_;

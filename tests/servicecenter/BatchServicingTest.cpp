@@ -179,8 +179,11 @@ TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithou
     EXPECT_FALSE(centre->RadioButtonSenden->isEnabled());
     SelectRows(centre, {0, 1, 2, 3});
     dialogs.Clear();
+    int resets = 0;
+    QObject::connect(centre->DBGrid1->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     gui::Click(centre->ButtonAnwahl);
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(resets, 0) << "rows whose number stays the same refresh the grid without resetting it";
 
     EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError") << InfoLines(centre).join(" | ").toStdString();
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -231,7 +232,9 @@ TEST_F(SiteGridTest, DuplicatePathIsRefusedWithTheOldValuesBack) {
         centre->TableConVerBeforeEdit();
         centre->TableConVer.SetValue(ColRufnummer, "0301");
         dialogs.Clear();
+        centre->TableSet.SetFilter({});
         EXPECT_EQ(centre->PostRow(), c.readMode);
+        EXPECT_EQ(centre->TableSet.Filter().empty(), c.readMode) << "read mode stores without looking for duplicates";
         EXPECT_EQ(dialogs.MessageTexts(), c.messages);
         EXPECT_EQ(centre->DuplicateRefused, !c.readMode);
         EXPECT_EQ(Row(1, ColRufnummer), c.stored);
@@ -377,6 +380,62 @@ TEST_F(SiteGridTest, ReadModeLocksTheOtherActionsAndSelectsWholeRows) {
     EXPECT_TRUE(centre->DBNavigator->isEnabled());
     EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_FALSE(form->ServiceCentreReadMode());
+}
+
+// Read mode selects whole rows by a click in any column, and every click is its own selection.
+TEST_F(SiteGridTest, ReadModeSelectsRowsByAClickInEveryColumn) {
+    for (const char* site : {"A", "B", "C", "D", "E"}) {
+        AddRow({{ColStandort, site}, {ColDateiname, site}, {ColWeg, "ISDN"}, {ColRufnummer, std::string("030") + site},
+                {ColWeg2, "GSM"}, {ColRufnummer2, std::string("0170") + site}});
+    }
+    gui::Click(centre->ChBoxReadModus);
+    const auto selectedSites = [&] {
+        std::string sites;
+        for (const std::size_t record : centre->SelectedRecords()) {
+            sites += centre->Table->RowAt(record).Values[ColStandort];
+        }
+        return sites;
+    };
+    const auto click = [&](int row, int column, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(Cell(row, column)).center());
+    };
+    for (const int column : {ColStandort, ColDateiname, ColRufnummer, ColWeg, ColRufnummer2, ColGSMQuall, ColDate}) {
+        SCOPED_TRACE(column);
+        click(column % 5, column);
+        EXPECT_EQ(selectedSites(), std::string(1, static_cast<char>('A' + column % 5)));
+        click((column + 2) % 5, column, Qt::ControlModifier);
+        EXPECT_EQ(selectedSites().size(), 2u);
+        click(0, column);
+        click(4, column, Qt::ShiftModifier);
+        EXPECT_EQ(selectedSites(), "ABCDE");
+        click(1, column);
+        EXPECT_EQ(selectedSites(), "B") << "a click after a shift-click selects its row alone";
+        EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    }
+}
+
+// A new order keeps the selected records selected, put back in one step.
+TEST_F(SiteGridTest, NewOrderKeepsTheSelectedRecordsInOneStep) {
+    for (const auto& [site, file] : {std::pair{"A", "e"}, {"B", "d"}, {"C", "c"}, {"D", "b"}, {"E", "a"}}) {
+        AddRow({{ColStandort, site}, {ColDateiname, file}});
+    }
+    gui::Click(centre->ChBoxReadModus);
+    QItemSelection picked;
+    for (const int row : {0, 1, 3}) {
+        picked.select(Cell(row, 0), Cell(row, ColDate));
+    }
+    grid->selectionModel()->select(picked, QItemSelectionModel::ClearAndSelect);
+    int changes = 0;
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, [&] { ++changes; });
+    emit grid->horizontalHeader()->sectionClicked(ColDateiname);
+    EXPECT_EQ(Row(0, ColStandort), "E");
+    QStringList selected;
+    for (const QModelIndex& row : grid->selectionModel()->selectedRows()) {
+        selected << QString::fromStdString(Row(row.row(), ColStandort));
+    }
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"A", "B", "D"}));
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -186,18 +190,46 @@ TEST_F(SiteTableTest, HeldWritesWriteOnceAtTheEnd) {
     EXPECT_EQ(reread.RecordCount(), 5u);
 }
 
-TEST_F(SiteTableTest, FailedWriteIsReportedAndKeepsTheOldFile) {
+// A failed write is reported and leaves the file with the rows it held; the rows stay in memory
+// and the next change that can be written writes them all.
+TEST_F(SiteTableTest, FailedWritesAreReportedAndKeepTheStoredRows) {
     SiteTable table;
     OpenTable(table);
     ASSERT_TRUE(table.Append(Site("A")));
-    const std::string before = TempDir::ReadFile(TablePath());
     std::string reported;
     table.OnWriteError = [&](const std::string& text) { reported = text; };
-    // A folder where the new file would go: it cannot be created, whoever runs the test.
-    std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
-    EXPECT_FALSE(table.Append(Site("B")));
+    const auto expectStored = [&](const std::vector<std::string>& sites) {
+        SiteTable reread;
+        OpenTable(reread);
+        ASSERT_EQ(reread.RecordCount(), sites.size());
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            EXPECT_EQ(reread.RowAt(i).Values[ColStandort], sites[i]);
+        }
+    };
+
+    // An append into the file: the file may not grow, whoever runs the test.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{static_cast<rlim_t>(std::filesystem::file_size(TablePath())), limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = table.Append(Site("B"));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
     EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
-    EXPECT_EQ(TempDir::ReadFile(TablePath()), before);
+    expectStored({"A"});
+
+    // A whole write: a folder where its new file would go.
+    reported.clear();
+    std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
+    EXPECT_FALSE(table.Update(0, Site("A2")));
+    EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
+    expectStored({"A"});
+
+    std::filesystem::remove(dir / "ConvCfg.new.dbf");
+    ASSERT_TRUE(table.Update(1, Site("B2")));
+    expectStored({"A2", "B2"});
 }
 
 TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
@@ -209,9 +241,22 @@ TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
         ASSERT_EQ(table.RecordCount(), 2u);
         EXPECT_EQ(table.RowAt(1).Values[ColStandort], "Tal");
     }
-    for (const std::uint32_t count : {3u, 100'000'000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-        SCOPED_TRACE(count);
-        const std::string bytes = DbaseFile(count, sites);
+    const struct {
+        const char* name;
+        std::uint32_t count;
+        unsigned char recordLength; // low byte; the high byte stays 0x01 (351 = 0x015F)
+    } cases[] = {
+        {"one more than the file holds", 3, 0x5F},
+        {"10^8", 100'000'000, 0x5F},
+        {"2^31-1", 0x7FFFFFFF, 0x5F},
+        {"2^31", 0x80000000, 0x5F},
+        {"2^32-1", 0xFFFFFFFF, 0x5F},
+        {"records of length 256, shorter than the fields", 2, 0x00},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = DbaseFile(c.count, sites);
+        bytes[10] = static_cast<char>(c.recordLength);
         TempDir::WriteFile(TablePath(), bytes);
         SiteTable table;
         std::string error;
@@ -221,6 +266,33 @@ TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
         EXPECT_FALSE(table.Append(Site("Neu")));
         EXPECT_EQ(TempDir::ReadFile(TablePath()), bytes);
     }
+}
+
+TEST_F(SiteTableTest, PostsWriteTheirRecordIntoTheFileAsItStands) {
+    SiteTable table;
+    OpenTable(table);
+    table.Today = [] {
+        std::tm day{};
+        day.tm_year = 126;
+        day.tm_mon = 11;
+        day.tm_mday = 18;
+        return day;
+    };
+    const std::vector<std::string> sites = {"Berg", "Tal", "See"};
+    for (const std::string& site : sites) {
+        ASSERT_TRUE(table.Append(Site(site)));
+    }
+    // A second name of the file sees what is written into it, and nothing of a new file renamed
+    // over it.
+    const std::filesystem::path link = dir / "Link.dbf";
+    std::filesystem::create_hard_link(TablePath(), link);
+    EXPECT_EQ(TempDir::ReadFile(link), DbaseFile(3, sites));
+    ASSERT_TRUE(table.Update(1, Site("Tal2")));
+    ASSERT_TRUE(table.MarkDeleted(2));
+    std::string expected = DbaseFile(3, {"Berg", "Tal2", "See"});
+    expected[545 + 2 * 351] = '*';
+    EXPECT_EQ(TempDir::ReadFile(TablePath()), expected);
+    EXPECT_EQ(TempDir::ReadFile(link), expected) << "the file was written in place, not replaced";
 }
 
 TEST_F(SiteTableTest, NewFileLeftByAnInterruptedWriteIsRemovedAtOpen) {
@@ -303,6 +375,61 @@ TEST_F(SiteCursorTest, FilterComparesValuesAsTheyAre) {
     EXPECT_EQ(cursor.Count(), 0);
     cursor.SetFiltered(false);
     EXPECT_EQ(cursor.Count(), 7);
+}
+
+// Cursors that follow the table change by change (appends merged in, a changed row moved, a filter
+// on a looked-up field) show the rows a cursor made afresh shows.
+TEST_F(SiteCursorTest, OrderKeptChangeByChangeEqualsAFreshOrder) {
+    SiteCursor byName(table);
+    SiteCursor byNumber(table);
+    byNumber.SetIndex(ColRufnummer2);
+    SiteCursor filtered(table);
+    filtered.SetFilter({{ColRufnummer, "07"}, {ColWeg, "ISDN"}});
+    filtered.SetFiltered(true);
+    const auto records = [](const SiteCursor& cursor) {
+        std::vector<std::size_t> shown;
+        for (int i = 0; i < cursor.Count(); ++i) {
+            shown.push_back(*cursor.RecordAtPosition(i));
+        }
+        return shown;
+    };
+    const auto expectFresh = [&](const SiteCursor& kept) {
+        SiteCursor fresh(table);
+        fresh.SetIndex(kept.Index());
+        fresh.SetFilter(kept.Filter());
+        fresh.SetFiltered(kept.Filtered());
+        EXPECT_EQ(records(kept), records(fresh));
+    };
+    std::mt19937 random(87);
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const std::size_t count = table.RecordCount();
+        const std::size_t record = random() % count;
+        SiteValues values = table.RowAt(record).Values;
+        values[ColStandort] = "S" + std::to_string(random() % 40);
+        values[ColRufnummer] = "0" + std::to_string(random() % 10);
+        values[ColWeg] = random() % 2 ? "ISDN" : "GSM";
+        values[ColRufnummer2] = std::to_string(random() % 50);
+        // Several changes at times before the cursors look again.
+        for (int change = 0, changes = 1 + static_cast<int>(random() % 3); change < changes; ++change) {
+            switch (random() % 4) {
+            case 0:
+            case 1:
+                ASSERT_TRUE(table.Append(values));
+                break;
+            case 2:
+                ASSERT_TRUE(table.Update(record, values));
+                break;
+            default:
+                ASSERT_TRUE(table.MarkDeleted(record));
+                break;
+            }
+        }
+        for (const SiteCursor* cursor : {&byName, &byNumber, &filtered}) {
+            expectFresh(*cursor);
+        }
+    }
+    EXPECT_GT(filtered.Count(), 0);
 }
 
 // A row restricted to itself and renamed in editing, the filter following the new name: the row
