@@ -103,6 +103,24 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+bool IsNonAsciiUtf8(std::string_view text) {
+    bool nonAscii = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(text, pos, cp);
+        if (length == 0) {
+            return false;
+        }
+        nonAscii = true;
+        pos += length;
+    }
+    return nonAscii;
+}
+
 char Cp1252ToUpper(char c) {
     const auto b = static_cast<unsigned char>(c);
     if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) {

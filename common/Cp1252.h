@@ -7,6 +7,8 @@
 // bytes that are not valid UTF-8 are taken as Windows-1252 bytes.
 std::string Cp1252ToUtf8(std::string_view cp1252);
 std::string Utf8ToCp1252(std::string_view utf8);
+// True when the bytes are valid UTF-8 and at least one of them is not ASCII.
+bool IsNonAsciiUtf8(std::string_view text);
 
 // Upper case of one Windows-1252 byte (ASCII and the accented letters).
 char Cp1252ToUpper(char c);

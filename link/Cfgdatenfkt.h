@@ -174,6 +174,9 @@ public:
     // The history kind a history job asks for (low byte used).
     void SetHistorySelector(int selector) { historySelector_ = selector; }
     const HistoryRequest& History() const { return history_; }
+    // The file a transfer reads or writes; closed when the device stops answering.
+    bool TransferFileOpen() const { return transferFile_ != nullptr; }
+    void CloseTransferFile();
     // The firmware or upload file.
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& path) { fileName_ = path; }
@@ -289,7 +292,6 @@ private:
 
     // Named steps whose bodies belong to the transfers, boot mode, service requests and relay.
     bool TransferFile(const QString& path, const QString& errorKey, const QString& infoText);
-    void CloseTransferFile();
     void EnterBootMode();
     void SendSoftwareRequest();
     void ContinueBootAfterAck();

@@ -240,6 +240,7 @@ void TFormConversion_Center::CmAbbruch(int result) {
         if (!opened) {
             host_.LogLine("ConvTool: Fehler in Konfig ");
             host_.ClearStoreError();
+            PendingReason = NotReadUnreadable;
         } else {
             // Only a configuration that arrived counts the row as read.
             NotReadCounted = false;

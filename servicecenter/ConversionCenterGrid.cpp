@@ -59,6 +59,8 @@ constexpr std::array<bool, 4> UnknownTypeEntries = {true, false, true, false};
 const char* const PathEntryNames[] = {"GSM1", "ISDN1", "IP1", "PSTN1"};
 // The configuration types of one path only: a row of these has no second path.
 constexpr int SinglePathTypes[] = {7, 8, 9, 10, 11};
+// The summary's text of each reason a row was not read.
+const char* const NotReadKeys[] = {"MsgLoadError", "MsgLoadErrorAnswer", "MsgLoadErrorRefused", "MsgLoadErrorCfg"};
 
 // The grid's cell editor: its keys pass the window's filters first.
 class CellDelegate : public QStyledItemDelegate {
@@ -209,9 +211,7 @@ void TFormConversion_Center::StoreCell(int position, int column, const QString& 
     if (position != TableConVer.Position()) {
         return;
     }
-    if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
-        TableConVerBeforeEdit();
-    }
+    TableConVer.Edit();
     TableConVer.SetValue(column, Utf8ToCp1252(text.toStdString()));
     ShowCursorRow();
 }
@@ -249,9 +249,7 @@ void TFormConversion_Center::ShowGridPopup(const QPoint& position) {
 }
 
 void TFormConversion_Center::PathMenuClick(const QString& path) {
-    if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
-        TableConVerBeforeEdit();
-    }
+    TableConVer.Edit();
     TableConVer.SetValue(CurrentColumn == ColWeg ? ColWeg : ColWeg2, path.toStdString());
     ShowCursorRow();
 }
@@ -277,7 +275,6 @@ void TFormConversion_Center::DBGrid1TitleClick(int column) {
 void TFormConversion_Center::TableConVerBeforeEdit() {
     SavedPaths = {TableConVer.Value(ColRufnummer), TableConVer.Value(ColWeg), TableConVer.Value(ColRufnummer2),
                   TableConVer.Value(ColWeg2)};
-    TableConVer.Edit();
     AdjustGridFiller(false);
 }
 
@@ -295,15 +292,15 @@ bool TFormConversion_Center::TableConVerBeforePost() {
 }
 
 bool TFormConversion_Center::PostRow() {
-    if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
-        return true;
-    }
-    // An open cell editor gives its text back first.
+    // An open cell editor gives its text back first, as Enter does.
     for (auto* editor : DBGrid1->viewport()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (editor->isVisible()) {
             emit DBGrid1->itemDelegate()->commitData(editor);
             emit DBGrid1->itemDelegate()->closeEditor(editor);
         }
+    }
+    if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
+        return true;
     }
     const bool stored = TableConVerBeforePost();
     TableConVer.Post();
@@ -355,8 +352,7 @@ void TFormConversion_Center::AdjustGridFiller(bool inserting) {
 // Read mode and the read batch
 
 void TFormConversion_Center::ChBoxReadModusClick() {
-    NotReadCount = 0;
-    NotReadCounted = false;
+    ClearNotRead();
     const bool on = ChBoxReadModus->isChecked();
     if (on) {
         Trace("ConvTool: ChBoxReadModus true");
@@ -435,7 +431,7 @@ void TFormConversion_Center::ReadNextSelectedRow(int index) {
     };
     moveTo(index);
     while (TableConVer.Value(ColRufnummer).empty() && TableConVer.Value(ColRufnummer2).empty()) {
-        ++NotReadCount;
+        ++NotReadCounts[NotReadNoPath];
         if (ReadNextIndex >= count) {
             EndReadBatch(index, count);
             return;
@@ -450,15 +446,16 @@ void TFormConversion_Center::ReadNextSelectedRow(int index) {
 }
 
 void TFormConversion_Center::EndReadBatch(int index, int selected) {
-    if (NotReadCounted) {
-        // The last dialled row never arrived.
-        ++NotReadCount;
-        NotReadCounted = false;
-    }
+    // The last dialled row never arrived.
+    CountPendingRow();
     if (index >= selected && ReadRowCount != ReadNextIndex) {
         ShowInfo(Text("MsgListeChange"));
-    } else if (NotReadCount > 0) {
-        ShowInfo(QString::number(NotReadCount) + " " + Text("MsgLoadError"));
+    } else if (std::any_of(NotReadCounts.begin(), NotReadCounts.end(), [](int count) { return count > 0; })) {
+        for (std::size_t reason = 0; reason < NotReadCounts.size(); ++reason) {
+            if (NotReadCounts[reason] > 0) {
+                ShowInfo(QString::number(NotReadCounts[reason]) + " " + Text(NotReadKeys[reason]));
+            }
+        }
     } else {
         ShowInfo(Text("MsgAllRecLoaded"));
     }

@@ -1,4 +1,5 @@
 #include "common/Cp1252.h"
+#include "common/LanguageTexts.h"
 #include "link/Cfgdatenfkt.h"
 #include "model/ConfigImage.h"
 #include "model/FieldText.h"
@@ -90,10 +91,11 @@ bool TFormConversion_Center::IsCandidateExtension(const QString& extension) cons
 }
 
 void TFormConversion_Center::RenameCustomerFile(const QString& folder, const QString& stem, const QString& extension) {
-    const QString renamed = extension == "GSM" ? "ISDNGSM" : extension == "IP" ? "ISDNIP" : QString();
-    if (!renamed.isEmpty()) {
+    // The extension the loaded configuration's type gives; a file that has it keeps its name.
+    const QString wanted = host_.TypeText(host_.WorkingConfiguration().SystemTypeWords.ConfigType);
+    if (!wanted.isEmpty() && wanted != LanguageTexts::Missing && extension != wanted) {
         MoveWithoutReplacing((folder + stem + "." + extension).toStdString(),
-                             (folder + stem + "." + renamed).toStdString());
+                             (folder + stem + "." + wanted).toStdString());
     }
 }
 
@@ -135,8 +137,8 @@ void TFormConversion_Center::ScanCustomerFiles() {
             UpdateRowFromConfiguration(stem, 0);
             stems.insert(TableConVer.Value(ColDateiname));
             TableConVer.Post();
+            RenameCustomerFile(folder, stem, extension);
         }
-        RenameCustomerFile(folder, stem, extension);
     }
     Table->ReleaseWrites();
     host_.ActionProgressBar()->setValue(0);

@@ -115,8 +115,7 @@ void TFormConversion_Center::ButtonAnwahlClick() {
         return;
     }
     host_.Sessions().SetCallBackAnnounced(false);
-    NotReadCount = 0;
-    NotReadCounted = false;
+    ClearNotRead();
     RemoteWay = 1;
     RetryState = 0;
     if (ReadMode()) {
@@ -137,25 +136,34 @@ void TFormConversion_Center::ButtonAnwahlClick() {
     }
 }
 
-bool TFormConversion_Center::RefuseRow(const QString& text) {
+bool TFormConversion_Center::RefuseRow(const QString& text, NotReadReason reason) {
     if (ReadMode()) {
-        SkipReadRow(text);
+        SkipReadRow(text, reason);
     } else {
         ShowBox(text);
     }
     return false;
 }
 
-void TFormConversion_Center::SkipReadRow(const QString& reason) {
-    Trace("ConvTool: nicht gelesen: " + reason);
-    ShowInfo(Shown(TableConVer.Value(ColStandort)) + ": " + reason);
-    if (NotReadCounted) {
-        ++NotReadCount;
-    }
-    NotReadCounted = false;
-    ++NotReadCount;
+void TFormConversion_Center::SkipReadRow(const QString& text, NotReadReason reason) {
+    Trace("ConvTool: nicht gelesen: " + text);
+    ShowInfo(Shown(TableConVer.Value(ColStandort)) + ": " + text);
+    CountPendingRow();
+    ++NotReadCounts[reason];
     RetryState = 0;
     ReadNextSelectedRow(ReadNextIndex);
+}
+
+void TFormConversion_Center::CountPendingRow() {
+    if (NotReadCounted) {
+        ++NotReadCounts[PendingReason];
+    }
+    NotReadCounted = false;
+}
+
+void TFormConversion_Center::ClearNotRead() {
+    NotReadCounts = {};
+    NotReadCounted = false;
 }
 
 void TFormConversion_Center::DialCurrentRow() {
@@ -181,7 +189,7 @@ void TFormConversion_Center::DialCurrentRow() {
     }
     const bool first = RetryState == 0;
     if (TableConVer.Value(first ? ColWeg : ColWeg2).empty()) {
-        RefuseRow(Text("MsgNoWay"));
+        RefuseRow(Text("MsgNoWay"), NotReadNoPath);
         return;
     }
     if (DBEditPwd->text().isEmpty()) {
@@ -195,19 +203,19 @@ void TFormConversion_Center::DialCurrentRow() {
     const QString number = Shown(TableConVer.Value(first ? ColRufnummer : ColRufnummer2)).trimmed();
     const PathKind* kind = FindPathKind(TableConVer.Value(first ? ColWeg : ColWeg2));
     if (!kind) {
-        RefuseRow(Text("MsgNoWay"));
+        RefuseRow(Text("MsgNoWay"), NotReadNoPath);
         return;
     }
     if (kind->Suffix) {
         // Only digits reach the server's dial line, in read mode as well.
         if (number.isEmpty() || !OnlyDigits(number)) {
-            RefuseRow(Text("MsgIsdnNotationError"));
+            RefuseRow(Text("MsgIsdnNotationError"), NotReadRefused);
             return;
         }
         DialString = prefix + number + kind->Suffix;
     } else {
         if (!Global_Fkt::ParseIpAddress(number, false)) {
-            RefuseRow(host_.MainText("Allg", "MsgIpErrorDatF"));
+            RefuseRow(host_.MainText("Allg", "MsgIpErrorDatF"), NotReadRefused);
             return;
         }
         DialString = number;
@@ -251,10 +259,9 @@ void TFormConversion_Center::DialCurrentRow() {
 void TFormConversion_Center::ContinueDial() {
     Trace("Verb. Aufbau zu RufNr/Adr:" + DialString);
     if (ReadMode()) {
-        if (NotReadCounted) {
-            ++NotReadCount;
-        }
+        CountPendingRow();
         NotReadCounted = true;
+        PendingReason = NotReadNoAnswer;
     }
     Cfg_Daten_Fkt::Arguments arguments;
     arguments.Way = TransferWay;
@@ -475,6 +482,9 @@ void TFormConversion_Center::EndWithoutAnswer() {
     Trace(Text("MsgKeineAntwort"));
     if (host_.ServiceViewInSession()) {
         host_.LeaveHelpdeskView(1);
+    }
+    if (Session) {
+        Session->CloseTransferFile();
     }
     if (ReadMode() && ReadRowCount > 0) {
         // The batch goes on with the next row; this one stays counted as not read.

@@ -1,4 +1,6 @@
 #include "common/Cp1252.h"
+#include "model/ConfigImage.h"
+#include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
 #include "servicecenter/FormConversionCenter.h"
 #include "servicecenter/ServiceCentreHost.h"
@@ -8,7 +10,30 @@
 #include <QMenu>
 #include <QTableView>
 
+#include <array>
 #include <optional>
+
+namespace {
+
+constexpr std::size_t UpdateTargetCount = 4;
+
+// The path entry and kind the targets page gives a target while it has no name; a target that an
+// update file names takes them, as one named on the page does.
+void TakeNewTargetChoices(NslTargetEntry& target, std::size_t index, const ConfigImage& image, bool alarmBox,
+                          bool gof) {
+    const int type = image.SystemTypeWords.ConfigType;
+    const int subType = image.SystemTypeWords.ConfigSubType;
+    if (subType == 3 && index <= 1) {
+        target.PathSelect = index == 0 ? 1 : 0;
+        return; // the kinds of these two follow the path lists of the page
+    }
+    target.PathSelect = type == 3 && !alarmBox ? (subType == 5 ? 2 : 1) : 0;
+    if (!gof) {
+        target.TargetKind = type >= 4 && type <= 6 ? NslKindWopan : NslKindVds;
+    }
+}
+
+} // namespace
 
 void TFormConversion_Center::Datei1Click(QObject* sender) {
     const auto* entry = qobject_cast<const QAction*>(sender);
@@ -49,7 +74,17 @@ bool TFormConversion_Center::ApplyUpdateFile(const QString& name) {
     }
     Trace("ConvTool Update laden: " + name);
     host_.MarkConfigurationModified();
-    file->ApplyTo(host_.WorkingConfiguration(), host_.WorkingOptions());
+    ConfigImage& image = host_.WorkingConfiguration();
+    std::array<bool, UpdateTargetCount> unnamed{};
+    for (std::size_t t = 0; t < UpdateTargetCount; ++t) {
+        unnamed[t] = TextOf(image.NslTargetTable[t].Name).empty();
+    }
+    file->ApplyTo(image, host_.WorkingOptions());
+    for (std::size_t t = 0; t < UpdateTargetCount; ++t) {
+        if (unnamed[t] && !TextOf(image.NslTargetTable[t].Name).empty()) {
+            TakeNewTargetChoices(image.NslTargetTable[t], t, image, host_.AlarmBoxMode(), host_.GofDeviceFlag());
+        }
+    }
     host_.ReloadActiveFrame();
     return true;
 }

@@ -51,7 +51,7 @@ const char* const MessageKeys[] = {
     "MsgAbgelehnt", "MsgAktionAktiv", "MsgPrgUpDateAb209", "MsgSendRufNrError", "MsgSendIPAdrError",
     "MsgSendIPAdrPortError",
     // texts of our own
-    "MsgTableError", "MsgTableWriteError", "MsgScanText"};
+    "MsgTableError", "MsgTableWriteError", "MsgScanText", "MsgLoadErrorAnswer", "MsgLoadErrorRefused", "MsgLoadErrorCfg"};
 
 struct GridColumn {
     const char* titleKey;
@@ -136,6 +136,7 @@ TFormConversion_Center::TFormConversion_Center(ServiceCentreHost& host, std::uni
         Dialogs::Message(this, Text("MsgTableWriteError") + "\n" + QString::fromStdString(Table->Path().string()),
                          windowTitle(), MsgButtons::Ok, MsgIcon::Error);
     };
+    TableConVer.BeforeEdit = [this] { TableConVerBeforeEdit(); };
     TableConVer.SetIndex(ColStandort);
     TableSet.SetIndex(ColStandort);
     SetGridColumns();
@@ -155,6 +156,7 @@ TFormConversion_Center::~TFormConversion_Center() {
     if (TableConVer.CurrentState() != SiteCursor::State::Browse) {
         TableConVer.Post();
     }
+    TableConVer.BeforeEdit = nullptr;
     Table->OnWriteError = nullptr;
     host_.SetHelpContext(host_.ServiceViewExists() ? 11 : 1);
     SetMainToolbarMode(false);
@@ -495,8 +497,11 @@ void TFormConversion_Center::ButtonDelInfoClick() { RichEditVerbInfos->clear(); 
 
 void TFormConversion_Center::Image1Click() {
     if (!EditSurch->text().isEmpty()) {
+        PostRow();
         TableConVer.Seek(Utf8ToCp1252(EditSurch->text().toStdString()));
         ShowCursorRow();
+        // The found row is the current one: its configuration opens as on any row change.
+        DataSource1DataChange();
     }
 }
 

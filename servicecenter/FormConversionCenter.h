@@ -212,8 +212,14 @@ public:
     std::string LastFileName;
     int ReadRowCount = 0;
     int ReadNextIndex = 0;
-    int NotReadCount = 0;
+    // Why a row of the read batch was not read: no number or way, no answer, its number or address
+    // refused, its configuration not readable.
+    enum NotReadReason { NotReadNoPath, NotReadNoAnswer, NotReadRefused, NotReadUnreadable, NotReadReasons };
+    // The rows not read, by reason.
+    std::array<int, NotReadReasons> NotReadCounts{};
+    // The dialled row has not been read yet; it counts under the pending reason when the batch moves on.
     bool NotReadCounted = false;
+    NotReadReason PendingReason = NotReadNoAnswer;
     QFrame* Panel1 = nullptr;
     QScrollBar* ScrollBar = nullptr;
 
@@ -253,8 +259,11 @@ private:
     void RestoreSelectedRecords();
     void StoreCell(int position, int column, const QString& text);
     // A row of the read batch that is not dialled: counted as not read, the batch goes on.
-    void SkipReadRow(const QString& reason);
-    bool RefuseRow(const QString& text);
+    void SkipReadRow(const QString& text, NotReadReason reason);
+    bool RefuseRow(const QString& text, NotReadReason reason);
+    // The dialled row that was not read counts under its pending reason.
+    void CountPendingRow();
+    void ClearNotRead();
     void ContinueDial();
     void EndReadBatch(int index, int selected);
     void FillUpdateMenu();

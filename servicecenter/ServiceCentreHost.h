@@ -50,6 +50,9 @@ public:
     virtual OptionBlock& WorkingOptions() = 0;
     virtual QString TypeText(int type) const = 0;
     virtual QString IpTypeText(int subType) const = 0;
+    // The device kinds that change what the targets page offers a new target.
+    virtual bool AlarmBoxMode() const = 0;
+    virtual bool GofDeviceFlag() const = 0;
 
     // The view of the loaded configuration: shown after a row's file was opened (caption, document
     // menus, lock, navigation tree with its first and second node, last dialog outcome and

@@ -1042,10 +1042,16 @@ void TMainForm::MenuDateiSaveClick(QObject* sender) {
         LastResult = 5;
         return;
     }
-    QString path = ConfigurationPath(DataFolder(), PlainFileName(FieldText(WorkingImage.SystemName)));
-    const bool received = LastResult == 1;
-    if ((FieldText(WorkingImage.SystemName) == Texts.UnknownCustomerName || menu || LastResult != 0) &&
-        !AskSavePath(sender, path)) {
+    const QString systemName = FieldText(WorkingImage.SystemName);
+    QString path = ConfigurationPath(DataFolder(), PlainFileName(systemName.isEmpty() ? Texts.UnknownCustomerName
+                                                                                      : systemName));
+    // The service center's read batch runs unattended: a received configuration goes under its
+    // system name without a dialog, by the rule of received files.
+    const bool unattended = sender == nullptr && ServiceCenterMode && ServiceCentreReadMode();
+    const bool received = LastResult == 1 || unattended;
+    if (unattended) {
+        LastResult = 0;
+    } else if ((systemName == Texts.UnknownCustomerName || menu || LastResult != 0) && !AskSavePath(sender, path)) {
         return;
     }
     if (tracing) {
@@ -1066,6 +1072,7 @@ bool TMainForm::AskSavePath(QObject* sender, QString& path) {
     const QString proposed = LastResult == 1    ? FieldText(WorkingImage.SystemName)
                              : customer.isEmpty() ? Texts.UnknownCustomerName
                                                   : customer;
+
     static const std::map<int, QString> Filters = {{9, "Kunden(*.IP)|*.IP"},
                                                    {3, "Kunden(*.IPGSM)|*.IPGSM"},
                                                    {7, "Kunden(*.IPGPRS)|*.IPGPRS"},

@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "model/OptionFlags.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/Main.h"
@@ -613,6 +614,35 @@ void TFrame_SysMeldg::ResetUncheckedEvents() {
     }
 }
 
+namespace {
+
+// Events are on and no target is chosen: such a set is not stored.
+bool EventsWithoutTarget(const SetFields& fields) {
+    const auto on = [](std::int32_t value) { return value != 0; };
+    return std::any_of(fields.EventEnabled, fields.EventEnabled + Row::EventCount, on) &&
+           std::none_of(fields.TargetNo, fields.TargetNo + TargetSlotCount, on);
+}
+
+} // namespace
+
+void TFrame_SysMeldg::BeforeLeave() {
+    QStringList lost;
+    for (int channel = 0; channel < TabCount; ++channel) {
+        if (!PageControlLinie->isTabVisible(channel)) {
+            continue;
+        }
+        for (int set = 0; set < static_cast<int>(SysMsgCount); ++set) {
+            // The shown set is checked by the store.
+            if ((channel != ActiveChannel() || set != CurrentSet) && EventsWithoutTarget(FieldsOf(channel, set))) {
+                lost << PageControlLinie->tabText(channel) + " " + QString::number(set + 1);
+            }
+        }
+    }
+    if (!lost.isEmpty()) {
+        Dialogs::ShowMessage(Text("MsgSatzOhneZiel") + " " + lost.join(", "));
+    }
+}
+
 void TFrame_SysMeldg::StoreData() {
     const int channel = ActiveChannel();
     const auto& rows = rows_[static_cast<std::size_t>(channel)];
@@ -637,8 +667,6 @@ bool TFrame_SysMeldg::CheckSysMeld() {
     const std::int32_t* targets = fields.TargetNo;
     const bool anyEvent =
         std::any_of(enabled, enabled + Row::EventCount, [](std::int32_t on) { return on != 0; });
-    const bool noTarget =
-        std::all_of(targets, targets + TargetSlotCount, [](std::int32_t t) { return t == 0; });
     const auto& rows = rows_[static_cast<std::size_t>(channel)];
     const auto fail = [this](const QString& message) {
         ErrorText = message;
@@ -653,7 +681,7 @@ bool TFrame_SysMeldg::CheckSysMeld() {
             }
         }
     }
-    if (anyEvent && noTarget) {
+    if (EventsWithoutTarget(fields)) {
         return fail(Text("Allg", "MsgDestError"));
     }
     if (channel != Row::Nsl) {

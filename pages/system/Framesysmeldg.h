@@ -31,6 +31,9 @@ public:
     // True when the stored set of the active tab breaks a rule; ErrorText then holds the message.
     bool CheckSysMeld();
     void SetPageEnabled(bool enable) override;
+    // Leaving the page: sets it does not show that have events and no target are named, as they
+    // are not stored.
+    void BeforeLeave() override;
     void SyncMessageTypeChoices();
 
     void PageControlLinieChanging(bool& allowChange);

@@ -1,5 +1,8 @@
 #include "pages/targets/Frameroutine.h"
 
+#include "model/RoutineCalls.h"
+#include "platform/dialogs/Dialogs.h"
+
 #include "pages/targets/Frameroutine2wegrecord.h"
 #include "pages/targets/Frameroutinerecord.h"
 #include "pages/targets/RoutineControls.h"
@@ -11,6 +14,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+
+#include <string_view>
 
 namespace {
 
@@ -210,6 +215,27 @@ void TFrame_Routine::StoreData() {
     }
     if (channel == 0 && RStoer_NSL && !MainForm->StoreError) {
         RStoer_NSL->TransferData(1);
+    }
+}
+
+void TFrame_Routine::BeforeLeave() {
+    QStringList lost;
+    for (int channel = 0; channel < TabCount; ++channel) {
+        if (!PageControlRoutine->isTabVisible(channel)) {
+            continue;
+        }
+        for (int index = 0; index < static_cast<int>(RoutineCallCount); ++index) {
+            // The shown calls are checked by the store.
+            const bool shown = channel == ActiveChannel() && index >= FirstRecordIndex && index < FirstRecordIndex + 2;
+            const RoutineCheckResult result =
+                CheckRoutineCall(MainForm->WorkingImage, static_cast<RoutineChannel>(channel), index);
+            if (!shown && result.Key != nullptr && std::string_view(result.Key) == "MsgDestError") {
+                lost << PageControlRoutine->tabText(channel) + " " + QString::number(index + 1);
+            }
+        }
+    }
+    if (!lost.isEmpty()) {
+        Dialogs::ShowMessage(Text("MsgRoutineOhneZiel") + " " + lost.join(", "));
     }
 }
 

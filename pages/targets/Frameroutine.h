@@ -43,6 +43,10 @@ public:
     std::array<std::array<TFrame_Routine_Record*, 2>, TabCount> RecordSlots{};
     TFrame_Routine2Weg_Record* RStoer_NSL = nullptr;
 
+    // Leaving the page: calls it does not show that are set and have no target are named, as they
+    // are not stored.
+    void BeforeLeave() override;
+
 protected:
     void LoadData() override;
     void StoreData() override;

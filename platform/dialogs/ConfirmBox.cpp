@@ -1,5 +1,6 @@
 #include "platform/dialogs/ConfirmBox.h"
 
+#include "platform/dialogs/DialogOwner.h"
 #include "platform/dialogs/MessageButtons.h"
 
 #include <QAbstractButton>
@@ -64,7 +65,8 @@ void ConfirmBox::Open(QWidget* parent, const QString& text, MsgButtons buttons, 
 }
 
 void ConfirmBox::ShowBox(QWidget* parent, const QString& text, MsgButtons buttons) {
-    auto* box = new ClosableMessageBox(QMessageBox::Question, Caption(), text, QMessageBox::NoButton, parent);
+    QWidget* owner = DialogOwner::Front(parent);
+    auto* box = new ClosableMessageBox(QMessageBox::Question, Caption(), text, QMessageBox::NoButton, owner);
     box->setObjectName("ConfirmBox");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
@@ -78,6 +80,7 @@ void ConfirmBox::ShowBox(QWidget* parent, const QString& text, MsgButtons button
     box->setDefaultButton(set.entries.front().first);
     box->closedWithoutAnswer = [this] { Deliver(std::nullopt); };
     box_ = box;
+    DialogOwner::KeepAbove(box, owner);
     box->show();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include "platform/dialogs/DialogOwner.h"
 #include "platform/dialogs/MessageButtons.h"
 
 #include <QApplication>
@@ -12,6 +13,24 @@
 #include <QPushButton>
 
 ScriptedDialogs* Dialogs::script_ = nullptr;
+
+namespace {
+
+// Any file mode but ExistingFile(s) saves. The start may name a file to preselect.
+QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                          QFileDialog::FileMode mode, const QString& defaultSuffix) {
+    QWidget* owner = DialogOwner::Front(parent);
+    QFileDialog dialog(owner, caption, start, Dialogs::QtFilter(filter));
+    dialog.setObjectName("FileDialog");
+    DialogOwner::KeepAbove(&dialog, owner);
+    dialog.setFileMode(mode);
+    const bool opens = mode == QFileDialog::ExistingFile || mode == QFileDialog::ExistingFiles;
+    dialog.setAcceptMode(opens ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+} // namespace
 
 
 ScriptedDialogs::ScriptedDialogs() { Dialogs::script_ = this; }
@@ -65,11 +84,15 @@ int Dialogs::ChooseItem(QWidget* parent, const QString& text, const QString& cap
                            items};
         return script_->NextChoice(dialog, preselected);
     }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, caption.isEmpty() ? QApplication::applicationDisplayName()
-                                                                           : caption,
-                                                 text, items, preselected, false, &ok);
-    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+    QWidget* owner = DialogOwner::Front(parent);
+    QInputDialog dialog(owner);
+    DialogOwner::KeepAbove(&dialog, owner);
+    dialog.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(preselected));
+    return dialog.exec() == QDialog::Accepted ? static_cast<int>(items.indexOf(dialog.textValue())) : -1;
 }
 
 QString ScriptedDialogs::NextFile(const ShownDialog& dialog) {
@@ -83,7 +106,7 @@ QString ScriptedDialogs::NextFile(const ShownDialog& dialog) {
 }
 
 void Dialogs::ShowMessage(const QString& text) {
-    Message(QApplication::activeWindow(), text, QApplication::applicationName(), MsgButtons::Plain, MsgIcon::None);
+    Message(nullptr, text, QApplication::applicationName(), MsgButtons::Plain, MsgIcon::None);
 }
 
 MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& caption, MsgButtons buttons,
@@ -93,7 +116,9 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
             {ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}, {}});
     }
     const ButtonSet& set = SetOf(buttons);
-    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QWidget* owner = DialogOwner::Front(parent);
+    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+    DialogOwner::KeepAbove(&box, owner);
     for (const auto& [button, result] : set.entries) {
         (void)result;
         box.addButton(button);
@@ -122,7 +147,7 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
 
 void Dialogs::PostMessage(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon) {
     QMetaObject::invokeMethod(
-        qApp, [=] { Message(QApplication::activeWindow(), text, caption, buttons, icon); }, Qt::QueuedConnection);
+        qApp, [=] { Message(nullptr, text, caption, buttons, icon); }, Qt::QueuedConnection);
 }
 
 QString Dialogs::QtFilter(const QString& filter) {
@@ -144,7 +169,7 @@ QString Dialogs::OpenFileName(QWidget* parent, const QString& caption, const QSt
         return script_->NextFile({ShownDialog::Kind::OpenFile, {}, caption, MsgButtons::Plain, MsgIcon::None,
                                   directory, filter, {}, {}, {}});
     }
-    return QFileDialog::getOpenFileName(parent, caption, directory, QtFilter(filter));
+    return RunFileDialog(parent, caption, directory, filter, QFileDialog::ExistingFile, {}).value(0);
 }
 
 QStringList Dialogs::OpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
@@ -155,7 +180,7 @@ QStringList Dialogs::OpenFileNames(QWidget* parent, const QString& caption, cons
                         filter, {}, {}, {}})
             .split('\n', Qt::SkipEmptyParts);
     }
-    return QFileDialog::getOpenFileNames(parent, caption, directory, QtFilter(filter));
+    return RunFileDialog(parent, caption, directory, filter, QFileDialog::ExistingFiles, {});
 }
 
 QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& directory,
@@ -165,13 +190,7 @@ QString Dialogs::SaveFileName(QWidget* parent, const QString& caption, const QSt
                                   directory, filter, fileName, defaultSuffix, {}});
     }
     const QString start = fileName.isEmpty() ? directory : directory + "/" + fileName;
-    if (defaultSuffix.isEmpty()) {
-        return QFileDialog::getSaveFileName(parent, caption, start, QtFilter(filter));
-    }
-    QFileDialog dialog(parent, caption, start, QtFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return RunFileDialog(parent, caption, start, filter, QFileDialog::AnyFile, defaultSuffix).value(0);
 }
 
 bool Dialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
@@ -185,7 +204,9 @@ bool Dialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
         printer.setOutputFileName(pdf);
         return true;
     }
-    QPrintDialog dialog(&printer, parent);
+    QWidget* owner = DialogOwner::Front(parent);
+    QPrintDialog dialog(&printer, owner);
+    DialogOwner::KeepAbove(&dialog, owner);
     dialog.setObjectName("PrintDialog");
     return dialog.exec() == QDialog::Accepted;
 }

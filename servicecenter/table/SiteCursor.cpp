@@ -298,6 +298,9 @@ void SiteCursor::Edit() {
         Append();
         return;
     }
+    if (BeforeEdit) {
+        BeforeEdit();
+    }
     buffer_ = table_.RowAt(*record).Values;
     state_ = State::Edit;
 }

@@ -3,6 +3,7 @@
 #include "servicecenter/table/SiteTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,8 @@ public:
     // Editing: Edit takes the current row, Insert a new row at the current place, Append one at the
     // end. SetValue needs one of them (Edit is entered when browsing).
     void Edit();
+    // Runs when a stored row goes into editing, before its editing copy is taken.
+    std::function<void()> BeforeEdit;
     void Insert();
     void Append();
     void SetValue(int field, std::string_view value);

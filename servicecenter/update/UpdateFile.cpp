@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -19,15 +21,19 @@ namespace {
 // The keys of one section, each converted by its form and written when present.
 class SectionKeys {
 public:
-    SectionKeys(const IniFile& ini, const char* section)
-        : ini_(ini), section_(section), exists_(ini.SectionExists(section)) {}
+    SectionKeys(const UpdateFile::Source& file, const char* section)
+        : ini_(file.Ini), utf8_(file.Utf8), section_(section), exists_(file.Ini.SectionExists(section)) {}
 
-    // The value as the file holds it (Windows-1252), "**" for a missing key.
+    // The value in Windows-1252, "**" for a missing key.
     std::string Raw(const std::string& key) const {
         if (!exists_) {
             return std::string(AbsentValue);
         }
-        return Utf8ToCp1252(ini_.ReadString(section_, key, std::string(AbsentValue)));
+        // The ini layer takes the file's bytes as Windows-1252: a UTF-8 file's key is looked up by its
+        // UTF-8 bytes, and its value's bytes are UTF-8.
+        const std::string bytes =
+            Utf8ToCp1252(ini_.ReadString(section_, utf8_ ? Cp1252ToUtf8(key) : key, std::string(AbsentValue)));
+        return utf8_ ? Utf8ToCp1252(bytes) : bytes;
     }
     std::optional<std::string> Present(const std::string& key) const {
         std::string value = Raw(key);
@@ -67,6 +73,7 @@ public:
 
 private:
     const IniFile& ini_;
+    bool utf8_;
     std::string section_;
     bool exists_; // a file without the section skips its keys at once
 };
@@ -85,7 +92,7 @@ constexpr CustomerKey CustomerKeys[] = {
     {"Telefon", 6}, {"Fax", 7},   {"Mobil", 8},   {"EMail", 9}, {"Fernzugang2", 12}, {"Info", 10},
 };
 
-void ApplyKunde(const IniFile& ini, CustomerRecord& record) {
+void ApplyKunde(const UpdateFile::Source& ini, CustomerRecord& record) {
     const SectionKeys keys(ini, "Kunde");
     for (const CustomerKey& key : CustomerKeys) {
         keys.Text(key.Key, CustomerText(record, key.Text));
@@ -121,14 +128,14 @@ constexpr SystemKey SystemKeys[] = {
     {"RuheInvertSum", 1, &SystemSettings::SumRuheLiSt},
 };
 
-void ApplySystem(const IniFile& ini, SystemSettings& settings) {
+void ApplySystem(const UpdateFile::Source& ini, SystemSettings& settings) {
     const SectionKeys keys(ini, "System");
     for (const SystemKey& key : SystemKeys) {
         keys.Number(key.Key, settings.*key.Field, key.Fallback);
     }
 }
 
-void ApplyWeg(const IniFile& ini, ConfigImage& image) {
+void ApplyWeg(const UpdateFile::Source& ini, ConfigImage& image) {
     const SectionKeys keys(ini, "Weg");
     IpPathBlock& wan = image.IpPathBlock;
     keys.Number("IP_DHCP", wan.DhcpIp, 1);
@@ -177,7 +184,7 @@ void ApplyTargetIdentifier(const SectionKeys& keys, std::size_t n, ConfigImage& 
     keys.Text(key, field);
 }
 
-void ApplyZiele(const IniFile& ini, ConfigImage& image) {
+void ApplyZiele(const UpdateFile::Source& ini, ConfigImage& image) {
     const SectionKeys keys(ini, "Ziele");
     for (std::size_t n = 1; n <= UpdateTargetCount; ++n) {
         NslTargetEntry& target = image.NslTargetTable[n - 1];
@@ -222,7 +229,7 @@ constexpr SysEventKey SysEventKeys[SysEventCount] = {
 };
 constexpr std::size_t DelayedEventCount = 7;
 
-void ApplySysMeld(const IniFile& ini, SysMsgNsl& record) {
+void ApplySysMeld(const UpdateFile::Source& ini, SysMsgNsl& record) {
     const SectionKeys keys(ini, "SysMeld");
     for (std::size_t e = 0; e < SysEventCount; ++e) {
         keys.Number(std::string("Ereignis") + SysEventKeys[e].Word, record.EventEnabled[e]);
@@ -263,7 +270,7 @@ void ApplyTriggerTime(const SectionKeys& keys, const std::string& stem, RoutineN
 constexpr std::size_t UpdateRoutineCount = 2;
 constexpr std::size_t FaultPhaseCount = 4;
 
-void ApplyRoutine(const IniFile& ini, ConfigImage& image, OptionBlock& options) {
+void ApplyRoutine(const UpdateFile::Source& ini, ConfigImage& image, OptionBlock& options) {
     const SectionKeys keys(ini, "Routine");
     for (std::size_t c = 1; c <= UpdateRoutineCount; ++c) {
         RoutineNslCall& call = image.RoutineNslTable[c - 1];
@@ -315,7 +322,7 @@ template <typename Entry> void ApplyRemoteFlags(const SectionKeys& keys, const c
 }
 
 // The blocks that a configuration type receives; keys of the other blocks are not read.
-void ApplyFernzu(const IniFile& ini, ConfigImage& image, OptionBlock& options) {
+void ApplyFernzu(const UpdateFile::Source& ini, ConfigImage& image, OptionBlock& options) {
     const SectionKeys keys(ini, "Fernzu");
     keys.Number("RemoteActiv", options.RemoteAccessMode);
     const std::int32_t type = image.SystemTypeWords.ConfigType;
@@ -339,7 +346,7 @@ void ApplyFernzu(const IniFile& ini, ConfigImage& image, OptionBlock& options) {
     }
 }
 
-void ApplyLinie(const IniFile& ini, ConfigImage& image) {
+void ApplyLinie(const UpdateFile::Source& ini, ConfigImage& image) {
     const SectionKeys keys(ini, "Linie");
     for (std::size_t n = 1; n <= LineCount; ++n) {
         keys.Number(Numbered("SetLedLiNr", n), image.LineNslTable[n - 1].FlagC);
@@ -363,7 +370,9 @@ std::optional<UpdateFile> UpdateFile::Read(const std::filesystem::path& file) {
     if (!ini.Exists()) {
         return std::nullopt;
     }
-    return UpdateFile(std::move(ini));
+    std::ifstream stream(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return UpdateFile(std::move(ini), IsNonAsciiUtf8(bytes));
 }
 
 std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programFolder,
@@ -376,12 +385,13 @@ std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programF
 }
 
 void UpdateFile::ApplyTo(ConfigImage& image, OptionBlock& options) const {
-    ApplyKunde(ini_, options.CustomerRecord);
-    ApplySystem(ini_, image.SystemSettings);
-    ApplyWeg(ini_, image);
-    ApplyZiele(ini_, image);
-    ApplySysMeld(ini_, image.SysMsgNslTable[0]);
-    ApplyRoutine(ini_, image, options);
-    ApplyFernzu(ini_, image, options);
-    ApplyLinie(ini_, image);
+    const Source ini{ini_, utf8_};
+    ApplyKunde(ini, options.CustomerRecord);
+    ApplySystem(ini, image.SystemSettings);
+    ApplyWeg(ini, image);
+    ApplyZiele(ini, image);
+    ApplySysMeld(ini, image.SysMsgNslTable[0]);
+    ApplyRoutine(ini, image, options);
+    ApplyFernzu(ini, image, options);
+    ApplyLinie(ini, image);
 }

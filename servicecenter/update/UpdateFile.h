@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-// A configuration update file: an ini file (Windows-1252) whose keys overwrite chosen settings of a
+// A configuration update file: an ini file (Windows-1252, or UTF-8 when its bytes are valid UTF-8
+// with letters beyond ASCII) whose keys overwrite chosen settings of a
 // configuration. Every key is optional; a missing key, the value "**" and an empty value leave
 // their field as it is.
 class UpdateFile {
@@ -24,8 +25,15 @@ public:
     // by section (Kunde, System, Weg, Ziele, SysMeld, Routine, Fernzu, Linie).
     void ApplyTo(ConfigImage& image, OptionBlock& options) const;
 
+    // How the file's texts are read: files written on this system are UTF-8, the others Windows-1252.
+    struct Source {
+        const IniFile& Ini;
+        bool Utf8;
+    };
+
 private:
-    explicit UpdateFile(IniFile ini) : ini_(std::move(ini)) {}
+    UpdateFile(IniFile ini, bool utf8) : ini_(std::move(ini)), utf8_(utf8) {}
 
     IniFile ini_;
+    bool utf8_;
 };

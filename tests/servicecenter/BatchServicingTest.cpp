@@ -10,6 +10,7 @@
 #include "link/forms/Formterm.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 #include "tools/devsim/DirectStore.h"
+#include "tools/devsim/TransferStore.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -225,6 +226,36 @@ TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithou
     EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
 }
 
+// Read mode runs unattended: a received configuration is saved under its name in Daten without a
+// dialog, a customer file of other bytes kept first as a history copy, and the batch goes on.
+TEST_F(BatchServicingTest, ReadBatchSavesReceivedConfigurationsWithoutAsking) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    // A device configured without a customer file holds the name of an unknown customer.
+    const std::string type = form->TypeText(6).toStdString();
+    const std::string unknown = form->Texts.UnknownCustomerName.toStdString();
+    WriteCustomerFile(dir / "Daten" / (unknown + "." + type), {6, unknown, "Vorher", ""});
+    const std::string old = TempDir::ReadFile(dir / "Daten" / (unknown + "." + type));
+    AddRow(centre, "Neu", Listen(Device(runtime.Path(), 6, "1111AAAA", "AnlageNeu", "Kunde Neu")), "IP");
+    AddRow(centre, "Ohne", Listen(Device(runtime.Path(), 6, "2222BBBB", unknown, "Kunde Ohne")), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1});
+    dialogs.Clear();
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    for (const ShownDialog& shown : dialogs.Shown()) {
+        EXPECT_NE(shown.kind, ShownDialog::Kind::SaveFile) << "a save dialog nobody sees";
+    }
+    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgAllRecLoaded");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlageNeu." + type)));
+    EXPECT_NE(TempDir::ReadFile(dir / "Daten" / (unknown + "." + type)), old);
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Daten" / "History")) {
+        kept = kept || TempDir::ReadFile(entry.path()) == old;
+    }
+    EXPECT_TRUE(kept) << "the customer file of other bytes is kept as a history copy";
+}
+
 // A configuration that cannot be opened does not count its row as read, and nothing is saved.
 TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpened) {
     TFormConversion_Center* centre = Open();
@@ -237,7 +268,7 @@ TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpe
     SelectRows(centre, {0});
     gui::Click(centre->ButtonAnwahl);
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadErrorCfg");
     EXPECT_EQ(Row(0, ColDateiname), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "Daten")) << "no customer file for a row that was not read";
 }
@@ -419,7 +450,37 @@ TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); }));
     EXPECT_EQ(centre->Session, nullptr);
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).last(), "3 FormConversionCenter.MsgLoadError");
+    EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 2),
+              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorRefused"}));
+}
+
+// Each row the batch could not read counts under its reason: no number, a device that does not
+// answer or goes silent, an address that is refused.
+TEST_F(BatchServicingTest, ReadBatchCountsEachRowNotReadUnderItsReason) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions silent = Device(runtime.Path(), 1, "4444DDDD", "Still", "Still");
+    silent.SilentFromFrame = 4;
+    AddRow(centre, "A ohne Nummer", "", "IP");
+    AddRow(centre, "B verstummt", Listen(silent), "IP");
+    AddRow(centre, "C geschlossen", "127.0.0.1:" + std::to_string(linktest::FreePort()), "IP");
+    AddRow(centre, "D ohne Port", "1.2.3.4", "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1, 2, 3});
+    SimulatedDeviceCount reads{devices.back(), '2', 'D'};
+    gui::Click(centre->ButtonAnwahl);
+    // Once the silent device has the read request, its supervision runs out on the test clock.
+    ASSERT_TRUE(RunUntil([&] {
+        if (reads() > 0 && centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
+            clock.Advance(centre->TimerCfgData->Interval());
+        }
+        return !centre->ReadMode();
+    })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 3),
+              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorAnswer",
+                           "1 FormConversionCenter.MsgLoadErrorRefused"}))
+        << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
 }
 
 // Outside read mode a received configuration of a type without GSM module is saved as customer
@@ -456,8 +517,18 @@ TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollo
     EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
     EXPECT_EQ(centre->JobCode, 6);
     // The service session goes on by itself: the system information answered, it asks for the
-    // parameters (its job kind 23).
-    ASSERT_TRUE(RunUntil([&] { return centre->ActiveSession() && centre->ActiveSession()->JobKind() == 23; }));
+    // parameters (a data request after the system information request).
+    const auto parameterRequests = [&] {
+        int count = 0;
+        bool afterInfo = false;
+        for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
+            afterInfo = afterInfo || (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() &&
+                                      frame.Payload[0] == 3);
+            count += afterInfo && frame.Group == '2' && frame.Command == 'D';
+        }
+        return count;
+    };
+    ASSERT_TRUE(RunUntil([&] { return parameterRequests() > 0; }));
     EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
     EXPECT_EQ(centre->TableConVer.Value(ColDateiname), "AnlagePstn");
     EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");
@@ -526,3 +597,41 @@ TEST_F(BatchServicingTest, NoServerHostStopsEveryDial) {
 }
 
 } // namespace
+
+// A firmware load whose device goes silent once the file is open: the no-answer end closes the
+// session's transfer file.
+TEST_F(BatchServicingTest, NoAnswerClosesTheTransferFile) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    WriteCustomerFile(dir / "Daten" / "Boot.IP", {9, "Boot", "Kunde Boot", ""});
+    std::filesystem::create_directories(dir / "Betriebssoftware");
+    std::string firmware(4000, '\x11');
+    firmware[34] = static_cast<char>(0xB0);
+    firmware[36] = 1;
+    TempDir::WriteFile(dir / "Betriebssoftware" / "lw.bin", firmware);
+    DeviceOptions device = Device(runtime.Path(), 9, "6666FFFF", "Boot", "Kunde Boot");
+    device.Transfers = std::make_shared<devsim::TransferStore>();
+    device.SilentFromFrame = 5; // protocol, identification, login, software answered; the boot mode not
+    AddRow(centre, "Boot", Listen(device), "IP");
+    SiteCursor& row = centre->TableConVer;
+    row.Edit();
+    row.SetValue(ColDateiname, "Boot.IP");
+    row.SetValue(ColLWVers, "5.54");
+    ASSERT_TRUE(row.Post());
+    centre->ShowCursorRow();
+    centre->RadioButtonUpdate->setChecked(true);
+    dialogs.AnswerFile(QString::fromStdString((dir / "Betriebssoftware" / "lw.bin").string()));
+    gui::Click(centre->ButtonAnwahl);
+    bool wasOpen = false;
+    const bool ended = RunUntil([&] {
+        wasOpen = wasOpen || (centre->Session && centre->Session->TransferFileOpen());
+        if (wasOpen && centre->TimerCfgData->Enabled() && !clock.HasDeferred()) {
+            clock.Advance(centre->TimerCfgData->Interval());
+        }
+        return dialogs.MessageTexts().contains("FormConversionCenter.MsgKeineAntwort");
+    });
+    ASSERT_TRUE(ended) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(wasOpen) << "the file was open while the device went silent";
+    ASSERT_NE(centre->Session, nullptr);
+    EXPECT_FALSE(centre->Session->TransferFileOpen());
+}

@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -184,6 +187,67 @@ TEST_F(ConversionCenterTest, NavigatorInsertsPostsAndDeletesRows) {
     ASSERT_TRUE(reread.Open(dir / "dbf" / "ConvCfg.dbf"));
     EXPECT_EQ(reread.RecordCount(), 2u);
     EXPECT_TRUE(reread.RowAt(0).Deleted);
+}
+
+// A box the service center causes, as it was shown: its text, the window that owns it and whether
+// it is kept above stay-on-top windows. Each is answered with its default button.
+struct ShownBox {
+    QString Text;
+    QWidget* Owner;
+    bool OnTop;
+};
+
+class ShownBoxes {
+public:
+    ShownBoxes() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->defaultButton()) {
+                Boxes.push_back({box->text(), box->parentWidget() ? box->parentWidget()->window() : nullptr,
+                                 box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+                box->defaultButton()->click();
+            }
+        });
+        poll_.start(5);
+    }
+    std::vector<ShownBox> Boxes;
+
+private:
+    QTimer poll_;
+};
+
+// The boxes after a delete and after a search (the row's customer file cannot be opened) belong to
+// the stay-on-top service center and stand above it.
+TEST_F(ConversionCenterTest, BoxesAfterADeleteOrASearchStandAboveTheWindow) {
+    Window* centre = Activate();
+    ASSERT_NE(centre, nullptr);
+    ASSERT_TRUE(centre->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (const char* site : {"A", "B", "C"}) {
+        SiteValues values;
+        values[ColStandort] = site;
+        values[ColDateiname] = std::string("fehlt") + site;
+        values[ColQXTyp] = form->TypeText(1).toStdString();
+        ASSERT_TRUE(centre->Table->Append(values));
+    }
+    centre->TableConVer.First();
+    centre->ShowCursorRow();
+    gui::ShowActive(centre);
+    ShowRealDialogs();
+    ShownBoxes shown;
+    gui::Click(gui::Find<QToolButton>(centre, "DBNavigatorDelete"));
+    ASSERT_EQ(centre->TableConVer.Count(), 2);
+    EXPECT_EQ(centre->TableConVer.Value(ColStandort), "B");
+    const std::size_t afterDelete = shown.Boxes.size();
+    EXPECT_GE(afterDelete, 2u) << "the delete question and the box of the file that cannot be opened";
+    centre->EditSurch->setText("C");
+    gui::Click(centre->Image1);
+    EXPECT_EQ(centre->TableConVer.Value(ColStandort), "C");
+    EXPECT_GT(shown.Boxes.size(), afterDelete) << "the found row's file cannot be opened either";
+    for (const ShownBox& box : shown.Boxes) {
+        SCOPED_TRACE(box.Text.toStdString());
+        EXPECT_EQ(box.Owner, centre);
+        EXPECT_TRUE(box.OnTop);
+    }
 }
 
 } // namespace

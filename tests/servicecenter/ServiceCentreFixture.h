@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // A customer file as the configuration program writes it.
 struct CustomerFile {
@@ -25,6 +27,8 @@ struct CustomerFile {
     std::string CustomerName;
     std::string RemoteNumber;
     std::uint32_t TimeStamp = 1299506635; // 2011-03-07 14:03:55 local wall clock
+    // Changes to the new configuration before it is written.
+    std::function<void(ConfigImage&, OptionBlock&)> Edit = nullptr;
 };
 
 inline void WriteCustomerFile(const std::filesystem::path& path, const CustomerFile& file) {
@@ -40,6 +44,9 @@ inline void WriteCustomerFile(const std::filesystem::path& path, const CustomerF
     SetText(image->SystemName, file.SystemName);
     SetText(options->CustomerRecord.CustomerName, file.CustomerName);
     SetText(options->CustomerRecord.RemoteAccessNumber, file.RemoteNumber);
+    if (file.Edit) {
+        file.Edit(*image, *options);
+    }
     CodecContext context{.Image = *image, .Options = *options};
     context.TimeStamp = [stamp = file.TimeStamp] { return stamp; };
     Dyna_Speicher_Fkt codec(context);
@@ -83,8 +90,12 @@ protected:
     }
     std::string Row(int position, int field) const { return Centre()->TableConVer.ValueAt(position, field); }
 
+    // From now on boxes and dialogs are shown as the user sees them; `dialogs` is no longer used.
+    void ShowRealDialogs() { scripted.reset(); }
+
     TempDir dir;
     TempDir runtime;
-    ScriptedDialogs dialogs;
+    std::optional<ScriptedDialogs> scripted{std::in_place};
+    ScriptedDialogs& dialogs = *scripted;
     std::unique_ptr<TMainForm> form;
 };

@@ -242,6 +242,76 @@ TEST_F(SiteGridTest, DuplicatePathIsRefusedWithTheOldValuesBack) {
     }
 }
 
+// The refusal puts back the paths the row had when it went into editing, wherever that was: the
+// scan, the Update button, the update popup and the store all keep the row's own paths.
+TEST_F(SiteGridTest, DuplicateRefusalKeepsTheRowsOwnPaths) {
+    SiteValues a;
+    a[ColStandort] = "A";
+    a[ColWeg] = "ISDN";
+    a[ColRufnummer] = "0301";
+    SiteValues b = a;
+    b[ColStandort] = "B";
+    b[ColWeg2] = "GSM";
+    b[ColRufnummer2] = "0172";
+    ASSERT_TRUE(centre->Table->Append(a));
+    ASSERT_TRUE(centre->Table->Append(b));
+    centre->TableConVer.Last();
+    centre->ShowCursorRow();
+    ASSERT_EQ(centre->TableConVer.Value(ColStandort), "B");
+    dialogs.Clear();
+    gui::Click(centre->ButtonDatenScan);
+    gui::Click(centre->ButtonUpdate);
+    centre->PopupMenuUpdate->findChild<QAction*>("None")->trigger();
+    gui::Click(gui::Find<QToolButton>(centre, "DBNavigatorPost"));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList(3, "FormConversionCenter.MsgRecordError"));
+    SiteTable stored;
+    ASSERT_TRUE(stored.Open(dir / "dbf" / "ConvCfg.dbf"));
+    ASSERT_EQ(stored.RecordCount(), 2u);
+    for (const int field : {ColRufnummer, ColWeg, ColRufnummer2, ColWeg2}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(Row(1, field), b[static_cast<std::size_t>(field)]) << "in the grid";
+        EXPECT_EQ(grid->model()->index(1, field).data().toString().toStdString(), b[static_cast<std::size_t>(field)]);
+        EXPECT_EQ(stored.RowAt(1).Values[static_cast<std::size_t>(field)], b[static_cast<std::size_t>(field)])
+            << "in the file";
+    }
+}
+
+// The post button while a cell editor is open stores the typed text, as Enter does, or refuses it
+// with its message.
+TEST_F(SiteGridTest, PostButtonStoresTheTextOfAnOpenEditor) {
+    AddRow({{ColStandort, "A"}, {ColWeg, "ISDN"}, {ColRufnummer, "0301"}});
+    AddRow({{ColStandort, "B"}, {ColWeg, "ISDN"}, {ColRufnummer, "0302"}});
+    const struct {
+        int column;
+        const char* typed;
+        const char* stored;
+        QStringList messages;
+    } cases[] = {
+        {ColStandort, "b neu", "b neu", {}},
+        {ColRufnummer, "0301", "0302", {"FormConversionCenter.MsgRecordError"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickCell(1, c.column);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(Cell(1, c.column)).center());
+        QLineEdit* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, c.typed[0]);
+        QTest::keyClicks(editor, c.typed + 1);
+        ASSERT_EQ(editor->text(), c.typed);
+        dialogs.Clear();
+        QTest::mouseClick(gui::Find<QToolButton>(centre, "DBNavigatorPost"), Qt::LeftButton);
+        EXPECT_EQ(dialogs.MessageTexts(), c.messages);
+        EXPECT_EQ(centre->TableConVer.CurrentState(), SiteCursor::State::Browse);
+        SiteTable stored;
+        ASSERT_TRUE(stored.Open(dir / "dbf" / "ConvCfg.dbf"));
+        EXPECT_EQ(stored.RowAt(1).Values[static_cast<std::size_t>(c.column)], c.stored);
+        EXPECT_EQ(Row(1, c.column), c.stored);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SiteGridTest, FillerPanelCoversTheGridBelowTheLastRow) {
     QFrame* filler = gui::Find<QFrame>(centre, "Panel1");
     const struct {

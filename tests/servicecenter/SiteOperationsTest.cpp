@@ -87,12 +87,34 @@ TEST_F(SiteOperationsTest, ScanTakesNewCustomerFilesAndRenamesOldExtensions) {
     ::tzset();
 }
 
-TEST_F(SiteOperationsTest, ScanOfAFileThatDoesNotLoadMakesNoRowButRenamesIt) {
+// A file whose configuration does not load has no type to name it by: it keeps its name.
+TEST_F(SiteOperationsTest, ScanOfAFileThatDoesNotLoadMakesNoRowAndKeepsItsName) {
     TempDir::WriteFile(Daten() / "X.GSM", "kaputt");
     TFormConversion_Center* centre = Activate();
     Scan(centre);
     EXPECT_EQ(centre->TableConVer.Count(), 0);
-    EXPECT_EQ(FilesOf(Daten()), (std::set<std::string>{"X.ISDNGSM"}));
+    EXPECT_EQ(FilesOf(Daten()), (std::set<std::string>{"X.GSM"}));
+}
+
+// A file named with its type's extension is never renamed, the IP and GSM ones of the one-path
+// types included; each row opens its file.
+TEST_F(SiteOperationsTest, ScanKeepsTheNameOfAFileOfEveryTypeWithItsOwnExtension) {
+    std::set<std::string> names;
+    for (int type = 0; type < 12; ++type) {
+        const std::string name = "T" + std::to_string(type) + "." + form->TypeText(type).toStdString();
+        WriteCustomerFile(Daten() / name, {type, "T" + std::to_string(type), "Kunde", ""});
+        names.insert(name);
+    }
+    TFormConversion_Center* centre = Activate();
+    ASSERT_NE(centre, nullptr);
+    Scan(centre);
+    EXPECT_EQ(FilesOf(Daten()), names);
+    ASSERT_EQ(centre->TableConVer.Count(), 12);
+    for (int row = 0; row < 12; ++row) {
+        const std::string file = Row(row, ColDateiname) + "." + Row(row, ColQXTyp);
+        EXPECT_TRUE(names.contains(file)) << file;
+        EXPECT_EQ(form->OpenConfigurationFile(QString::fromStdString((Daten() / file).string())), 0) << file;
+    }
 }
 
 TEST_F(SiteOperationsTest, RowUpdateAsksForTheSiteNameByKindAndMode) {
@@ -201,13 +223,16 @@ TEST_F(FilledTableTest, CountDuplicatePathsSeesUnstoredEdits) {
     centre->TableConVer.Cancel();
 }
 
+// An edited row whose path is another row's: the scan stops and the row gets the paths back that
+// it had when its editing began.
 TEST_F(FilledTableTest, ScanStopsOnADuplicatePathAndPutsTheSavedPathsBack) {
     centre->TableConVer.Last(); // Sued, whose GSM path is Nord's
-    centre->SavedPaths = {"0303", "ISDN", "0172", "GSM"};
+    const std::string first = centre->TableConVer.Value(ColRufnummer);
+    centre->TableConVer.SetValue(ColRufnummer, "0399");
     gui::Click(gui::Find<QPushButton>(centre, "ButtonDatenScan"));
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgRecordError"});
-    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "0303");
-    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer2), "0172");
+    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), first);
+    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer2), "0170");
 }
 
 TEST_F(FilledTableTest, NumberDigitsAndSiteIdentification) {

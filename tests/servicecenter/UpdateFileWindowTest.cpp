@@ -1,8 +1,10 @@
+#include "pages/Pages.h"
 #include "pages/system/Framekunde.h"
 #include "tests/servicecenter/ServiceCentreFixture.h"
 #include "widgets/Edit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -163,11 +165,11 @@ TEST_F(UpdateFileWindowTest, DuplicatePathStopsTheButtonOutsideReadMode) {
     centre->Table->Append(other);
     centre->TableConVer.Last(); // the later of the two rows on ISDN 0301
     SetRowUpdate("upd.ini");
-    centre->SavedPaths = {"0309", "ISDN", "", ""};
     const std::string before = Records();
     ClickUpdate();
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgRecordError"});
-    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "0309") << "the saved path is back";
+    EXPECT_EQ(centre->TableConVer.Value(ColRufnummer), "0301") << "the row keeps its own path";
+    EXPECT_EQ(centre->TableConVer.Value(ColWeg), "ISDN");
     EXPECT_EQ(Records(), before);
 
     centre->TableConVer.Cancel();
@@ -176,6 +178,78 @@ TEST_F(UpdateFileWindowTest, DuplicatePathStopsTheButtonOutsideReadMode) {
     ClickUpdate();
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgCfgUpdate"});
     EXPECT_EQ(TextOf(form->WorkingOptionBlock.CustomerRecord.CustomerName), "Neuer Kunde");
+}
+
+// An update file that names target 1, applied with the Update button while another page is on view
+// and saved: the target keeps the path, kind and KWOD box the targets page showed for it, and the
+// page can be left.
+class UpdateTargetsTest : public ServiceCentreFixture {
+protected:
+    void SetUp() override {
+        RegisterConfigurationPages();
+        ServiceCentreFixture::SetUp();
+    }
+    void ShowPage(int node) {
+        const QList<QTreeWidgetItem*> nodes =
+            form->TreeView->findItems(form->Texts.TreeTexts[node], Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(nodes.size(), 1);
+        form->TreeView->setCurrentItem(nodes.front());
+    }
+    // What the targets page shows for target 1: its path, its kind and its KWOD box.
+    QStringList TargetOneShown() {
+        ShowPage(16);
+        QStringList shown;
+        for (const char* name : {"CBoxWeg1", "CBoxTyp1"}) {
+            shown << gui::Find<QComboBox>(form.get(), name)->currentText();
+        }
+        shown << (gui::Find<QCheckBox>(form.get(), "ChBoxKwod1")->isChecked() ? "KWOD" : "-");
+        return shown;
+    }
+};
+
+TEST_F(UpdateTargetsTest, FieldsTheFileDoesNotNameStayAsTheyWere) {
+    std::filesystem::create_directories(dir / "Update");
+    TempDir::WriteFile(dir / "Update" / "ziel.ini",
+                       "[Ziele]\r\nZiel1_Name=Leitstelle\r\nZiel1_ID=123456\r\nZiel1_Ruf_Adr1=0309999\r\n");
+    TempDir::WriteFile(dir / "Update" / "zielip.ini",
+                       "[Ziele]\r\nZiel1_Name=Leitstelle\r\nZiel1_ID=123456\r\nZiel1_Ruf_Adr1=10.1.2.3:9000\r\n");
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        StartForm();
+        std::filesystem::remove_all(dir / "dbf");
+        const std::string stem = "ziele" + std::to_string(type);
+        const std::string file = stem + "." + form->TypeText(type).toStdString();
+        WriteCustomerFile(dir / "Daten" / file, {type, stem, "Kunde", ""});
+        TFormConversion_Center* centre = Activate();
+        ASSERT_NE(centre, nullptr);
+        SiteValues values;
+        values[ColStandort] = "Ziele";
+        values[ColDateiname] = stem;
+        values[ColQXTyp] = form->TypeText(type).toStdString();
+        // The first path of types 7, 9 and 11 takes addresses.
+        values[ColUpdate] = type == 7 || type == 9 || type == 11 ? "zielip.ini" : "ziel.ini";
+        centre->Table->Append(values);
+        centre->TableConVer.First();
+        centre->OpenRowConfiguration();
+        const QStringList before = TargetOneShown();
+        // The file once more, the targets page not visited.
+        ShowPage(17);
+        form->ClearBackAndModified();
+        ASSERT_EQ(form->OpenConfigurationFile(QString::fromStdString((dir / "Daten" / file).string())), 0);
+        form->ShowOpenedConfiguration();
+        dialogs.Clear();
+        dialogs.AnswerMessage(MsgResult::Ok);
+        gui::Click(gui::Find<QPushButton>(centre, "ButtonUpdate"));
+        gui::Click(form->BitBtnSpeichern);
+        ASSERT_FALSE(form->StoreError);
+        ASSERT_EQ(form->OpenConfigurationFile(QString::fromStdString((dir / "Daten" / file).string())), 0);
+        form->ShowOpenedConfiguration();
+        EXPECT_EQ(std::string(TextOf(form->WorkingImage.NslTargetTable[0].Name)), "Leitstelle");
+        EXPECT_EQ(TargetOneShown(), before);
+        dialogs.Clear();
+        EXPECT_TRUE(form->StoreActiveFrame()) << dialogs.MessageTexts().join(" | ").toStdString();
+        EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    }
 }
 
 class UpdateMenuTest : public ServiceCentreFixture {

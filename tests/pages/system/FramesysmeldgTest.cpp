@@ -502,16 +502,7 @@ TEST_F(SysMeldTest, SavedAndReopenedTablesReadBackFieldEqual) {
 }
 
 TEST_F(SysMeldTest, MainWindowKeepsARefusingPageAndBackReloadsIt) {
-    Load(MessageConfiguration());
-    RegisterSystemPages();
-    form->TreeView->clear();
-    auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[18]});
-    new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
-    form->TreeView->expandAll();
-    form->TreeView->setVisible(true);
-    form->SelectTreeNode(1);
-    auto* page = dynamic_cast<TFrame_SysMeldg*>(form->ActiveFrame());
+    TFrame_SysMeldg* page = OpenInTree(MessageConfiguration());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(form->SysMsgPage, page);
     EXPECT_EQ(form->HelpContext, 6);
@@ -564,3 +555,32 @@ TEST_F(SysMeldTest, ShippedLanguageFileHasEveryKeyThePageReads) {
 }
 
 } // namespace
+
+// Sets the page does not show are not checked by the store; one with events and no target is dropped
+// on save, so leaving the page names it. The shown set keeps its refusal.
+TEST_F(SysMeldTest, LeavingThePageNamesSetsWithEventsAndNoTarget) {
+    Configuration configuration = MessageConfiguration();
+    configuration.Image.SysMsgNslTable[1].EventEnabled[Event::Sabotage] = 1;
+    configuration.Image.SysMsgNslTable[1].TargetNo[0] = 0;
+    configuration.Image.SysMsgSmsTable[2].EventEnabled[Event::Sabotage] = 1;
+    // Events with a target are kept: no word about them.
+    configuration.Image.SysMsgNslTable[3].EventEnabled[Event::Sabotage] = 1;
+    configuration.Image.SysMsgNslTable[3].TargetNo[0] = 1;
+    TFrame_SysMeldg* page = OpenInTree(configuration);
+    ASSERT_NE(page, nullptr);
+    const QString nsl = page->PageControlLinie->tabText(Event::Nsl);
+    const QString sms = page->PageControlLinie->tabText(Event::Sms);
+
+    dialogs.Clear();
+    form->SelectTreeNode(2);
+    EXPECT_NE(form->ActiveFrame(), page);
+    EXPECT_EQ(Messages(), QStringList{Text("SysMeld", "MsgSatzOhneZiel") + " " + nsl + " 2, " + sms + " 3"});
+
+    // Targets given: leaving is silent.
+    form->WorkingImage.SysMsgNslTable[1].TargetNo[0] = 1;
+    form->WorkingImage.SysMsgSmsTable[2].TargetNo[0] = 1;
+    form->SelectTreeNode(1);
+    dialogs.Clear();
+    form->SelectTreeNode(2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}

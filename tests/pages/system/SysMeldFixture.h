@@ -12,6 +12,7 @@
 #include "widgets/PageControl.h"
 
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,22 @@ protected:
             SetText(configuration.Image.VoiceTargetTable[t].Number1, "030" + n);
         }
         return configuration;
+    }
+
+    // The page as the main window shows it for its tree node; node 2 is the page after it.
+    TFrame_SysMeldg* OpenInTree(const Configuration& configuration) {
+        Load(configuration);
+        RegisterSystemPages();
+        form->TreeView->clear();
+        auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
+        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[18]});
+        new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});
+        form->TreeView->expandAll();
+        form->TreeView->setVisible(true);
+        form->SelectTreeNode(1);
+        auto* page = dynamic_cast<TFrame_SysMeldg*>(form->ActiveFrame());
+        EXPECT_NE(page, nullptr);
+        return page;
     }
 
     TFrame_SysMeldEvent* Row(int channel, int event) const {

@@ -660,3 +660,31 @@ TEST_F(FrameroutineTest, ShippedTextsHaveEveryKeyThePageReads) {
 }
 
 } // namespace
+
+// Calls the page does not show are not checked by the store; one in use without a target is dropped
+// on save, so leaving the page names it. Shown calls keep their refusal, channels that are off are
+// not named.
+TEST_F(FrameroutineTest, LeavingThePageNamesCallsInUseWithoutTarget) {
+    Configuration configuration = Named();
+    configuration.Image.RoutineNslTable[3].IntervalHours = 24;
+    configuration.Image.RoutineSmsTable[0].IntervalDays = 1;
+    configuration.Image.RoutineNslTable[0].IntervalHours = 12; // shown: the store refuses it
+    configuration.Image.RoutineNslTable[2].IntervalHours = 6;  // has a target
+    configuration.Image.RoutineNslTable[2].Targets[0] = 1;
+    TFrame_Routine* page = Open(configuration);
+    ASSERT_EQ(page->ActiveChannel(), 0);
+    const QString nsl = page->PageControlRoutine->tabText(0);
+    const QString sms = page->PageControlRoutine->tabText(1);
+
+    dialogs.Clear();
+    page->BeforeLeave();
+    EXPECT_EQ(Messages(), QStringList{Text("Routine", "MsgRoutineOhneZiel") + " " + nsl + " 4, " + sms + " 1"});
+
+    page_.reset();
+    configuration.Options.SmsChannelOn = false;
+    configuration.Image.RoutineNslTable[3].Targets[1] = 2;
+    page = Open(configuration);
+    dialogs.Clear();
+    page->BeforeLeave();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}

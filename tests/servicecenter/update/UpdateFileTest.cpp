@@ -301,18 +301,30 @@ TEST_F(UpdateFileEdges, RemoteAccessBlocksByConfigurationType) {
     }
 }
 
-TEST_F(UpdateFileEdges, PowerFailureKeyIsFoundOnlyAsTheWindows1252Byte) {
-    const std::vector<IniEntry> entries = {{"System", "SpgStö", "3"}};
+// A file that is valid UTF-8 with letters beyond ASCII is read as UTF-8 (as files written on this
+// system are), any other as Windows-1252; keys and values alike.
+TEST_F(UpdateFileEdges, Utf8FilesAreReadAsUtf8AndOthersAsWindows1252) {
     const auto imageBefore = BytesOf(*image);
     const auto optionsBefore = BytesOf(*options);
-    ASSERT_TRUE(Apply(File(entries, false))); // UTF-8: "ö" is two bytes
-    ExpectOnly(imageBefore, optionsBefore, {}, "UTF-8 file");
-    const std::filesystem::path file = File(entries);
-    const std::string bytes = TempDir::ReadFile(file);
-    ASSERT_NE(bytes.find("SpgSt\xF6"), std::string::npos);
-    ASSERT_TRUE(Apply(file));
-    ExpectOnly(imageBefore, optionsBefore, {Word(SettingAt(offsetof(SystemSettings, SpgStoer)), 3)},
-               "Windows-1252");
+    const std::vector<IniEntry> entries = {{"Kunde", "Name", "Jürgen"}, {"System", "SpgStö", "3"}};
+    for (const bool cp1252 : {false, true}) {
+        const std::filesystem::path file = File(entries, cp1252);
+        ASSERT_NE(TempDir::ReadFile(file).find(cp1252 ? "J\xFCrgen" : "J\xC3\xBCrgen"), std::string::npos);
+        ASSERT_TRUE(Apply(file));
+        ExpectOnly(imageBefore, optionsBefore,
+                   {Text(CUSTOMER_AT(CustomerName), 71, "J\xFCrgen", Patch::Options),
+                    Word(SettingAt(offsetof(SystemSettings, SpgStoer)), 3)},
+                   cp1252 ? "Windows-1252" : "UTF-8");
+    }
+    // A UTF-8 name beside a Windows-1252 one is no UTF-8 file: its bytes stand as Windows-1252 letters.
+    const std::filesystem::path mixed = dir / "gemischt.ini";
+    TempDir::WriteFile(mixed, "[Kunde]\r\nName=J\xC3\xBCrgen\r\nOrt=K\xF6ln\r\n");
+    ASSERT_TRUE(Apply(mixed));
+    ExpectOnly(imageBefore, optionsBefore,
+               {Text(CUSTOMER_AT(CustomerName), 71, "J\xC3\xBCrgen", Patch::Options),
+                Text(CUSTOMER_AT(City), 51, "K\xF6ln", Patch::Options),
+                Word(SettingAt(offsetof(SystemSettings, SpgStoer)), 3)},
+               "mixed");
 }
 
 TEST_F(UpdateFileEdges, ALockedConfigurationIsStillWritten) {
