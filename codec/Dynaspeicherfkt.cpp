@@ -326,11 +326,17 @@ int Dyna_Speicher_Fkt::ReadKonfigBin(const fs::path& path, int mode) {
     return ReadKonfigImage(bytes, mode);
 }
 
+bool Dyna_Speicher_Fkt::ChecksumHolds(std::span<const std::uint8_t> bytes) {
+    const auto file = bytes.first(std::min(bytes.size(), ConfigFile::ReadLimit));
+    const std::uint16_t length = GetU16(file, ConfigFile::LengthOffset);
+    return length >= HeadLength && length <= file.size() &&
+           GetU16(file, ConfigFile::ChecksumOffset) == ImageSum(file, length);
+}
+
 int Dyna_Speicher_Fkt::ReadKonfigImage(std::span<const std::uint8_t> bytes, int mode) {
     const auto file = bytes.first(std::min(bytes.size(), ConfigFile::ReadLimit));
     const std::uint16_t length = GetU16(file, ConfigFile::LengthOffset);
-    if (length < HeadLength || length > file.size() ||
-        GetU16(file, ConfigFile::ChecksumOffset) != ImageSum(file, length)) {
+    if (!ChecksumHolds(file)) {
         Show("Allg", "MsgCsCfgError", texts_.MsgCsCfgError);
         return 0;
     }

@@ -53,6 +53,8 @@ public:
     int ReadKonfigImage(std::span<const std::uint8_t> bytes, int mode);
 
     static std::uint16_t Checksum16(std::span<const std::uint8_t> bytes);
+    // Whether an image's length word fits it and its checksum word holds, as every reader demands.
+    static bool ChecksumHolds(std::span<const std::uint8_t> bytes);
 
     // What the last encoding found out: the GSM voice, IP WAN and IP LAN flags of the main window, and
     // FormatFileError (an SMS format default was missing from the format file).

@@ -69,6 +69,8 @@ void ParseOptionText(std::span<const char> text, std::uint16_t version, OptionBl
         const std::span<char> field = CustomerText(options.CustomerRecord, i);
         if (!NextItem(rest, item)) {
             ClearText(field);
+        } else if (!item.empty() && CustomerTexts[i].FillsField) {
+            SetFieldFillingText(field, item);
         } else if (!item.empty()) {
             SetText(field, item);
         }

@@ -5,6 +5,7 @@
 
 #include "codec/AnnouncementTable.h"
 #include "common/AtomicFile.h"
+#include "codec/Dynaspeicherfkt.h"
 #include "common/Cp1252.h"
 #include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
@@ -206,6 +207,13 @@ void Cfg_Daten_Fkt::ReceiveImagePiece(std::uint32_t offset, std::span<const std:
     const auto length = static_cast<std::size_t>(bytesExpected_);
     if (!CheckBlockSum(image_, length, GetU16(image_, 0))) {
         EndWithBox(Text("MsgKonfError"));
+        return;
+    }
+    // An image that no reader would open is refused here, before it counts as received.
+    if (!Dyna_Speicher_Fkt::ChecksumHolds(std::span<const std::uint8_t>(image_).first(length))) {
+        LogLine("Konfiguration abgelehnt: Länge oder Prüfsumme der Datei falsch");
+        Show(Text("MsgCsCfgError"));
+        EndWithBox(Text("MsgCsCfgError"));
         return;
     }
     StoreReceivedImage();

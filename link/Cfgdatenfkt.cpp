@@ -43,6 +43,7 @@ constexpr const char* SessionKeys[] = {
     "MsgDelWarteSchl", "MsgWartungPwd", "MsgRenServPwd", "MsgResetPwd", "MsgHlpDskWart", "MsgInbetriebPwd",
     "MsgDelWarteSchlOk",
 };
+constexpr const char* GeneralKeys[] = {"MsgCsCfgError"};
 constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", "VQX"};
 constexpr const char* KernelKeys[] = {"KE_LW_TXT1", "KE_LW_TXT2"};
 constexpr const char* ServiceStateKeys[] = {"Stat0", "Stat1", "Stat2", "Stat3", "Stat4", "Stat5"};
@@ -96,6 +97,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
         }
     };
     read("CfgDatenFkt", SessionKeys);
+    read("Allg", GeneralKeys);
     read("Baugruppe", BoardKeys);
     read("MsgKernel", KernelKeys);
     for (int code = 0; code < G::AbortCodeCount; ++code) {

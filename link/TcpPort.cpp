@@ -100,7 +100,7 @@ void TFormTCPPort::Listen() {
     if (ServerSocket->listen(QHostAddress::Any, listenPort_)) {
         LogLine("<-- Server Listen");
     } else {
-        LogError(static_cast<int>(ServerSocket->serverError()));
+        LogError(static_cast<int>(ServerSocket->serverError()), ServerSocket->errorString());
     }
 }
 
@@ -164,7 +164,8 @@ void TFormTCPPort::ClSocketTCPTermError(QAbstractSocket::SocketError error) {
     const int code = static_cast<int>(error);
     Post(WM_PORTHANGUP, HangupFromTransport);
     const auto reason = clientErrorReasons_.find(code);
-    LogError(code, reason == clientErrorReasons_.end() ? QString() : QString(reason->second).replace("%1", hostName_));
+    LogError(code, reason == clientErrorReasons_.end() ? ClSocketTCPTerm->errorString()
+                                                       : QString(reason->second).replace("%1", hostName_));
     PaneDisconnectOnce();
     if (!host_.ServiceCentreMode() || host_.GofDeviceType()) {
         return;
@@ -214,7 +215,8 @@ void TFormTCPPort::ServerSocketClientError(QAbstractSocket::SocketError error) {
         return;
     }
     Post(WM_PORTHANGUP, 0);
-    LogError(static_cast<int>(error));
+    const auto* client = qobject_cast<QTcpSocket*>(sender());
+    LogError(static_cast<int>(error), client ? client->errorString() : QString());
     Post(WM_PORTEND, HangupFromTransport);
 }
 
@@ -237,8 +239,8 @@ void TFormTCPPort::LogLine(const QString& text) {
     host_.Trace().LogLine(text.toStdString());
 }
 
+// The code goes to the trace only; the pane says what happened.
 void TFormTCPPort::LogError(int code, const QString& reason) {
     LogLine("<-- TCP Error Code:" + QString::number(code));
-    const QString text = msgTcpError_ + " Error:" + QString::number(code);
-    Pane(reason.isEmpty() ? text : text + " " + reason);
+    Pane(reason.isEmpty() ? msgTcpError_ : msgTcpError_ + " " + reason);
 }

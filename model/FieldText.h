@@ -23,6 +23,13 @@ inline void SetText(std::span<char> field, std::string_view text) {
     std::memset(field.data() + length, 0, field.size() - length);
 }
 
+// Stores the text cut to the field's whole width, for fields whose texts need no end mark.
+inline void SetFieldFillingText(std::span<char> field, std::string_view text) {
+    const std::size_t length = std::min(text.size(), field.size());
+    std::memcpy(field.data(), text.data(), length);
+    std::memset(field.data() + length, 0, field.size() - length);
+}
+
 inline void ClearText(std::span<char> field) {
     std::memset(field.data(), 0, field.size());
 }

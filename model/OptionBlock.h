@@ -107,7 +107,8 @@ inline constexpr std::array<OptionTextNumber, OptionTextNumberCount> OptionTextN
 // The customer texts in text order (texts 1-14 of the OptionText).
 struct CustomerTextField {
     std::size_t Offset;
-    std::size_t Size; // including the NUL
+    std::size_t Size;         // including the NUL, unless the text may fill the field
+    bool FillsField = false;  // the serial number: 8 characters without an end mark
 };
 
 inline constexpr std::size_t CustomerTextCount = 14;
@@ -126,7 +127,7 @@ inline constexpr std::array<CustomerTextField, CustomerTextCount> CustomerTexts{
     {offsetof(CustomerRecord, Memo), sizeof(CustomerRecord::Memo)},
     {offsetof(CustomerRecord, CustomerNumber), sizeof(CustomerRecord::CustomerNumber)},
     {offsetof(CustomerRecord, RemoteAccessNumber2), sizeof(CustomerRecord::RemoteAccessNumber2)},
-    {offsetof(CustomerRecord, SerialNumber), sizeof(CustomerRecord::SerialNumber)},
+    {offsetof(CustomerRecord, SerialNumber), sizeof(CustomerRecord::SerialNumber), true},
 }};
 
 // Customer text index (0-13, below CustomerTextCount) as a byte field of the record.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -116,20 +117,19 @@ QString FromDevice(const std::string& bytes) {
 }
 
 // The device clock counts its local wall-clock time: broken down as UTC it reads as the device
-// shows it, whatever the PC's zone.
+// shows it, whatever the PC's zone. The month's short name is in the program's language.
 QString DeviceClockText(std::uint32_t seconds) {
     using namespace std::chrono;
-    static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const sys_seconds time{std::chrono::seconds(seconds)};
     const sys_days day = floor<days>(time);
     const year_month_day date{day};
     const hh_mm_ss clock{time - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%2u %s %04d  %02d:%02d:%02d", unsigned(date.day()),
-                  Months[unsigned(date.month()) - 1], int(date.year()), int(clock.hours().count()),
-                  int(clock.minutes().count()), int(clock.seconds().count()));
-    return text;
+    const auto two = [](long value) { return QString("%1").arg(value, 2, 10, QChar('0')); };
+    return QString("%1 %2 %3  %4:%5:%6")
+        .arg(unsigned(date.day()), 2)
+        .arg(QLocale().monthName(static_cast<int>(unsigned(date.month())), QLocale::ShortFormat))
+        .arg(int(date.year()), 4, 10, QChar('0'))
+        .arg(two(clock.hours().count()), two(clock.minutes().count()), two(clock.seconds().count()));
 }
 
 } // namespace

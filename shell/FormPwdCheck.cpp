@@ -2,6 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "link/crypto/KeyFileCipher.h"
+#include "platform/dialogs/DialogOwner.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
@@ -10,6 +11,7 @@
 #include "widgets/MaskEdit.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -72,6 +74,8 @@ TFormPwd_Check::TFormPwd_Check(TMainForm& main, QWidget* owner, const QString& m
       text2_(text2) {
     setObjectName("FormPwd_Check");
     setModal(true);
+    // Above a shown transfer window or service center; its owner stays the caller's, which outlives it.
+    DialogOwner::KeepAbove(this, owner);
     row_ = &OtherMode;
     for (const ModeRow& entry : ModeTable) {
         if (entry.Mode == mode_) {
@@ -263,6 +267,18 @@ bool TFormPwd_Check::eventFilter(QObject* watched, QEvent* event) {
         EditPwd1Click();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TFormPwd_Check::FormHelp() {
+    main_.MenuHilfeHelpClick();
+    return true;
+}
+
+bool TFormPwd_Check::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        return FormHelp();
+    }
+    return QDialog::event(event);
 }
 
 // Every way of closing goes through here: Cancel and the close box leave the outcome.

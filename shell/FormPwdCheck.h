@@ -43,6 +43,8 @@ public:
     void ButtonOkClick();
     void ButtonAbbClick();
     void EditPwd1Click();
+    // F1: the main window's help command in place of a help file.
+    bool FormHelp();
 
     MaskEdit* EditPwd = nullptr;
     MaskEdit* EditPwd1 = nullptr;
@@ -58,6 +60,7 @@ public:
 
 protected:
     void done(int result) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -192,11 +192,12 @@ void TFormErw_Cfg::BuildControls() {
         l->setGeometry(x, y, 180, 16);
         return l;
     };
-    const auto box = [](QWidget* parent, const char* name, int x, int y) {
+    const auto box = [](QWidget* parent, const char* name, int x, int y, int width = 175) {
         auto* b = NewControl<CheckBox>(parent, name);
-        b->setGeometry(x, y, 175, 18);
+        b->setGeometry(x, y, width, 18);
         return b;
     };
+    constexpr int WholePanelBox = 184; // the longest captions take the panel's width
     LMText0 = label(PanelSperre1, "LMText0", 12, 8);
     ChBoxPrimAlter = box(PanelSperre1, "ChBoxPrimAlter", 20, 26);
     PanelText2 = panel("PanelText2", 8, 50, 198, 46);
@@ -226,8 +227,8 @@ void TFormErw_Cfg::BuildControls() {
     ChBoxRoVorl = box(PanelText1, "ChBoxRoVorl", 12, 22 + 3 * BoxPitch);
     PanelText8 = panel("PanelText8", 214, 214, 198, 66);
     LMText8 = label(PanelText8, "LMText8", 6, 4);
-    ChBoxBlockSts = box(PanelText8, "ChBoxBlockSts", 12, 22);
-    ChBoxDNSName = box(PanelText8, "ChBoxDNSName", 12, 22 + BoxPitch);
+    ChBoxBlockSts = box(PanelText8, "ChBoxBlockSts", 12, 22, WholePanelBox);
+    ChBoxDNSName = box(PanelText8, "ChBoxDNSName", 12, 22 + BoxPitch, WholePanelBox);
     PanelText5 = panel("PanelText5", 8, 300, 198, 66);
     LMText5 = label(PanelText5, "LMText5", 6, 4);
     ChBoxBYD = box(PanelText5, "ChBoxBYD", 12, 22);
@@ -350,6 +351,7 @@ void TFormErw_Cfg::LayOut() {
         for (QWidget* button : {ButtonSystemOK, ButtonSystemAbb}) {
             SetTop(button, button->y() - DavButtonShift);
         }
+        PanelSperre1->resize(PanelSperre1->width(), PanelSperre1->height() - DavButtonShift);
         setFixedHeight(HeightWithoutDav);
     }
     const bool virtualLines = form_.Settings.Linienbuendelung != 0;

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -118,11 +119,13 @@ const MenuDefinition MenuDefinitions[] = {
     {"Test", "&Test", {{"Korveltxt", "&Korvel.txt"}}},
 };
 
-// The desktop's usual keys for the commands of these entries.
+// The desktop's usual keys for the commands of these entries. Printing is the report's; Save is
+// the Save button's key (ConnectDocumentCommands), as the menu item asks first and always asks
+// for a name.
 const std::pair<const char*, QKeySequence::StandardKey> MenuShortcuts[] = {
     {"MenuDateiNeu", QKeySequence::New},
     {"MenuDateiOeffnen", QKeySequence::Open},
-    {"MenuDateiSave", QKeySequence::Save},
+    {"MenuExtraReport", QKeySequence::Print},
     {"MenuHilfeHelp", QKeySequence::HelpContents},
 };
 
@@ -639,6 +642,8 @@ void TMainForm::ConnectDocumentCommands() {
     QAction* save = MenuItem("MenuDateiSave");
     connect(save, &QAction::triggered, this, [this, save] { MenuDateiSaveClick(save); });
     connect(BitBtnSpeichern, &QPushButton::clicked, this, [this] { BitBtnSpeichernClick(BitBtnSpeichern); });
+    // The button's caption sets its own key; Ctrl+S stands beside it. A disabled button ignores it.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, BitBtnSpeichern, &QPushButton::click);
     QAction* close = MenuItem("MenuDateiClose");
     connect(close, &QAction::triggered, this, [this, close] { MenuDateiCloseClick(close); });
     connect(BitBtnBack, &QPushButton::clicked, this, &TMainForm::BitBtnBackClick);

@@ -41,7 +41,7 @@ const QStringList MainTexts::AllgKeys = {
     "MsgMainFileSpeichern2", "MsgNoPPPZielVideo", "MsgStoerKWOD", "MsgNoCfgLesen",
     "MsgIPSourceError", "MsgHostPortError", "MsgKWZLost", "MsgGOF_ISQXIQXA",
     "MsgGOF_NoVqx", "MsgGOF_NeedVqx", "MsgSCCardKeyLost", "MsgEMailError",
-    "MsgNoSysMeldByWart",
+    "MsgNoSysMeldByWart", "MsgNoWavEditor",
 };
 
 const QStringList MainTexts::ConfigTypeKeys = {

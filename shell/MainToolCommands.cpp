@@ -164,9 +164,9 @@ bool TMainForm::StartProgram(const QString& program) { return QProcess::startDet
 void TMainForm::MenuExtraWAVEditClick() {
     IniFile& ini = *IniCache::Get(SettingsFilePath());
     const QString program = QString::fromStdString(Cp1252ToUtf8(ini.ReadString("WavEditor", "PrgPath", "")));
-    // Programs here have no ".exe": the second entry offers every file.
+    // Programs here have no ".exe": the first entry offers every file.
     const QString chosen = Dialogs::OpenFileName(this, QString(), program.isEmpty() ? QDir::homePath() : program,
-                                                 "Wav Editor(*.exe)|*.exe|Programme|*");
+                                                 "Programme|*|Wav Editor(*.exe)|*.exe");
     if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
         ini.WriteString("WavEditor", "PrgPath", Utf8ToCp1252(chosen.toStdString()));
     }
@@ -175,6 +175,7 @@ void TMainForm::MenuExtraWAVEditClick() {
 void TMainForm::MenuExtraWAVEdit2Click() {
     const std::string program = IniCache::Get(SettingsFilePath())->ReadString("WavEditor", "PrgPath", "");
     if (program.empty()) {
+        Dialogs::ShowMessage(Texts.AllgText("MsgNoWavEditor"));
         return;
     }
     const QString path = QString::fromStdString(Cp1252ToUtf8(program));

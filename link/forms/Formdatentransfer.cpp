@@ -883,8 +883,8 @@ bool TFormDatTransfer::ChooseJob(Start& start, bool deviceConnect) {
         }
         serviceDataPanel();
         start.Job = 5;
-    } else if (OpeningMode == ModeBsiKey) {
-        start.Job = 12;
+    } else if (OpeningMode == ModeBsiKey || OpeningMode == ModeBsiCardKey) {
+        start.Job = 12; // the key was entered before the window opened
     } else if (RadioButtonBSIKey->isChecked() || RadioButtonBSIScKey->isChecked() ||
                RadioButtonCHIASMUSKey->isChecked()) {
         const int kind = RadioButtonBSIKey->isChecked()     ? KeyBsiFile

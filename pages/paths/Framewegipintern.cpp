@@ -134,24 +134,21 @@ void TFrameIpIntern::CreateControls() {
 
 void TFrameIpIntern::CreateAddressWidgets() {
     IpLanBlock& lan = MainForm->WorkingImage.IpLanBlock;
-    const auto make = [this](const char* name, const char* key, std::uint8_t* address,
-                             const std::int32_t* defaults, const char* error) {
-        auto* widget = new TFrameIP_Adr(PanelTCP, "FrameWegIpIntern", key, address, defaults,
+    const auto make = [](const char* name, const char* key, std::uint8_t* address,
+                         const std::int32_t* defaults, const char* error, QWidget* parent) {
+        auto* widget = new TFrameIP_Adr(parent, "FrameWegIpIntern", key, address, defaults,
                                         MainForm->Texts.AllgText(error), nullptr, 0, false, false);
         widget->setObjectName(name);
         return widget;
     };
-    FrameOwnAdr = make("FrameOwnAdr", "LabelTCPAdr", lan.LanAddress, NoAddress, "MsgIPAdrError");
+    FrameOwnAdr = make("FrameOwnAdr", "LabelTCPAdr", lan.LanAddress, NoAddress, "MsgIPAdrError", PanelTCP);
     FrameOwnAdr->move(WidgetLeft, 54);
-    FrameSubAdr = make("FrameSubAdr", "LabelSubNetMask", lan.LanMask, DefaultMask, "MsgIPSubNError");
+    FrameSubAdr =
+        make("FrameSubAdr", "LabelSubNetMask", lan.LanMask, DefaultMask, "MsgIPSubNError", PanelTCP);
     FrameSubAdr->move(WidgetLeft, 78);
-    FrameCheckAdr = make("FrameCheckAdr", "LabelCheckAdr", lan.LanAddress5, NoAddress, "MsgIPAdrError");
-    PlaceCheckAddress();
-}
-
-void TFrameIpIntern::PlaceCheckAddress() {
-    FrameCheckAdr->move(GroupBoxPing->x() + CheckAddressLeft, GroupBoxPing->y() + CheckAddressTop);
-    FrameCheckAdr->raise();
+    FrameCheckAdr =
+        make("FrameCheckAdr", "LabelCheckAdr", lan.LanAddress5, NoAddress, "MsgIPAdrError", GroupBoxPing);
+    FrameCheckAdr->move(CheckAddressLeft, CheckAddressTop);
 }
 
 void TFrameIpIntern::ReadTexts() {
@@ -343,7 +340,6 @@ void TFrameIpIntern::CBoxTCPActivChange() {
     ShowControls({CBoxLanMode, LabelLanMode}, true);
     ShowControls({FrameOwnAdr, FrameSubAdr, GroupBoxPing, FrameCheckAdr}, !switchLike);
     ButtonVPNManu->setVisible(code == VpnCode);
-    PlaceCheckAddress();
     const bool router = code == RouterCode;
     FrameOwnAdr->SetHint(router ? adrHint_ : QString(), router);
     ShowControls({ChBoxPassThrough, LabelPPPpasThrough}, router);

@@ -70,7 +70,6 @@ private:
     void ReadTexts();
     void WireHandlers();
     void SetTabOrder();
-    void PlaceCheckAddress();
     void ClearLanFaultReports();
     bool StoreAddresses();
     void StoreFields();

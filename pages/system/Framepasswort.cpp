@@ -57,9 +57,11 @@ struct GroupHead {
     const char* Key;
 };
 
+constexpr int ColumnHeadTop = 195;
+
 // LSpX5 shows the text of LSpX2 a second time. The heads end above the column heads (top 195);
 // LSpX2, over the one column of its group, is centred on it and wider than the column, up to LSpX3.
-constexpr GroupHead GroupHeads[6] = {{277, 176, 100, "LSpX0"}, {387, 179, 100, "LSpX1"},
+constexpr GroupHead GroupHeads[6] = {{277, 179, 100, "LSpX0"}, {387, 179, 100, "LSpX1"},
                                      {490, 179, 66, "LSpX2"},  {556, 179, 100, "LSpX3"},
                                      {662, 179, 75, "LSpX4"},  {743, 179, 100, "LSpX2"}};
 
@@ -128,7 +130,7 @@ void TFrame_Passwort::BuildControls() {
     CoBoxLocktime->SetItems(lockTimes);
     CoBoxLocktime->OnChange = [this](QWidget*) { CoBoxLocktimeChange(); };
     LabelPwd = NewControl<QLabel>(this, "LabelPwd");
-    LabelPwd->setGeometry(7, 183, 150, 16);
+    LabelPwd->setGeometry(7, ColumnHeadTop, 150, 14); // in line with the column heads
     BuildHeads();
     for (int row = 0; row < RowCount; ++row) {
         BuildRow(row);
@@ -144,7 +146,7 @@ void TFrame_Passwort::BuildControls() {
 void TFrame_Passwort::BuildHeads() {
     for (int right = 1; right <= RightCount; ++right) {
         QLabel* head = NewControl<QLabel>(this, QString("LSp%1").arg(right));
-        head->setGeometry(HeadLeft(right), 195, 52, 14);
+        head->setGeometry(HeadLeft(right), ColumnHeadTop, 52, 14);
         LSp[static_cast<std::size_t>(right - 1)] = head;
     }
     for (std::size_t k = 0; k < LSpX.size(); ++k) {

@@ -39,6 +39,11 @@ constexpr int GridTops[] = {49, 74, 98};
 constexpr int SlotLabelWidth = 16;
 constexpr int SlotComboWidth = 145;
 
+// The heads above the first row (top 29): one line, or two with the line number head.
+constexpr int HeadTop = 10;
+constexpr int TwoLineHeadTop = 14;
+constexpr int HeadHeight = 15;
+
 // What a row puts into its controls when its event is not switched on, in row order.
 constexpr int DefaultDelays[Row::DelayRowCount] = {0, 0, 0, 60, 15, 5, 0};
 constexpr int DefaultCodes[Row::EventCount] = {0x3A, 0x3B, 0x00, 0x32, 0x33, 0x55, 0x23, 0x52, 0x63};
@@ -67,8 +72,8 @@ struct LabelPlace {
 constexpr LabelPlace Labels[] = {
     {"LabelAuslNsl", "LabelAuslNsl", Row::Nsl, 25, 10, 140},
     {"LabelZeitNsl", "LabelZeitNsl", Row::Nsl, 170, 10, 75},
-    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, 0, 75}, // above the code and line number heads
-    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, 14, 35},
+    {"LabelMeldart", "LabelMeldart", Row::Nsl, 247, HeadTop, 75}, // over the code and line number columns
+    {"LabelLineNsl", "LabelLineNsl", Row::Nsl, 288, TwoLineHeadTop, 35},
     {"LabelMeld", "LabelMeld", Row::Nsl, 325, 10, 140},
     {"LabelAuslSms", "LabelAuslNsl", Row::Sms, 25, 10, 140},
     {"LabelZeitSms", "LabelZeitNsl", Row::Sms, 170, 10, 75},
@@ -291,10 +296,7 @@ void TFrame_SysMeldg::BuildControls() {
         AddLabel(parent, place.Name, place.Left, place.Top, place.Width);
     }
     LabelLineNsl = findChild<QLabel*>("LabelLineNsl");
-    // Two lines of heads above the first row (top 29): "Meldungsart" over the code and line columns,
-    // the line head below it.
-    findChild<QLabel*>("LabelMeldart")->resize(75, 14);
-    LabelLineNsl->resize(35, 15);
+    LabelLineNsl->resize(35, HeadHeight);
     LabelAnEineNsl = findChild<QLabel*>("LabelAnEineNsl");
     LabelPrim = findChild<QLabel*>("LabelPrim");
     LabelSek = findChild<QLabel*>("LabelSek");
@@ -309,7 +311,7 @@ void TFrame_SysMeldg::BuildTab(int channel) {
     auto* sheet = NewControl<QWidget>(PageControlLinie, TabNames[c]);
     PageControlLinie->addTab(sheet, QString());
     TabSheets[c] = sheet;
-    LabelNr[c] = BoldLabel(sheet, SetLabelNames[c], 620, 8, 40);
+    LabelNr[c] = BoldLabel(sheet, SetLabelNames[c], 620, HeadTop, 40);
     if (channel != Row::Nsl) {
         return;
     }
@@ -568,7 +570,19 @@ void TFrame_SysMeldg::LoadData() {
 }
 
 void TFrame_SysMeldg::UpdateRowOptions() {
-    LabelLineNsl->setVisible(Options().SysMsgLineNumbers != 0);
+    const bool lineHead = Options().SysMsgLineNumbers != 0;
+    LabelLineNsl->setVisible(lineHead);
+    // One line of heads; with the line head, two: "Meldungsart" above, the others in line with
+    // the line head below it.
+    const int top = lineHead ? TwoLineHeadTop : HeadTop;
+    for (const char* head : {"LabelAuslNsl", "LabelZeitNsl", "LabelMeld"}) {
+        QLabel* label = findChild<QLabel*>(head);
+        label->setGeometry(label->x(), top, label->width(), HeadHeight);
+    }
+    LabelNr[Row::Nsl]->setGeometry(LabelNr[Row::Nsl]->x(), top, LabelNr[Row::Nsl]->width(), HeadHeight);
+    QLabel* messageType = findChild<QLabel*>("LabelMeldart");
+    messageType->setGeometry(messageType->x(), lineHead ? 0 : HeadTop, messageType->width(),
+                             lineHead ? TwoLineHeadTop : HeadHeight);
     for (TFrame_SysMeldEvent* row : rows_[static_cast<std::size_t>(ActiveChannel())]) {
         row->UpdateOptionalControls();
     }

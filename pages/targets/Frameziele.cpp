@@ -38,6 +38,7 @@ constexpr int NameLeft = 13;
 constexpr int NameWidth = 190;
 constexpr int ListRowHeight = 26;
 constexpr int IpParaPanelWidth = 395;
+constexpr int IpTestPanelLeft = 205; // over the path and type columns, as the IP parameter panel
 constexpr int CallNumberCapacity = sizeof NslTargetEntry{}.CallNumber[0] - 1;
 constexpr int MinutesPerDay = 1440;
 constexpr int MinutesPerHour = 60;
@@ -296,7 +297,7 @@ void TFrame_Ziele::BuildIpPanels() {
     PanelIpTestPara = NewControl<QFrame>(TabSheetNSL, "PanelIpTestPara");
     PanelIpTestPara->setFrameShape(QFrame::Panel);
     PanelIpTestPara->setAutoFillBackground(true);
-    PanelIpTestPara->setGeometry(NameLeft, 4, 255, RowTop + NslRowCount * RowHeight - 4);
+    PanelIpTestPara->setGeometry(IpTestPanelLeft, 4, 255, RowTop + NslRowCount * RowHeight - 4);
     TrustCentreHeads = {NewLabel(PanelIpPara, "LAutoSRufNr", Text("LAutoSRufNr"), 4, 2),
                         NewLabel(PanelIpPara, "LAutoSTryTime", Text("LAutoSTryTime"), 128, 2),
                         NewLabel(PanelIpPara, "LAutoSTryDelay", Text("LAutoSTryDelay"), 164, 2)};

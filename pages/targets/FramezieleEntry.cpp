@@ -27,9 +27,11 @@ constexpr int MaxConnectionDays = 44;
 constexpr int MaxConnectionHour = 23;
 // The IP parameter panel opens over the name, way and type columns (from the name's left edge): the
 // addresses and the IDs of the rows stay in sight.
-constexpr int WideLeft = 13;
+// The panels open over the path and type columns: the names and the IDs stay in view, and so do
+// the addresses beside the narrow panel.
+constexpr int WideLeft = 205;
 constexpr int WideWidth = 385;
-constexpr int NarrowLeft = 13;
+constexpr int NarrowLeft = 205;
 constexpr int NarrowWidth = 200;
 constexpr int TimeLabelLeft = 204;
 constexpr int TimeEditLeft = 340;

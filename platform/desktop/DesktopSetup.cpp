@@ -45,12 +45,8 @@ bool LoadQtTranslation(const QLocale& locale) {
 }
 
 QLocale ProgramLocale(const QString& ownLanguage) {
-    const QLocale system = QLocale::system();
-    if (system.language() != QLocale::C || ownLanguage.isEmpty()) {
-        return system;
-    }
     const QLocale own(ownLanguage);
-    return own.language() == QLocale::C ? system : own;
+    return ownLanguage.isEmpty() || own.language() == QLocale::C ? QLocale::system() : own;
 }
 
 void Prepare(const QString& ownLanguage) {

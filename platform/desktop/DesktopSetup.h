@@ -17,8 +17,8 @@ bool LoadWindowFont();
 // Installs Qt's translation for the locale (dialog and button texts Qt draws). False when Qt has none.
 bool LoadQtTranslation(const QLocale& locale);
 
-// The locale the program speaks: the system's, unless that names no language (C, POSIX); then the
-// program's own language (a name such as "de"; none keeps the system's).
+// The locale the program speaks: its own language (a name such as "de", the language file's), so
+// that dates and Qt's texts match the program's texts; without one, the system's.
 QLocale ProgramLocale(const QString& ownLanguage);
 
 // The window font, and Qt's texts, dates and numbers in the program's locale; called once after the

@@ -1,13 +1,16 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include "platform/dialogs/DialogOwner.h"
+#include "platform/dialogs/FileDateColumn.h"
 #include "platform/dialogs/MessageButtons.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -16,18 +19,49 @@ ScriptedDialogs* Dialogs::script_ = nullptr;
 
 namespace {
 
+// A dialog owned by the window in front, which may close, and take the dialog with it, while the
+// dialog runs: afterwards it is gone or deleted here.
+template <typename T> class Owned {
+public:
+    template <typename... Arguments>
+    explicit Owned(QWidget* requested, Arguments&&... arguments) {
+        QWidget* owner = DialogOwner::Front(requested);
+        dialog_ = new T(std::forward<Arguments>(arguments)..., owner);
+        DialogOwner::KeepAbove(dialog_, owner);
+    }
+    ~Owned() { delete dialog_.data(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    T* operator->() const { return dialog_.data(); }
+    // Runs it; false when it was not accepted or is gone.
+    bool Accepted() { return dialog_->exec() == QDialog::Accepted && !dialog_.isNull(); }
+    bool Gone() const { return dialog_.isNull(); }
+
+private:
+    QPointer<T> dialog_;
+};
+
 // Any file mode but ExistingFile(s) saves. The start may name a file to preselect.
 QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
                           QFileDialog::FileMode mode, const QString& defaultSuffix) {
-    QWidget* owner = DialogOwner::Front(parent);
-    QFileDialog dialog(owner, caption, start, Dialogs::QtFilter(filter));
-    dialog.setObjectName("FileDialog");
-    DialogOwner::KeepAbove(&dialog, owner);
-    dialog.setFileMode(mode);
+    Owned<QFileDialog> dialog(parent);
+    dialog->setWindowTitle(caption);
+    dialog->setObjectName("FileDialog");
+    // Our own dialog, so that its owner and its dates follow the program's rules.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new FileDateColumn(dialog.operator->()));
+    dialog->setNameFilters(Dialogs::QtFilter(filter).split(";;"));
+    dialog->setFileMode(mode);
     const bool opens = mode == QFileDialog::ExistingFile || mode == QFileDialog::ExistingFiles;
-    dialog.setAcceptMode(opens ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    dialog->setAcceptMode(opens ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(defaultSuffix);
+    const QFileInfo at(start);
+    dialog->setDirectory(at.isDir() ? start : at.path());
+    if (!at.isDir() && !start.isEmpty()) {
+        dialog->selectFile(at.fileName());
+    }
+    return dialog.Accepted() ? dialog->selectedFiles() : QStringList();
 }
 
 } // namespace
@@ -84,15 +118,13 @@ int Dialogs::ChooseItem(QWidget* parent, const QString& text, const QString& cap
                            items};
         return script_->NextChoice(dialog, preselected);
     }
-    QWidget* owner = DialogOwner::Front(parent);
-    QInputDialog dialog(owner);
-    DialogOwner::KeepAbove(&dialog, owner);
-    dialog.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
-    dialog.setLabelText(text);
-    dialog.setComboBoxItems(items);
-    dialog.setComboBoxEditable(false);
-    dialog.setTextValue(items.value(preselected));
-    return dialog.exec() == QDialog::Accepted ? static_cast<int>(items.indexOf(dialog.textValue())) : -1;
+    Owned<QInputDialog> dialog(parent);
+    dialog->setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+    dialog->setLabelText(text);
+    dialog->setComboBoxItems(items);
+    dialog->setComboBoxEditable(false);
+    dialog->setTextValue(items.value(preselected));
+    return dialog.Accepted() ? static_cast<int>(items.indexOf(dialog->textValue())) : -1;
 }
 
 QString ScriptedDialogs::NextFile(const ShownDialog& dialog) {
@@ -116,26 +148,24 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
             {ShownDialog::Kind::Message, text, caption, buttons, icon, {}, {}, {}, {}, {}});
     }
     const ButtonSet& set = SetOf(buttons);
-    QWidget* owner = DialogOwner::Front(parent);
-    QMessageBox box(QtIcon(icon), caption, text, QMessageBox::NoButton, owner);
-    DialogOwner::KeepAbove(&box, owner);
+    Owned<QMessageBox> box(parent, QtIcon(icon), caption, text, QMessageBox::NoButton);
     for (const auto& [button, result] : set.entries) {
         (void)result;
-        box.addButton(button);
+        box->addButton(button);
     }
-    box.setDefaultButton(set.entries.front().first);
+    box->setDefaultButton(set.entries.front().first);
     // A single Yes is no answer to Esc or the close box: they take a hidden Abort.
     QAbstractButton* away = nullptr;
     if (buttons == MsgButtons::Yes) {
-        away = box.addButton(QMessageBox::Abort);
+        away = box->addButton(QMessageBox::Abort);
         away->hide();
-        box.setEscapeButton(away);
+        box->setEscapeButton(away);
     }
-    box.exec();
-    if (away && box.clickedButton() == away) {
+    box->exec();
+    if (away && (box.Gone() || box->clickedButton() == away)) {
         return MsgResult::Abort;
     }
-    const auto clicked = box.standardButton(box.clickedButton());
+    const auto clicked = box.Gone() ? QMessageBox::NoButton : box->standardButton(box->clickedButton());
     for (const auto& [button, result] : set.entries) {
         if (button == clicked) {
             return result;
@@ -204,9 +234,7 @@ bool Dialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
         printer.setOutputFileName(pdf);
         return true;
     }
-    QWidget* owner = DialogOwner::Front(parent);
-    QPrintDialog dialog(&printer, owner);
-    DialogOwner::KeepAbove(&dialog, owner);
-    dialog.setObjectName("PrintDialog");
-    return dialog.exec() == QDialog::Accepted;
+    Owned<QPrintDialog> dialog(parent, &printer);
+    dialog->setObjectName("PrintDialog");
+    return dialog.Accepted();
 }

@@ -100,3 +100,32 @@ TEST(OptionText, OverlongTextIsCutToItsField) {
 }
 
 } // namespace
+
+// The serial number is the 14th text and fills its 8-byte field without an end mark.
+TEST(OptionText, SerialNumberKeepsAllEightCharacters) {
+    std::string text;
+    for (int i = 0; i < 23; ++i) {
+        text += "0;";
+    }
+    text += "Kunde;";
+    for (int i = 0; i < 12; ++i) {
+        text += ";";
+    }
+    const struct {
+        const char* item;
+        const char* stored; // the eight bytes of the field
+    } cases[] = {
+        {"87654321", "87654321"},
+        {"123456789", "12345678"},
+        {"----", "----\0\0\0\0"},
+    };
+    for (const auto& c : cases) {
+        const OptionBlock read = Parsed(text + c.item + ";", 0x0610);
+        EXPECT_EQ(std::memcmp(read.CustomerRecord.SerialNumber, c.stored, 8), 0) << c.item;
+        EXPECT_EQ(TextOf(read.CustomerRecord.CustomerName), "Kunde");
+    }
+    OptionBlock options{};
+    SetText(options.CustomerRecord.CustomerName, "Kunde");
+    std::memcpy(options.CustomerRecord.SerialNumber, "87654321", 8);
+    EXPECT_EQ(Built(options), text + "87654321;");
+}

@@ -131,20 +131,33 @@ TEST_F(DataTransfer, JobFiveWithoutAnnouncementsGoesOnAsJobZero) {
     EXPECT_EQ(stops[1].Payload, (Bytes{1, 3}));
 }
 
-// Faulty device data: the job ends with MsgKonfError and "Konfig.bin" stays as it was.
+// Faulty device data: the job ends with a box, never reported as received, and "Konfig.bin" stays
+// as it was.
 TEST_F(DataTransfer, RefusedImagesLeaveTheStoredFileUntouched) {
     struct Row {
         const char* Name;
         Bytes Image;
         std::optional<std::uint32_t> Announced;
         std::uint32_t Skew = 0;
+        QString Box = Msg("MsgKonfError");
     };
     Bytes badSum = ImageOf(700);
     badSum[0] ^= 1;
+    // The transfer's sum over all 700 bytes holds; the head's length word says 699, whose sum does not.
+    Bytes shortLength = ImageOf(700);
+    shortLength[2] = 699 & 0xFF;
+    shortLength[699] = 0x55;
+    unsigned sum = 0;
+    for (std::size_t i = 2; i < shortLength.size(); ++i) {
+        sum += shortLength[i];
+    }
+    shortLength[0] = static_cast<std::uint8_t>(sum & 0xFF);
+    shortLength[1] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
     const Row rows[] = {
         {"wrong block sum", badSum, std::nullopt},
         {"size above the buffer", ImageOf(700), 39017},
         {"piece beyond the buffer", ImageOf(700), std::nullopt, 38900},
+        {"file checksum wrong", shortLength, std::nullopt, 0, Key("Allg", "MsgCsCfgError")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -155,7 +168,8 @@ TEST_F(DataTransfer, RefusedImagesLeaveTheStoredFileUntouched) {
         Run(Device(), 0);
         EndOfJob();
         EXPECT_EQ(TempDir::ReadFile(ImageFile()), "old");
-        EXPECT_EQ(host_.Boxes(), QStringList{Msg("MsgKonfError")});
+        EXPECT_EQ(host_.Boxes(), QStringList{row.Box});
+        EXPECT_FALSE(host_.Panes().contains(Msg("MsgKonfKomplett")));
         EXPECT_EQ(host_.Outcome, 0);
         TearDown();
         host_.Events.clear();

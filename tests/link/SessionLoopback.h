@@ -34,13 +34,16 @@ inline DeviceOptions DirectDevice() {
 inline const std::string ProtocolRequestBytes{"\x02\x30\x25\x1B\x20\x55\x03", 7};
 inline const std::string IdentifyRequestBytes{"\x02\x31\x41\x72\x03", 5};
 
-// An image of `size` bytes whose bytes 0-1 hold the 16-bit sum of the rest, little-endian.
+// An image of `size` bytes (at least 4, below 64 KiB) whose bytes 0-1 hold the 16-bit sum of the
+// rest and bytes 2-3 its length, little-endian, as a configuration file's head does.
 inline std::vector<std::uint8_t> ImageOf(std::size_t size, unsigned seed = 7) {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> image(size);
-    for (std::size_t i = 2; i < size; ++i) {
+    for (std::size_t i = 4; i < size; ++i) {
         image[i] = static_cast<std::uint8_t>(random());
     }
+    image[2] = static_cast<std::uint8_t>(size & 0xFF);
+    image[3] = static_cast<std::uint8_t>((size >> 8) & 0xFF);
     unsigned sum = 0;
     for (std::size_t i = 2; i < size; ++i) {
         sum += image[i];

@@ -130,7 +130,7 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
         host_.ServiceCentre = row.ServiceCentre;
         const RefusingPort refusing;
         auto port = Open("127.0.0.1:" + refusing.Port());
-        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().filter(" Error:").size() == row.ErrorLines; }));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Panes().filter(Msg("MsgTcpError")).size() == row.ErrorLines; }));
         if (row.ServiceCentre) {
             ASSERT_TRUE(WaitProcessingEvents([&] { return host_.Events.contains(Message(M::WM_PORTEND, 99)); }));
         }
@@ -140,20 +140,22 @@ TEST_F(TcpPort, ClientErrorsAndTheOneReconnectOfTheServiceCentre) {
 }
 
 // A host that is not found or refuses: the pane names it and says why, in German, after the error
-// text. (A name with an empty label is looked up nowhere: no query leaves the machine.)
+// text, without the socket's error code. (A name with an empty label is looked up nowhere: no query
+// leaves the machine.)
 TEST_F(TcpPort, ClientErrorsNameTheHostAndTheReason) {
     WriteFixtureLanguageFile(dir_ / "KorvelNG.txt", {"CfgDatenFkt"});
     const RefusingPort refusing;
     const std::pair<QString, QString> rows[] = {
-        {"geraet..example:4001", "TCP-Fehler. Error:2 Der Rechner „geraet..example“ wurde nicht gefunden."},
-        {"127.0.0.1:" + refusing.Port(), "TCP-Fehler. Error:0 Der Rechner „127.0.0.1“ hat die Verbindung abgelehnt."},
+        {"geraet..example:4001", "TCP-Fehler. Der Rechner „geraet..example“ wurde nicht gefunden."},
+        {"127.0.0.1:" + refusing.Port(), "TCP-Fehler. Der Rechner „127.0.0.1“ hat die Verbindung abgelehnt."},
     };
     for (const auto& [address, pane] : rows) {
         SCOPED_TRACE(address.toStdString());
         host_.Events.clear();
         auto port = Open(address);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return !host_.Panes().filter(" Error:").isEmpty(); }));
-        EXPECT_EQ(host_.Panes().filter(" Error:"), QStringList{pane});
+        ASSERT_TRUE(WaitProcessingEvents([&] { return !host_.Panes().filter("TCP-Fehler.").isEmpty(); }));
+        EXPECT_EQ(host_.Panes().filter("TCP-Fehler."), QStringList{pane});
+        EXPECT_TRUE(host_.Panes().filter("Error:").isEmpty());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -40,20 +41,22 @@ protected:
 constexpr std::uint32_t MarchClock = 1299506635;
 constexpr std::uint32_t JulyClock = 1310774399;
 
+// The month is named in the program's language (German here, on a system locale C).
 TEST_F(SystemInfoView, DeviceClockReadsAsTheDeviceShowsItInEveryZone) {
     Open();
     const char* saved = std::getenv("TZ");
     const std::string before = saved ? saved : "";
-    std::setlocale(LC_TIME, "de_DE.UTF-8"); // where the system has it: month names stay English
+    const QLocale language;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Tokyo", "UTC"}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         Show(SystemInfo(MarchClock));
-        EXPECT_EQ(TextOf("LabelTimeWert"), " 7 Mar 2011  14:03:55") << zone;
+        EXPECT_EQ(TextOf("LabelTimeWert"), " 7 März 2011  14:03:55") << zone;
         Show(SystemInfo(JulyClock));
-        EXPECT_EQ(TextOf("LabelTimeWert"), "15 Jul 2011  23:59:59") << zone;
+        EXPECT_EQ(TextOf("LabelTimeWert"), "15 Juli 2011  23:59:59") << zone;
     }
-    std::setlocale(LC_TIME, "C");
+    QLocale::setDefault(language);
     if (saved) {
         ::setenv("TZ", before.c_str(), 1);
     } else {

@@ -8,6 +8,7 @@
 #include "tests/service/ServiceViewFixture.h"
 #include "tools/devsim/DirectStore.h"
 #include "tools/devsim/ServiceScript.h"
+#include "tools/pageshots/LayoutCheck.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -113,6 +114,28 @@ TEST_F(ScriptedServiceSession, ShowsSystemInformationTextsAndStatus) {
     EXPECT_EQ(ColourOf(frame.Get<QLabel>("ImageLedKey")), "green");
     EXPECT_EQ(frame.Path1Kind, 3);
     EXPECT_EQ(frame.Path2Kind, 4);
+}
+
+// The page layout check over every panel of the view, as the simulated device fills it.
+TEST_F(ScriptedServiceSession, EveryPanelOfTheViewIsWhole) {
+    Connect(Device());
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return Logged("2Q 05 01 01"); }, 20000)) << Log();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return frame.Get<QLabel>("L_dBm")->text() == "-51"; })) << Log();
+    QStringList faults;
+    int panels = 0;
+    for (QTreeWidgetItem* item = form->TreeViewHlpdsk->topLevelItem(0); item;
+         item = form->TreeViewHlpdsk->itemBelow(item)) {
+        form->TreeViewHlpdsk->setCurrentItem(item);
+        QApplication::processEvents();
+        ++panels;
+        for (const QString& fault : LayoutFaults(frame)) {
+            faults << item->text(0) + ": " + fault;
+        }
+    }
+    EXPECT_EQ(panels, 3);
+    EXPECT_EQ(faults, QStringList{}) << faults.join("\n").toStdString();
 }
 
 TEST_F(ScriptedServiceSession, TheDestinationQueryAsksForAllEight) {

@@ -10,6 +10,7 @@
 #include "tests/codec/OldFormatFile.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
+#include "tests/support/QtWaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -539,6 +540,59 @@ TEST_F(DocumentTest, OpeningOlderFormatsImportsThem) {
     EXPECT_FALSE(form->Modified);
     EXPECT_EQ(form->WorkingOptionBlock.DeviceFamily, 2);
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{});
+}
+
+// Each key of the main window does what its menu entry does; Ctrl+S what the Save button does.
+TEST_F(DocumentTest, ShortcutsDoWhatTheirEntriesDo) {
+    static int reports = 0;
+    reports = 0;
+    TMainForm::ShowReportWindow = [](TMainForm&) { ++reports; };
+    const auto press = [this](QKeyCombination key) {
+        gui::ShowActive(form.get());
+        QTest::keyClick(form.get(), key.key(), key.keyboardModifiers());
+    };
+    NewConfiguration(1);
+    SaveAs(DataPath("Tasten.ISDNGSM"));
+    ClickNode("System");
+    TypeIntoPage("7");
+    ASSERT_TRUE(form->Modified);
+    dialogs.Clear();
+
+    // Save: written at once, as the Save button does (its note that no path is on), without the
+    // save question or a name asked.
+    press(Qt::CTRL | Qt::Key_S);
+    ASSERT_TRUE(WaitProcessingEvents([this] { return !form->Modified; }));
+    EXPECT_EQ(dialogs.MessageTexts(),
+              QStringList{form->Texts.AllgText("MsgNoWayActiv") + " " + form->Texts.AllgText("MsgCfgIsStored")});
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(form->WorkingImage.SystemSettings.ZeitBisStoe, 7);
+
+    // Print: the configuration report.
+    press(Qt::CTRL | Qt::Key_P);
+    ASSERT_TRUE(WaitProcessingEvents([] { return reports == 1; }));
+
+    // Open: the open dialog.
+    dialogs.Clear();
+    press(Qt::CTRL | Qt::Key_O);
+    ASSERT_TRUE(WaitProcessingEvents([this] { return !dialogs.Shown().empty(); }));
+    EXPECT_EQ(dialogs.Shown().front().kind, ShownDialog::Kind::OpenFile);
+
+    // Help: the manual, which this folder lacks.
+    dialogs.Clear();
+    press(Qt::Key_F1);
+    ASSERT_TRUE(WaitProcessingEvents([this] { return !dialogs.MessageTexts().isEmpty(); }));
+    EXPECT_TRUE(dialogs.MessageTexts().front().contains("Dokumentation")) << dialogs.MessageTexts().front().toStdString();
+
+    // New: the new configuration dialog.
+    QString opened;
+    gui::WhenModal([&opened](QWidget* dialog) {
+        opened = dialog->objectName();
+        dialog->close();
+    });
+    press(Qt::CTRL | Qt::Key_N);
+    ASSERT_TRUE(WaitProcessingEvents([&opened] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, "FormKndNeu");
+    TMainForm::ShowReportWindow = nullptr;
 }
 
 TEST_F(DocumentTest, SaveNamesTheFileAfterTheSystemName) {

@@ -10,6 +10,7 @@
 #include "tests/support/GuiActions.h"
 #include "widgets/MaskEdit.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -54,6 +55,24 @@ protected:
     std::unique_ptr<LanguageTexts> texts;
     std::unique_ptr<TFormPwd_Check> dialog;
 };
+
+// F1 runs the main window's help command (the manual, which this folder lacks) and the dialog stays.
+// Opened while a stay-on-top window stands in front of the main window, the dialog stays on top too.
+TEST_F(PwdCheck, F1RunsTheHelpCommandAndTheDialogOpensAboveTheWindowInFront) {
+    Open("12");
+    QTest::keyClick(dialog->EditPwd, Qt::Key_F1);
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.MessageTexts().front().contains("Dokumentation"));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog.reset();
+
+    EXPECT_FALSE(TFormPwd_Check(*form, form.get(), "12", "0").windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QDialog front(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    front.show();
+    TFormPwd_Check inFront(*form, form.get(), "12", "0");
+    EXPECT_EQ(inFront.parentWidget(), form.get());
+    EXPECT_TRUE(inFront.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
 
 // One row per mode: caption, fields, and what Cancel and the close box leave in LastResult.
 TEST_F(PwdCheck, EveryModeHasItsCaptionFieldsAndCancelOutcome) {

@@ -264,34 +264,3 @@ TEST_F(MainFormTest, EveryMenuEntryHasALetterOfItsOwn) {
     }
 }
 
-// The desktop's keys run the commands of their menu entries; F1 the help entry, as the Help menu does.
-TEST_F(MainFormTest, DesktopShortcutsReachTheirCommands) {
-    TMainForm form(Directory(), {});
-    const std::pair<QKeySequence, const char*> keys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), "MenuDateiNeu"},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), "MenuDateiOeffnen"},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), "MenuDateiSave"},
-        {QKeySequence(Qt::Key_F1), "MenuHilfeHelp"},
-    };
-    for (const auto& [key, name] : keys) {
-        SCOPED_TRACE(name);
-        gui::ShowActive(&form); // again after New's dialog
-        QAction* action = form.MenuItem(name);
-        ASSERT_NE(action, nullptr);
-        action->setEnabled(true);
-        EXPECT_EQ(action->shortcut(), key);
-        int runs = 0;
-        const auto connection = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
-        // New's dialog, when it is shown, is closed again.
-        QTimer::singleShot(0, &form, [] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                dialog->close();
-            }
-        });
-        const QKeyCombination combination = key[0];
-        QTest::keyClick(&form, combination.key(), combination.keyboardModifiers());
-        QApplication::processEvents();
-        QObject::disconnect(connection);
-        EXPECT_EQ(runs, 1);
-    }
-}

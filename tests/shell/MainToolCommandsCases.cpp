@@ -112,14 +112,20 @@ TEST_F(ToolCommandsTest, ManualsOpenFromTheDocumentFolderOrNameTheMissingFile) {
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{Path("Dokumentation/Montage.pdf") + ":  " + Allg("MsgNoHelpFile")});
 }
 
+// Starting before one is chosen says what is missing; the choice lists programs first.
 TEST_F(ToolCommandsTest, WavEditorIsChosenOnceAndStartedFromTheSetting) {
-    form->MenuExtraWAVEdit2Click();
+    form->MenuItem("MenuExtraWAVEdit2")->trigger();
     EXPECT_TRUE(commands::StartedPrograms.isEmpty());
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Allg("MsgNoWavEditor")});
+    EXPECT_NE(Allg("MsgNoWavEditor"), "**");
+    dialogs.Clear();
     Write("bin/editor", "#!/bin/sh\n");
     dialogs.AnswerFile(Path("bin/editor"));
     form->MenuItem("MenuExtraWAVEdit")->trigger();
     ASSERT_FALSE(dialogs.Shown().empty());
     EXPECT_EQ(dialogs.Shown().back().directory, QDir::homePath());
+    EXPECT_TRUE(Dialogs::QtFilter(dialogs.Shown().back().filter).startsWith("Programme (*);;"))
+        << dialogs.Shown().back().filter.toStdString();
     EXPECT_EQ(IniFile(dir / "KorvelNG.ini").ReadString("WavEditor", "PrgPath", ""), Path("bin/editor").toStdString());
     form->MenuItem("MenuExtraWAVEdit2")->trigger();
     EXPECT_EQ(commands::StartedPrograms, QStringList{Path("bin/editor")});

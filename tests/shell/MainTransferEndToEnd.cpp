@@ -397,6 +397,12 @@ TEST_F(MainTransfer, ReceivedConfigurationIsSavedWithTheDevicesSerialNumber) {
     EXPECT_EQ(TextOf(form->WorkingOptionBlock.CustomerRecord.SerialNumber), "87654321");
     EXPECT_TRUE(form->StatusPanelText(4).contains("87654321")) << form->StatusPanelText(4).toStdString();
     EXPECT_FALSE(form->Modified);
+
+    // Reopened, the file still holds all eight characters, which the next send compares.
+    dialogs.AnswerFile(Directory() + "/Daten/Kunde.IP");
+    form->MenuItem("MenuDateiOeffnen")->trigger();
+    EXPECT_EQ(form->StatusPanelText(4), "S/N: 87654321");
+    EXPECT_EQ(form->Configuration().StoredSerialNumber, "87654321");
 }
 
 // Each kind of received configuration, and the service centre with AutoStore, which shows it
@@ -522,6 +528,23 @@ TEST_F(MainTransferRelay, AKeyJobAsksForTheKeyAtTheDeviceConnect) {
     EXPECT_EQ(window->LAllgAktionTxt->text(), Msg("MsgCaptionBsiKey"));
     EXPECT_FALSE(window->GroupBoxAktion->isVisibleTo(window));
     EXPECT_TRUE(window->LAllgAktionTxt->isVisibleTo(window));
+}
+
+// Resumed for a key entered in the main window (opening mode 17), the device connect sends that
+// key: it asks for none.
+TEST_F(MainTransferRelay, AResumedKeyJobAsksForTheKeyNoMore) {
+    QStringList entries;
+    form->RunKeyEntry = [&](int kind) { entries << "key:" + QString::number(kind); };
+    Register(DirectDevice(), &TFormDatTransfer::RadioButtonTerminal);
+    window->hide();
+    ASSERT_TRUE(form->ResumeRelaySession(3));
+    ASSERT_EQ(window->OpeningMode, 17);
+    window->EditVXR_ID->setText("4711");
+    window->EditDevPwd->setText("1234");
+    gui::Click(window->ButtonDevConnect);
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(entries, QStringList{});
+    EXPECT_EQ(window->Session()->JobKind(), 12);
 }
 
 TEST_F(MainTransferRelay, AHistoryJobTakesTheKindChosenAtTheDeviceConnect) {

@@ -92,6 +92,9 @@ void AnswerDataFunction(SimulatedDevice& device, const ReceivedFrame& frame) {
         break;
     }
     case G::DKMD_DAFCT_READ: {
+        if (store->ReadsUnanswered) {
+            break; // the frame itself is acknowledged
+        }
         const std::vector<std::uint8_t> copy = area;
         const std::uint32_t skew = store->ReadOffsetSkew;
         guard.unlock(); // the pieces wait for acknowledgements

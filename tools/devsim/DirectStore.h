@@ -24,6 +24,8 @@ struct DirectStore {
     std::optional<std::uint32_t> AnnouncedSize;
     // Added to the offset each read piece reports (a faulty device).
     std::uint32_t ReadOffsetSkew = 0;
+    // Read requests are acknowledged as frames and never served (a device that falls silent).
+    bool ReadsUnanswered = false;
     bool Written = false; // an image was written since the last stop
 };
 

@@ -6,20 +6,25 @@ namespace {
 
 // The data transfer window's timers: supervision, control and user request.
 constexpr int CfgDataMs = 8000;
-constexpr int CtrlMs = 60000;
 constexpr int UserRequestMs = 15000;
 
 } // namespace
 
-LinkToolOwner::LinkToolOwner(SessionHost& host, bool skipWaits)
+LinkToolOwner::LinkToolOwner(SessionHost& host, bool skipWaits, int watchdogMs)
     : host_(host), sessionClock_(skipWaits ? static_cast<SessionClock&>(immediate_) : clock_) {
     cfgData_.setInterval(CfgDataMs);
-    ctrl_.setInterval(CtrlMs);
+    ctrl_.setInterval(watchdogMs);
     userRequest_.setInterval(UserRequestMs);
     connect(&cfgData_, &QTimer::timeout, this, [this] {
         if (session_ && !ended_ && session_->CfgDataTick() == Cfg_Daten_Fkt::CfgDataTickResult::GiveUp) {
-            gaveUp_ = true;
-            End();
+            GiveUp();
+        }
+    });
+    // The link watchdog: the device went silent in the middle of the job.
+    connect(&ctrl_, &QTimer::timeout, this, [this] {
+        if (session_ && !ended_ && !session_->TimersExempt()) {
+            session_->SetLinkAlive(false);
+            GiveUp();
         }
     });
 }
@@ -48,9 +53,15 @@ void LinkToolOwner::HandleSessionMessage(const SessionMessage& message) {
     }
 }
 
+void LinkToolOwner::GiveUp() {
+    gaveUp_ = true;
+    End();
+}
+
 // The session may still be on the stack: the loop ends, the session is deleted later.
 void LinkToolOwner::End() {
     ended_ = true;
     cfgData_.stop();
+    ctrl_.stop();
     loop_.quit();
 }

@@ -15,8 +15,11 @@
 // runs the event loop until the job has ended.
 class LinkToolOwner : public QObject, public SessionOwner {
 public:
+    // The window's link watchdog: a device silent this long ends the job.
+    static constexpr int WatchdogMs = 60000;
+
     // `skipWaits`: the session's prescribed waits run at once (the test clock).
-    LinkToolOwner(SessionHost& host, bool skipWaits);
+    LinkToolOwner(SessionHost& host, bool skipWaits, int watchdogMs = WatchdogMs);
     ~LinkToolOwner() override;
 
     // Runs the job to its end; false when the device stopped answering.
@@ -37,6 +40,7 @@ private:
     };
 
     void End();
+    void GiveUp();
 
     SessionHost& host_;
     QTimer cfgData_;

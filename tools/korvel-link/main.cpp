@@ -4,6 +4,7 @@
 // Every text the session shows is printed. Exit 0 when the device took the configuration, or when
 // the received image is one the codec reads; 1 otherwise; 2 for a usage error.
 // KORVEL_TEST_CLOCK=1 runs the session's prescribed waits at once (tests, benchmarks).
+// KORVEL_LINK_WATCHDOG_MS shortens the 60 s after which a silent device ends the job (tests).
 
 #include "codec/AnnouncementTable.h"
 #include "codec/ConfigurationSave.h"
@@ -165,9 +166,15 @@ Cfg_Daten_Fkt::Arguments JobArguments(const Arguments& arguments, int job) {
     return session;
 }
 
+int WatchdogMs() {
+    const char* setting = std::getenv("KORVEL_LINK_WATCHDOG_MS");
+    const int value = setting ? std::atoi(setting) : 0;
+    return value > 0 ? value : LinkToolOwner::WatchdogMs;
+}
+
 // Runs the job; false when the device stopped answering.
 bool RunJob(LinkToolHost& host, const Arguments& arguments, int job) {
-    LinkToolOwner owner(host, std::getenv("KORVEL_TEST_CLOCK") != nullptr);
+    LinkToolOwner owner(host, std::getenv("KORVEL_TEST_CLOCK") != nullptr, WatchdogMs());
     host.OnClock = [&owner] {
         const QDateTime now = QDateTime::currentDateTime();
         const QString text = now.toString("hh:mm:ss dd.MM.yyyy");

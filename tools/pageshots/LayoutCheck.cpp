@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
 #include <QHeaderView>
@@ -11,7 +12,14 @@
 #include <QStyleOptionHeader>
 #include <QWidget>
 
+#include <cstdlib>
+#include <optional>
+
 namespace {
+
+// Texts of one line may stand a few pixels apart (a label beside an edit); a third of a line reads
+// as a step.
+constexpr int LineTolerance = 5;
 
 bool Named(const QWidget& widget) {
     const QString name = widget.objectName();
@@ -48,6 +56,15 @@ QList<const QWidget*> VisibleNamedChildren(const QWidget& parent) {
         }
     }
     return children;
+}
+
+// A frameless, unfilled panel only holds controls: where two of them overlap nothing shows, and their
+// controls are checked on their own.
+bool BareContainer(const QWidget& widget) {
+    if (widget.autoFillBackground() || widget.metaObject() != &QFrame::staticMetaObject) {
+        return widget.metaObject() == &QWidget::staticMetaObject && !widget.autoFillBackground();
+    }
+    return static_cast<const QFrame&>(widget).frameShape() == QFrame::NoFrame;
 }
 
 // An entry made of parts: frameless edits laid wholly on a read-only edit below them, which draws the
@@ -119,8 +136,42 @@ void CheckCaption(const QWidget& control, QStringList& faults) {
     }
 }
 
+// The top of a one-line label's text, as its alignment places it; none for other labels.
+std::optional<int> TextTop(const QWidget& control) {
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    if (label == nullptr || label->wordWrap() || label->text().isEmpty() || label->text().contains('\n') ||
+        !label->pixmap().isNull()) {
+        return std::nullopt;
+    }
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                      -label->margin());
+    const int height = label->fontMetrics().height();
+    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+    const int top = vertical == Qt::AlignTop      ? room.top()
+                    : vertical == Qt::AlignBottom ? room.bottom() + 1 - height
+                                                  : room.top() + (room.height() - height) / 2;
+    return label->y() + top;
+}
+
+// Labels of one row (their boxes share height) whose texts do not share a top: a head row out of line.
+void CheckLines(const QList<const QWidget*>& children, QStringList& faults) {
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const std::optional<int> top = TextTop(*children[i]);
+        const QRect box = children[i]->geometry();
+        for (qsizetype j = i + 1; top && j < children.size(); ++j) {
+            const std::optional<int> other = TextTop(*children[j]);
+            const QRect otherBox = children[j]->geometry();
+            const bool oneRow = box.top() <= otherBox.bottom() && otherBox.top() <= box.bottom();
+            if (other && oneRow && std::abs(*top - *other) >= LineTolerance) {
+                faults << Placed(*children[i]) + " and " + Placed(*children[j]) + " are out of line";
+            }
+        }
+    }
+}
+
 void CheckChildren(const QWidget& parent, QStringList& faults) {
     const QList<const QWidget*> children = VisibleNamedChildren(parent);
+    CheckLines(children, faults);
     for (qsizetype i = 0; i < children.size(); ++i) {
         const QWidget& child = *children[i];
         if (!ScrollsItsContent(parent) && !parent.rect().contains(child.geometry())) {
@@ -128,7 +179,8 @@ void CheckChildren(const QWidget& parent, QStringList& faults) {
         }
         for (qsizetype j = i + 1; j < children.size(); ++j) {
             const QRect overlap = child.geometry() & children[j]->geometry();
-            if (!overlap.isEmpty() && !PartOfItsBox(child, *children[j])) {
+            if (!overlap.isEmpty() && !PartOfItsBox(child, *children[j]) &&
+                !(BareContainer(child) && BareContainer(*children[j]))) {
                 faults << Placed(child) + " and " + Placed(*children[j]) + " overlap";
             }
         }
@@ -150,7 +202,7 @@ void CheckChildren(const QWidget& parent, QStringList& faults) {
 
 QStringList LayoutFaults(const QWidget& page) {
     QStringList faults;
-    if (page.parentWidget() != nullptr && !page.parentWidget()->rect().contains(page.geometry())) {
+    if (!page.isWindow() && page.parentWidget() != nullptr && !page.parentWidget()->rect().contains(page.geometry())) {
         faults << Placed(page) + " is cut by the window";
     }
     CheckChildren(page, faults);

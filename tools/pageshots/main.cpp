@@ -2,10 +2,11 @@
 // node of the navigation tree and saves the window as <folder>/<tree key>.png (board nodes, whose
 // page depends on their group, as <group key>-<board key>-<board number>.png). A page that refuses to be left is reported and left
 // with Back. Each page's layout is checked: every fault found is printed as "layout: <picture>: <fault>"
-// and the exit code is then 3.
+// and the exit code is then 3. The extended options dialog is rendered and checked as ErwCfg.png.
 #include "pages/Pages.h"
 #include "platform/desktop/DesktopSetup.h"
 #include "platform/dialogs/Dialogs.h"
+#include "shell/Formerwcfg.h"
 #include "shell/Main.h"
 #include "shell/MainTexts.h"
 #include "shell/PageHosting.h"
@@ -144,6 +145,21 @@ int main(int argc, char** argv) {
         ++written;
         for (const QString& fault : LayoutFaults(*form.ActiveFrame())) {
             std::printf("layout: %s: %s\n", qPrintable(name), qPrintable(fault));
+            ++faults;
+        }
+    }
+    {
+        TFormErw_Cfg options(&form);
+        options.show();
+        QApplication::processEvents();
+        const QString path = folder.filePath("ErwCfg.png");
+        if (!options.grab().save(path)) {
+            std::fprintf(stderr, "pageshots: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        ++written;
+        for (const QString& fault : LayoutFaults(options)) {
+            std::printf("layout: ErwCfg: %s\n", qPrintable(fault));
             ++faults;
         }
     }

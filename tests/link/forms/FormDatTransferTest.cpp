@@ -542,8 +542,9 @@ TEST_F(FormDatTransfer, UserTextAndAddressAreKeptAndAnUnknownHostIsNamed) {
     ASSERT_TRUE(WaitProcessingEvents(
         [&] { return window->RichEditVerbInfos->toPlainText().contains("nicht gefunden"); }));
     EXPECT_TRUE(window->RichEditVerbInfos->toPlainText().contains(
-        "TCP-Fehler. Error:2 Der Rechner „geraet..example“ wurde nicht gefunden."))
+        "TCP-Fehler. Der Rechner „geraet..example“ wurde nicht gefunden."))
         << window->RichEditVerbInfos->toPlainText().toStdString();
+    EXPECT_FALSE(window->RichEditVerbInfos->toPlainText().contains("Error:"));
 
     Open();
     EXPECT_TRUE(window->RadioButtonTCP->isChecked());
@@ -1175,7 +1176,7 @@ protected:
 TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTimer) {
     {
         std::lock_guard guard(store->Lock);
-        store->Areas[1] = std::vector<std::uint8_t>(300, 0);
+        store->Areas[1] = linktest::ImageOf(300);
     }
     Register();
     ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRRegOk")); }, 10000))

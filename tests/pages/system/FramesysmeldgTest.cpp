@@ -61,25 +61,47 @@ TEST_F(SysMeldTest, ChannelsOffHideTheirTabsAndKeepTheirTables) {
     EXPECT_EQ(page->CBoxZ[11]->currentText(), TFrame_SysMeldg::NoTarget);
 }
 
-// The NSL tab's column heads, with the shipped texts: no two say the same, none lies on another, and
-// the event rows lie one below the other.
+// The NSL tab's column heads, with the shipped texts, with and without the line number head: no two
+// say the same, none shown lies on another, the heads of one line stand in line, and the event rows
+// lie one below the other.
 TEST_F(SysMeldTest, ColumnHeadsAndRowsLieApart) {
-    TFrame_SysMeldg* page = Open(MessageConfiguration());
-    const LanguageTexts shipped(ShippedLanguageFile());
-    QStringList texts;
-    QList<QLabel*> heads;
-    for (const char* name : {"LabelAuslNsl", "LabelZeitNsl", "LabelMeldart", "LabelLineNsl", "LabelMeld"}) {
-        auto* head = page->findChild<QLabel*>(name);
-        ASSERT_NE(head, nullptr) << name;
-        head->setText(QString::fromStdString(shipped.Text("SysMeld", name)));
-        EXPECT_FALSE(texts.contains(head->text())) << name << " repeats " << head->text().toStdString();
-        for (const QLabel* other : heads) {
-            EXPECT_FALSE(head->geometry().intersects(other->geometry()))
-                << name << " on " << other->objectName().toStdString();
+    for (const int lineNumbers : {0, 1}) {
+        SCOPED_TRACE(lineNumbers);
+        Configuration configuration = MessageConfiguration();
+        configuration.Options.SysMsgLineNumbers = lineNumbers;
+        TFrame_SysMeldg* page = Open(configuration);
+        const LanguageTexts shipped(ShippedLanguageFile());
+        QStringList texts;
+        QList<QLabel*> heads;
+        for (const char* name : {"LabelAuslNsl", "LabelZeitNsl", "LabelMeldart", "LabelLineNsl", "LabelMeld"}) {
+            auto* head = page->findChild<QLabel*>(name);
+            ASSERT_NE(head, nullptr) << name;
+            head->setText(QString::fromStdString(shipped.Text("SysMeld", name)));
+            EXPECT_FALSE(texts.contains(head->text())) << name << " repeats " << head->text().toStdString();
+            texts << head->text();
+            if (head->isHidden()) {
+                continue;
+            }
+            for (const QLabel* other : heads) {
+                EXPECT_FALSE(head->geometry().intersects(other->geometry()))
+                    << name << " on " << other->objectName().toStdString();
+            }
+            heads << head;
         }
-        texts << head->text();
-        heads << head;
+        // One line of heads, the set number with them; with the line head "Meldungsart" stands above.
+        const int top = page->findChild<QLabel*>("LabelAuslNsl")->y();
+        for (const char* name : {"LabelZeitNsl", "LabelMeld", "LabelNrNsl"}) {
+            EXPECT_EQ(page->findChild<QLabel*>(name)->y(), top) << name;
+        }
+        const QLabel* messageType = page->findChild<QLabel*>("LabelMeldart");
+        if (lineNumbers == 0) {
+            EXPECT_EQ(messageType->y(), top);
+        } else {
+            EXPECT_EQ(page->findChild<QLabel*>("LabelLineNsl")->y(), top);
+            EXPECT_LE(messageType->geometry().bottom(), top);
+        }
     }
+    TFrame_SysMeldg* page = Open(MessageConfiguration());
     for (int event = 1; event < 9; ++event) {
         const QWidget* row = page->findChild<QWidget*>(QString("Event%1").arg(event));
         const QWidget* next = page->findChild<QWidget*>(QString("Event%1").arg(event + 1));

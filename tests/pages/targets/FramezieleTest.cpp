@@ -1287,23 +1287,27 @@ TEST_F(FramezieleTest, IpButtonsAndPanelsFollowTheRowTypes) {
     EXPECT_TRUE(Find<MaskEdit>(*page, "MaskEditMaxVbTime2")->isVisible());
     EXPECT_FALSE(Find<MaskEdit>(*page, "MaskEditMaxVbTime1")->isVisible());
     EXPECT_EQ(gui::ValueOf(page.get(), "LabelPollfre2"), Ziele("CDM_Verzögerung"));
-    // An open panel leaves the addresses and the IDs of the rows in sight.
-    const auto coversNoAddressOrId = [&page](const QWidget* panel) {
+    // An open panel leaves the names and the IDs of the rows in sight; the narrow IP parameter
+    // panel also the addresses.
+    const auto covers = [&page](const QWidget* panel, std::initializer_list<const char*> names) {
         for (int row = 1; row <= 4; ++row) {
             for (int k = 1; k <= 4; ++k) {
-                for (const char* name : {"EditNslZ%1ID%2", "EditNslZ%1RNr%2"}) {
-                    const QWidget* edit = page->findChild<QWidget*>(QString(name).arg(row).arg(k));
+                for (const char* name : names) {
+                    const QString pattern(name);
+                    const QWidget* edit = page->findChild<QWidget*>(
+                        pattern.contains("%2") ? pattern.arg(row).arg(k) : pattern.arg(row));
                     if (edit && !edit->isHidden() && panel->geometry().intersects(edit->geometry())) {
-                        return false;
+                        return true;
                     }
                 }
             }
         }
-        return true;
+        return false;
     };
-    EXPECT_TRUE(coversNoAddressOrId(page->PanelIpPara));
+    ASSERT_EQ(page->PanelIpPara->width(), 200) << "the narrow panel: no trust-centre row";
+    EXPECT_FALSE(covers(page->PanelIpPara, {"EditNslBez%1", "EditNslZ%1ID%2", "EditNslZ%1RNr%2"}));
     gui::Click(page->ButtonIpTestPara);
-    EXPECT_TRUE(coversNoAddressOrId(page->PanelIpTestPara));
+    EXPECT_FALSE(covers(page->PanelIpTestPara, {"EditNslBez%1", "EditNslZ%1ID%2"}));
     EXPECT_FALSE(page->PanelIpPara->isVisible()) << "the panels never show together";
     ASSERT_TRUE(page->PanelIpTestPara->isVisible());
     EXPECT_TRUE(Find<Edit>(*page, "EditTestDelay1")->isVisible());

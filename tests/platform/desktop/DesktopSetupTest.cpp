@@ -51,3 +51,12 @@ TEST(DesktopSetup, QtDialogsSpeakTheUsersLanguage) {
     Dialogs::OpenFileName(nullptr, "Datei", QDir::tempPath(), "Alle Dateien (*.*)|*.*");
     EXPECT_EQ(buttons, QStringList({"Abbrechen", "Öffnen"}));
 }
+
+// The language file's language decides, whatever the desktop's; without one the desktop's holds.
+TEST(DesktopSetup, ProgramSpeaksItsOwnLanguageOverTheDesktops) {
+    ASSERT_EQ(QLocale::system().name(), "de_DE");
+    EXPECT_EQ(DesktopSetup::ProgramLocale("en").language(), QLocale::English);
+    EXPECT_EQ(DesktopSetup::ProgramLocale("de").language(), QLocale::German);
+    EXPECT_EQ(DesktopSetup::ProgramLocale("").name(), "de_DE");
+    EXPECT_EQ(DesktopSetup::ProgramLocale("**").name(), "de_DE");
+}

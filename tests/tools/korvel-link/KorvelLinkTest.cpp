@@ -24,10 +24,13 @@ struct ToolRun {
     std::string Output;
 };
 
-// Runs the tool on the test clock (the session's prescribed waits at once).
+// Runs the tool on the test clock (the session's prescribed waits at once), its link watchdog
+// shortened; a tool that has not ended after 60 s is stopped (exit 124).
 ToolRun Tool(const std::string& arguments) {
     ToolRun run;
-    FILE* pipe = ::popen(("KORVEL_TEST_CLOCK=1 " + std::string(KORVEL_LINK) + " " + arguments).c_str(), "r");
+    const std::string command =
+        "timeout 60 env KORVEL_TEST_CLOCK=1 KORVEL_LINK_WATCHDOG_MS=1500 " + std::string(KORVEL_LINK) + " " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
     }
@@ -136,6 +139,17 @@ TEST_F(KorvelLinkTest, ReceivedImageTheCodecRefusesExitsNonZero) {
     const auto received = dir / "received.cfg";
     const ToolRun run = Job("receive", 1, received);
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(received));
+}
+
+// The device acknowledges the read request and then falls silent: the watchdog ends the job.
+TEST_F(KorvelLinkTest, SilentDeviceEndsTheReceiveAfterTheWatchdog) {
+    store->Areas[1] = linktest::ImageOf(700);
+    store->ReadsUnanswered = true;
+    const auto received = dir / "received.cfg";
+    const ToolRun run = Job("receive", 1, received);
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_NE(run.Output.find("Gerät antwortet nicht"), std::string::npos) << run.Output;
     EXPECT_FALSE(std::filesystem::exists(received));
 }
 

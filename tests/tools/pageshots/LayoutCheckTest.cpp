@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,22 @@ TEST(LayoutCheckTest, NamesColumnTitlesThatAreCutOrTwice) {
     EXPECT_NE(faults.find("Grid: two columns are titled \"Meldungsart\""), std::string::npos) << faults;
     EXPECT_NE(faults.find("Grid: column title \"Eine recht lange Überschrift\" is cut"), std::string::npos)
         << faults;
+}
+
+// Heads of one line whose texts stand a third of a line or more apart; two bare panels that overlap
+// show nothing, a framed one does.
+TEST(LayoutCheckTest, NamesHeadsOutOfLineAndOverlapsThatShow) {
+    QWidget page;
+    page.resize(400, 200);
+    Named(new QLabel("Auslösung", &page), "Ausl", 10, 10, 80, 16);
+    Named(new QLabel("Meldungsart", &page), "Meldart", 100, 0, 80, 14);
+    Named(new QLabel("Verzögerung", &page), "Zeit", 200, 12, 80, 16);
+    Named(new QFrame(&page), "BareA", 0, 100, 100, 30);
+    Named(new QFrame(&page), "BareB", 0, 128, 100, 30);
+    EXPECT_EQ(Faults(page), "Ausl (10,10 80x16) and Meldart (100,0 80x14) are out of line\n"
+                            "Meldart (100,0 80x14) and Zeit (200,12 80x16) are out of line");
+    page.findChild<QFrame*>("BareB")->setFrameShape(QFrame::Box);
+    EXPECT_NE(Faults(page).find("BareA (0,100 100x30) and BareB (0,128 100x30) overlap"), std::string::npos);
 }
 
 } // namespace

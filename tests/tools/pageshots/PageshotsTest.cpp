@@ -1,5 +1,6 @@
 #include "codec/AnnouncementTable.h"
 #include "codec/ConfigurationSave.h"
+#include "model/NewConfiguration.h"
 #include "tests/codec/CodecFixture.h"
 #include "tests/codec/FullConfiguration.h"
 #include "tests/support/TempDir.h"
@@ -122,6 +123,22 @@ TEST(PageshotsTest, WritesEveryPageOfAFullConfigurationOfEveryTypeWithAWholeLayo
         const auto [width, height] = PngSize(TempDir::ReadFile(folder / "13_System.png"));
         EXPECT_GE(width, 1000u);
         EXPECT_GE(height, 700u);
+    }
+}
+
+// A new configuration of every type, as the New command builds it: its pages are whole too.
+TEST(PageshotsTest, EveryPageOfANewConfigurationOfEveryTypeHasAWholeLayout) {
+    for (int type = 0; type < 12; ++type) {
+        SCOPED_TRACE(Extensions[type]);
+        CodecFixture f;
+        NewConfigurationChoice choice;
+        choice.ConfigType = type;
+        choice.IpType = OfferedIpTypes(type).front();
+        choice.SystemName = "Unbekannt";
+        BuildNewConfiguration(*f.Image, *f.Options, choice);
+        const auto [exitCode, output] = SaveAndShoot(f, type);
+        EXPECT_EQ(LayoutLines(output), "");
+        EXPECT_EQ(exitCode, LayoutLines(output, true).empty() ? 0 : 3) << output;
     }
 }
 
