@@ -12,8 +12,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
-#include "shell/PageFrame.h"
 #include "shell/NavigationTree.h"
+#include "shell/PageFrame.h"
 #include "widgets/TreeText.h"
 
 #include <QApplication>
@@ -30,88 +30,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr char16_t Backspace = 8;
-constexpr char16_t CtrlC = 3;
-constexpr char16_t CtrlV = 22;
-
-constexpr std::string_view HostNameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
-
-// What a key filter is about: its characters (backspace always among them), whether Ctrl+C and Ctrl+V
-// are among them, whether they are the ones refused, and whether a refused key beeps.
-struct KeyRule {
-    std::string_view chars;
-    std::string_view moreChars;
-    bool editKeys;
-    bool refuseListed;
-    bool beep;
-};
-
-// Indexed by Global_Fkt::KeyFilter.
-const KeyRule KeyRules[] = {
-    {"0123456789", "", true, false, false},             // Digits
-    {"0123456789ABCDEFabcdef", "", true, false, false}, // Hex
-    {"0123456789", "*#", true, false, false},           // DialDigits
-    {"0123456789", "*#,", true, false, false},          // DialPause
-    {HostNameChars, "", true, false, false},            // HostName
-    {HostNameChars, ".", true, false, false},           // DomainName
-    {"0123456789", ".:", false, false, true},           // IpAddress
-    {HostNameChars, "", true, true, false},             // BlockNameChars
-};
-
-bool IsListed(const KeyRule& rule, char c) {
-    return rule.chars.find(c) != std::string_view::npos || rule.moreChars.find(c) != std::string_view::npos;
-}
-
-bool ApplyKeyFilter(Global_Fkt::KeyFilter filter, QChar& key) {
-    const KeyRule& rule = KeyRules[static_cast<int>(filter)];
-    const char16_t c = key.unicode();
-    const bool listed = c == Backspace || (rule.editKeys && (c == CtrlC || c == CtrlV)) ||
-                        (c != 0 && c < 128 && IsListed(rule, static_cast<char>(c)));
-    const bool passes = listed != rule.refuseListed;
-    if (!passes) {
-        if (rule.beep) {
-            QApplication::beep();
-        }
-        key = QChar(0);
-    }
-    return passes;
-}
-
-// The character a key press types, as an edit control sees it: backspace 8, Ctrl+letter 1-26.
-// Keys that type nothing (arrows, Delete, Return, Tab, Escape) give 0 and are left to the control.
-QChar TypedKey(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Backspace) {
-        return QChar(Backspace);
-    }
-    const auto modifiers = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (modifiers == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
-        return QChar(static_cast<char16_t>(event.key() - Qt::Key_A + 1));
-    }
-    if (event.text().isEmpty() || !event.text().front().isPrint()) {
-        return QChar(0);
-    }
-    return event.text().front();
-}
-
-class KeyFilterObject : public QObject {
-public:
-    KeyFilterObject(QObject* control, Global_Fkt::KeyFilter filter) : QObject(control), filter_(filter) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        QChar key = TypedKey(*static_cast<QKeyEvent*>(event));
-        if (key.isNull()) {
-            return false;
-        }
-        return !ApplyKeyFilter(filter_, key);
-    }
-
-private:
-    Global_Fkt::KeyFilter filter_;
-};
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -131,10 +49,6 @@ std::string Bytes(const QString& text) {
 
 QString FromBytes(std::string_view bytes) {
     return QString::fromStdString(Cp1252ToUtf8(bytes));
-}
-
-Ipv4Texts OctetBytes(const Global_Fkt::OctetTexts& texts) {
-    return {Bytes(texts[0]), Bytes(texts[1]), Bytes(texts[2]), Bytes(texts[3])};
 }
 
 // A clock field as a number, 99 when it is none (and so 99 itself counts as none).
@@ -168,42 +82,6 @@ Global_Fkt::Global_Fkt() {
         QObject::connect(MainForm->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
         QObject::connect(MainForm->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
     }
-}
-
-bool Global_Fkt::FilterKeyDigits(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::Digits, key);
-}
-
-bool Global_Fkt::FilterKeyHex(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::Hex, key);
-}
-
-bool Global_Fkt::FilterKeyDialDigits(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DialDigits, key);
-}
-
-bool Global_Fkt::FilterKeyDialPause(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DialPause, key);
-}
-
-bool Global_Fkt::FilterKeyHostName(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::HostName, key);
-}
-
-bool Global_Fkt::FilterKeyDomainName(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DomainName, key);
-}
-
-void Global_Fkt::FilterKeyIpAddress(QChar& key) {
-    ApplyKeyFilter(KeyFilter::IpAddress, key);
-}
-
-bool Global_Fkt::BlockKeyNameChars(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::BlockNameChars, key);
-}
-
-void Global_Fkt::InstallKeyFilter(QWidget* control, KeyFilter filter) {
-    control->installEventFilter(new KeyFilterObject(control, filter));
 }
 
 bool Global_Fkt::CheckDigitsOnly(QLineEdit* control) {
@@ -388,34 +266,6 @@ int Global_Fkt::ConvertMeasurementStep(int step, int fine, int status) {
         }
     }
     return step;
-}
-
-QString Global_Fkt::ScrambleText(const QString& text) {
-    return FromBytes(ScrambleBytes(Bytes(text)));
-}
-
-bool Global_Fkt::LooksLikeIpAddress(const QString& text) {
-    return ::LooksLikeIpAddress(Bytes(text));
-}
-
-bool Global_Fkt::ParseIpAddress(const QString& text, bool allowZeroPort) {
-    return ::ParseIpAddress(Bytes(text), allowZeroPort);
-}
-
-bool Global_Fkt::IsValidPortSuffix(const QString& text) {
-    return ::IsValidPortSuffix(Bytes(text));
-}
-
-bool Global_Fkt::IsSameNetwork(const OctetTexts& a, const OctetTexts& mask, const OctetTexts& b) {
-    return ::IsSameNetwork(OctetBytes(a), OctetBytes(mask), OctetBytes(b));
-}
-
-QString Global_Fkt::FormatNetworkAddress(const OctetTexts& address, const OctetTexts& mask) {
-    return QString::fromStdString(::FormatNetworkAddress(OctetBytes(address), OctetBytes(mask)));
-}
-
-bool Global_Fkt::IsValidNetmask(const OctetTexts& mask) {
-    return ::IsValidNetmask(OctetBytes(mask));
 }
 
 void Global_Fkt::SendDeviceDateTime(const QString& dateText, const QString& timeText) {
