@@ -78,9 +78,9 @@ Global_Fkt::Global_Fkt() {
     MsgCfgPwdError = LangText(texts, "Allg", "MsgCfgPwdError");
     MsgDHCPFirstChar = LangText(texts, "Allg", "MsgDHCPFirstChar");
     MsgAnsageNichtVerfuegbar = LangText(texts, "Allg", "MsgAnsageNichtVerfuegbar");
-    if (MainForm->ButtonPlay != nullptr) {
-        QObject::connect(MainForm->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
-        QObject::connect(MainForm->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
+    if (MainWindow->ButtonPlay != nullptr) {
+        QObject::connect(MainWindow->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
+        QObject::connect(MainWindow->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
     }
 }
 
@@ -124,7 +124,7 @@ bool Global_Fkt::CheckFirstCharLetter(QLineEdit* control) {
 }
 
 void Global_Fkt::MarkConfigurationModified() {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     if (!form.ChangeTracking || form.DoNotEnableSaveBack || form.WorkingOptionBlock.LockState == 1) {
         return;
     }
@@ -137,20 +137,20 @@ void Global_Fkt::MarkConfigurationModified() {
 }
 
 void Global_Fkt::ClearBackFlag() {
-    MainForm->BackPossible = false;
-    MainForm->BitBtnBack->setEnabled(false);
+    MainWindow->BackPossible = false;
+    MainWindow->BitBtnBack->setEnabled(false);
 }
 
 void Global_Fkt::ClearModifiedFlag() {
     MainForm->Modified = false;
-    MainForm->BitBtnSpeichern->setEnabled(false);
+    MainWindow->BitBtnSpeichern->setEnabled(false);
 }
 
 void Global_Fkt::ClearDocumentErrorFlags() {
     MainForm->StoreError = false;
-    MainForm->GsmVoiceFlag = false;
-    MainForm->IpWanFlag = false;
-    MainForm->IpLanFlag = false;
+    MainWindow->GsmVoiceFlag = false;
+    MainWindow->IpWanFlag = false;
+    MainWindow->IpLanFlag = false;
 }
 
 TransmissionPathNames Global_Fkt::PathNameBytes() const {
@@ -220,7 +220,7 @@ QString Global_Fkt::FormatSerialNumber(const QString& serial) {
 void Global_Fkt::ShowSerialNumber() {
     const auto& field = MainForm->WorkingOptionBlock.CustomerRecord.SerialNumber;
     const QString serial = FromBytes({field, strnlen(field, sizeof field)});
-    MainForm->SetStatusPanelText(4, serial.isEmpty() ? QString("S/N: ----") : ("S/N: " + serial).left(13));
+    MainWindow->SetStatusPanelText(4, serial.isEmpty() ? QString("S/N: ----") : ("S/N: " + serial).left(13));
 }
 
 QString Global_Fkt::HexByteToText(std::uint32_t value) {
@@ -292,7 +292,7 @@ void Global_Fkt::SendDeviceDateTime(const QString& dateText, const QString& time
     }
     MainForm->LogLine("Datum:" + date);
     MainForm->LogLine("Zeit:" + time);
-    MainForm->SendDeviceControl(0, false, 2, time + " " + date);
+    MainWindow->SendDeviceControl(0, false, 2, time + " " + date);
 }
 
 void Global_Fkt::ListComPorts(QComboBox* comboBox) {
@@ -331,7 +331,7 @@ int Global_Fkt::FindAnnouncementIndex(const QString& name) const {
 }
 
 void Global_Fkt::CopyAnnouncementNames(std::span<const std::uint8_t> source, std::size_t entrySize) {
-    if (!MainForm->ConfigurationReceived) {
+    if (!MainWindow->ConfigurationReceived) {
         DeviceAnnouncementNames = ::CopyAnnouncementNames(source, entrySize);
     }
 }
@@ -394,7 +394,7 @@ void Global_Fkt::DeleteAnnouncementPcmFiles() {
 }
 
 void Global_Fkt::UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     if (form.Settings.SpecialMode != 0) {
         form.MenuItem("MenuServiceCenterHilfeholen")->setVisible(false);
         form.MenuItem("MenuServiceCenterStrich")->setVisible(false);
@@ -405,7 +405,7 @@ void Global_Fkt::UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) {
 }
 
 void Global_Fkt::BuildNavigationTree() {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const bool lineFunction = form.WorkingOptionBlock.LineFunctionOption != 0;
     form.BoardLineCounts = BoardLineCounts(lineFunction);
     form.BoardPortCounts = BoardPortCounts(lineFunction);
@@ -456,7 +456,7 @@ BoardDefaultTexts Global_Fkt::BoardDefaults() const {
 }
 
 void Global_Fkt::EnableMainCommands(bool enable) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     for (QPushButton* button : {form.BitBtnNeu, form.BitBtnOeffnen, form.BitBtnHlpDsk, form.BitBtnBack,
                                 form.BitBtnDatentrans, form.BitBtnBeenden}) {
         button->setEnabled(enable);
@@ -473,7 +473,7 @@ void Global_Fkt::EnableMainCommands(bool enable) {
 }
 
 int Global_Fkt::ShowCustomerLock(bool withMessage) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const bool locked = form.WorkingOptionBlock.LockState == 1;
     if (locked) {
         form.findChild<QLabel*>("Panelgesperrt")->setText(form.Texts.LockTexts[1]);
@@ -489,7 +489,7 @@ int Global_Fkt::ShowCustomerLock(bool withMessage) {
 }
 
 bool Global_Fkt::CollectAnnouncementNames(int mode) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const auto result = Announcements.Collect(
         form.WorkingImage, form.WorkingOptionBlock, AnnouncementFolder(),
         [&form, mode](const std::string& name) { return form.ConvertAnnouncement(FromBytes(name), 0, 0, mode); });
@@ -501,9 +501,9 @@ bool Global_Fkt::CollectAnnouncementNames(int mode) {
 }
 
 void Global_Fkt::CloseConfigurationView() {
-    MainForm->DestroyAllFrames();
+    MainWindow->DestroyAllFrames();
     const LanguageTexts texts(MainForm->LanguageFilePath());
-    MainForm->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " + TMainForm::ProgramVersion);
-    MainForm->EnableDocumentMenus(false);
+    MainWindow->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " + TMainForm::ProgramVersion);
+    MainWindow->EnableDocumentMenus(false);
     MainForm->TreeView->setVisible(false);
 }

@@ -2,12 +2,12 @@
 #include "shell/ServiceCentreWindow.h"
 
 #include "codec/AnnouncementTable.h"
-#include "link/HelpdeskView.h"
 #include "codec/ConfigReaders.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "common/Cp1252.h"
 #include "common/LanguageTexts.h"
 #include "common/ini/IniCache.h"
+#include "link/HelpdeskView.h"
 #include "model/BoardCapacity.h"
 #include "model/FieldText.h"
 #include "model/ImageDefaults.h"
@@ -15,10 +15,10 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Formkundeneu.h"
 #include "shell/Globalfkt.h"
-#include "shell/TransferWindow.h"
 #include "shell/ImageText.h"
 #include "shell/LanguageText.h"
 #include "shell/PageFrame.h"
+#include "shell/TransferWindow.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/Controls.h"
 
@@ -46,7 +46,12 @@
 #include <algorithm>
 #include <map>
 
-TMainForm* MainForm = nullptr;
+PageHost* MainForm = nullptr;
+TMainForm* MainWindow = nullptr;
+
+LinkWindowHost& LinkHost() {
+    return *MainWindow;
+}
 
 namespace {
 
@@ -159,6 +164,7 @@ constexpr const char* LongestSerialText = "S/N: WWWWWWWW";
 TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner)
     : QMainWindow(owner), traceLog_(programDirectory.toStdString()) {
     MainForm = this;
+    MainWindow = this;
     setObjectName("MainForm");
     setFont(DesktopSetup::WindowFont());
     resize(1015, 755);
@@ -213,8 +219,9 @@ TMainForm::~TMainForm() {
     delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();
-    if (MainForm == this) {
+    if (MainWindow == this) {
         MainForm = nullptr;
+        MainWindow = nullptr;
     }
 }
 

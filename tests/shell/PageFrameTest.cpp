@@ -1,5 +1,5 @@
-#include "shell/PageFrame.h"
 #include "shell/Globalfkt.h"
+#include "shell/PageFrame.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
@@ -248,7 +248,7 @@ protected:
     void SetUp() override {
         PageHarness::SetUp();
         RegisterConfigurationPage(PageKind::Kunde,
-                                  [](TMainForm& owner, const PageRequest&) { return new StepPage(&owner); });
+                                  [](PageHost& owner, const PageRequest&) { return new StepPage(owner.HostWindow()); });
         form->TreeView->clear();
         auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
         new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});  // 17_Knd
