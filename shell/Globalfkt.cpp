@@ -79,7 +79,8 @@ Global_Fkt::Global_Fkt() {
     MsgDHCPFirstChar = LangText(texts, "Allg", "MsgDHCPFirstChar");
     MsgAnsageNichtVerfuegbar = LangText(texts, "Allg", "MsgAnsageNichtVerfuegbar");
     if (MainWindow->ButtonPlay != nullptr) {
-        QObject::connect(MainWindow->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
+        QObject::connect(MainWindow->ButtonPlay, &QPushButton::clicked, &Player,
+                         [this] { PlayAnnouncement(); });
         QObject::connect(MainWindow->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
     }
 }
@@ -503,7 +504,8 @@ bool Global_Fkt::CollectAnnouncementNames(int mode) {
 void Global_Fkt::CloseConfigurationView() {
     MainWindow->DestroyAllFrames();
     const LanguageTexts texts(MainForm->LanguageFilePath());
-    MainWindow->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " + TMainForm::ProgramVersion);
+    MainWindow->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " +
+                               TMainForm::ProgramVersion);
     MainWindow->EnableDocumentMenus(false);
     MainForm->TreeView->setVisible(false);
 }

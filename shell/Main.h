@@ -47,7 +47,10 @@ class TData_Check;
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
-class TMainForm : public QMainWindow, public LinkWindowHost, public ServiceCentreHost, public ServiceViewHost {
+class TMainForm : public QMainWindow,
+                  public LinkWindowHost,
+                  public ServiceCentreHost,
+                  public ServiceViewHost {
     Q_OBJECT
 
 public:
@@ -61,7 +64,7 @@ public:
     TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner = nullptr);
     ~TMainForm() override;
 
-    // Configuration data besides the pages' working copy: the options' snapshot for Back and the parked copies.
+    // The options' snapshot for Back and the parked copies (the working copy is the pages' part).
     ConfigImage HelpdeskSaveImage{};
     OptionBlock ReferenceOptionBlock{};
     OptionBlock HelpdeskSaveOptionBlock{};

@@ -108,7 +108,8 @@ public:
     virtual std::filesystem::path SettingsFilePath() const = 0;
     virtual void LogLine(const QString& text) = 0;
     // Announcements: WAV to PCM (direction 0) or PCM to WAV (1) for line kind 0 (ISDN) or 1 (PSTN).
-    virtual bool ConvertAnnouncement(const QString& name, int direction, int lineKind, int conversionKind) = 0;
+    virtual bool ConvertAnnouncement(const QString& name, int direction, int lineKind,
+                                     int conversionKind) = 0;
     virtual void MenuHilfeHelpClick() = 0;
     // A new data transfer window for the device's provider list (job 19).
     virtual void OpenTransferFormForCall() = 0;
@@ -124,7 +125,6 @@ public:
     static inline void (*PassZajMeasurement)(TFrame_Linie&, std::span<const std::uint8_t>) = nullptr;
     static inline int (*LinesPageBoardSlot)(const TFrame_Linie&) = nullptr;
     static inline void (*SetLinesPageMeasureState)(TFrame_Linie&, int) = nullptr;
-
 };
 
 // The application's one main window, as the pages reach it.

@@ -57,6 +57,7 @@ public:
     QTreeWidget* TreeViewHlpdsk = nullptr;
     QPushButton* ButtonChKndHlpDsk = nullptr;
 
+    // One trace line; both bases ask for it.
     void LogLine(const QString& text) override = 0;
     // The shown page stores itself; false when it refused its input.
     virtual bool StoreActiveFrame() = 0;

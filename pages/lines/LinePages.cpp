@@ -8,13 +8,12 @@
 #include "shell/PageHosting.h"
 
 void RegisterLinePages() {
-    RegisterConfigurationPage(
-        PageKind::Linie, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
-            auto* page =
-                new TFrame_Linie(owner.HostWindow(), request.BoardNumber, request.BoardKind, request.VirtualLine);
-            owner.LinesPage = page;
-            return page;
-        });
+    RegisterConfigurationPage(PageKind::Linie, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
+        auto* page =
+            new TFrame_Linie(owner.HostWindow(), request.BoardNumber, request.BoardKind, request.VirtualLine);
+        owner.LinesPage = page;
+        return page;
+    });
     RegisterConfigurationPage(PageKind::EinzelMelder, [](PageHost& owner, const PageRequest&) -> PageFrame* {
         auto* page = new TFrameEinzelMelder(owner.HostWindow());
         owner.SingleDetectorPage = page;

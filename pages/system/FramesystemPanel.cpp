@@ -282,8 +282,8 @@ bool TFrame_System::ConfirmPanelReset() {
 }
 
 bool TFrame_System::AskLineDel(const QString& text) const {
-    return Dialogs::Message(MainForm->HostWindow(), text, MainForm->CaptionBase, MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    return Dialogs::Message(MainForm->HostWindow(), text, MainForm->CaptionBase, MsgButtons::YesNo,
+                            MsgIcon::Question) == MsgResult::Yes;
 }
 
 void TFrame_System::ResetLines(int firstLine, int firstPort) {

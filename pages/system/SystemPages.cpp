@@ -10,14 +10,14 @@
 #include "shell/PageHosting.h"
 
 void RegisterSystemPages() {
-    RegisterConfigurationPage(PageKind::System,
-                              [](PageHost& owner, const PageRequest&) { return new TFrame_System(owner.HostWindow()); });
-    RegisterConfigurationPage(
-        PageKind::Ports, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
-            auto* page = new TFrame_Ports(owner.HostWindow(), request.BoardKind, request.BoardNumber);
-            owner.PortsPage = page;
-            return page;
-        });
+    RegisterConfigurationPage(PageKind::System, [](PageHost& owner, const PageRequest&) {
+        return new TFrame_System(owner.HostWindow());
+    });
+    RegisterConfigurationPage(PageKind::Ports, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
+        auto* page = new TFrame_Ports(owner.HostWindow(), request.BoardKind, request.BoardNumber);
+        owner.PortsPage = page;
+        return page;
+    });
     RegisterConfigurationPage(PageKind::Passwort, [](PageHost& owner, const PageRequest&) -> PageFrame* {
         return owner.PasswordPage = new TFrame_Passwort(owner.PageArea());
     });
