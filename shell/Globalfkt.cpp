@@ -2,8 +2,6 @@
 
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
-#include "common/Ipv4Address.h"
-#include "common/Scrambler.h"
 #include "common/SerialPortNames.h"
 #include "common/ini/IniCache.h"
 #include "model/BoardCapacity.h"
@@ -12,13 +10,11 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
 #include "shell/Main.h"
-#include "shell/NavigationTree.h"
 #include "shell/PageFrame.h"
+#include "shell/NavigationTree.h"
 #include "widgets/TreeText.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

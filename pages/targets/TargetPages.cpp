@@ -1,7 +1,7 @@
 #include "pages/targets/TargetPages.h"
 
-#include "pages/targets/Frameroutine.h"
 #include "pages/targets/Framestoerruf_kwod.h"
+#include "pages/targets/Frameroutine.h"
 #include "pages/targets/Framevxr.h"
 #include "pages/targets/Frameziele.h"
 #include "shell/PageHost.h"

@@ -1,5 +1,5 @@
-#include "shell/Globalfkt.h"
 #include "shell/PageFrame.h"
+#include "shell/Globalfkt.h"
 #include "tests/support/PageHarness.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
