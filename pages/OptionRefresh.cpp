@@ -13,14 +13,14 @@
 #include "pages/targets/Framevxr.h"
 #include "pages/targets/Frameziele.h"
 #include "shell/Formerwcfg.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 
 #include <utility>
 
 namespace {
 
-void RefreshLines(TFrame_Linie& page, const TMainForm& form, const OptionRefresh& refresh) {
+void RefreshLines(TFrame_Linie& page, const PageHost& form, const OptionRefresh& refresh) {
     switch (refresh.Step) {
     case OptionRefreshStep::LineNumbers:
         for (int r = 0; r < TFrame_Linie::Rows; ++r) {
@@ -60,8 +60,8 @@ void RefreshLines(TFrame_Linie& page, const TMainForm& form, const OptionRefresh
 // The OK refresh of a page kind other than the lines page.
 template <typename Page> using OkRefresh = void (*)(Page& page, const OptionRefresh& refresh);
 
-template <typename Page> void Register(PageKind kind, Page* TMainForm::*pointer, OkRefresh<Page> refresh) {
-    RegisterOptionRefresh(kind, [pointer, refresh](TMainForm& form, const OptionRefresh& step) {
+template <typename Page> void Register(PageKind kind, Page* PageHost::*pointer, OkRefresh<Page> refresh) {
+    RegisterOptionRefresh(kind, [pointer, refresh](PageHost& form, const OptionRefresh& step) {
         if (Page* page = form.*pointer; page != nullptr && step.Step == OptionRefreshStep::Ok) {
             refresh(*page, step);
         }
@@ -72,39 +72,39 @@ template <typename Page> void Register(PageKind kind, Page* TMainForm::*pointer,
 
 void RegisterOptionRefreshes() {
     Register<TFrame_Passwort>(
-        PageKind::Passwort, &TMainForm::PasswordPage,
+        PageKind::Passwort, &PageHost::PasswordPage,
         [](TFrame_Passwort& page, const OptionRefresh&) { page.UpdateMaintenanceRight(); });
-    Register<TFrame_System>(PageKind::System, &TMainForm::SystemPage,
+    Register<TFrame_System>(PageKind::System, &PageHost::SystemPage,
                             [](TFrame_System& page, const OptionRefresh&) { page.UpdateOptionControls(); });
-    Register<TFrameEinzelMelder>(PageKind::EinzelMelder, &TMainForm::SingleDetectorPage,
+    Register<TFrameEinzelMelder>(PageKind::EinzelMelder, &PageHost::SingleDetectorPage,
                                  [](TFrameEinzelMelder& page, const OptionRefresh& refresh) {
                                      page.UpdateNakColumn();
                                      if (refresh.ReloadPages) {
                                          page.TransferData(0);
                                      }
                                  });
-    Register<TFrame_Routine>(PageKind::Routine, &TMainForm::RoutinePage,
+    Register<TFrame_Routine>(PageKind::Routine, &PageHost::RoutinePage,
                              [](TFrame_Routine& page, const OptionRefresh&) {
                                  page.ApplyPathFaultOption();
                                  page.TransferData(0);
                              });
-    Register<TFrame_SysMeldg>(PageKind::SysMeldg, &TMainForm::SysMsgPage,
+    Register<TFrame_SysMeldg>(PageKind::SysMeldg, &PageHost::SysMsgPage,
                               [](TFrame_SysMeldg& page, const OptionRefresh&) { page.TransferData(0); });
-    RegisterOptionRefresh(PageKind::Linie, [](TMainForm& form, const OptionRefresh& refresh) {
+    RegisterOptionRefresh(PageKind::Linie, [](PageHost& form, const OptionRefresh& refresh) {
         if (form.LinesPage != nullptr) {
             RefreshLines(*form.LinesPage, form, refresh);
         }
     });
-    Register<TFrame_Fernzugang>(PageKind::Fernzugang, &TMainForm::RemoteAccessPage,
+    Register<TFrame_Fernzugang>(PageKind::Fernzugang, &PageHost::RemoteAccessPage,
                                 [](TFrame_Fernzugang& page, const OptionRefresh&) {
                                     page.CBoxFernZugangChange();
                                     page.RefreshRemoteTargets();
                                 });
-    Register<TFrame_Ziele>(PageKind::Ziele, &TMainForm::TargetsPage,
+    Register<TFrame_Ziele>(PageKind::Ziele, &PageHost::TargetsPage,
                            [](TFrame_Ziele& page, const OptionRefresh&) { page.UpdateAckColumn(); });
-    Register<TFrame_WegX31>(PageKind::WegX31, &TMainForm::X31Page,
+    Register<TFrame_WegX31>(PageKind::WegX31, &PageHost::X31Page,
                             [](TFrame_WegX31& page, const OptionRefresh&) { page.ApplyX31Option(); });
-    Register<TFrame_Ports>(PageKind::Ports, &TMainForm::PortsPage,
+    Register<TFrame_Ports>(PageKind::Ports, &PageHost::PortsPage,
                            [](TFrame_Ports& page, const OptionRefresh& refresh) {
                                page.ApplyFeatureOptions();
                                if (refresh.ReloadPages) {
@@ -112,8 +112,8 @@ void RegisterOptionRefreshes() {
                                }
                            });
     Register<TFrameStroerrufKWOD>(
-        PageKind::StoerrufKWOD, &TMainForm::FaultCallPage,
+        PageKind::StoerrufKWOD, &PageHost::FaultCallPage,
         [](TFrameStroerrufKWOD& page, const OptionRefresh&) { page.RefreshRecords(); });
-    Register<TFrame_VXR>(PageKind::VXR, &TMainForm::VxrPage,
+    Register<TFrame_VXR>(PageKind::VXR, &PageHost::VxrPage,
                          [](TFrame_VXR& page, const OptionRefresh&) { page.RevalidateRows(); });
 }

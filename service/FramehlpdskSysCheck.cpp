@@ -6,10 +6,10 @@
 #include "platform/dialogs/Dialogs.h"
 #include "service/Hlpdskwartung.h"
 #include "service/ServiceViewHost.h"
-#include "shell/Globalfkt.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
+#include "widgets/TextChecks.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -156,7 +156,7 @@ bool TFrame_HlpDsk::SendWithServicePassword(int group, int dialogCode, int direc
     if (ServicePassword.isEmpty() && !ServicePasswordEntered) {
         const ServiceViewHost::PasswordEntry entry =
             host_.AskServicePassword(this, group, dialogCode, text1, text2);
-        ServicePassword = Global_Fkt::ScrambleText(entry.Password);
+        ServicePassword = TextChecks::ScrambleText(entry.Password);
         if (entry.Cancelled) {
             return false;
         }
@@ -338,7 +338,7 @@ void TFrame_HlpDsk::ButtonTestStartClick() {
         Dialogs::ShowMessage(host_.GeneralText("MsgSonderIPAdrError"));
         return;
     }
-    if (manualPing && !Global_Fkt::ParseIpAddress(address + ":0", true)) {
+    if (manualPing && !TextChecks::ParseIpAddress(address + ":0", true)) {
         Dialogs::ShowMessage(host_.GeneralText("MsgIPAdrError"));
         return;
     }
@@ -550,7 +550,7 @@ void TFrame_HlpDsk::EditPingLenChange() {
 }
 
 void TFrame_HlpDsk::EditManuIP1KeyPress(QChar& key) {
-    Global_Fkt::FilterKeyDigits(key);
+    TextChecks::FilterKeyDigits(key);
 }
 
 void TFrame_HlpDsk::Button1Click(QPushButton* sender) {

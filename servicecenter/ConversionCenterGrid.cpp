@@ -5,7 +5,7 @@
 #include "servicecenter/FormConversionCenter.h"
 #include "servicecenter/ServiceCentreHost.h"
 #include "servicecenter/SiteTableModel.h"
-#include "shell/Globalfkt.h"
+#include "widgets/TextChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,9 +184,9 @@ void TFormConversion_Center::GridKeyDown(QKeyEvent* event, bool& handled) {
 bool TFormConversion_Center::GridKeyPress(QChar& key) {
     const auto byPath = [this, &key](int pathField) {
         if (TableConVer.Value(pathField) == "IP") {
-            Global_Fkt::FilterKeyIpAddress(key);
+            TextChecks::FilterKeyIpAddress(key);
         } else {
-            Global_Fkt::FilterKeyDigits(key);
+            TextChecks::FilterKeyDigits(key);
         }
     };
     switch (CurrentColumn) {
@@ -198,7 +198,7 @@ bool TFormConversion_Center::GridKeyPress(QChar& key) {
         break;
     case ColGSMQuall:
         if (key != '%') {
-            Global_Fkt::FilterKeyDigits(key);
+            TextChecks::FilterKeyDigits(key);
         }
         break;
     default:

@@ -11,7 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "servicecenter/FormConversionCenter.h"
 #include "servicecenter/ServiceCentreHost.h"
-#include "shell/Globalfkt.h"
+#include "widgets/TextChecks.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -214,7 +214,7 @@ void TFormConversion_Center::DialCurrentRow() {
         }
         DialString = prefix + number + kind->Suffix;
     } else {
-        if (!Global_Fkt::ParseIpAddress(number, false)) {
+        if (!TextChecks::ParseIpAddress(number, false)) {
             RefuseRow(host_.MainText("Allg", "MsgIpErrorDatF"), NotReadRefused);
             return;
         }

@@ -74,7 +74,7 @@ void ListUsed(std::array<std::int32_t, N>& used, std::array<std::int32_t, N>& ru
 } // namespace
 
 bool Global_Fkt::StoreConfigurationFile(int mode, const QString& path) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     if (!CollectAnnouncementNames(mode)) {
         return false;
     }

@@ -229,7 +229,7 @@ bool TFormNeutral::FormClose() {
     } else {
         RestoreHostedRegion();
         if (kind_ == Kind::ZajMeasurement) {
-            MainForm->SessionCommand(25);
+            MainWindow->SessionCommand(25);
         }
     }
     storeRequested_ = false;

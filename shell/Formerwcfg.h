@@ -12,6 +12,7 @@ class CheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class PageHost;
 class TMainForm;
 
 // What the extended options ask of the one open configuration page.
@@ -31,7 +32,7 @@ struct OptionRefresh {
 
 // The refresh of one kind of page, run while that page is open. The shell cannot link the pages, so
 // they register their refreshes (pages/OptionRefresh.cpp); a later registration replaces the earlier.
-using OptionRefresher = std::function<void(TMainForm& form, const OptionRefresh& refresh)>;
+using OptionRefresher = std::function<void(PageHost& form, const OptionRefresh& refresh)>;
 void RegisterOptionRefresh(PageKind kind, OptionRefresher refresher);
 
 // The extended options dialog: the feature options of the open configuration, shown modally.

@@ -93,7 +93,7 @@ void CopyConfigurationOver(const fs::path& from, const fs::path& to) {
 } // namespace
 
 TFormExp_Imp::TFormExp_Imp(QWidget* owner)
-    : QDialog(owner), announcementSlots_(DeviceAnnouncementCount), initialFolder_(MainForm->DataFolder()) {
+    : QDialog(owner), announcementSlots_(DeviceAnnouncementCount), initialFolder_(MainWindow->DataFolder()) {
     setObjectName("FormExp_Imp");
     BuildLayout();
     ApplyTexts();
@@ -218,7 +218,7 @@ void TFormExp_Imp::ButtonQuelleClick() {
     SetTargetControlsEnabled(true);
     ListAnnouncements(files.front());
     SelectDriveOf(LabelQuelle->text());
-    SetDirectory(MainForm->DataFolder());
+    SetDirectory(MainWindow->DataFolder());
 }
 
 void TFormExp_Imp::ListBoxQuelleClick() {
@@ -314,7 +314,7 @@ void TFormExp_Imp::FillFileList() {
 }
 
 QString TFormExp_Imp::AnnouncementFolder(const QString& folder) const {
-    if (folder.compare(MainForm->DataFolder(), Qt::CaseInsensitive) == 0) {
+    if (folder.compare(MainWindow->DataFolder(), Qt::CaseInsensitive) == 0) {
         return MainForm->ProgramDirectory + AnnouncementFolderName + "/";
     }
     return folder;
@@ -386,7 +386,7 @@ void TFormExp_Imp::ButtonAbbClick() {
 }
 
 void TFormExp_Imp::RadioButtonExportClick() {
-    initialFolder_ = MainForm->DataFolder();
+    initialFolder_ = MainWindow->DataFolder();
     LabelQuelle->setText(initialFolder_);
     LabelZiel->setText(FirstRemovableRoot());
     ClearLists();
@@ -396,7 +396,7 @@ void TFormExp_Imp::RadioButtonExportClick() {
 void TFormExp_Imp::RadioButtonImportClick() {
     initialFolder_ = FirstRemovableRoot();
     LabelQuelle->setText(initialFolder_);
-    LabelZiel->setText(MainForm->DataFolder());
+    LabelZiel->setText(MainWindow->DataFolder());
     ClearLists();
     ButtonZiel->setEnabled(false);
 }

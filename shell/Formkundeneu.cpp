@@ -130,7 +130,7 @@ void TFormKundeNeu::EnableOk() {
     ButtonKndOK->setEnabled(!LDateiGOF->text().isEmpty() || CBoxType->isVisibleTo(this));
 }
 
-QString TFormKundeNeu::Password2Default(const TMainForm& form) {
+QString TFormKundeNeu::Password2Default(const PageHost& form) {
     const auto ini = IniCache::Get(form.SettingsFilePath());
     return QString::fromStdString(ini->ReadString("Pwd", Slot2PasswordKey, Slot2PasswordDefault));
 }

@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class PageHost;
 class TMainForm;
 
 // The new-configuration dialog: OK replaces the main window's document by a new configuration of the
@@ -16,7 +17,7 @@ public:
     explicit TFormKundeNeu(TMainForm* owner);
 
     // The default password of password 2 of a new configuration ([Pwd] NeuKonfigPasswort2).
-    static QString Password2Default(const TMainForm& form);
+    static QString Password2Default(const PageHost& form);
 
     QComboBox* CBoxType = nullptr;
     QComboBox* CBoxIpTyp = nullptr;

@@ -2,8 +2,6 @@
 
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
-#include "common/Ipv4Address.h"
-#include "common/Scrambler.h"
 #include "common/SerialPortNames.h"
 #include "common/ini/IniCache.h"
 #include "model/BoardCapacity.h"
@@ -16,9 +14,7 @@
 #include "shell/NavigationTree.h"
 #include "widgets/TreeText.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,88 +26,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr char16_t Backspace = 8;
-constexpr char16_t CtrlC = 3;
-constexpr char16_t CtrlV = 22;
-
-constexpr std::string_view HostNameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-";
-
-// What a key filter is about: its characters (backspace always among them), whether Ctrl+C and Ctrl+V
-// are among them, whether they are the ones refused, and whether a refused key beeps.
-struct KeyRule {
-    std::string_view chars;
-    std::string_view moreChars;
-    bool editKeys;
-    bool refuseListed;
-    bool beep;
-};
-
-// Indexed by Global_Fkt::KeyFilter.
-const KeyRule KeyRules[] = {
-    {"0123456789", "", true, false, false},             // Digits
-    {"0123456789ABCDEFabcdef", "", true, false, false}, // Hex
-    {"0123456789", "*#", true, false, false},           // DialDigits
-    {"0123456789", "*#,", true, false, false},          // DialPause
-    {HostNameChars, "", true, false, false},            // HostName
-    {HostNameChars, ".", true, false, false},           // DomainName
-    {"0123456789", ".:", false, false, true},           // IpAddress
-    {HostNameChars, "", true, true, false},             // BlockNameChars
-};
-
-bool IsListed(const KeyRule& rule, char c) {
-    return rule.chars.find(c) != std::string_view::npos || rule.moreChars.find(c) != std::string_view::npos;
-}
-
-bool ApplyKeyFilter(Global_Fkt::KeyFilter filter, QChar& key) {
-    const KeyRule& rule = KeyRules[static_cast<int>(filter)];
-    const char16_t c = key.unicode();
-    const bool listed = c == Backspace || (rule.editKeys && (c == CtrlC || c == CtrlV)) ||
-                        (c != 0 && c < 128 && IsListed(rule, static_cast<char>(c)));
-    const bool passes = listed != rule.refuseListed;
-    if (!passes) {
-        if (rule.beep) {
-            QApplication::beep();
-        }
-        key = QChar(0);
-    }
-    return passes;
-}
-
-// The character a key press types, as an edit control sees it: backspace 8, Ctrl+letter 1-26.
-// Keys that type nothing (arrows, Delete, Return, Tab, Escape) give 0 and are left to the control.
-QChar TypedKey(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Backspace) {
-        return QChar(Backspace);
-    }
-    const auto modifiers = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (modifiers == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
-        return QChar(static_cast<char16_t>(event.key() - Qt::Key_A + 1));
-    }
-    if (event.text().isEmpty() || !event.text().front().isPrint()) {
-        return QChar(0);
-    }
-    return event.text().front();
-}
-
-class KeyFilterObject : public QObject {
-public:
-    KeyFilterObject(QObject* control, Global_Fkt::KeyFilter filter) : QObject(control), filter_(filter) {}
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        QChar key = TypedKey(*static_cast<QKeyEvent*>(event));
-        if (key.isNull()) {
-            return false;
-        }
-        return !ApplyKeyFilter(filter_, key);
-    }
-
-private:
-    Global_Fkt::KeyFilter filter_;
-};
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -131,10 +45,6 @@ std::string Bytes(const QString& text) {
 
 QString FromBytes(std::string_view bytes) {
     return QString::fromStdString(Cp1252ToUtf8(bytes));
-}
-
-Ipv4Texts OctetBytes(const Global_Fkt::OctetTexts& texts) {
-    return {Bytes(texts[0]), Bytes(texts[1]), Bytes(texts[2]), Bytes(texts[3])};
 }
 
 // A clock field as a number, 99 when it is none (and so 99 itself counts as none).
@@ -164,46 +74,11 @@ Global_Fkt::Global_Fkt() {
     MsgCfgPwdError = LangText(texts, "Allg", "MsgCfgPwdError");
     MsgDHCPFirstChar = LangText(texts, "Allg", "MsgDHCPFirstChar");
     MsgAnsageNichtVerfuegbar = LangText(texts, "Allg", "MsgAnsageNichtVerfuegbar");
-    if (MainForm->ButtonPlay != nullptr) {
-        QObject::connect(MainForm->ButtonPlay, &QPushButton::clicked, &Player, [this] { PlayAnnouncement(); });
-        QObject::connect(MainForm->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
+    if (MainWindow->ButtonPlay != nullptr) {
+        QObject::connect(MainWindow->ButtonPlay, &QPushButton::clicked, &Player,
+                         [this] { PlayAnnouncement(); });
+        QObject::connect(MainWindow->ButtonStopp, &QPushButton::clicked, &Player, [this] { Player.Stop(); });
     }
-}
-
-bool Global_Fkt::FilterKeyDigits(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::Digits, key);
-}
-
-bool Global_Fkt::FilterKeyHex(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::Hex, key);
-}
-
-bool Global_Fkt::FilterKeyDialDigits(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DialDigits, key);
-}
-
-bool Global_Fkt::FilterKeyDialPause(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DialPause, key);
-}
-
-bool Global_Fkt::FilterKeyHostName(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::HostName, key);
-}
-
-bool Global_Fkt::FilterKeyDomainName(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::DomainName, key);
-}
-
-void Global_Fkt::FilterKeyIpAddress(QChar& key) {
-    ApplyKeyFilter(KeyFilter::IpAddress, key);
-}
-
-bool Global_Fkt::BlockKeyNameChars(QChar& key) {
-    return ApplyKeyFilter(KeyFilter::BlockNameChars, key);
-}
-
-void Global_Fkt::InstallKeyFilter(QWidget* control, KeyFilter filter) {
-    control->installEventFilter(new KeyFilterObject(control, filter));
 }
 
 bool Global_Fkt::CheckDigitsOnly(QLineEdit* control) {
@@ -246,7 +121,7 @@ bool Global_Fkt::CheckFirstCharLetter(QLineEdit* control) {
 }
 
 void Global_Fkt::MarkConfigurationModified() {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     if (!form.ChangeTracking || form.DoNotEnableSaveBack || form.WorkingOptionBlock.LockState == 1) {
         return;
     }
@@ -259,20 +134,20 @@ void Global_Fkt::MarkConfigurationModified() {
 }
 
 void Global_Fkt::ClearBackFlag() {
-    MainForm->BackPossible = false;
-    MainForm->BitBtnBack->setEnabled(false);
+    MainWindow->BackPossible = false;
+    MainWindow->BitBtnBack->setEnabled(false);
 }
 
 void Global_Fkt::ClearModifiedFlag() {
     MainForm->Modified = false;
-    MainForm->BitBtnSpeichern->setEnabled(false);
+    MainWindow->BitBtnSpeichern->setEnabled(false);
 }
 
 void Global_Fkt::ClearDocumentErrorFlags() {
     MainForm->StoreError = false;
-    MainForm->GsmVoiceFlag = false;
-    MainForm->IpWanFlag = false;
-    MainForm->IpLanFlag = false;
+    MainWindow->GsmVoiceFlag = false;
+    MainWindow->IpWanFlag = false;
+    MainWindow->IpLanFlag = false;
 }
 
 TransmissionPathNames Global_Fkt::PathNameBytes() const {
@@ -342,7 +217,7 @@ QString Global_Fkt::FormatSerialNumber(const QString& serial) {
 void Global_Fkt::ShowSerialNumber() {
     const auto& field = MainForm->WorkingOptionBlock.CustomerRecord.SerialNumber;
     const QString serial = FromBytes({field, strnlen(field, sizeof field)});
-    MainForm->SetStatusPanelText(4, serial.isEmpty() ? QString("S/N: ----") : ("S/N: " + serial).left(13));
+    MainWindow->SetStatusPanelText(4, serial.isEmpty() ? QString("S/N: ----") : ("S/N: " + serial).left(13));
 }
 
 QString Global_Fkt::HexByteToText(std::uint32_t value) {
@@ -390,34 +265,6 @@ int Global_Fkt::ConvertMeasurementStep(int step, int fine, int status) {
     return step;
 }
 
-QString Global_Fkt::ScrambleText(const QString& text) {
-    return FromBytes(ScrambleBytes(Bytes(text)));
-}
-
-bool Global_Fkt::LooksLikeIpAddress(const QString& text) {
-    return ::LooksLikeIpAddress(Bytes(text));
-}
-
-bool Global_Fkt::ParseIpAddress(const QString& text, bool allowZeroPort) {
-    return ::ParseIpAddress(Bytes(text), allowZeroPort);
-}
-
-bool Global_Fkt::IsValidPortSuffix(const QString& text) {
-    return ::IsValidPortSuffix(Bytes(text));
-}
-
-bool Global_Fkt::IsSameNetwork(const OctetTexts& a, const OctetTexts& mask, const OctetTexts& b) {
-    return ::IsSameNetwork(OctetBytes(a), OctetBytes(mask), OctetBytes(b));
-}
-
-QString Global_Fkt::FormatNetworkAddress(const OctetTexts& address, const OctetTexts& mask) {
-    return QString::fromStdString(::FormatNetworkAddress(OctetBytes(address), OctetBytes(mask)));
-}
-
-bool Global_Fkt::IsValidNetmask(const OctetTexts& mask) {
-    return ::IsValidNetmask(OctetBytes(mask));
-}
-
 void Global_Fkt::SendDeviceDateTime(const QString& dateText, const QString& timeText) {
     QString date = dateText;
     QString time = timeText;
@@ -442,7 +289,7 @@ void Global_Fkt::SendDeviceDateTime(const QString& dateText, const QString& time
     }
     MainForm->LogLine("Datum:" + date);
     MainForm->LogLine("Zeit:" + time);
-    MainForm->SendDeviceControl(0, false, 2, time + " " + date);
+    MainWindow->SendDeviceControl(0, false, 2, time + " " + date);
 }
 
 void Global_Fkt::ListComPorts(QComboBox* comboBox) {
@@ -481,7 +328,7 @@ int Global_Fkt::FindAnnouncementIndex(const QString& name) const {
 }
 
 void Global_Fkt::CopyAnnouncementNames(std::span<const std::uint8_t> source, std::size_t entrySize) {
-    if (!MainForm->ConfigurationReceived) {
+    if (!MainWindow->ConfigurationReceived) {
         DeviceAnnouncementNames = ::CopyAnnouncementNames(source, entrySize);
     }
 }
@@ -544,7 +391,7 @@ void Global_Fkt::DeleteAnnouncementPcmFiles() {
 }
 
 void Global_Fkt::UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     if (form.Settings.SpecialMode != 0) {
         form.MenuItem("MenuServiceCenterHilfeholen")->setVisible(false);
         form.MenuItem("MenuServiceCenterStrich")->setVisible(false);
@@ -555,7 +402,7 @@ void Global_Fkt::UpdateServiceCenterMenu(bool callEnabled, bool modeRequired) {
 }
 
 void Global_Fkt::BuildNavigationTree() {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const bool lineFunction = form.WorkingOptionBlock.LineFunctionOption != 0;
     form.BoardLineCounts = BoardLineCounts(lineFunction);
     form.BoardPortCounts = BoardPortCounts(lineFunction);
@@ -606,7 +453,7 @@ BoardDefaultTexts Global_Fkt::BoardDefaults() const {
 }
 
 void Global_Fkt::EnableMainCommands(bool enable) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     for (QPushButton* button : {form.BitBtnNeu, form.BitBtnOeffnen, form.BitBtnHlpDsk, form.BitBtnBack,
                                 form.BitBtnDatentrans, form.BitBtnBeenden}) {
         button->setEnabled(enable);
@@ -623,7 +470,7 @@ void Global_Fkt::EnableMainCommands(bool enable) {
 }
 
 int Global_Fkt::ShowCustomerLock(bool withMessage) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const bool locked = form.WorkingOptionBlock.LockState == 1;
     if (locked) {
         form.findChild<QLabel*>("Panelgesperrt")->setText(form.Texts.LockTexts[1]);
@@ -639,7 +486,7 @@ int Global_Fkt::ShowCustomerLock(bool withMessage) {
 }
 
 bool Global_Fkt::CollectAnnouncementNames(int mode) {
-    TMainForm& form = *MainForm;
+    TMainForm& form = *MainWindow;
     const auto result = Announcements.Collect(
         form.WorkingImage, form.WorkingOptionBlock, AnnouncementFolder(),
         [&form, mode](const std::string& name) { return form.ConvertAnnouncement(FromBytes(name), 0, 0, mode); });
@@ -651,9 +498,10 @@ bool Global_Fkt::CollectAnnouncementNames(int mode) {
 }
 
 void Global_Fkt::CloseConfigurationView() {
-    MainForm->DestroyAllFrames();
+    MainWindow->DestroyAllFrames();
     const LanguageTexts texts(MainForm->LanguageFilePath());
-    MainForm->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " + TMainForm::ProgramVersion);
-    MainForm->EnableDocumentMenus(false);
+    MainWindow->setWindowTitle(LangText(texts, "MainForm", "MainFormName") + " Version " +
+                               TMainForm::ProgramVersion);
+    MainWindow->EnableDocumentMenus(false);
     MainForm->TreeView->setVisible(false);
 }

@@ -5,6 +5,7 @@
 #include "model/ImageDefaults.h"
 #include "model/TransmissionPaths.h"
 #include "shell/AnnouncementPlayer.h"
+#include "widgets/TextChecks.h"
 
 #include <QChar>
 #include <QString>
@@ -22,23 +23,11 @@ class QWidget;
 
 // The one helper object of the configuration program, created and owned by
 // the main window.
-class Global_Fkt {
+class Global_Fkt : public TextChecks {
 public:
     static constexpr int PathNameCount = 7;
     // Indices of PathNames.
     enum PathName { PathIsdn, PathGsm, PathIp, PathX31, PathPstn, PathGprs, PathUmts, PathNone = -1 };
-    // Key filters that InstallKeyFilter puts on a control.
-    enum class KeyFilter {
-        Digits,
-        Hex,
-        DialDigits,
-        DialPause,
-        HostName,
-        DomainName,
-        IpAddress,
-        BlockNameChars
-    };
-    using OctetTexts = std::array<QString, 4>;
 
     Global_Fkt();
 
@@ -52,21 +41,6 @@ public:
     QString MsgDHCPFirstChar;
     // Where ListComPorts finds the system's serial devices.
     std::filesystem::path SerialDeviceFolder = "/sys/class/tty";
-
-    // Key filters: a key that is not let through is set to 0. Backspace, Ctrl+C and Ctrl+V pass
-    // every filter but FilterKeyIpAddress, which lets only backspace through of them.
-    static bool FilterKeyDigits(QChar& key);
-    static bool FilterKeyHex(QChar& key);
-    static bool FilterKeyDialDigits(QChar& key);
-    static bool FilterKeyDialPause(QChar& key);
-    static bool FilterKeyHostName(QChar& key);
-    static bool FilterKeyDomainName(QChar& key);
-    // Beeps at a key it refuses.
-    static void FilterKeyIpAddress(QChar& key);
-    // Refuses letters, digits, "-", backspace, Ctrl+C and Ctrl+V; everything else passes.
-    static bool BlockKeyNameChars(QChar& key);
-    // The control's key presses go through the filter; a key set to 0 does not reach the control.
-    static void InstallKeyFilter(QWidget* control, KeyFilter filter);
 
     // Validators; on failure the message is shown and the text cleared, or as said.
     bool CheckDigitsOnly(QLineEdit* control);
@@ -108,16 +82,6 @@ public:
     static std::uint16_t ByteSum16(std::span<const std::uint8_t> bytes);
     // Level shown for a fire-panel line measurement.
     static int ConvertMeasurementStep(int step, int fine, int status);
-    // Scrambles or descrambles a password; the length is kept.
-    static QString ScrambleText(const QString& text);
-
-    // IPv4 address texts as typed.
-    static bool LooksLikeIpAddress(const QString& text);
-    static bool ParseIpAddress(const QString& text, bool allowZeroPort);
-    static bool IsValidPortSuffix(const QString& text);
-    static bool IsSameNetwork(const OctetTexts& a, const OctetTexts& mask, const OctetTexts& b);
-    static QString FormatNetworkAddress(const OctetTexts& address, const OctetTexts& mask);
-    static bool IsValidNetmask(const OctetTexts& mask);
 
     // The picked date and time as the device's clock command, sent over the active session.
     void SendDeviceDateTime(const QString& date, const QString& time);

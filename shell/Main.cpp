@@ -48,7 +48,12 @@
 #include <algorithm>
 #include <map>
 
-TMainForm* MainForm = nullptr;
+PageHost* MainForm = nullptr;
+TMainForm* MainWindow = nullptr;
+
+LinkWindowHost& LinkHost() {
+    return *MainWindow;
+}
 
 namespace {
 
@@ -163,6 +168,7 @@ constexpr const char* LongestSerialText = "S/N: WWWWWWWW";
 TMainForm::TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner)
     : QMainWindow(owner), traceLog_(programDirectory.toStdString()) {
     MainForm = this;
+    MainWindow = this;
     setObjectName("MainForm");
     setFont(DesktopSetup::WindowFont());
     resize(1015, 755);
@@ -217,8 +223,9 @@ TMainForm::~TMainForm() {
     delete std::exchange(DatTransferWindow, nullptr);
     DeleteTerminalForm();
     ShutDown();
-    if (MainForm == this) {
+    if (MainWindow == this) {
         MainForm = nullptr;
+        MainWindow = nullptr;
     }
 }
 

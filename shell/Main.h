@@ -4,6 +4,7 @@
 #include "common/TraceLog.h"
 #include "link/SessionHost.h"
 #include "link/SessionTimer.h"
+#include "link/forms/LinkWindowHost.h"
 #include "model/BoardRange.h"
 #include "model/ConfigImage.h"
 #include "model/OptionBlock.h"
@@ -13,6 +14,7 @@
 #include "shell/MainSettings.h"
 #include "shell/MainTexts.h"
 #include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "shell/PageHosting.h"
 
 #include <QMainWindow>
@@ -40,31 +42,15 @@ class ServiceCentreWindow;
 class TerminalWindow;
 class TransferWindow;
 
-class TFrame_System;
-class TFrame_WegISDN;
-class TFrame_WegX31;
-class TFrame_WegPSTN;
-class TFrame_WegGSM;
-class TFrame_WegUMTS;
-class TFrame_WegIP;
-class TFrame_Kunde;
-class TFrame_SysMeldg;
-class TFrame_Linie;
-class TFrame_Ziele;
-class TFrame_Ports;
-class TFrame_Routine;
-class TFrame_Passwort;
 class TFrame_HlpDsk;
-class TFrame_Fernzugang;
 class TData_Check;
-class TFrame_PPP;
-class TFrameEinzelMelder;
-class TFrameStroerrufKWOD;
-class TFrame_VXR;
 
 // The configuration program's one main window. It owns the document, the
 // helper object, the trace log and the texts of the language file.
-class TMainForm : public QMainWindow, public SessionHost, public ServiceCentreHost, public ServiceViewHost {
+class TMainForm : public QMainWindow,
+                  public LinkWindowHost,
+                  public ServiceCentreHost,
+                  public ServiceViewHost {
     Q_OBJECT
 
 public:
@@ -78,51 +64,25 @@ public:
     TMainForm(const QString& programDirectory, const QString& commandLine, QWidget* owner = nullptr);
     ~TMainForm() override;
 
-    // Configuration data, in the three roles working, snapshot for Back and parked.
-    ConfigImage WorkingImage{};
-    ConfigImage ReferenceImage{};
+    // The options' snapshot for Back and the parked copies (the working copy is the pages' part).
     ConfigImage HelpdeskSaveImage{};
-    OptionBlock WorkingOptionBlock{};
     OptionBlock ReferenceOptionBlock{};
     OptionBlock HelpdeskSaveOptionBlock{};
 
     // Document state.
-    bool Modified = false;
-    bool StoreError = false;
     bool BackPossible = false;
-    bool ChangeTracking = true; // off only while a page loads, stores or reloads
-    bool Reverting = false;
     int TreeChangeGuard = 0;
-    bool BackButtonHover = false;
-    int LastResult = 0;
-    std::array<int, 4> LineNumberOnEnter{}; // item of each line row's line-number combo on focus
     bool SkipSaveChecksOnce = false;
-    bool PanelCheckPending = false;
-    bool SuppressPanelMessage = false; // the system page's own store shows no panel-type message
-    bool PppRemoteAccessAvailable = false;
-    bool ZajMeasurementOpen = false;
     bool SessionRunning = false;
-    bool ServiceCenterMode = false;
-    bool DoNotEnableSaveBack = false; // marking modified leaves Save and Back alone
-    bool SubPageDialogOpen = false;   // marking modified enables Save but not Back
     bool GsmVoiceFlag = false;        // set by the encoders while saving
     bool IpWanFlag = false;           // set by the encoders while saving
     bool IpLanFlag = false;           // set by the encoders while saving
     bool ConfigurationReceived = false; // a configuration image has come from a device
-    bool GofDevice = false;             // the configuration is of the GOF device kind
-    int HelpContext = 1;                // set by the pages while they exist; F1 keeps its own command
 
     // Program state.
-    QString ProgramDirectory; // with a trailing '/'
     QString HelpFile;
-    QString CaptionBase;
-    MainSettings Settings;
     bool ServerStartedByUs = false;
     QString ServerProgram; // the communication server's executable
-    Global_Fkt* GlobalFkt = nullptr;
-    MainTexts Texts;
-    std::array<BoardRange, BoardSlotCount> BoardRangeTable{};
-    bool HasDavBoard = false;
     bool HasMiwBoard = false;
     // Set once the exit command has run: the program ends.
     bool ExitRequested = false;
@@ -135,28 +95,9 @@ public:
     std::array<int, BoardCodeCount> BoardLineCounts{};
     std::array<int, BoardCodeCount> BoardPortCounts{};
 
-    // Pages; at most one configuration page exists at a time.
-    TFrame_System* SystemPage = nullptr;
-    TFrame_WegISDN* IsdnPage = nullptr;
-    TFrame_WegX31* X31Page = nullptr;
-    TFrame_WegPSTN* PstnPage = nullptr;
-    TFrame_WegGSM* GsmPage = nullptr;
-    TFrame_WegUMTS* UmtsPage = nullptr;
-    TFrame_WegIP* IpPage = nullptr;
-    TFrame_Kunde* CustomerPage = nullptr;
-    TFrame_SysMeldg* SysMsgPage = nullptr;
-    TFrame_Linie* LinesPage = nullptr;
-    TFrame_Ziele* TargetsPage = nullptr;
-    TFrame_Ports* PortsPage = nullptr;
-    TFrame_Routine* RoutinePage = nullptr;
-    TFrame_Passwort* PasswordPage = nullptr;
+    // The service view's frame and the check window while they exist.
     TFrame_HlpDsk* HelpdeskFrame = nullptr;
-    TFrame_Fernzugang* RemoteAccessPage = nullptr;
     TData_Check* DataCheckDialog = nullptr;
-    TFrame_PPP* PppPage = nullptr;
-    TFrameEinzelMelder* SingleDetectorPage = nullptr;
-    TFrameStroerrufKWOD* FaultCallPage = nullptr;
-    TFrame_VXR* VxrPage = nullptr;
 
     // Components other windows use.
     QPushButton* BitBtnNeu = nullptr;
@@ -167,24 +108,15 @@ public:
     QPushButton* BitBtnDatentrans = nullptr;
     QPushButton* BitBtnBeenden = nullptr;
     QPushButton* BitBtnCfgCheck = nullptr;
-    QFrame* PanelDaten = nullptr;
-    QLabel* LabelAktionText = nullptr;
-    QLabel* LabelDataSize = nullptr;
-    QProgressBar* ProgressBarAktion = nullptr;
-    QFrame* PanelKndgesperrt = nullptr;
-    QFrame* PVoiceRec = nullptr;
     QLabel* LabelPlayVoice = nullptr;
     QPushButton* ButtonPlay = nullptr;
     QPushButton* ButtonStopp = nullptr;
-    QTreeWidget* TreeView = nullptr;
-    QTreeWidget* TreeViewHlpdsk = nullptr;
-    QPushButton* ButtonChKndHlpDsk = nullptr;
     QLabel* ImageMain = nullptr;
     QLabel* LabelGofTyp = nullptr;
     QMenu* MenuServiceCenter = nullptr;
 
-    std::filesystem::path LanguageFilePath() const;
-    std::filesystem::path SettingsFilePath() const;
+    std::filesystem::path LanguageFilePath() const override;
+    std::filesystem::path SettingsFilePath() const override;
     QAction* MenuItem(const QString& name) const override;
     // Before a command that leaves the service view while it is up: the view's session end.
     void EndServiceViewFirst();
@@ -254,7 +186,7 @@ public:
     void RecreateActiveFrame();
     // Takes the snapshot and deletes the configuration page; always true.
     bool DestroyAllFrames();
-    void ShowActiveFrame(bool show);
+    void ShowActiveFrame(bool show) override;
     void SetActiveFrameEnabled(bool enable);
     void TreeViewMouseEnter();
     // The configuration page shown, or null.
@@ -263,18 +195,13 @@ public:
     std::function<PageFrame*(TMainForm&, const PageRequest&)> PageFactory = CreateConfigurationPage;
 
     // What device sessions need of the main window.
-    bool CallBackAnnouncedFlag = false;
     QString PendingErrorText;
     // The firmware file check's last-error text.
     QString LastErrorText;
-    // The data transfer window's choice to receive a configuration without its announcements.
-    bool ReceiveWithoutAnnouncementsChosen = false;
     QString DeviceSerialText; // the first 8 characters of the connected device's name
     int MinimumDeviceVersion = 0;
     std::array<std::uint8_t, 24> TransmissionKeyArea{};
     std::array<std::uint8_t, 18> ShortKeyArea{};
-    // The online service view while it is shown, and the words of the running maintenance test.
-    HelpdeskView* ServiceViewWindow = nullptr;
     // What the online service view needs of the main window.
     bool AlarmBoxMode() const override { return Settings.AlarmBoxMode != 0; }
     bool SpecialFunctionMode() const override { return Settings.SpecialMode != 0; }
@@ -322,6 +249,7 @@ public:
     SessionClock& ViewClock();
     // The BSI key file (kind 0), BSI (kind 2) and AES (kind 3) key entry of a key job.
     void RunTransmissionKeyEntry(int kind);
+    // The words of the running maintenance test.
     std::array<std::uint32_t, 12> MaintenanceTestWords{};
     void SetMaintenanceTestBlock(const std::array<std::uint32_t, 12>& words) override { MaintenanceTestWords = words; }
     std::optional<QString> AskMaintenancePassword(QWidget* owner) override;
@@ -389,9 +317,7 @@ public:
     QString UnknownTypeText() const override { return Texts.UnknownConfigType; }
     void SendDeviceClock() override;
 
-    // The relay way: the relay message kind (1 open, 2 registration sent, 3 data, 4 disconnect,
-    // 5 connect a device, 6 registered) and the relay events shown in the data transfer window.
-    int RelayMessageKind = 0;
+    // The relay way: the relay message kind and the relay events shown in the data transfer window.
     int VxrMessageKind() const override { return RelayMessageKind; }
     void SetVxrMessageKind(int kind) override { RelayMessageKind = kind; }
     QByteArray TransferUserText() const override;
@@ -411,15 +337,14 @@ public:
     // Each byte of a received block of device text; `index` its place in the block of `count`.
     void PassTerminalByte(std::uint8_t byte, int index, int count) override;
     // The buffered device text into the terminal window or the service view's log.
-    void FlushTerminalBuffer();
+    void FlushTerminalBuffer() override;
     // The session of the data transfer window, or of the service centre's selected slot.
     Cfg_Daten_Fkt* ActiveSession() const;
     // The terminal window, one at a time.
-    void CreateTerminalForm();
+    void CreateTerminalForm() override;
     void DeleteTerminalForm();
 
-    // The windows that show a device session, while they exist; the main window deletes them.
-    TransferWindow* DatTransferWindow = nullptr;
+    // The service center window while it exists; the main window deletes it.
     ServiceCentreWindow* ConversionCenterWindow = nullptr;
     // Creates the service center window (null when its table cannot be used); set by the program,
     // which links the window's library.
@@ -430,6 +355,7 @@ public:
 
     // What the service center window needs of the main window.
     QWidget* HostWindow() override { return this; }
+    QWidget* PageArea() override { return centralWidget(); }
     bool ChangeTrackingOn() const override { return ChangeTracking; }
     void SetChangeTracking(bool on) override { ChangeTracking = on; }
     void ClearBackAndModified() override;
@@ -465,10 +391,6 @@ public:
     QWidget* TransferImage(int number) override;
     QPushButton* ToolButton(const QString& name) override;
     TerminalWindow* TerminalForm = nullptr;
-    // Terminal output goes to the service view instead of the terminal window.
-    bool TerminalRedirected = false;
-    // The data transfer window runs modally: hiding it leaves the main window disabled.
-    bool ModalTransfer = false;
     // Creates the terminal window; set by the program, which links the window's library.
     static inline TerminalWindow* (*MakeTerminalWindow)(TMainForm&) = nullptr;
     // Runs the password dialog modally with its mode and texts (number, text 1, text 2); a test
@@ -478,7 +400,7 @@ public:
         RunPasswordCheck;
     // The communication server: started when none runs, closed only when this program started it.
     void StartServer() override;
-    void StopServer();
+    void StopServer() override;
     // The server parameters menu: a server this program started is stopped first.
     void MenuExtraUrdoClick();
     // Shows the server parameters dialog modally; set where the dialog is linked.
@@ -492,7 +414,7 @@ public:
         bool MuLaw = false;
         int Quality = 0;
     };
-    bool ConvertAnnouncement(const QString& name, int direction, int lineKind, int conversionKind);
+    bool ConvertAnnouncement(const QString& name, int direction, int lineKind, int conversionKind) override;
     AnnouncementCoding ReadAnnouncementCoding(int lineKind) const;
     bool CheckAnnouncementFile(int lineKind);
     void MenuBearbeitenWavPcmClick();
@@ -500,7 +422,7 @@ public:
 
     // A new data transfer window for the device's provider list (job 19), called by the GSM and
     // UMTS path pages.
-    void OpenTransferFormForCall();
+    void OpenTransferFormForCall() override;
 
     // The data transfer window: one at a time, created by the program's factory with an opening mode.
     static inline TransferWindow* (*MakeTransferWindow)(TMainForm&, const QString& mode) = nullptr;
@@ -514,27 +436,12 @@ public:
     bool ResumeRelaySession(int kind);
     // Shows the transfer window and disables the main window.
     void ShowTransferWindow();
-    // The caption of the way the last transfer used, for the program's lifetime.
-    QString LastWayText;
-    // [System] RufNrCfg: the number lists also offer the configuration's own numbers.
-    bool NumbersFromConfiguration = false;
-    // The four key-command outcomes (store error, refused check, cancelled dialog, unusable key file):
-    // set by a key command or the service view's opening that did not go through.
-    std::array<bool, 4> KeyCommandStatus{};
-    // The key entry of a key job (0 BSI key file, 1 BSI card reader, 2 BSI key, 3 AES key) and the
-    // opening of the service view, as the data transfer window asks for them; set where they are built.
-    std::function<void(int kind)> RunKeyEntry;
-    std::function<void()> OpenServiceView;
     // Reopens "Konfig.bin" as the current configuration after a device sent it, with the device's
     // serial number: kind 0 (plain read) marks it modified and saves it (not in service-centre mode
     // with AutoStore), 1 (service session) hides the lock panel, 2 (without announcements) marks it
     // modified. True at once when no configuration was received; false when it does not open.
     bool ShowReceivedConfiguration(int kind) override;
     bool StoreReceivedConfiguration(const QString& path);
-    // The open GSM page, else the open UMTS page, shows the provider list read from the device; set
-    // where the path pages are linked.
-    static inline void (*ShowProviderList)(TMainForm&) = nullptr;
-
 
     // The report command: stores the page, settles unsaved changes, then shows the report window.
     void MenuExtraReportClick();
@@ -543,16 +450,11 @@ public:
 
     // The ZAJ resting-level (job 28) or alarm-level (job 29) measurement of the shown lines page's
     // board: over the session of a measurement window, else in a transfer window opened for it.
-    void StartZajMeasurement(int job);
-    // Hands a measurement reply to the lines page, reads its board slot and sets its measurement
-    // state; set where the lines page is linked.
-    static inline void (*PassZajMeasurement)(TFrame_Linie&, std::span<const std::uint8_t>) = nullptr;
-    static inline int (*LinesPageBoardSlot)(const TFrame_Linie&) = nullptr;
-    static inline void (*SetLinesPageMeasureState)(TFrame_Linie&, int) = nullptr;
+    void StartZajMeasurement(int job) override;
 
     // Tool commands of the menus: language switch, help and manuals, WAV editor, modem file, About.
     void MenuExtraSpracheClick();
-    void MenuHilfeHelpClick();
+    void MenuHilfeHelpClick() override;
     void MenuHilfeHndBClick();
     void MenuHilfeMontageClick();
     void MenuHilfeFehlerClick();
@@ -579,7 +481,7 @@ public:
     void MenuBearbeitenSmsFormatClick();
     void MenuExtraLtgParaClick();
     // The analogue line parameter dialog, modal over the owner.
-    void ShowLineParameterDialog(QWidget* owner);
+    void ShowLineParameterDialog(QWidget* owner) override;
     void BitBtnCfgCheckClick();
     // Shows the program settings dialog and the SMS format dialog modally (the SMS one only when it
     // can be used); set by the program, which links them.
@@ -665,5 +567,5 @@ private:
     std::unique_ptr<SessionClock> viewClock_;
 };
 
-// The application's one main window.
-extern TMainForm* MainForm;
+// The application's one main window, as the shell's own code reaches it; the pages see it as MainForm.
+extern TMainForm* MainWindow;

@@ -99,7 +99,7 @@ void RegisterConfigurationPage(PageKind kind, PageCreator creator) {
     PageCreators()[kind] = std::move(creator);
 }
 
-PageFrame* CreateConfigurationPage(TMainForm& owner, const PageRequest& request) {
+PageFrame* CreateConfigurationPage(PageHost& owner, const PageRequest& request) {
     const auto found = PageCreators().find(request.Kind);
     return found == PageCreators().end() || !found->second ? nullptr : found->second(owner, request);
 }

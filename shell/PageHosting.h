@@ -6,7 +6,7 @@
 #include <optional>
 
 class PageFrame;
-class TMainForm;
+class PageHost;
 
 // The configuration pages a tree node can show.
 enum class PageKind {
@@ -67,7 +67,7 @@ std::optional<NodeAction> NodeActionOf(int keyIndex);
 PageRequest PageRequestOf(int keyIndex, const NodeAction& action, int group, int boardNumber);
 
 // Builds the page of a request, owned by the main window.
-using PageCreator = std::function<PageFrame*(TMainForm& owner, const PageRequest& request)>;
+using PageCreator = std::function<PageFrame*(PageHost& owner, const PageRequest& request)>;
 
 // The shell cannot link the page libraries, so each pages folder registers its page classes here
 // with one registration function of its own (pages/system: RegisterSystemPages, pages/paths:
@@ -77,4 +77,4 @@ using PageCreator = std::function<PageFrame*(TMainForm& owner, const PageRequest
 void RegisterConfigurationPage(PageKind kind, PageCreator creator);
 
 // Creates the registered page of the request's kind; null for a kind without one.
-PageFrame* CreateConfigurationPage(TMainForm& owner, const PageRequest& request);
+PageFrame* CreateConfigurationPage(PageHost& owner, const PageRequest& request);

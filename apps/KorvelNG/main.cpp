@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     SeedProgramDirectory(programDirectory, ShippedDirectory());
     DesktopSetup::Prepare(ProgramLanguage(programDirectory));
     TMainForm::ShowReportWindow = ShowConfigurationReport;
-    TMainForm::ShowServerParameters = ShowServerParameters;
+    TMainForm::ShowServerParameters = [](TMainForm& main) { ShowServerParameters(main); };
     TMainForm::MakeTerminalWindow = [](TMainForm& main) -> TerminalWindow* { return new TFormTerm(&main); };
     TMainForm::MakeTransferWindow = [](TMainForm& main, const QString& mode) -> TransferWindow* {
         return new TFormDatTransfer(main, mode);

@@ -9,10 +9,10 @@
 #include "link/HelpdeskView.h"
 #include "link/ManualSessionClock.h"
 #include "link/QtSessionClock.h"
+#include "link/forms/LinkWindowHost.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
@@ -149,7 +149,7 @@ int NumberOr(const std::string& text, int fallback) {
 
 } // namespace
 
-TFormDatTransfer::TFormDatTransfer(TMainForm& main, const QString& mode, ManualSessionClock* clock)
+TFormDatTransfer::TFormDatTransfer(LinkWindowHost& main, const QString& mode, ManualSessionClock* clock)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), windowTimers_(*this, clock),
       TimerCfgData(windowTimers_.Add(8000, [this] { TimerCfgDataTimer(); })),
       TimerKeepAlive(windowTimers_.Add(8000, [this] { TimerKeepAliveTimer(); })),
@@ -1006,7 +1006,7 @@ void TFormDatTransfer::LogAt9(const QString& text) {
 
 void TFormDatTransfer::EnableMainWindow() {
     if (!main_.ModalTransfer) {
-        main_.setEnabled(true);
+        main_.HostWindow()->setEnabled(true);
     }
 }
 
@@ -1017,8 +1017,8 @@ void TFormDatTransfer::DeleteSession() {
 
 void TFormDatTransfer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    move(main_.geometry().center() - rect().center());
-    main_.setEnabled(false);
+    move(main_.HostWindow()->geometry().center() - rect().center());
+    main_.HostWindow()->setEnabled(false);
 }
 
 // Every way of hiding the window gives the main window back.

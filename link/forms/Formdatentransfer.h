@@ -28,7 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class SessionClock;
-class TMainForm;
+class LinkWindowHost;
 
 // The data transfer window: the user picks a way and a job, the OK step creates the session, and
 // the window owns it while it runs: it takes the session messages, runs the supervision timers,
@@ -51,7 +51,7 @@ public:
 
     // The opening mode is a decimal text; the timers and the session's waits run on `clock` when
     // one is given (tests), else on Qt timers.
-    TFormDatTransfer(TMainForm& main, const QString& mode, ManualSessionClock* clock = nullptr);
+    TFormDatTransfer(LinkWindowHost& main, const QString& mode, ManualSessionClock* clock = nullptr);
     ~TFormDatTransfer() override;
 
     // Way group.
@@ -281,7 +281,7 @@ private:
     QStringList ConfigurationEntries() const;
     QString ConfigurationAddress() const;
 
-    TMainForm& main_;
+    LinkWindowHost& main_;
     std::unique_ptr<SessionClock> ownClock_;
     SessionClock* clock_ = nullptr;
     std::unique_ptr<Cfg_Daten_Fkt> session_;

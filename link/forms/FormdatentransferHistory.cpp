@@ -5,9 +5,9 @@
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "common/ini/IniCache.h"
+#include "link/forms/LinkWindowHost.h"
 #include "model/FieldText.h"
 #include "shell/Forminiedit.h"
-#include "shell/Main.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"
 

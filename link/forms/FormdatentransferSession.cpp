@@ -6,10 +6,10 @@
 #include "link/Cfgdatenfkt.h"
 #include "link/HelpdeskView.h"
 #include "link/VxrProtocol.h"
+#include "link/forms/LinkWindowHost.h"
 #include "link/proto/Geraetebefehle.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
 #include "widgets/Edit.h"
 
 #include <QCloseEvent>
@@ -429,8 +429,8 @@ void TFormDatTransfer::ButtonVerbTrennenClick() {
 }
 
 void TFormDatTransfer::ButtonDatUebernClick() {
-    if (TMainForm::ShowProviderList) {
-        TMainForm::ShowProviderList(main_);
+    if (PageHost::ShowProviderList) {
+        PageHost::ShowProviderList(main_);
     }
     close();
 }

@@ -1,9 +1,9 @@
 #include "link/forms/Formhelp.h"
 
 #include "link/forms/LinkDialogs.h"
+#include "link/forms/LinkWindowHost.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
 #include "widgets/Controls.h"
 
 #include <QLabel>
@@ -94,7 +94,7 @@ void TFormHelp::ButtonCallClick() {
         Dialogs::ShowMessage(msgNoRufNb_);
         return;
     }
-    MainForm->SessionCommand(HelpCallAction, second ? 1 : 0, HelpCallFlag, {number});
+    LinkHost().SessionCommand(HelpCallAction, second ? 1 : 0, HelpCallFlag, {number});
     accept();
 }
 

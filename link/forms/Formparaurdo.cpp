@@ -4,7 +4,7 @@
 #include "link/forms/LinkDialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QCheckBox>
@@ -95,7 +95,7 @@ void TFormParaUrdo::ButtonOKClick() {
 
 void TFormParaUrdo::ButtonAbbClick() { reject(); }
 
-void ShowServerParameters(TMainForm& main) {
-    TFormParaUrdo form(&main);
+void ShowServerParameters(PageHost& main) {
+    TFormParaUrdo form(main.HostWindow());
     form.exec();
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
-class TMainForm;
+class PageHost;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,4 +36,4 @@ public:
 };
 
 // The menu's dialog: shown modally, freed when it closes.
-void ShowServerParameters(TMainForm& main);
+void ShowServerParameters(PageHost& main);

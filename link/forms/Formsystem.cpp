@@ -4,7 +4,7 @@
 #include "link/forms/LinkDialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QCheckBox>
@@ -21,12 +21,12 @@ constexpr int PortLength = 5;
 struct SystemValue {
     const char* Key;
     const char* Default;
-    int& (*Field)(TMainForm&);
+    int& (*Field)(PageHost&);
 };
 const SystemValue SystemValues[] = {
-    {"RufNrCfg", "0", [](TMainForm& form) -> int& { return form.WorkingOptionBlock.ConfigNumberOption; }},
-    {"TCPPort", "0", [](TMainForm& form) -> int& { return form.WorkingOptionBlock.ListenPort; }},
-    {"HlpDskChk", "1", [](TMainForm& form) -> int& { return form.Settings.HlpDskChk; }},
+    {"RufNrCfg", "0", [](PageHost& form) -> int& { return form.WorkingOptionBlock.ConfigNumberOption; }},
+    {"TCPPort", "0", [](PageHost& form) -> int& { return form.WorkingOptionBlock.ListenPort; }},
+    {"HlpDskChk", "1", [](PageHost& form) -> int& { return form.Settings.HlpDskChk; }},
 };
 
 } // namespace

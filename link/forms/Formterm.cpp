@@ -5,10 +5,10 @@
 #include "link/HelpdeskView.h"
 #include "link/ManualSessionClock.h"
 #include "link/QtSessionClock.h"
+#include "link/forms/LinkWindowHost.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
 #include "widgets/Controls.h"
 #include "widgets/KeyCodes.h"
 
@@ -163,7 +163,7 @@ void TFormTerm::showEvent(QShowEvent* event) {
 }
 
 void TFormTerm::FormShow() {
-    TMainForm& main = *MainForm;
+    LinkWindowHost& main = LinkHost();
     if (HelpdeskView* view = main.ServiceViewWindow) {
         main.ProgressBarAktion->setValue(0);
         view->StopTrafficTimer();
@@ -212,7 +212,7 @@ void TFormTerm::changeEvent(QEvent* event) {
 }
 
 void TFormTerm::ButtonAbbClick() {
-    TMainForm& main = *MainForm;
+    LinkWindowHost& main = LinkHost();
     main.LogLine("Tem Ende");
     CheckBox1->setChecked(false);
     TimerNoData.Disable();
@@ -230,7 +230,7 @@ void TFormTerm::ButtonAbbClick() {
 void TFormTerm::TimerCloseTermTimer() {
     TimerCloseTerm.Disable();
     hide();
-    TMainForm& main = *MainForm;
+    LinkWindowHost& main = LinkHost();
     HelpdeskView* view = main.ServiceViewWindow;
     if (view && view->IsShown()) {
         main.SessionCommand(ActionKeepAlive, 1);
@@ -250,7 +250,7 @@ void TFormTerm::TimerCloseTermTimer() {
 
 void TFormTerm::TimerNoDataTimer() {
     TimerNoData.Disable();
-    TMainForm& main = *MainForm;
+    LinkWindowHost& main = LinkHost();
     main.LogLine("TIMER_NO_DATA Beenden");
     main.TerminalRedirected = true;
     main.LogLine("Term umgeleitet : true");
@@ -259,7 +259,7 @@ void TFormTerm::TimerNoDataTimer() {
 
 void TFormTerm::TimerShowDataTimer() {
     TimerShowData.Disable();
-    MainForm->FlushTerminalBuffer();
+    LinkHost().FlushTerminalBuffer();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,7 +293,7 @@ void TFormTerm::RichEditTermKeyPress(QChar& key) {
     if (mode_ == ModeHistory) {
         return;
     }
-    MainForm->SessionCommand(ActionRawByte, DeviceByte(typed), 0);
+    LinkHost().SessionCommand(ActionRawByte, DeviceByte(typed), 0);
     if (typed == QChar('\b') && LineCount() - 1 == typedLine_) {
         if (typedCount_ > 0) {
             --typedCount_;

@@ -1,6 +1,6 @@
 #include "link/forms/LinkDialogs.h"
 
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 
 #include <QDialog>
 #include <QShortcut>

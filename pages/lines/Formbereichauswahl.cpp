@@ -3,7 +3,7 @@
 #include "model/LineChecks.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 
@@ -49,7 +49,7 @@ TFormBereichAuswahl::TFormBereichAuswahl(QWidget* owner, int line, const QString
     LabelMsg->setText(message);
     FillAreas(rows);
     if (owner != nullptr) {
-        const QWidget* centre = MainForm;
+        const QWidget* centre = MainForm->HostWindow();
         move(centre->geometry().center() - rect().center());
     }
 }

@@ -6,7 +6,7 @@
 #include "model/PortAssignments.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"

@@ -5,7 +5,7 @@
 #include "pages/lines/Framelinie.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 
@@ -34,7 +34,7 @@ TFormVirtuelleLi::TFormVirtuelleLi(QWidget* owner, int virtualLine)
     setWindowTitle(LangText(texts_, Section, "FormNameLiVirt"));
     ButtonSpeichern->setText(LangText(texts_, Section, "LiVirtButSp"));
     ButtonAbbrechen->setText(LangText(texts_, Section, "LiVirtButAbb"));
-    move(MainForm->geometry().center() - rect().center());
+    move(MainForm->HostWindow()->geometry().center() - rect().center());
 }
 
 TFormVirtuelleLi::~TFormVirtuelleLi() {

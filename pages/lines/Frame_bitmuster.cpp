@@ -6,7 +6,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 

@@ -5,7 +5,7 @@
 #include "pages/lines/Framelisecfkt.h"
 #include "pages/lines/LineLists.h"
 #include "platform/dialogs/Dialogs.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"

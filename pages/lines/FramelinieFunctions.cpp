@@ -7,7 +7,7 @@
 #include "pages/lines/LineLists.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 

@@ -4,7 +4,7 @@
 #include "pages/lines/Framelinie.h"
 #include "pages/lines/Framezaj_li_bma_para.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"

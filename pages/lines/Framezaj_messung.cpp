@@ -3,7 +3,7 @@
 #include "pages/lines/Framelinie.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "pages/lines/LineLists.h"
 
 #include "model/OptionFlags.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 
 namespace LineLists {
 

@@ -4,27 +4,26 @@
 #include "pages/lines/Framelinie.h"
 #include "pages/lines/Framezaj_messung.h"
 #include "shell/Form_neutral.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "shell/PageHosting.h"
 
 void RegisterLinePages() {
-    RegisterConfigurationPage(
-        PageKind::Linie, [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
-            auto* page =
-                new TFrame_Linie(&owner, request.BoardNumber, request.BoardKind, request.VirtualLine);
-            owner.LinesPage = page;
-            return page;
-        });
-    RegisterConfigurationPage(PageKind::EinzelMelder, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        auto* page = new TFrameEinzelMelder(&owner);
+    RegisterConfigurationPage(PageKind::Linie, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
+        auto* page =
+            new TFrame_Linie(owner.HostWindow(), request.BoardNumber, request.BoardKind, request.VirtualLine);
+        owner.LinesPage = page;
+        return page;
+    });
+    RegisterConfigurationPage(PageKind::EinzelMelder, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrameEinzelMelder(owner.HostWindow());
         owner.SingleDetectorPage = page;
         return page;
     });
     TFormNeutral::SetFrameFactory(TFormNeutral::Kind::ZajMeasurement,
                                   [](QWidget* owner) { return new TFrameZAJ_Messung(owner); });
-    TMainForm::PassZajMeasurement = [](TFrame_Linie& page, std::span<const std::uint8_t> reply) {
+    PageHost::PassZajMeasurement = [](TFrame_Linie& page, std::span<const std::uint8_t> reply) {
         page.ShowZajMeasurement(reply);
     };
-    TMainForm::LinesPageBoardSlot = [](const TFrame_Linie& page) { return page.BoardSlot; };
-    TMainForm::SetLinesPageMeasureState = [](TFrame_Linie& page, int state) { page.MeasureState = state; };
+    PageHost::LinesPageBoardSlot = [](const TFrame_Linie& page) { return page.BoardSlot; };
+    PageHost::SetLinesPageMeasureState = [](TFrame_Linie& page, int state) { page.MeasureState = state; };
 }

@@ -3,8 +3,8 @@
 #include "model/ConfigImage.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
-#include "shell/Main.h"
 #include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 

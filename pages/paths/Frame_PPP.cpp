@@ -2,7 +2,7 @@
 
 #include "model/ConfigImage.h"
 #include "pages/paths/FramePPP_Ziel.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 

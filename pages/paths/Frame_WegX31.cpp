@@ -4,7 +4,7 @@
 #include "model/OptionBlock.h"
 #include "pages/paths/PathPageParts.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 

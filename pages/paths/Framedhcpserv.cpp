@@ -4,7 +4,7 @@
 #include "pages/paths/Framedhcpserverrecord.h"
 #include "pages/paths/Frameipadr.h"
 #include "platform/dialogs/Dialogs.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/MaskEdit.h"
 

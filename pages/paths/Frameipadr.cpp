@@ -5,7 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 #include "widgets/KeyCodes.h"

@@ -5,7 +5,7 @@
 #include "pages/paths/Frameipadr.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"

@@ -3,7 +3,7 @@
 #include "model/ConfigImage.h"
 #include "pages/paths/Frameipadr.h"
 #include "pages/paths/Frameportforwardingrecord.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"

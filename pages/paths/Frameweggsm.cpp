@@ -1,7 +1,7 @@
 #include "pages/paths/Frameweggsm.h"
 
 #include "model/ConfigImage.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 
 #include <QLabel>
 

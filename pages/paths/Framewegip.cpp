@@ -4,7 +4,7 @@
 #include "pages/paths/Frame_PPP.h"
 #include "pages/paths/Framewegipextern.h"
 #include "pages/paths/Framewegipintern.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 

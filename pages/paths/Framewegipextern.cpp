@@ -9,7 +9,7 @@
 #include "shell/Form_neutral.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/ControlLists.h"

@@ -7,7 +7,7 @@
 #include "pages/paths/PathPageParts.h"
 #include "shell/Form_neutral.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/ControlLists.h"

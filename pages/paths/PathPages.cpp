@@ -12,43 +12,43 @@
 #include "pages/paths/Framewegipintvpn.h"
 #include "pages/paths/Framewegumts.h"
 #include "shell/Form_neutral.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "shell/PageHosting.h"
 
 void RegisterPathPages() {
-    TMainForm::ShowProviderList = [](TMainForm& owner) {
+    PageHost::ShowProviderList = [](PageHost& owner) {
         if (owner.GsmPage) {
             owner.GsmPage->ShowProviderList();
         } else if (owner.UmtsPage) {
             owner.UmtsPage->ShowProviderList();
         }
     };
-    RegisterConfigurationPage(PageKind::PPP, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        auto* page = new TFrame_PPP(&owner, 0);
+    RegisterConfigurationPage(PageKind::PPP, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrame_PPP(owner.HostWindow(), 0);
         owner.PppPage = page;
         return page;
     });
-    RegisterConfigurationPage(PageKind::WegGSM, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return new TFrame_WegGSM(&owner);
+    RegisterConfigurationPage(PageKind::WegGSM, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return new TFrame_WegGSM(owner.HostWindow());
     });
-    RegisterConfigurationPage(PageKind::WegUMTS, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return new TFrame_WegUMTS(&owner);
+    RegisterConfigurationPage(PageKind::WegUMTS, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return new TFrame_WegUMTS(owner.HostWindow());
     });
-    RegisterConfigurationPage(PageKind::WegISDN, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        auto* page = new TFrame_WegISDN(&owner);
+    RegisterConfigurationPage(PageKind::WegISDN, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrame_WegISDN(owner.HostWindow());
         owner.IsdnPage = page;
         return page;
     });
-    RegisterConfigurationPage(PageKind::WegPSTN, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        auto* page = new TFrame_WegPSTN(&owner);
+    RegisterConfigurationPage(PageKind::WegPSTN, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrame_WegPSTN(owner.HostWindow());
         owner.PstnPage = page;
         return page;
     });
-    RegisterConfigurationPage(PageKind::WegIP, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return new TFrame_WegIP(&owner);
+    RegisterConfigurationPage(PageKind::WegIP, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return new TFrame_WegIP(owner.HostWindow());
     });
-    RegisterConfigurationPage(PageKind::WegX31, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        auto* page = new TFrame_WegX31(&owner);
+    RegisterConfigurationPage(PageKind::WegX31, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        auto* page = new TFrame_WegX31(owner.HostWindow());
         owner.X31Page = page;
         return page;
     });

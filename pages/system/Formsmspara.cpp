@@ -3,7 +3,8 @@
 #include "pages/system/Framesmsfmt.h"
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QFrame>

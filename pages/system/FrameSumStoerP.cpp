@@ -2,8 +2,8 @@
 
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
 #include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"

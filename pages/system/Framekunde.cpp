@@ -4,7 +4,7 @@
 #include "model/FieldText.h"
 #include "model/OptionBlock.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 #include "widgets/Memo.h"

@@ -5,7 +5,8 @@
 #include "model/FieldText.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
 

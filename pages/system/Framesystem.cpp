@@ -1,7 +1,8 @@
 #include "pages/system/Framesystem.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
@@ -872,7 +873,7 @@ void TFrame_System::StoreData() {
 
 // The save button and leaving the page ask for it once: a panel port needs a panel type.
 void TFrame_System::CheckPanelType() {
-    TMainForm& form = *MainForm;
+    PageHost& form = *MainForm;
     if (!form.PanelCheckPending || PanelPortOfBoxes() == 0) {
         return;
     }

@@ -3,8 +3,9 @@
 
 #include "model/FieldText.h"
 #include "model/LineTables.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 

@@ -2,7 +2,7 @@
 #include "pages/system/Framesystem.h"
 
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 

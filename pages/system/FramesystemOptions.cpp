@@ -1,8 +1,9 @@
 // Option panels and reporting channels of the system settings page.
 #include "pages/system/Framesystem.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Edit.h"

@@ -2,8 +2,9 @@
 #include "pages/system/Framesystem.h"
 
 #include "model/LineTables.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/PageControl.h"
@@ -281,8 +282,8 @@ bool TFrame_System::ConfirmPanelReset() {
 }
 
 bool TFrame_System::AskLineDel(const QString& text) const {
-    return Dialogs::Message(MainForm, text, MainForm->CaptionBase, MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    return Dialogs::Message(MainForm->HostWindow(), text, MainForm->CaptionBase, MsgButtons::YesNo,
+                            MsgIcon::Question) == MsgResult::Yes;
 }
 
 void TFrame_System::ResetLines(int firstLine, int firstPort) {

@@ -3,8 +3,8 @@
 #include "model/RoutineCalls.h"
 #include "pages/targets/RoutineControls.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
 #include "shell/PageFrame.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/Edit.h"
 

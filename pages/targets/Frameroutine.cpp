@@ -6,7 +6,7 @@
 #include "pages/targets/Frameroutine2wegrecord.h"
 #include "pages/targets/Frameroutinerecord.h"
 #include "pages/targets/RoutineControls.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 #include "widgets/PageControl.h"
 

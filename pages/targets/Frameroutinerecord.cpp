@@ -3,7 +3,7 @@
 #include "common/Cp1252.h"
 #include "model/OptionFlags.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"

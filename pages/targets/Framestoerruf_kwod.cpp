@@ -2,7 +2,7 @@
 
 #include "pages/targets/Framestoerruf_kwod_rec.h"
 #include "pages/targets/Msgcheckcfgbeforstore.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "pages/targets/Framevxr.h"
 
 #include "pages/targets/Framevxrziel.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"

@@ -6,7 +6,7 @@
 #include "pages/paths/Frameipadr.h"
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"

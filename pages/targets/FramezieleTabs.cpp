@@ -4,7 +4,7 @@
 #include "pages/system/Formsmspara.h"
 #include "pages/targets/ZieleContext.h"
 #include "shell/Globalfkt.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"

@@ -2,7 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "shell/LanguageText.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "widgets/Controls.h"
 
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ TFormCheckCfgBeforStore::TFormCheckCfgBeforStore(QWidget* owner)
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    const QRect main = MainForm->geometry();
+    const QRect main = MainForm->HostWindow()->geometry();
     move(main.center() - rect().center());
 }
 

@@ -4,20 +4,20 @@
 #include "pages/targets/Frameroutine.h"
 #include "pages/targets/Framevxr.h"
 #include "pages/targets/Frameziele.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 #include "shell/PageHosting.h"
 
 void RegisterTargetPages() {
-    RegisterConfigurationPage(PageKind::Ziele, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return owner.TargetsPage = new TFrame_Ziele(owner.centralWidget());
+    RegisterConfigurationPage(PageKind::Ziele, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return owner.TargetsPage = new TFrame_Ziele(owner.PageArea());
     });
-    RegisterConfigurationPage(PageKind::Routine, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return owner.RoutinePage = new TFrame_Routine(owner.centralWidget());
+    RegisterConfigurationPage(PageKind::Routine, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return owner.RoutinePage = new TFrame_Routine(owner.PageArea());
     });
-    RegisterConfigurationPage(PageKind::StoerrufKWOD, [](TMainForm& owner, const PageRequest&) -> PageFrame* {
-        return owner.FaultCallPage = new TFrameStroerrufKWOD(owner.centralWidget());
+    RegisterConfigurationPage(PageKind::StoerrufKWOD, [](PageHost& owner, const PageRequest&) -> PageFrame* {
+        return owner.FaultCallPage = new TFrameStroerrufKWOD(owner.PageArea());
     });
-    RegisterConfigurationPage(PageKind::VXR, [](TMainForm& owner, const PageRequest& request) -> PageFrame* {
-        return owner.VxrPage = new TFrame_VXR(owner.centralWidget(), request.Mode);
+    RegisterConfigurationPage(PageKind::VXR, [](PageHost& owner, const PageRequest& request) -> PageFrame* {
+        return owner.VxrPage = new TFrame_VXR(owner.PageArea(), request.Mode);
     });
 }

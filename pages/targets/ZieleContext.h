@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ConfigImage.h"
-#include "shell/Main.h"
+#include "shell/PageHost.h"
 
 #include <algorithm>
 #include <initializer_list>

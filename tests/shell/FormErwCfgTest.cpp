@@ -474,7 +474,7 @@ protected:
     void SetUp() override {
         FormErwCfgTest::SetUp();
         for (const PageRow& row : PageRows) {
-            RegisterOptionRefresh(row.Kind, [this, kind = row.Kind](TMainForm&, const OptionRefresh& r) {
+            RegisterOptionRefresh(row.Kind, [this, kind = row.Kind](PageHost&, const OptionRefresh& r) {
                 refreshed.push_back(
                     {kind, r.Step, r.ReloadPages, r.LineFunctionsChanged, r.LineNumbersChanged});
             });
@@ -545,7 +545,7 @@ TEST_F(FormErwCfgRefreshTest, CancelReloadsTheLinesPageOnlyAfterImageChanges) {
 }
 
 TEST_F(FormErwCfgRefreshTest, CancelledDialogDuringTheRefreshGoesBackAndStaysOpen) {
-    RegisterOptionRefresh(PageKind::Passwort, [](TMainForm& f, const OptionRefresh&) { f.LastResult = 5; });
+    RegisterOptionRefresh(PageKind::Passwort, [](PageHost& f, const OptionRefresh&) { f.LastResult = 5; });
     PageRows[0].SetPage(*form, true);
     form->BackPossible = true;
     Open();

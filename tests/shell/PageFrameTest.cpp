@@ -247,8 +247,9 @@ class PageHostingTest : public PageHarness {
 protected:
     void SetUp() override {
         PageHarness::SetUp();
-        RegisterConfigurationPage(PageKind::Kunde,
-                                  [](TMainForm& owner, const PageRequest&) { return new StepPage(&owner); });
+        RegisterConfigurationPage(PageKind::Kunde, [](PageHost& owner, const PageRequest&) {
+            return new StepPage(owner.HostWindow());
+        });
         form->TreeView->clear();
         auto* root = new QTreeWidgetItem(form->TreeView, QStringList{"Konfiguration"});
         new QTreeWidgetItem(root, QStringList{form->Texts.TreeTexts[17]});  // 17_Knd

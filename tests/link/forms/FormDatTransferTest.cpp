@@ -688,7 +688,7 @@ TEST_F(FormDatTransfer, ProviderListIsTakenOverOnlyWhenOneWasRead) {
     int shown = 0;
     static int* counter = nullptr;
     counter = &shown;
-    TMainForm::ShowProviderList = [](TMainForm&) { ++*counter; };
+    TMainForm::ShowProviderList = [](PageHost&) { ++*counter; };
     for (const std::uint8_t status : {0, 1}) {
         SCOPED_TRACE(status);
         form->WorkingImage.GsmPathBlock.ProviderTable[0].ProviderStatus = status;
