@@ -1,5 +1,6 @@
 #include "servicecenter/update/UpdateFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
 #include "model/FieldText.h"
@@ -359,12 +360,14 @@ std::optional<UpdateFile> UpdateFile::Read(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, ec)) {
         return std::nullopt;
     }
-    IniFile ini(file);
-    if (!ini.Exists()) {
+    std::string contents;
+    if (!ReadWholeFile(file, contents)) {
         return std::nullopt;
     }
-    return UpdateFile(std::move(ini));
+    return Parse(contents);
 }
+
+UpdateFile UpdateFile::Parse(std::string_view contents) { return UpdateFile(IniFile({}, contents)); }
 
 std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programFolder,
                                            std::string_view name) {
