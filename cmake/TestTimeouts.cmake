@@ -18,8 +18,7 @@ set(korvel_test_timeouts
     test_server_transfersession 120
     test_report_system 120
     test_server_serialline 120
-    test_pages_system_messages 90
-    test_service 90)
+    test_pages_system_messages 90)
 
 # The time-out of suite `name` in `out`.
 function(korvel_test_timeout name out)
