@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,11 +30,28 @@ std::size_t RecordLength() {
     return length;
 }
 
-unsigned char VersionByteOf(const std::filesystem::path& path) {
+// The start of a dBASE header: version byte, date, record count, header and record length.
+struct DbaseHeader {
+    unsigned char version = 0;
+    std::uint64_t records = 0;
+    std::uint64_t headerLength = 0;
+    std::uint64_t recordLength = 0;
+};
+
+std::optional<DbaseHeader> HeaderOf(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    char byte = 0;
-    in.get(byte);
-    return static_cast<unsigned char>(byte);
+    std::array<unsigned char, 12> bytes{};
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+        return std::nullopt;
+    }
+    const auto number = [&](std::size_t at, std::size_t length) {
+        std::uint64_t value = 0;
+        for (std::size_t i = length; i-- > 0;) {
+            value = value << 8 | bytes[at + i];
+        }
+        return value;
+    };
+    return DbaseHeader{bytes[0], number(4, 4), number(8, 2), number(10, 2)};
 }
 
 std::tm LocalToday() {
@@ -59,17 +78,27 @@ bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
     rows_.clear();
     ++version_;
     lastChange_ = {};
+    open_ = false;
     std::error_code ec;
+    std::filesystem::remove(TemporaryPath(), ec);
     if (!std::filesystem::exists(path, ec)) {
+        open_ = true;
         if (Write()) {
             return true;
         }
+        open_ = false;
         if (error) {
             *error = lastError_;
         }
         return false;
     }
-    return Read(error);
+    open_ = Read(error);
+    return open_;
+}
+
+std::filesystem::path SiteTable::TemporaryPath() const {
+    // shapelib names the file after the base name it is given, with ".dbf".
+    return path_.parent_path() / (path_.stem().string() + ".new.dbf");
 }
 
 bool SiteTable::Read(std::string* error) {
@@ -80,8 +109,15 @@ bool SiteTable::Read(std::string* error) {
         rows_.clear();
         return false;
     };
-    if (VersionByteOf(path_) != DbaseWithoutMemo) {
+    const std::optional<DbaseHeader> header = HeaderOf(path_);
+    if (!header || header->version != DbaseWithoutMemo) {
         return fail("no dBASE III/IV table without memo");
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (ec || header->records > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
+        header->headerLength + header->records * header->recordLength > size) {
+        return fail("claims " + std::to_string(header->records) + " records, more than the file holds");
     }
     const DbfFile file(DBFOpen(path_.c_str(), "rb"));
     if (!file) {
@@ -174,8 +210,7 @@ bool SiteTable::ReleaseWrites() {
 }
 
 bool SiteTable::Write() {
-    // shapelib names the file after the base name it is given, with ".dbf".
-    const std::filesystem::path temporary = path_.parent_path() / (path_.stem().string() + ".new.dbf");
+    const std::filesystem::path temporary = TemporaryPath();
     const auto fail = [&](const std::string& why) {
         lastError_ = path_.string() + ": " + why;
         std::error_code ec;
@@ -185,6 +220,9 @@ bool SiteTable::Write() {
         }
         return false;
     };
+    if (!open_) {
+        return fail("is not open");
+    }
     {
         const DbfFile file(DBFCreateEx(temporary.c_str(), Windows1252Driver));
         if (!file) {

@@ -27,7 +27,9 @@ public:
     };
 
     // Reads the table, or creates an empty one when the file does not exist. False with a text
-    // when the file is not a dBASE III/IV table without memo holding the sixteen fields.
+    // when the file is not a dBASE III/IV table without memo holding the sixteen fields, or claims
+    // more records than it holds; such a table is never written. A new file left by an
+    // interrupted write is removed.
     bool Open(const std::filesystem::path& path, std::string* error = nullptr);
     const std::filesystem::path& Path() const { return path_; }
 
@@ -57,12 +59,14 @@ public:
 
 private:
     bool Read(std::string* error);
+    std::filesystem::path TemporaryPath() const;
     bool Changed(Change change);
 
     std::filesystem::path path_;
     std::vector<Row> rows_;
     std::uint64_t version_ = 0;
     Change lastChange_;
+    bool open_ = false;
     int held_ = 0;
     bool pending_ = false;
     std::string lastError_;

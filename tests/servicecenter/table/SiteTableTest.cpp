@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,45 @@ SiteValues Site(const std::string& name, const std::string& number = {}, const s
     values[ColRufnummer] = number;
     values[ColWeg] = path;
     return values;
+}
+
+// A dBASE III file with the sixteen fields built byte by byte: version, date, record count, header
+// and record length, field descriptors, terminator, the records and the end-of-file mark.
+std::string DbaseFile(std::uint32_t claimedCount, const std::vector<std::string>& sites) {
+    const std::pair<const char*, int> fields[] = {
+        {"Standort", 20}, {"Dateiname", 100}, {"Rufnummer", 25}, {"Weg", 10},       {"Rufnummer2", 25},
+        {"Weg2", 10},     {"Passwort", 20},   {"QXTyp", 10},     {"IPDongel", 20},  {"Update", 20},
+        {"LW_Vers", 10},  {"Korv_Vers", 10},  {"GSMQuall", 10},  {"SerienNr", 10},  {"Bearbeiter", 20},
+        {"Date", 30}};
+    const auto le = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    std::string out;
+    out += '\x03';
+    out += "\x7E\x0C\x12"; // 2026-12-18
+    le(out, claimedCount, 4);
+    le(out, 32 + 16 * 32 + 1, 2);
+    le(out, 351, 2);
+    out += std::string(17, '\0');
+    out += '\x57'; // language driver
+    out += std::string(2, '\0');
+    for (const auto& [name, width] : fields) {
+        std::string descriptor(32, '\0');
+        descriptor.replace(0, std::strlen(name), name);
+        descriptor[11] = 'C';
+        descriptor[16] = static_cast<char>(width);
+        out += descriptor;
+    }
+    out += '\x0D';
+    for (const std::string& site : sites) {
+        std::string record(351, ' ');
+        record.replace(1, site.size(), site);
+        out += record;
+    }
+    out += '\x1A';
+    return out;
 }
 
 class SiteTableTest : public ::testing::Test {
@@ -155,6 +198,38 @@ TEST_F(SiteTableTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(table.Append(Site("B")));
     EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
     EXPECT_EQ(TempDir::ReadFile(TablePath()), before);
+}
+
+TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
+    const std::vector<std::string> sites = {"Berg", "Tal"};
+    {
+        TempDir::WriteFile(TablePath(), DbaseFile(2, sites));
+        SiteTable table;
+        OpenTable(table);
+        ASSERT_EQ(table.RecordCount(), 2u);
+        EXPECT_EQ(table.RowAt(1).Values[ColStandort], "Tal");
+    }
+    for (const std::uint32_t count : {3u, 100'000'000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        const std::string bytes = DbaseFile(count, sites);
+        TempDir::WriteFile(TablePath(), bytes);
+        SiteTable table;
+        std::string error;
+        EXPECT_FALSE(table.Open(TablePath(), &error));
+        EXPECT_NE(error.find(TablePath().string()), std::string::npos) << error;
+        EXPECT_EQ(table.RecordCount(), 0u);
+        EXPECT_FALSE(table.Append(Site("Neu")));
+        EXPECT_EQ(TempDir::ReadFile(TablePath()), bytes);
+    }
+}
+
+TEST_F(SiteTableTest, NewFileLeftByAnInterruptedWriteIsRemovedAtOpen) {
+    TempDir::WriteFile(TablePath(), DbaseFile(1, {"Berg"}));
+    TempDir::WriteFile(dir / "ConvCfg.new.dbf", DbaseFile(1, {"Halb"}).substr(0, 600));
+    SiteTable table;
+    OpenTable(table);
+    EXPECT_FALSE(std::filesystem::exists(dir / "ConvCfg.new.dbf"));
+    EXPECT_EQ(table.RowAt(0).Values[ColStandort], "Berg");
 }
 
 class SiteCursorTest : public SiteTableTest {
