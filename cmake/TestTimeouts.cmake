@@ -19,7 +19,13 @@ set(korvel_test_timeouts
     test_report_system 120
     test_server_serialline 120
     test_pages_system_messages 90
-    test_service 90)
+    test_service_view 90
+    test_service_io 90
+    test_service_sessions 90
+    test_service_link 90
+    test_service_checks 90
+    test_servicecenter 90
+    test_common_wav 90)
 
 # The time-out of suite `name` in `out`.
 function(korvel_test_timeout name out)

@@ -16,6 +16,8 @@ public:
     static constexpr const char* Missing = "**";
 
     explicit LanguageTexts(const std::filesystem::path& file);
+    // The texts of a file parsed already.
+    explicit LanguageTexts(std::shared_ptr<IniFile> ini) : ini_(std::move(ini)) {}
 
     bool Exists() const { return ini_->Exists(); }
     std::string Text(const std::string& section, const std::string& key) const;

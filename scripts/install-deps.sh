@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libssl-dev openssl libhidapi-dev libshp-dev
     python3 python3-cryptography python3-dbfread python3-dbf sox espeak-ng socat minimodem poppler-utils crudini libcapi20-3 libcapi20-dev
-    xvfb xauth xdotool fonts-wine qt6-translations-l10n
+    xvfb xauth xdotool fonts-wine qt6-translations-l10n iproute2 util-linux
 )
 
 missing=()

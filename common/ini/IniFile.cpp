@@ -30,17 +30,25 @@ std::string StripQuotes(std::string value) {
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) { Reload(); }
 
+IniFile::IniFile(std::filesystem::path path, std::string_view contents) : path_(std::move(path)), exists_(true) {
+    Parse(contents);
+}
+
 void IniFile::Reload() {
-    lines_.clear();
     std::string bytes;
     exists_ = ReadWholeFile(path_, bytes);
+    Parse(bytes);
+}
+
+void IniFile::Parse(std::string_view bytes) {
+    lines_.clear();
     std::size_t start = 0;
     while (start < bytes.size()) {
         auto end = bytes.find('\n', start);
         if (end == std::string::npos) {
             end = bytes.size();
         }
-        std::string raw = bytes.substr(start, end - start);
+        std::string raw(bytes.substr(start, end - start));
         if (!raw.empty() && raw.back() == '\r') {
             raw.pop_back();
         }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     };
 
     explicit IniFile(std::filesystem::path path);
+    // The bytes given stand for the file's contents (nothing is read); writes go to `path`.
+    IniFile(std::filesystem::path path, std::string_view contents);
 
     const std::filesystem::path& FileName() const { return path_; }
     bool Exists() const { return exists_; }
@@ -59,6 +62,7 @@ private:
         bool isKey = false;
     };
 
+    void Parse(std::string_view bytes);
     static Line ParseLine(std::string raw);
     static std::string Fold(const std::string& cp1252);
     static std::string KeyOf(const std::string& raw);

@@ -22,6 +22,7 @@ struct DestinationRecord {
     std::array<std::string, 4> CallNumbers; // bytes 24, 45, 66, 87, 21 each
 
     bool Configured() const { return Number != NoDestination; }
+    bool operator==(const DestinationRecord&) const = default;
     static DestinationRecord Decode(std::span<const std::uint8_t> record);
 };
 

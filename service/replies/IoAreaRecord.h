@@ -18,6 +18,8 @@ struct IoAreaRecord {
     std::array<std::uint8_t, 152> PortAreas{};       // bytes 129-192, ports 128-151 bytes 209-220
     std::array<std::uint8_t, 32> VirtualLineAreas{}; // bytes 193-208
 
+    bool operator==(const IoAreaRecord&) const = default;
+
     static IoAreaRecord Decode(std::span<const std::uint8_t> record);
 };
 

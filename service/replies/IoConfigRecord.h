@@ -23,6 +23,8 @@ struct IoConfigRecord {
     std::uint8_t SwitchOffAddress = 0;             // byte 72, the address less 1, 255 none
     std::array<bool, 256> LineBlockingAllowed{};   // bytes 73-104
 
+    bool operator==(const IoConfigRecord&) const = default;
+
     static IoConfigRecord Decode(std::span<const std::uint8_t> record);
 };
 

@@ -31,6 +31,8 @@ struct IoStatusRecord {
     std::array<bool, 256> LineBlocked{};                  // bytes 160-191
     std::array<bool, 152> PortInverted{};                 // bytes 195-213
 
+    bool operator==(const IoStatusRecord&) const = default;
+
     static IoStatusRecord Decode(std::span<const std::uint8_t> record);
 };
 

@@ -24,6 +24,8 @@ struct IpDeviceStatusRecord {
     std::array<std::uint8_t, 6> MacAddress{}; // bytes 37-42
     bool Fault = false;                      // byte 46 bit 7
 
+    bool operator==(const IpDeviceStatusRecord&) const = default;
+
     static IpDeviceStatusRecord Decode(std::span<const std::uint8_t> record);
 };
 

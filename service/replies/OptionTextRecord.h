@@ -22,6 +22,8 @@ struct OptionTextRecord {
     bool SixteenLines = false; // position 34
     std::uint8_t FeatureBits = 0; // bits 0-2 of the character code at position 42
 
+    bool operator==(const OptionTextRecord&) const = default;
+
     static OptionTextRecord Decode(std::span<const std::uint8_t> data);
 };
 

@@ -46,6 +46,7 @@ private:
 struct RecordLength {
     std::size_t Received = 0;
     bool Short = false;
+    bool operator==(const RecordLength&) const = default;
 };
 
 } // namespace ServiceReplies

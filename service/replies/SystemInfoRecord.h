@@ -26,6 +26,8 @@ struct SystemInfoRecord {
     std::uint16_t InactiveSlotMask = 0;            // bytes 93-94
     std::uint8_t SecondPanelVariant = 0;           // byte 95, used when byte 76 is 0
 
+    bool operator==(const SystemInfoRecord&) const = default;
+
     static SystemInfoRecord Decode(std::span<const std::uint8_t> record);
 };
 

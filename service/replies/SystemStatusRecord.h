@@ -18,6 +18,7 @@ struct PathStatus {
     std::uint8_t CountB = 0;       // connection byte bits 0-2
     std::uint8_t CountA = 0;       // connection byte bits 3-5
     bool ConnectionFault = false;  // connection byte bit 7
+    bool operator==(const PathStatus&) const = default;
 };
 
 // The GSM or UMTS radio of HD_STATUS_SYSTEM.
@@ -27,6 +28,7 @@ struct RadioStatus {
     std::uint8_t Registration = 0; // network registration status
     std::string Provider;          // Windows-1252 bytes
     bool MeasurementRunning = false;
+    bool operator==(const RadioStatus&) const = default;
 };
 
 // The versions of one board slot.
@@ -34,6 +36,7 @@ struct BoardVersion {
     std::uint8_t First = 0;
     std::int8_t Second = 0;
     std::int8_t Third = 0;
+    bool operator==(const BoardVersion&) const = default;
 };
 
 // HD_STATUS_SYSTEM (sub-type 2).
@@ -70,6 +73,8 @@ struct SystemStatusRecord {
     std::uint16_t MaintenanceMinutes = 0;  // bytes 117-118
     std::array<std::uint8_t, 16> BoardTypeCodes{}; // bytes 119-134
     std::array<BoardVersion, 16> BoardVersions{};  // bytes 135-182
+
+    bool operator==(const SystemStatusRecord&) const = default;
 
     static SystemStatusRecord Decode(std::span<const std::uint8_t> record);
 };

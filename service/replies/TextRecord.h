@@ -26,6 +26,8 @@ struct TextRecord {
     // Windows-1252 bytes.
     std::vector<std::string> Texts;
 
+    bool operator==(const TextRecord&) const = default;
+
     static TextRecord Decode(std::span<const std::uint8_t> record);
 };
 

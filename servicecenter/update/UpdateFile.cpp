@@ -1,5 +1,6 @@
 #include "servicecenter/update/UpdateFile.h"
 
+#include "common/AtomicFile.h"
 #include "common/Conversions.h"
 #include "common/Cp1252.h"
 #include "model/FieldText.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -366,13 +365,15 @@ std::optional<UpdateFile> UpdateFile::Read(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, ec)) {
         return std::nullopt;
     }
-    IniFile ini(file);
-    if (!ini.Exists()) {
+    std::string contents;
+    if (!ReadWholeFile(file, contents)) {
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    return UpdateFile(std::move(ini), IsNonAsciiUtf8(bytes));
+    return Parse(contents);
+}
+
+UpdateFile UpdateFile::Parse(std::string_view contents) {
+    return UpdateFile(IniFile({}, contents), IsNonAsciiUtf8(contents));
 }
 
 std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programFolder,

@@ -17,6 +17,8 @@ public:
     // The parsed file; none when it does not exist, is no ordinary file or cannot be read, so that
     // nothing is applied from it.
     static std::optional<UpdateFile> Read(const std::filesystem::path& file);
+    // The file's contents parsed as they are given.
+    static UpdateFile Parse(std::string_view contents);
     // The file named in the site table, read from the folder Update of the program folder; none for
     // a name that is not a plain file name (UpdateFilePath) and for a file that Read refuses.
     static std::optional<UpdateFile> Open(const std::filesystem::path& programFolder, std::string_view name);

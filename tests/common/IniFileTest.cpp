@@ -135,6 +135,23 @@ TEST_F(IniFileTest, AcceptsLineFeedsOnlyAndCreatesMissingFiles) {
     EXPECT_EQ(TempDir::ReadFile(dir / "neu.ini"), "[A]\r\nx=1\r\n");
 }
 
+// Contents given in memory read as the same file would, and a write goes to the named file.
+TEST_F(IniFileTest, ContentsGivenInMemoryReadAsTheFileAndWriteToIt) {
+    const std::filesystem::path named = dir / "anderes.ini";
+    IniFile ini(named, WindowsFile);
+    EXPECT_TRUE(ini.Exists());
+    EXPECT_FALSE(std::filesystem::exists(named));
+    const IniFile fromFile(file);
+    EXPECT_EQ(ini.ReadSections(), fromFile.ReadSections());
+    for (const std::string& section : fromFile.ReadSections()) {
+        EXPECT_EQ(ini.ReadSectionValues(section), fromFile.ReadSectionValues(section)) << section;
+    }
+    ASSERT_TRUE(ini.WriteString("Log", "Aktiv", "9"));
+    std::string expected = WindowsFile;
+    expected.replace(expected.find("Aktiv=2"), 7, "Aktiv=9");
+    EXPECT_EQ(TempDir::ReadFile(named), expected);
+}
+
 TEST_F(IniFileTest, ListsSectionsKeysAndErases) {
     IniFile ini(file);
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Log", "Sonderfunktion", "Port Liste"}));

@@ -24,6 +24,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using devsim::DeviceOptions;
@@ -505,30 +508,22 @@ TEST_F(BatchServicingTest, ReceivedConfigurationIsSavedAndTheServiceSessionFollo
     EXPECT_TRUE(centre->RadioButtonEmpf->isChecked()) << "a row not received yet is received first";
     ASSERT_TRUE(RunUntil([&] { return centre->Session != nullptr; }));
     EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
-    const auto systemInfoRequests = [&] {
+    // The requests the device got: group, command, the first payload bytes.
+    const auto requests = [&](std::uint8_t group, std::uint8_t command, std::vector<std::uint8_t> prefix) {
         int count = 0;
         for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
-            count += frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() && frame.Payload[0] == 3;
+            count += frame.Group == group && frame.Command == command && frame.Payload.size() >= prefix.size() &&
+                     std::equal(prefix.begin(), prefix.end(), frame.Payload.begin());
         }
         return count;
     };
-    ASSERT_TRUE(RunUntil([&] { return systemInfoRequests() == 1; })) << InfoLines(centre).join(" | ").toStdString();
+    ASSERT_TRUE(RunUntil([&] { return requests('2', 'Q', {3}) == 1; })) << InfoLines(centre).join(" | ").toStdString();
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlagePstn." + form->TypeText(6).toStdString())));
     EXPECT_TRUE(centre->RadioButtonHelpdesk->isChecked());
     EXPECT_EQ(centre->JobCode, 6);
     // The service session goes on by itself: the system information answered, it asks for the
-    // parameters (a data request after the system information request).
-    const auto parameterRequests = [&] {
-        int count = 0;
-        bool afterInfo = false;
-        for (const devsim::ReceivedFrame& frame : devices.back().Device->Received()) {
-            afterInfo = afterInfo || (frame.Group == '2' && frame.Command == 'Q' && !frame.Payload.empty() &&
-                                      frame.Payload[0] == 3);
-            count += afterInfo && frame.Group == '2' && frame.Command == 'D';
-        }
-        return count;
-    };
-    ASSERT_TRUE(RunUntil([&] { return parameterRequests() > 0; }));
+    // parameters (its job kind 23: the read request of the configuration parameters, type 3).
+    ASSERT_TRUE(RunUntil([&] { return requests('2', 'D', {3, 2}) == 1; })) << InfoLines(centre).join(" | ").toStdString();
     EXPECT_EQ(shownRows(), QStringList{QString::fromStdString(address)});
     EXPECT_EQ(centre->TableConVer.Value(ColDateiname), "AnlagePstn");
     EXPECT_EQ(form->StatusPanelText(3), "FormConversionCenter.MsgVerbunden");

@@ -1,6 +1,7 @@
 // A configuration sent from the data transfer window on the ISDN way through the built WinUrdo,
 // which the window starts and stops, to a simulated device behind the server's simulated ISDN
-// exchange. The server listens on its fixed ports, so this runs alone.
+// exchange. The server listens on its fixed ports: ctest runs the suite in a network namespace of
+// its own (tests/support/own-network.sh).
 
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
@@ -95,7 +96,8 @@ protected:
 TEST_F(ServerCallEndToEnd, ConfigurationFromTheTransferWindow) {
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, TFormUrdoPort::DefaultPorts.Command);
-    ASSERT_FALSE(probe.waitForConnected(1000)) << "another server holds the control port";
+    ASSERT_FALSE(probe.waitForConnected(1000))
+        << "another server holds the control port: run the suite through tests/support/own-network.sh";
     IniFile(dir / "KorvelNG.ini").WriteString("Urdo", "UrdoHost", "127.0.0.1");
     form->FormActivate();
     gui::WhenModal([](QWidget* dialog) {

@@ -1,52 +1,41 @@
-// Arbitrary bytes as a settings file and as a language file: every section and key is read
-// back (the values of the first keys only: each look-up walks the file), one value is written and
-// the file read again, in a folder in memory.
+// Arbitrary bytes as the contents of a settings file and of a language file: every section and
+// key is read back (the values of the first keys only) and each key listed is found again.
 #include "common/LanguageTexts.h"
 #include "common/ini/IniFile.h"
-#include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
-std::filesystem::path gFile;
 constexpr int KeysReadBack = 64;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gFile = MakeFuzzTempFolder() / "KorvelNG.txt";
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(gFile, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    {
-        IniFile ini(gFile);
-        int keys = 0;
-        for (const std::string& section : ini.ReadSections()) {
-            for (const auto& [key, value] : ini.ReadSectionValues(section)) {
-                if (++keys > KeysReadBack) {
-                    break;
-                }
-                ini.ReadInteger(section, key, 0);
-                ini.ReadBool(section, key, false);
-                ini.ValueExists(section, key);
-            }
-            ini.ReadSection(section);
-        }
-        ini.WriteString("Fuzz", "Key", "Wert");
-        ini.Reload();
-        if (ini.ReadString("Fuzz", "Key", "") != "Wert") {
+    const std::string_view contents(reinterpret_cast<const char*>(data), size);
+    auto ini = std::make_shared<IniFile>("KorvelNG.txt", contents);
+    int keys = 0;
+    for (const std::string& section : ini->ReadSections()) {
+        if (!ini->SectionExists(section)) {
             __builtin_trap();
         }
+        for (const auto& [key, value] : ini->ReadSectionValues(section)) {
+            if (++keys > KeysReadBack) {
+                break;
+            }
+            if (!ini->ValueExists(section, key)) {
+                __builtin_trap();
+            }
+            ini->ReadString(section, key, "");
+            ini->ReadInteger(section, key, 0);
+            ini->ReadBool(section, key, false);
+        }
+        ini->ReadSection(section);
     }
-    LanguageTexts texts(gFile);
+    const LanguageTexts texts(ini);
     for (const char* key : {"Titel", "MsgNoFile", "Text"}) {
         texts.Text("Allg", key);
         texts.TextLines("Allg", key);

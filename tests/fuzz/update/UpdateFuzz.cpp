@@ -1,20 +1,15 @@
-// Arbitrary bytes as a configuration update file, applied to a filled image under each
-// configuration type; applying it a second time must change nothing more.
+// Arbitrary bytes as the contents of a configuration update file, applied to a filled image under
+// each configuration type; applying it a second time must change nothing more.
 #include "servicecenter/update/UpdateFile.h"
-#include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/model/RecordBytes.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
+#include <string_view>
 
 namespace {
-
-std::filesystem::path gFile;
 
 // The filled records every input starts from.
 std::unique_ptr<ConfigImage> gFilledImage;
@@ -23,7 +18,6 @@ OptionBlock gFilledOptions;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gFile = MakeFuzzTempFolder() / "Update.ini";
     gFilledImage = std::make_unique<ConfigImage>();
     FillPattern(*gFilledImage);
     FillPattern(gFilledOptions);
@@ -31,12 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(gFile, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    const std::optional<UpdateFile> update = UpdateFile::Read(gFile);
-    if (!update) {
-        __builtin_trap(); // an ordinary readable file is never refused
-    }
+    const UpdateFile update = UpdateFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     static auto image = std::make_unique<ConfigImage>();
     static auto once = std::make_unique<ConfigImage>();
     static OptionBlock options;
@@ -44,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *image = *gFilledImage;
     options = gFilledOptions;
     image->SystemTypeWords.ConfigType = (size > 0 ? data[0] : 0) % 13;
-    update->ApplyTo(*image, options);
+    update.ApplyTo(*image, options);
     *once = *image;
     optionsOnce = options;
-    update->ApplyTo(*image, options);
+    update.ApplyTo(*image, options);
     if (std::memcmp(image.get(), once.get(), sizeof(ConfigImage)) != 0 ||
         std::memcmp(&options, &optionsOnce, sizeof(OptionBlock)) != 0) {
         __builtin_trap();
