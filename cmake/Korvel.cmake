@@ -45,13 +45,12 @@ endfunction()
 
 # korvel_add_test(NAME name SOURCES ... [DEPS ...] [LABELS ...] [GUI] [OWN_NETWORK])
 # One test program, run by ctest as one test. GUI tests get a QApplication
-# (tests/support/GuiTestMain.cpp) and run on the offscreen platform. OWN_NETWORK runs it in a
+# (korvel_gui_test_main, tests/support/GuiTestMain.cpp) and run on the offscreen platform. OWN_NETWORK runs it in a
 # network namespace of its own (tests/support/own-network.sh): for servers on fixed ports.
 function(korvel_add_test)
     cmake_parse_arguments(ARG "GUI;OWN_NETWORK" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
     if(ARG_GUI)
-        list(APPEND ARG_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
-        list(APPEND ARG_DEPS Qt6::Widgets Qt6::Test korvel_platform_desktop)
+        list(APPEND ARG_DEPS korvel_gui_test_main Qt6::Widgets Qt6::Test)
     else()
         list(APPEND ARG_DEPS GTest::gtest_main)
     endif()
