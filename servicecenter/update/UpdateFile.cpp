@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -21,22 +22,22 @@
 
 namespace {
 
-// A key as the presence filter compares it: no blanks around it, ASCII letters in upper case, bytes
-// beyond ASCII dropped. The ini file's folding keeps ASCII and non-ASCII bytes apart, so two keys it
-// takes as one are equal here too.
-std::string LooseKey(std::string_view key) {
+// A hash of the key as the presence filter compares it: no blanks around it, ASCII letters in upper
+// case, bytes beyond ASCII dropped. The ini file's folding keeps ASCII and non-ASCII bytes apart, so
+// two keys it takes as one hash alike; keys that only collide are looked up and not found.
+std::uint64_t LooseKeyHash(std::string_view key) {
     const auto first = key.find_first_not_of(" \t");
-    const auto last = key.find_last_not_of(" \t");
-    std::string loose;
     if (first == std::string_view::npos) {
-        return loose;
+        return 0;
     }
-    for (const char c : key.substr(first, last - first + 1)) {
+    std::uint64_t hash = 14695981039346656037u; // FNV-1a
+    for (const char c : key.substr(first, key.find_last_not_of(" \t") - first + 1)) {
         if (static_cast<unsigned char>(c) < 0x80) {
-            loose += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) *
+                   1099511628211u;
         }
     }
-    return loose;
+    return hash;
 }
 
 // The ini layer takes the file's bytes as Windows-1252: a UTF-8 file's value bytes are UTF-8.
@@ -51,13 +52,13 @@ public:
     SectionKeys(const UpdateFile::Source& file, const char* section)
         : ini_(file.Ini), utf8_(file.Utf8), section_(section) {
         for (const auto& [key, value] : file.Ini.ReadSectionEntries(section)) {
-            loose_.insert(LooseKey(key));
+            loose_.insert(LooseKeyHash(key));
         }
     }
 
     // The value in Windows-1252, "**" for a missing key.
     std::string Raw(const std::string& key) const {
-        if (!loose_.contains(LooseKey(key))) {
+        if (loose_.empty() || !loose_.contains(LooseKeyHash(key))) {
             return std::string(AbsentValue);
         }
         // A UTF-8 file's key is looked up by its UTF-8 bytes.
@@ -104,7 +105,7 @@ private:
     const IniFile& ini_;
     bool utf8_;
     std::string section_;
-    std::unordered_set<std::string> loose_; // the keys as LooseKey makes them: a key not in it is missing
+    std::unordered_set<std::uint64_t> loose_; // LooseKeyHash of the keys: a key not in it is missing
 };
 
 std::string Numbered(const char* stem, std::size_t n, const char* tail = "") {
