@@ -242,6 +242,20 @@ std::vector<std::string> IniFile::ReadSection(const std::string& section) const 
     return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionEntries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::string folded = Fold(Utf8ToCp1252(section));
+    bool inSection = false;
+    for (const Line& line : lines_) {
+        if (line.isHeader) {
+            inSection = line.section == folded;
+        } else if (line.isKey && inSection) {
+            entries.emplace_back(Cp1252ToUtf8(KeyOf(line.raw)), Cp1252ToUtf8(ValueOf(line.raw)));
+        }
+    }
+    return entries;
+}
+
 bool IniFile::EraseSection(const std::string& section) {
     const long header = FindSection(section);
     if (header < 0) {

@@ -45,6 +45,9 @@ public:
     bool ValueExists(const std::string& section, const std::string& key) const;
     std::vector<std::string> ReadSections() const;
     std::vector<std::string> ReadSection(const std::string& section) const;
+    // The keys and values under every header of the section's name, in file order: where a key
+    // repeats, the look-ups find its first entry.
+    std::vector<std::pair<std::string, std::string>> ReadSectionEntries(const std::string& section) const;
     std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
 
     bool EraseSection(const std::string& section);

@@ -10,29 +10,60 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace {
+
+// A hash of the key as the presence filter compares it: no blanks around it, ASCII letters in upper
+// case, bytes beyond ASCII dropped. The ini file's folding keeps ASCII and non-ASCII bytes apart, so
+// two keys it takes as one hash alike; keys that only collide are looked up and not found.
+std::uint64_t LooseKeyHash(std::string_view key) {
+    const auto first = key.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return 0;
+    }
+    std::uint64_t hash = 14695981039346656037u; // FNV-1a
+    for (const char c : key.substr(first, key.find_last_not_of(" \t") - first + 1)) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) *
+                   1099511628211u;
+        }
+    }
+    return hash;
+}
+
+// The ini layer takes the file's bytes as Windows-1252: a UTF-8 file's value bytes are UTF-8.
+std::string ValueText(const std::string& iniValue, bool utf8) {
+    const std::string bytes = Utf8ToCp1252(iniValue);
+    return utf8 ? Utf8ToCp1252(bytes) : bytes;
+}
 
 // The keys of one section, each converted by its form and written when present.
 class SectionKeys {
 public:
     SectionKeys(const UpdateFile::Source& file, const char* section)
-        : ini_(file.Ini), utf8_(file.Utf8), section_(section), exists_(file.Ini.SectionExists(section)) {}
+        : ini_(file.Ini), utf8_(file.Utf8), section_(section) {
+        for (const auto& [key, value] : file.Ini.ReadSectionEntries(section)) {
+            loose_.insert(LooseKeyHash(key));
+        }
+    }
 
     // The value in Windows-1252, "**" for a missing key.
     std::string Raw(const std::string& key) const {
-        if (!exists_) {
+        if (loose_.empty() || !loose_.contains(LooseKeyHash(key))) {
             return std::string(AbsentValue);
         }
-        // The ini layer takes the file's bytes as Windows-1252: a UTF-8 file's key is looked up by its
-        // UTF-8 bytes, and its value's bytes are UTF-8.
-        const std::string bytes =
-            Utf8ToCp1252(ini_.ReadString(section_, utf8_ ? Cp1252ToUtf8(key) : key, std::string(AbsentValue)));
-        return utf8_ ? Utf8ToCp1252(bytes) : bytes;
+        // A UTF-8 file's key is looked up by its UTF-8 bytes.
+        return ValueText(ini_.ReadString(section_, utf8_ ? Cp1252ToUtf8(key) : key, std::string(AbsentValue)),
+                         utf8_);
     }
     std::optional<std::string> Present(const std::string& key) const {
         std::string value = Raw(key);
@@ -74,7 +105,7 @@ private:
     const IniFile& ini_;
     bool utf8_;
     std::string section_;
-    bool exists_; // a file without the section skips its keys at once
+    std::unordered_set<std::uint64_t> loose_; // LooseKeyHash of the keys: a key not in it is missing
 };
 
 std::string Numbered(const char* stem, std::size_t n, const char* tail = "") {
@@ -345,15 +376,78 @@ void ApplyFernzu(const UpdateFile::Source& ini, ConfigImage& image, OptionBlock&
     }
 }
 
-void ApplyLinie(const UpdateFile::Source& ini, ConfigImage& image) {
-    const SectionKeys keys(ini, "Linie");
-    for (std::size_t n = 1; n <= LineCount; ++n) {
-        keys.Number(Numbered("SetLedLiNr", n), image.LineNslTable[n - 1].FlagC);
+// A key of Linie: "SetLedLiNr<n>" (destination 0) or "LiNr<n>Dest<d>", the numbers decimal without
+// a leading zero, blanks around the key and the case of its letters ignored.
+struct LineKey {
+    std::size_t Line;
+    std::size_t Destination;
+};
+
+// Takes the number at the front of text (1 to max, no leading zero) and drops it from text; more than
+// four digits are out of range anyway.
+std::optional<std::size_t> TakeNumber(std::string_view& text, std::size_t max) {
+    std::size_t number = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        number = number * 10 + static_cast<std::size_t>(text[digits] - '0');
     }
-    for (std::size_t n = 1; n <= LineCount; ++n) {
-        const std::string stem = Numbered("LiNr", n, "Dest");
-        for (std::size_t d = 1; d <= DestinationKeyCount; ++d) {
-            keys.Number(stem + std::to_string(d), image.LineNslTable[n - 1].Target[d - 1]);
+    if (digits == 0 || text[0] == '0' || number > max) {
+        return std::nullopt;
+    }
+    text.remove_prefix(digits);
+    return number;
+}
+
+// Drops word from the front of text, ASCII letters of either case.
+bool TakeWord(std::string_view& text, std::string_view word) {
+    if (text.size() < word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != word[i]) {
+            return false;
+        }
+    }
+    text.remove_prefix(word.size());
+    return true;
+}
+
+std::optional<LineKey> ParseLineKey(std::string_view key) {
+    const auto first = key.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view rest = key.substr(first, key.find_last_not_of(" \t") - first + 1);
+    if (TakeWord(rest, "SETLEDLINR")) {
+        const std::optional<std::size_t> line = TakeNumber(rest, LineCount);
+        return line && rest.empty() ? std::optional<LineKey>(LineKey{*line, 0}) : std::nullopt;
+    }
+    if (!TakeWord(rest, "LINR")) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> line = TakeNumber(rest, LineCount);
+    if (!line || !TakeWord(rest, "DEST")) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> destination = TakeNumber(rest, DestinationKeyCount);
+    return destination && rest.empty() ? std::optional<LineKey>(LineKey{*line, *destination}) : std::nullopt;
+}
+
+// Walks the keys the section holds; the first entry of a key is the one a look-up finds.
+void ApplyLinie(const UpdateFile::Source& ini, ConfigImage& image) {
+    constexpr std::size_t KeysPerLine = DestinationKeyCount + 1;
+    std::bitset<LineCount * KeysPerLine> seen;
+    for (const auto& [name, iniValue] : ini.Ini.ReadSectionEntries("Linie")) {
+        const std::optional<LineKey> key = ParseLineKey(name);
+        if (!key || seen.test((key->Line - 1) * KeysPerLine + key->Destination)) {
+            continue;
+        }
+        seen.set((key->Line - 1) * KeysPerLine + key->Destination);
+        const std::string value = ValueText(iniValue, ini.Utf8);
+        LineNslEntry& line = image.LineNslTable[key->Line - 1];
+        if (!IsAbsent(value)) {
+            (key->Destination == 0 ? line.FlagC : line.Target[key->Destination - 1]) = DecimalOr(value, 0);
         }
     }
 }
