@@ -2,21 +2,17 @@
 
 #include "common/LanguageTexts.h"
 #include "service/ServiceViewHost.h"
+#include "widgets/TitleFit.h"
 
 #include <QDateTimeEdit>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace {
 
 constexpr int ClientSize = 161;
 constexpr int TimerMs = 1000;
-// Beside its title a title bar holds the window icon and three buttons.
-constexpr int TitleBarRoom = 110;
 
 template <typename T> T* Child(QWidget* parent, const char* name, const QRect& place) {
     auto* widget = new T(parent);
@@ -52,7 +48,7 @@ TForm_Clock::TForm_Clock(ServiceViewHost& host, QWidget* owner, ManualSessionClo
     DatePicker->setDateTime({QDate::currentDate(), QTime(15, 3, 9)});
     TimePicker->setDateTime({QDate(2005, 2, 10), QTime::currentTime()});
     ReadTexts();
-    FitTitle();
+    TitleFit::Widen(*this);
     Timer1 = &timers_.Add(TimerMs, [this] { Timer1Timer(); });
     Timer1->Enable();
     if (QWidget* main = owner ? owner->window() : nullptr) {
@@ -68,23 +64,6 @@ void TForm_Clock::ReadTexts() {
     Label2->setText(text("LabelZeit"));
     ButtonClockSend->setText(text("ButtonSenden"));
     ButtonAbb->setText(text("ButtonAbbruch"));
-}
-
-// Widens the window for its title as a title bar shows it (bold, with the program's name), the
-// controls kept in the middle.
-void TForm_Clock::FitTitle() {
-    QFont bold = font();
-    bold.setBold(true);
-    QString title = windowTitle();
-    if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty()) {
-        title += QString::fromUtf8(" \u2014 ") + program;
-    }
-    const int width = std::max(ClientSize, QFontMetrics(bold).horizontalAdvance(title) + TitleBarRoom);
-    const int shift = (width - ClientSize) / 2;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->move(child->x() + shift, child->y());
-    }
-    setFixedSize(width, ClientSize);
 }
 
 void TForm_Clock::ButtonClockSendClick() {

@@ -38,7 +38,6 @@ protected:
 
 private:
     void ReadTexts();
-    void FitTitle();
 
     ServiceViewHost& host_;
     WindowTimers timers_;

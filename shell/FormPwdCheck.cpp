@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "widgets/Controls.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/TitleFit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -150,6 +151,7 @@ void TFormPwd_Check::BuildLayout(const ModeRow& row) {
     ButtonOk->setGeometry(10, buttonsTop, 85, 25);
     ButtonAbb->setGeometry(width - 95, buttonsTop, 85, 25);
     setFixedSize(width, buttonsTop + 35);
+    TitleFit::Widen(*this);
     connect(ButtonOk, &QPushButton::clicked, this, &TFormPwd_Check::ButtonOkClick);
     connect(ButtonAbb, &QPushButton::clicked, this, &TFormPwd_Check::ButtonAbbClick);
 }

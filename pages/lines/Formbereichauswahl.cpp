@@ -6,6 +6,7 @@
 #include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
+#include "widgets/TitleFit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +47,7 @@ TFormBereichAuswahl::TFormBereichAuswahl(QWidget* owner, int line, const QString
     }
     LabelBereich->setText(LangText(texts_, Section, "LabelBereich"));
     setWindowTitle(LangText(texts_, Section, "FormNameBer") + QString::number(line + 1));
+    TitleFit::Widen(*this);
     LabelMsg->setText(message);
     FillAreas(rows);
     if (owner != nullptr) {

@@ -60,12 +60,9 @@ TEST_F(TextFit, TheClockDialogIsWideEnoughForItsTitle) {
     QGuiApplication::setApplicationDisplayName("Korvel");
     Open();
     TForm_Clock dialog(*form, frame, &clock);
-    QFont bold = dialog.font();
-    bold.setBold(true);
-    const QString title = dialog.windowTitle() + QString::fromUtf8(" \u2014 Korvel");
-    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 3 * 20 + 20 + 16;
+    const int needed = gui::TitleBarWidth(dialog);
     QGuiApplication::setApplicationDisplayName(program);
-    EXPECT_GE(dialog.width(), needed) << title.toStdString();
+    EXPECT_GE(dialog.width(), needed) << dialog.windowTitle().toStdString();
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(dialog.rect().contains(child->geometry())) << child->objectName().toStdString();
     }

@@ -7,14 +7,17 @@
 #include "shell/Globalfkt.h"
 #include "shell/LanguageText.h"
 #include "tests/shell/DeviceSessionFixture.h"
+#include "tests/support/FixtureLanguage.h"
 #include "tests/support/GuiActions.h"
 #include "widgets/MaskEdit.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -126,6 +129,28 @@ TEST_F(PwdCheck, EveryModeHasItsCaptionFieldsAndCancelOutcome) {
         }
     }
     EXPECT_TRUE(LanguageTexts::MissingKeys().empty());
+}
+
+// With the shipped texts each caption shows whole in the title bar, the controls in the middle.
+TEST_F(PwdCheck, TheDialogIsWideEnoughForItsTitle) {
+    WriteFixtureLanguageFile(dir / "KorvelNG.txt", {"FormPwdCheck"});
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Korvel");
+    for (const char* mode : {"2", "12", "16", "18"}) {
+        SCOPED_TRACE(mode);
+        Open(mode);
+        EXPECT_GE(dialog->width(), gui::TitleBarWidth(*dialog)) << dialog->windowTitle().toStdString();
+        QRect controls;
+        // Hidden controls too keep the layout's margins.
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisibleTo(dialog.get())) {
+                EXPECT_TRUE(dialog->rect().contains(child->geometry())) << child->objectName().toStdString();
+            }
+            controls |= child->geometry();
+        }
+        EXPECT_LE(std::abs(controls.left() - (dialog->width() - 1 - controls.right())), 4) << "in the middle";
+    }
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 TEST_F(PwdCheck, KeyBlocksHaveTheDevicesLayout) {

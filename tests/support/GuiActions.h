@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,15 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 // What a user does to real widgets on the offscreen platform.
 namespace gui {
+
+// The least width a title bar needs for the window's title: in the bold title font, with the
+// program's name, beside the icon and three buttons of 20 pixels.
+inline int TitleBarWidth(const QWidget& window) {
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    const QString title = window.windowTitle() + QString::fromUtf8(" \u2014 ") + QApplication::applicationDisplayName();
+    return QFontMetrics(bold).horizontalAdvance(title) + 3 * 20 + 20 + 16;
+}
 
 // Shows the window and makes it the active one, so that focus events are delivered.
 inline void ShowActive(QWidget* window) {

@@ -12,10 +12,12 @@
 #include "widgets/Edit.h"
 #include "widgets/PageControl.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -412,6 +414,26 @@ TEST_F(LineRulesTest, PickerWithEveryAreaTakenOnlyCancels) {
     gui::Click(picker.ButtonAbb);
     EXPECT_EQ(form->LastResult, 5);
     EXPECT_EQ(Line(FirstLine).GroupKey, 4);
+}
+
+// With the shipped texts the area picker's title shows whole in the title bar, even for the last line.
+class AreaPickerTitleTest : public LineRulesTest {
+protected:
+    std::set<std::string> VerbatimSections() const override { return {"AuswahlBox"}; }
+};
+
+TEST_F(AreaPickerTitleTest, ThePickerIsWideEnoughForItsTitle) {
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName("Korvel");
+    TFormBereichAuswahl picker(form.get(), static_cast<int>(LineCount) - 1, "Text", {});
+    const int needed = gui::TitleBarWidth(picker);
+    QGuiApplication::setApplicationDisplayName(program);
+    EXPECT_GE(picker.width(), needed) << picker.windowTitle().toStdString();
+    for (QWidget* child : picker.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(picker.rect().contains(child->geometry())) << child->objectName().toStdString();
+    }
+    const int right = picker.width() - picker.ButtonAbb->geometry().right() - 1;
+    EXPECT_LE(std::abs(picker.ButtonUebern->x() - right), 4) << "the controls in the middle";
 }
 
 TEST_F(LineRulesTest, PageChecksOnTheNslTab) {

@@ -389,7 +389,7 @@ TEST_F(SysMeldCaptionTest, CaptionsNamePathsAndPanelInterfaces) {
         {3, 5, none, Event::Lan2, "Störung IP2"},
         {1, 0, none, Event::S1Stoer, "Störung S1"},
         {1, 0, [](ConfigImage& i) { i.SystemFlagsTail.PanelInterface = 2; }, Event::S1Stoer,
-         "Störung Zentralenschnittstelle"},
+         "Störung Zentrale"},
         {1, 0, [](ConfigImage& i) { i.SystemTypeWords.GmaVariant = 1; }, Event::S1Stoer,
          "Störung GMA-Schnittstelle"},
         {1, 0,

@@ -72,33 +72,13 @@ std::string PageCountLine(const std::filesystem::path& folder) {
     return std::to_string(std::distance(std::filesystem::directory_iterator(folder), {})) + " pages\n";
 }
 
-// Captions for which the Part's grid of columns leaves too little room, left as they are: the control's
-// name and its text.
-constexpr std::pair<const char*, const char*> NarrowCaptions[] = {
-    {"ChBoxEvent", "Störung Zentralenschnittstelle"},
-    {"ChBoxPerma", "Dauerverbindung"},
-    {"LabeloDat", "o. Daten"},
-    {"LabelSirene", "Lok. AL."},
-};
-
-bool NarrowCaption(const std::string& line) {
-    for (const auto& [name, text] : NarrowCaptions) {
-        if (line.find(std::string(": ") + name + " (") != std::string::npos &&
-            line.find(std::string("\"") + text + "\" is cut") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The tool's layout faults: its lines that begin with "layout: ", without (or with only) the narrow
-// captions.
-std::string LayoutLines(const std::string& output, bool narrowCaptions = false) {
+// The tool's layout faults: its lines that begin with "layout: ".
+std::string LayoutLines(const std::string& output) {
     std::string lines;
     for (std::size_t at = 0; at < output.size();) {
         const std::size_t end = output.find('\n', at);
         const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-        if (line.rfind("layout: ", 0) == 0 && NarrowCaption(line) == narrowCaptions) {
+        if (line.rfind("layout: ", 0) == 0) {
             lines += line;
         }
         at = end == std::string::npos ? output.size() : end + 1;
@@ -114,12 +94,10 @@ TEST(PageshotsTest, WritesEveryPageOfAFullConfigurationOfEveryTypeWithAWholeLayo
         CodecFixture f;
         FillFullConfiguration(*f.Image, *f.Options, type);
         const auto [exitCode, output] = SaveAndShoot(f, type);
-        const std::string faults = LayoutLines(output);
-        const std::string narrow = LayoutLines(output, true);
-        EXPECT_EQ(faults, "");
-        EXPECT_EQ(exitCode, faults.empty() && narrow.empty() ? 0 : 3) << output;
+        EXPECT_EQ(LayoutLines(output), "");
+        EXPECT_EQ(exitCode, 0) << output;
         const std::filesystem::path folder = f.Dir / "shots";
-        EXPECT_EQ(PageCountLine(folder), output.substr(faults.size() + narrow.size()));
+        EXPECT_EQ(PageCountLine(folder), output);
         const auto [width, height] = PngSize(TempDir::ReadFile(folder / "13_System.png"));
         EXPECT_GE(width, 1000u);
         EXPECT_GE(height, 700u);
@@ -138,7 +116,7 @@ TEST(PageshotsTest, EveryPageOfANewConfigurationOfEveryTypeHasAWholeLayout) {
         BuildNewConfiguration(*f.Image, *f.Options, choice);
         const auto [exitCode, output] = SaveAndShoot(f, type);
         EXPECT_EQ(LayoutLines(output), "");
-        EXPECT_EQ(exitCode, LayoutLines(output, true).empty() ? 0 : 3) << output;
+        EXPECT_EQ(exitCode, 0) << output;
     }
 }
 
@@ -153,13 +131,12 @@ TEST(PageshotsTest, BoardInSlotZeroHasALinesAndAPortsPicture) {
     }
     f.Image->BoardSlotTable[0].BoardType = 1;
     const auto [exitCode, output] = SaveAndShoot(f, 1);
-    const std::string narrow = LayoutLines(output, true);
     ASSERT_EQ(LayoutLines(output), "");
-    ASSERT_EQ(exitCode, narrow.empty() ? 0 : 3) << output;
+    ASSERT_EQ(exitCode, 0) << output;
     const std::filesystem::path folder = f.Dir / "shots";
     EXPECT_TRUE(std::filesystem::exists(folder / "23_Linien-25_OWB-0.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "24_Port-25_OWB-0.png"));
-    EXPECT_EQ(PageCountLine(folder), output.substr(narrow.size()));
+    EXPECT_EQ(PageCountLine(folder), output);
 }
 
 TEST(PageshotsTest, RefusesAMissingFile) {
