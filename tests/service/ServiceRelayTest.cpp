@@ -1,6 +1,7 @@
 // A service session over the relay (tools/relaysim): the transfer window goes to the background
 // with the session kept, and the Service button brings the live relay session back in service mode.
 #include "tests/link/RelaySim.h"
+#include "tests/link/forms/RelayWay.h"
 #include "tests/service/ServiceSessionFixture.h"
 
 #include <QGroupBox>
@@ -20,12 +21,7 @@ protected:
         gui::Click(form->BitBtnHlpDsk);
         window = Transfer();
         ASSERT_NE(window, nullptr);
-        window->RadioButtonVXR->setChecked(true);
-        window->UpdateJobControls();
-        window->EditRufNr->setText("127.0.0.1");
-        window->EditIp5->setText(relay.Address().section(':', 1));
-        window->EditPassw->setText(linktest::RelayPassword);
-        window->EditUser->setText("Service");
+        linktest::ChooseRelayWay(*window, relay);
         gui::Click(window->ButtonDatTransOK);
         ASSERT_TRUE(relay.WaitFor("REGIST ok")) << dialogs.MessageTexts().join('|').toStdString();
         ASSERT_TRUE(WaitProcessingEvents([&] { return window->ButtonDevConnect->isEnabled(); }, 10000));

@@ -18,6 +18,7 @@
 #include "shell/Main.h"
 #include "tests/link/RelaySim.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/link/forms/RelayWay.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/QtWaitUntil.h"
@@ -472,12 +473,7 @@ protected:
         form->MenuItem("MenuBearbeitenDatentransfer")->trigger();
         window = Window();
         ASSERT_NE(window, nullptr);
-        window->RadioButtonVXR->setChecked(true);
-        window->UpdateJobControls();
-        window->EditRufNr->setText("127.0.0.1");
-        window->EditIp5->setText(relay.Address().section(':', 1));
-        window->EditPassw->setText(linktest::RelayPassword);
-        window->EditUser->setText("Service");
+        linktest::ChooseRelayWay(*window, relay);
         (window->*action)->setChecked(true);
         gui::Click(window->ButtonDatTransOK);
         ASSERT_TRUE(relay.WaitFor("REGIST ok")) << dialogs.MessageTexts().join('|').toStdString();
