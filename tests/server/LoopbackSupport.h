@@ -58,7 +58,8 @@ public:
 
     void Send(const std::string& bytes) const { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     // Reads until `text` has arrived (or the peer closed, or the time ran out); all bytes so far.
-    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = 3000ms) {
+    // The limit leaves room for a busy two-core machine: a passing read ends when its text is there.
+    std::string ReadUntil(const std::string& text, std::chrono::milliseconds limit = 10000ms) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (received_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             if (!ReadSome(20)) {
