@@ -2,7 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "service/ServiceViewHost.h"
-#include "widgets/TitleFit.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QDateTimeEdit>
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 #include "shell/Main.h"
 #include "widgets/Controls.h"
 #include "widgets/MaskEdit.h"
-#include "widgets/TitleFit.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "shell/PageHost.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Controls.h"
-#include "widgets/TitleFit.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,8 +3,11 @@
 #include "platform/dialogs/DialogOwner.h"
 #include "platform/dialogs/FileDateColumn.h"
 #include "platform/dialogs/MessageButtons.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -34,6 +37,7 @@ public:
     Owned& operator=(const Owned&) = delete;
 
     T* operator->() const { return dialog_.data(); }
+    T& operator*() const { return *dialog_; }
     // Runs it; false when it was not accepted or is gone.
     bool Accepted() { return dialog_->exec() == QDialog::Accepted && !dialog_.isNull(); }
     bool Gone() const { return dialog_.isNull(); }
@@ -41,6 +45,17 @@ public:
 private:
     QPointer<T> dialog_;
 };
+
+// A message box sizes itself to its text; a row as wide as its title keeps the title whole.
+void WidenForTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(TitleFit::Need(box) - margins.left() - margins.right(), 0), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
 
 // Any file mode but ExistingFile(s) saves. The start may name a file to preselect.
 QStringList RunFileDialog(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
@@ -154,6 +169,7 @@ MsgResult Dialogs::Message(QWidget* parent, const QString& text, const QString& 
         box->addButton(button);
     }
     box->setDefaultButton(set.entries.front().first);
+    WidenForTitle(*box);
     // A single Yes is no answer to Esc or the close box: they take a hidden Abort.
     QAbstractButton* away = nullptr;
     if (buttons == MsgButtons::Yes) {

@@ -1,4 +1,5 @@
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,6 +83,21 @@ TEST(Dialogs, ASingleYesIsOnlyAnsweredByItsButton) {
     });
     EXPECT_EQ(Dialogs::Message(nullptr, "Test beginnen", "Bestätigen", MsgButtons::Yes, MsgIcon::Warning),
               MsgResult::Yes);
+}
+
+TEST(Dialogs, AMessageBoxIsWideEnoughForItsTitle) {
+    int width = 0;
+    int need = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        need = TitleFit::Need(*box);
+        box->close();
+    });
+    Dialogs::Message(nullptr, "Kurz.", "Service Center mit einem langen Titel", MsgButtons::Plain, MsgIcon::None);
+    EXPECT_GT(need, 0);
+    EXPECT_GE(width, need);
 }
 
 TEST(Dialogs, ScriptedAnswersAndRecord) {

@@ -9,4 +9,6 @@ public:
     // Widens a fixed-size window for its title, its controls kept in the middle; a window wide
     // enough stays as it is.
     static void Widen(QWidget& window);
+    // The least width of a window whose title shows whole.
+    static int Need(const QWidget& window);
 };

@@ -1,4 +1,4 @@
-#include "widgets/TitleFit.h"
+#include "platform/dialogs/TitleFit.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -23,8 +23,10 @@ int TitleWidth(const QWidget& window) {
 
 } // namespace
 
+int TitleFit::Need(const QWidget& window) { return TitleWidth(window) + TitleBarRoom; }
+
 void TitleFit::Widen(QWidget& window) {
-    const int width = TitleWidth(window) + TitleBarRoom;
+    const int width = Need(window);
     if (width <= window.width()) {
         return;
     }
