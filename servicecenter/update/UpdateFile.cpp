@@ -58,13 +58,15 @@ public:
 
     // The value in Windows-1252, "**" for a missing key.
     std::string Raw(const std::string& key) const {
-        if (loose_.empty() || !loose_.contains(LooseKeyHash(key))) {
+        if (!loose_.contains(LooseKeyHash(key))) {
             return std::string(AbsentValue);
         }
         // A UTF-8 file's key is looked up by its UTF-8 bytes.
         return ValueText(ini_.ReadString(section_, utf8_ ? Cp1252ToUtf8(key) : key, std::string(AbsentValue)),
                          utf8_);
     }
+    // The section holds no key: every look-up finds none.
+    bool Empty() const { return loose_.empty(); }
     std::optional<std::string> Present(const std::string& key) const {
         std::string value = Raw(key);
         if (IsAbsent(value)) {
@@ -122,8 +124,7 @@ constexpr CustomerKey CustomerKeys[] = {
     {"Telefon", 6}, {"Fax", 7},   {"Mobil", 8},   {"EMail", 9}, {"Fernzugang2", 12}, {"Info", 10},
 };
 
-void ApplyKunde(const UpdateFile::Source& ini, CustomerRecord& record) {
-    const SectionKeys keys(ini, "Kunde");
+void ApplyKunde(const SectionKeys& keys, CustomerRecord& record) {
     for (const CustomerKey& key : CustomerKeys) {
         keys.Text(key.Key, CustomerText(record, key.Text));
     }
@@ -158,15 +159,13 @@ constexpr SystemKey SystemKeys[] = {
     {"RuheInvertSum", 1, &SystemSettings::SumRuheLiSt},
 };
 
-void ApplySystem(const UpdateFile::Source& ini, SystemSettings& settings) {
-    const SectionKeys keys(ini, "System");
+void ApplySystem(const SectionKeys& keys, SystemSettings& settings) {
     for (const SystemKey& key : SystemKeys) {
         keys.Number(key.Key, settings.*key.Field, key.Fallback);
     }
 }
 
-void ApplyWeg(const UpdateFile::Source& ini, ConfigImage& image) {
-    const SectionKeys keys(ini, "Weg");
+void ApplyWeg(const SectionKeys& keys, ConfigImage& image) {
     IpPathBlock& wan = image.IpPathBlock;
     keys.Number("IP_DHCP", wan.DhcpIp, 1);
     keys.Address("IpAdresse", wan.WanAddress1);
@@ -214,8 +213,7 @@ void ApplyTargetIdentifier(const SectionKeys& keys, std::size_t n, ConfigImage& 
     keys.Text(key, field);
 }
 
-void ApplyZiele(const UpdateFile::Source& ini, ConfigImage& image) {
-    const SectionKeys keys(ini, "Ziele");
+void ApplyZiele(const SectionKeys& keys, ConfigImage& image) {
     for (std::size_t n = 1; n <= UpdateTargetCount; ++n) {
         NslTargetEntry& target = image.NslTargetTable[n - 1];
         keys.Text(Numbered("Ziel", n, "_Name"), target.Name);
@@ -259,8 +257,7 @@ constexpr SysEventKey SysEventKeys[SysEventCount] = {
 };
 constexpr std::size_t DelayedEventCount = 7;
 
-void ApplySysMeld(const UpdateFile::Source& ini, SysMsgNsl& record) {
-    const SectionKeys keys(ini, "SysMeld");
+void ApplySysMeld(const SectionKeys& keys, SysMsgNsl& record) {
     for (std::size_t e = 0; e < SysEventCount; ++e) {
         keys.Number(std::string("Ereignis") + SysEventKeys[e].Word, record.EventEnabled[e]);
     }
@@ -300,8 +297,7 @@ void ApplyTriggerTime(const SectionKeys& keys, const std::string& stem, RoutineN
 constexpr std::size_t UpdateRoutineCount = 2;
 constexpr std::size_t FaultPhaseCount = 4;
 
-void ApplyRoutine(const UpdateFile::Source& ini, ConfigImage& image, OptionBlock& options) {
-    const SectionKeys keys(ini, "Routine");
+void ApplyRoutine(const SectionKeys& keys, ConfigImage& image, OptionBlock& options) {
     for (std::size_t c = 1; c <= UpdateRoutineCount; ++c) {
         RoutineNslCall& call = image.RoutineNslTable[c - 1];
         const std::string stem = Numbered("Ro", c);
@@ -352,8 +348,7 @@ template <typename Entry> void ApplyRemoteFlags(const SectionKeys& keys, const c
 }
 
 // The blocks that a configuration type receives; keys of the other blocks are not read.
-void ApplyFernzu(const UpdateFile::Source& ini, ConfigImage& image, OptionBlock& options) {
-    const SectionKeys keys(ini, "Fernzu");
+void ApplyFernzu(const SectionKeys& keys, ConfigImage& image, OptionBlock& options) {
     keys.Number("RemoteActiv", options.RemoteAccessMode);
     const std::int32_t type = image.SystemTypeWords.ConfigType;
     if (IsOneOf(type, {4, 5, 6})) {
@@ -481,12 +476,18 @@ std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programF
 
 void UpdateFile::ApplyTo(ConfigImage& image, OptionBlock& options) const {
     const Source ini{ini_, utf8_};
-    ApplyKunde(ini, options.CustomerRecord);
-    ApplySystem(ini, image.SystemSettings);
-    ApplyWeg(ini, image);
-    ApplyZiele(ini, image);
-    ApplySysMeld(ini, image.SysMsgNslTable[0]);
-    ApplyRoutine(ini, image, options);
-    ApplyFernzu(ini, image, options);
+    // A section without keys writes nothing: its keys are not looked up.
+    const auto section = [&ini](const char* name, const auto& apply) {
+        if (const SectionKeys keys(ini, name); !keys.Empty()) {
+            apply(keys);
+        }
+    };
+    section("Kunde", [&](const SectionKeys& keys) { ApplyKunde(keys, options.CustomerRecord); });
+    section("System", [&](const SectionKeys& keys) { ApplySystem(keys, image.SystemSettings); });
+    section("Weg", [&](const SectionKeys& keys) { ApplyWeg(keys, image); });
+    section("Ziele", [&](const SectionKeys& keys) { ApplyZiele(keys, image); });
+    section("SysMeld", [&](const SectionKeys& keys) { ApplySysMeld(keys, image.SysMsgNslTable[0]); });
+    section("Routine", [&](const SectionKeys& keys) { ApplyRoutine(keys, image, options); });
+    section("Fernzu", [&](const SectionKeys& keys) { ApplyFernzu(keys, image, options); });
     ApplyLinie(ini, image);
 }
