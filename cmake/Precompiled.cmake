@@ -1,7 +1,8 @@
 # Precompiled headers: the standard, Qt and GoogleTest headers most files read are parsed once per
 # kind of target instead of once per file. Each kind has a host target that builds the header; the
-# targets of that kind reuse it, so a host carries the flags of its kind and defines no macro that a
-# target of the kind defines otherwise (QtTest's per-folder test paths, say).
+# targets of that kind reuse it, so a host carries the flags of its kind: every macro it defines,
+# a target of the kind defines alike (GCC passes the header over otherwise), and it defines none
+# that such a target defines otherwise (QtTest's per-folder test paths, say).
 option(KORVEL_PCH "Precompile the headers most files read" ON)
 
 set(KORVEL_PCH_STD <string> <string_view> <vector> <array> <map> <memory> <functional> <optional> <span>
