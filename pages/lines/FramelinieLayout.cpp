@@ -160,6 +160,7 @@ bool TFrame_Linie::SwitchPage(int offset, int mode) {
         MainForm->ChangeTracking = true;
         return false;
     }
+    ReportRowsNotKept();
     ShowRowPanels(mode);
     ShowPageRows(offset);
     MainForm->ChangeTracking = false;

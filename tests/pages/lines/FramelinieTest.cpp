@@ -84,6 +84,24 @@ protected:
     }
     void Click(int button) { page->Button[static_cast<std::size_t>(button)]->click(); }
     void NameNslTarget(int t, const char* name) { SetText(Image().NslTargetTable[t].Name, name); }
+    // The configuration as the working one, its tree built; the slot of its base board (lines from 1).
+    int LoadWithTree(const Configuration& configuration) {
+        Load(configuration);
+        form->GlobalFkt->BuildNavigationTree();
+        const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                       [](const BoardRange& range) { return range.FirstLine == 1; });
+        EXPECT_NE(base, form->BoardRangeTable.end());
+        return static_cast<int>(base - form->BoardRangeTable.begin());
+    }
+    // Saved as `name` in the program directory, the image cleared and the file opened again.
+    void SaveAndReopen(const std::string& name) {
+        std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
+                                   dir / "KorvelNG.fmt", std::filesystem::copy_options::overwrite_existing);
+        const QString path = QString::fromStdString((dir / name).string());
+        ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+        Clear(form->WorkingImage);
+        ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    }
 
     std::unique_ptr<TFrame_Linie> page;
 };
@@ -520,13 +538,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
     SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
     SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
-    Load(configuration);
-    form->GlobalFkt->BuildNavigationTree();
-    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
-                                   [](const BoardRange& range) { return range.FirstLine == 1; });
-    ASSERT_NE(base, form->BoardRangeTable.end());
-    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
-    Open(25, slot);
+    Open(25, LoadWithTree(configuration));
     const TFrame_Linie::LineRow& row = page->Row[1];
     row.EditLiTxt->setText("Keller");
     row.CBoxRTyp->SetItemIndex(2);
@@ -545,12 +557,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
     page.reset();
 
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
-                               dir / "KorvelNG.fmt");
-    const QString path = QString::fromStdString((dir / "Linien.PSTN").string());
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
-    Clear(form->WorkingImage);
-    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    SaveAndReopen("Linien.PSTN");
     const LineEntry& line = Line(1);
     EXPECT_EQ(FieldText(line.Text), "Keller");
     EXPECT_EQ(line.Mode, 5);
@@ -563,6 +570,45 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     EXPECT_EQ(FieldText(Image().LineSmsTable[1].Text), "Wasser im Keller");
     EXPECT_EQ(Image().LineSmsTable[1].Mode, 3);
     EXPECT_EQ(Image().LineSmsTable[1].Target[0], 1);
+}
+
+// A line's record is written only with a target or a line function: the text of a row that has
+// neither is not kept, and the page says so when it is stored.
+TEST_F(LinePageTest, TextOfALineWithoutRecordIsReportedAndOnlyTheStoredOneReadsBack) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 0;
+    choice.SystemName = "Tresor";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    SetText(configuration.Image.NslTargetTable[0].Name, "Leitstelle");
+    SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
+    Open(25, LoadWithTree(configuration));
+    const auto retype = [](Edit* edit, const QString& text) {
+        gui::MoveFocus(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    gui::Choose(page->Row[0].CBoxTyp, 1);
+    gui::Choose(page->Row[0].Nsl[0], 1);
+    retype(page->Row[0].EditLiTxt, "Eingang Tresor");
+    retype(page->Row[1].EditLiTxt, "Keller");
+    dialogs.Clear();
+    page->TransferData(1);
+    page->AfterStore();
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    EXPECT_EQ(Messages(), QStringList{Text("Linie", "MsgLinieNichtGespeichert") + "\n2: Keller"});
+
+    // Told once: a second store of the same rows says nothing.
+    dialogs.Clear();
+    page->TransferData(1);
+    page->AfterStore();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    page.reset();
+
+    SaveAndReopen("Tresor.ISDN");
+    EXPECT_EQ(FieldText(Line(0).Text), "Eingang Tresor");
+    EXPECT_EQ(Image().LineNslTable[0].Target[0], 1);
+    EXPECT_EQ(FieldText(Line(1).Text), "");
 }
 
 TEST_F(LinePageTest, RegisteredForTheLinesNode) {
