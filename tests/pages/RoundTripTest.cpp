@@ -1,0 +1,355 @@
+// Every control of every page of a new configuration of one type gets a value of its own, typed or
+// chosen as a user does; the file is saved, closed and opened again, and every control must show what
+// it was given. A control that was hidden or disabled is not set; a page that refuses to be left, or
+// says something when it is left, has its controls counted as refused or reported.
+#include "pages/Pages.h"
+#include "platform/dialogs/Dialogs.h"
+#include "shell/Main.h"
+#include "tests/support/GuiActions.h"
+#include "tests/support/TempDir.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+const char* const Extensions[12] = {"ISDN", "ISDNGSM", "ISDNIP",   "IPGSM", "PSTNGSM", "PSTNIP",
+                                    "PSTN", "IPGPRS",  "ISDNGPRS", "IP",    "GSM",     "UMTSGSM"};
+
+bool IsValueControl(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The control's place on the page: the object names from the page down, so that sub-frames used
+// more than once stay apart.
+QString PathOf(const QWidget* page, const QWidget* control) {
+    QStringList names;
+    for (const QObject* o = control; o != nullptr && o != page; o = o->parent()) {
+        if (!o->objectName().isEmpty()) {
+            names.prepend(o->objectName());
+        }
+    }
+    return names.join('/');
+}
+
+QString ValueOf(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QAbstractButton*>(w)) {
+        return box->isChecked() ? "1" : "0";
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        return combo->currentText();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        return edit->text();
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+        return spin->text();
+    }
+    return {};
+}
+
+// A user can reach it: shown on the page as it stands, enabled, named. Inner parts of composite
+// controls (a combo's edit, a spin box's edit) are not controls of their own.
+bool Reachable(const QWidget* page, const QWidget* w) {
+    if (w->objectName().isEmpty() || !w->isVisibleTo(page) || !w->isEnabled() || !IsValueControl(w)) {
+        return false;
+    }
+    for (const QObject* o = w->parent(); o != nullptr && o != page; o = o->parent()) {
+        if (qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<QWidget*> ShownControls(const QWidget* page) {
+    QList<QWidget*> found;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (Reachable(page, w)) {
+            found << w;
+        }
+    }
+    return found;
+}
+
+// A value the user gives: a click on a check box or an unchecked radio button, the next (or the
+// previous) item of a list, one step up in a spin box, and for an edit the first of a few short texts
+// that the edit takes as typed.
+void GiveValue(QWidget* w, int serial) {
+    if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        if (!radio->isChecked()) {
+            gui::Click(radio);
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        gui::MoveFocus(box);
+        gui::Click(box);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->count() > 1) {
+            gui::Choose(combo, combo->currentIndex() + 1 < combo->count() ? combo->currentIndex() + 1
+                                                                          : combo->currentIndex() - 1);
+        }
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        gui::MoveFocus(spin);
+        gui::Key(spin, Qt::Key_Up);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const QString before = edit->text();
+        for (const QString& text : {QString::number(10 + serial % 80), QString("7"), QString("B")}) {
+            gui::MoveFocus(edit);
+            gui::Key(edit, Qt::Key_End);
+            gui::Key(edit, Qt::Key_Home, Qt::ShiftModifier);
+            QTest::keyClicks(edit, text);
+            if (edit->text() != before) {
+                break;
+            }
+        }
+    }
+    QApplication::processEvents();
+}
+
+struct Finding {
+    QString Page;
+    QString Control;
+    QString Given;
+    QString Found;
+};
+
+class RoundTripTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        const std::filesystem::path shipped = std::filesystem::path(KORVEL_SOURCE_DIR) / "resources";
+        for (const char* name : {"KorvelNG.txt", "KorvelNG.fmt"}) {
+            std::filesystem::copy_file(shipped / name, dir / name);
+        }
+        TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=0\r\n");
+        RegisterConfigurationPages();
+        form = std::make_unique<TMainForm>(QString::fromStdString(dir.Path().string()), QString());
+        ASSERT_FALSE(form->ExitRequested);
+        gui::ShowActive(form.get());
+        // A dialog a control opens is closed at once, as a user who cancels it.
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                closedDialogs << dialog->objectName();
+                dialog->reject();
+            }
+        });
+        closer.start(20);
+    }
+    void TearDown() override {
+        closer.stop();
+        form.reset();
+    }
+
+    void NewConfiguration(int type) {
+        gui::WhenModal([type](QWidget* dialog) {
+            gui::Choose(gui::Find<QComboBox>(dialog, "CBoxType"), type);
+            gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
+        });
+        gui::Click(form->BitBtnNeu);
+    }
+
+    QList<QTreeWidgetItem*> Nodes() const {
+        QList<QTreeWidgetItem*> nodes;
+        for (QTreeWidgetItemIterator it(form->TreeView); *it; ++it) {
+            nodes << *it;
+        }
+        return nodes;
+    }
+    QString NodeName(qsizetype position) const {
+        QStringList names;
+        for (QTreeWidgetItem* item = Nodes()[position]; item != nullptr; item = item->parent()) {
+            names.prepend(item->text(0));
+        }
+        return names.join(" > ");
+    }
+
+    // The user's way to a node: the mouse moves to the tree (the page's exit checks run) and clicks
+    // the node. False when the page shown refused to be left.
+    bool ClickNode(qsizetype position) {
+        QTreeWidgetItem* item = Nodes()[position];
+        form->TreeViewMouseEnter();
+        form->TreeView->scrollToItem(item);
+        QTest::mouseClick(form->TreeView->viewport(), Qt::LeftButton, {},
+                          form->TreeView->visualItemRect(item).center());
+        QApplication::processEvents();
+        return form->TreeView->currentItem() == item;
+    }
+
+    // The tabs of the page's first tab control shown; a page without one is its own single tab.
+    static QTabWidget* Tabs(QWidget* page) {
+        for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+            if (tabs->isVisibleTo(page)) {
+                return tabs;
+            }
+        }
+        return nullptr;
+    }
+    static QList<int> TabIndexes(QTabWidget* tabs) {
+        QList<int> indexes;
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i) {
+            if (tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+                indexes << i;
+            }
+        }
+        return indexes.isEmpty() ? QList<int>{-1} : indexes;
+    }
+    static void ClickTab(QTabWidget* tabs, int index) {
+        if (tabs == nullptr || index < 0 || tabs->currentIndex() == index) {
+            return;
+        }
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QApplication::processEvents();
+    }
+
+    // Every control shown on each tab, by its place, with the value it shows.
+    static std::map<QString, QString> Read(QWidget* page) {
+        std::map<QString, QString> values;
+        QTabWidget* tabs = Tabs(page);
+        for (int tab : TabIndexes(tabs)) {
+            ClickTab(tabs, tab);
+            for (QWidget* w : ShownControls(page)) {
+                values.emplace(PathOf(page, w), ValueOf(w));
+            }
+        }
+        return values;
+    }
+
+    // Gives every control of the page a value, tab by tab; returns what the page shows afterwards of
+    // the controls that were given one.
+    std::map<QString, QString> SetEveryControl(QWidget* page) {
+        std::set<QString> given;
+        QTabWidget* tabs = Tabs(page);
+        for (int tab : TabIndexes(tabs)) {
+            ClickTab(tabs, tab);
+            for (QWidget* w : ShownControls(page)) {
+                const QString path = PathOf(page, w);
+                // A control may be hidden or disabled by one set before it.
+                if (given.count(path) == 0 && Reachable(page, w)) {
+                    GiveValue(w, serial++);
+                    given.insert(path);
+                }
+            }
+        }
+        std::map<QString, QString> shown = Read(page);
+        std::erase_if(shown, [&](const auto& entry) { return given.count(entry.first) == 0; });
+        return shown;
+    }
+
+    int serial = 0;
+    TempDir dir;
+    TempDir runtime;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+    QTimer closer;
+    QStringList closedDialogs;
+};
+
+TEST_P(RoundTripTest, EveryControlOfEveryPageIsKeptOrToldAbout) {
+    const int type = GetParam();
+    NewConfiguration(type);
+    ASSERT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, type);
+    ASSERT_TRUE(form->TreeView->isVisible());
+    form->TreeView->expandAll();
+
+    std::map<QString, std::map<QString, QString>> given; // by node
+    QStringList refused;
+    QStringList reported;
+    // Options set on a page may add or remove nodes: the tree is read anew at each step.
+    for (qsizetype position = 1; position < Nodes().size(); ++position) {
+        if (!ClickNode(position)) {
+            // The page before refused; its values went back with Back.
+            refused << NodeName(position - 1) + ": " + dialogs.MessageTexts().join(" | ");
+            given.erase(NodeName(position - 1));
+            form->BitBtnBackClick();
+            ASSERT_TRUE(ClickNode(position)) << NodeName(position).toStdString();
+        } else if (!dialogs.MessageTexts().isEmpty() && position > 1) {
+            reported << NodeName(position - 1) + ": " + dialogs.MessageTexts().join(" | ");
+            given.erase(NodeName(position - 1));
+        }
+        if (form->ActiveFrame() != nullptr) {
+            given[NodeName(position)] = SetEveryControl(form->ActiveFrame());
+        }
+        // What the page said while it was given values is no message about leaving it.
+        dialogs.Clear();
+    }
+    const QString last = NodeName(Nodes().size() - 1);
+    if (!ClickNode(1)) {
+        refused << last + ": " + dialogs.MessageTexts().join(" | ");
+        given.erase(last);
+        form->BitBtnBackClick();
+        ASSERT_TRUE(ClickNode(1));
+    } else if (!dialogs.MessageTexts().isEmpty()) {
+        reported << last + ": " + dialogs.MessageTexts().join(" | ");
+        given.erase(last);
+    }
+
+    const QString path = QString::fromStdString(dir.Path().string()) + "/Daten/RoundTrip";
+    dialogs.Clear();
+    dialogs.AnswerFile(path);
+    gui::Click(form->BitBtnSpeichern);
+    const QString saved = path + "." + Extensions[type];
+    ASSERT_TRUE(QFile::exists(saved)) << dialogs.MessageTexts().join(" | ").toStdString();
+    ASSERT_FALSE(form->Modified);
+    form->MenuItem("MenuDateiClose")->trigger();
+    dialogs.AnswerFile(saved);
+    gui::Click(form->BitBtnOeffnen);
+    form->TreeView->expandAll();
+    ASSERT_EQ(form->WorkingImage.SystemTypeWords.ConfigType, type)
+        << dialogs.MessageTexts().join(" | ").toStdString();
+
+    std::vector<Finding> lost;
+    std::size_t compared = 0;
+    for (qsizetype position = 1; position < Nodes().size(); ++position) {
+        const auto expected = given.find(NodeName(position));
+        if (expected == given.end() || !ClickNode(position) || form->ActiveFrame() == nullptr) {
+            continue;
+        }
+        const std::map<QString, QString> shown = Read(form->ActiveFrame());
+        compared += expected->second.size();
+        for (const auto& [control, value] : expected->second) {
+            const auto found = shown.find(control);
+            const QString now = found == shown.end() ? QString("<not shown>") : found->second;
+            if (now != value) {
+                lost.push_back({NodeName(position), control, value, now});
+            }
+        }
+    }
+    for (const Finding& f : lost) {
+        ADD_FAILURE() << f.Page.toStdString() << ": " << f.Control.toStdString() << " given \""
+                      << f.Given.toStdString() << "\", after reopening \"" << f.Found.toStdString() << "\"";
+    }
+    for (const QString& page : refused) {
+        std::printf("refused: %s\n", qPrintable(page));
+    }
+    for (const QString& page : reported) {
+        std::printf("reported: %s\n", qPrintable(page));
+    }
+    std::printf("controls compared: %zu on %zu pages; dialogs closed: %s\n", compared, given.size(),
+                qPrintable(closedDialogs.join(", ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RoundTripTest, ::testing::Range(0, 12));
+
+} // namespace
