@@ -114,7 +114,9 @@ void GiveValue(QWidget* w, int serial) {
         gui::Key(spin, Qt::Key_Up);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const QString before = edit->text();
-        for (const QString& text : {QString::number(10 + serial % 80), QString("7"), QString("B")}) {
+        const QString own = QString::number(10 + serial % 80);
+        const bool mail = edit->objectName().contains("Mail", Qt::CaseInsensitive);
+        for (const QString& text : {mail ? "k" + own + "@beispiel.de" : own, QString("7"), QString("B")}) {
             gui::MoveFocus(edit);
             gui::Key(edit, Qt::Key_End);
             gui::Key(edit, Qt::Key_Home, Qt::ShiftModifier);
@@ -239,16 +241,25 @@ protected:
     // Gives every control of the page a value, tab by tab; returns what the page shows afterwards of
     // the controls that were given one.
     std::map<QString, QString> SetEveryControl(QWidget* page) {
+        std::set<QString> tried;
         std::set<QString> given;
         QTabWidget* tabs = Tabs(page);
         for (int tab : TabIndexes(tabs)) {
             ClickTab(tabs, tab);
-            for (QWidget* w : ShownControls(page)) {
-                const QString path = PathOf(page, w);
-                // A control may be hidden or disabled by one set before it.
-                if (given.count(path) == 0 && Reachable(page, w)) {
-                    GiveValue(w, serial++);
-                    given.insert(path);
+            // A control may be shown or enabled by one set after it: a few rounds over the tab.
+            for (int round = 0; round < 3; ++round) {
+                for (QWidget* w : ShownControls(page)) {
+                    const QString path = PathOf(page, w);
+                    // A control may be hidden or disabled by one set before it.
+                    if (tried.count(path) == 0 && Reachable(page, w)) {
+                        tried.insert(path);
+                        const QString before = ValueOf(w);
+                        GiveValue(w, serial++);
+                        // A control that takes no value the user gives (read-only) is not counted.
+                        if (ValueOf(w) != before) {
+                            given.insert(path);
+                        }
+                    }
                 }
             }
         }
