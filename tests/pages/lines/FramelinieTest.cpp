@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -609,6 +610,80 @@ TEST_F(LinePageTest, TextOfALineWithoutRecordIsReportedAndOnlyTheStoredOneReadsB
     EXPECT_EQ(FieldText(Line(0).Text), "Eingang Tresor");
     EXPECT_EQ(Image().LineNslTable[0].Target[0], 1);
     EXPECT_EQ(FieldText(Line(1).Text), "");
+}
+
+// Each row control whose value is taken at the store marks the configuration modified when the user
+// changes it, on every board kind, whichever way the user comes into it.
+TEST_F(LinePageTest, EveryRowControlMarksModifiedOnEveryBoardKind) {
+    struct Case {
+        int Kind;
+        int TypeCode;
+        int Lines;
+    };
+    const Case cases[] = {{25, 1, 8},  {26, 2, 15},  {27, 3, 2}, {28, 4, 8},  {29, 8, 8},
+                          {30, 11, 3}, {31, 12, 9},  {33, 7, 8}, {34, 0, 32}, {35, 9, 8},
+                          {37, 6, 15}, {38, 10, 16}, {39, 5, 2}};
+    QStringList unmarked;
+    int changes = 0;
+    for (const Case& c : cases) {
+        page.reset();
+        Load(ConfigurationOfType(1));
+        SetLineDefaults(Image(), false);
+        Board(c.TypeCode, c.Lines);
+        Image().SystemFlagsTail.PanelInterface = c.Kind == 33 ? 1 : 0;
+        Image().SystemSettings.MeldgartLock = c.Kind == 34 ? 1 : 0;
+        NameNslTarget(0, "A");
+        SetText(Image().SmsTargetTable[0].Name, "S");
+        SetText(Image().VoiceTargetTable[0].Name, "V");
+        Open(c.Kind, c.Kind == 34 ? 0 : 1)->show();
+        QApplication::processEvents();
+        const auto expectMarks = [&](QWidget* control, const std::function<void(QWidget*)>& change) {
+            if (control == nullptr || !control->isVisible() || !control->isEnabled()) {
+                return;
+            }
+            form->Modified = false;
+            form->BitBtnSpeichern->setEnabled(false);
+            ++changes;
+            change(control);
+            if (!form->Modified || !form->BitBtnSpeichern->isEnabled()) {
+                unmarked << QString("kind %1: %2").arg(c.Kind).arg(control->objectName());
+            }
+        };
+        const auto typed = [](QWidget* edit) { gui::TypeInto(edit, "7"); };
+        const auto clicked = [](QWidget* edit) {
+            gui::Click(edit);
+            QTest::keyClicks(edit, "8");
+        };
+        const auto toggled = [](QWidget* box) { gui::Click(box); };
+        const auto chosen = [](QWidget* control) {
+            auto* box = static_cast<ComboBox*>(control);
+            gui::Choose(box, box->currentIndex() + 1 < box->count() ? box->currentIndex() + 1 : 0);
+        };
+        for (int tab : {TFrame_Linie::TabNsl, TFrame_Linie::TabSms, TFrame_Linie::TabVoice}) {
+            if (page->PageControlLinie->isTabVisible(tab)) {
+                page->PageControlLinie->SelectByUser(tab);
+            }
+            expectMarks(page->CheckBoxPulse, toggled);
+            for (int row = 0; row < TFrame_Linie::Rows; ++row) {
+                const TFrame_Linie::LineRow& r = page->Row[static_cast<std::size_t>(row)];
+                expectMarks(r.EditLiTxt, typed);
+                expectMarks(r.EditLiTxt, clicked);
+                expectMarks(r.EditLVerz, typed);
+                expectMarks(r.CBoxRTyp, chosen);
+                for (QWidget* box :
+                     {r.ChBoxNeg, r.ChBoxAbs, r.ChBoxScharf, r.ChBoxSirene, r.ChBoxNak, r.ChBoxAlertInd,
+                      r.ChBoxNslOne, r.ChBoxSmsNak, r.ChBoxSmsOne, r.ChBoxVoNak, r.ChBoxOne}) {
+                    expectMarks(box, toggled);
+                }
+                expectMarks(r.CBoxSmsAusl, chosen);
+                expectMarks(r.CBoxVoAusl, chosen);
+                expectMarks(r.Sms[0], chosen);
+                expectMarks(r.Voice[0], chosen);
+            }
+        }
+    }
+    EXPECT_GT(changes, 300);
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join("\n").toStdString();
 }
 
 TEST_F(LinePageTest, RegisteredForTheLinesNode) {
