@@ -15,13 +15,39 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 // The real main window with every page, in a fresh program directory with the shipped files, for a
 // new configuration of the type the test is given: the user's ways to new configurations and nodes.
 class MainWindowWalk : public ::testing::TestWithParam<int> {
 protected:
+    // A tenth of a second of silence, 8 kHz, 16 bit mono: an announcement the pages can offer.
+    static std::string SilentWav() {
+        constexpr std::uint32_t samples = 800;
+        std::string wav;
+        const auto put = [&wav](std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+            }
+        };
+        wav += "RIFF";
+        put(36 + 2 * samples, 4);
+        wav += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);    // PCM
+        put(1, 2);    // mono
+        put(8000, 4); // samples per second
+        put(16000, 4);
+        put(2, 2);
+        put(16, 2);
+        wav += "data";
+        put(2 * samples, 4);
+        wav.append(2 * samples, '\0');
+        return wav;
+    }
     void SetUp() override {
         ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
         const std::filesystem::path shipped = std::filesystem::path(KORVEL_SOURCE_DIR) / "resources";
@@ -29,6 +55,8 @@ protected:
             std::filesystem::copy_file(shipped / name, dir / name);
         }
         TempDir::WriteFile(dir / "KorvelNG.ini", "[Log]\r\nAktiv=0\r\n");
+        std::filesystem::create_directory(dir / "Ansagen");
+        TempDir::WriteFile(dir / "Ansagen" / "Tor.wav", SilentWav());
         RegisterConfigurationPages();
         form = std::make_unique<TMainForm>(QString::fromStdString(dir.Path().string()), QString());
         ASSERT_FALSE(form->ExitRequested);
@@ -53,6 +81,9 @@ protected:
             gui::Click(gui::Find<QPushButton>(dialog, "ButtonKndOK"));
         });
         gui::Click(form->BitBtnNeu);
+        // The window is the active one again, so that focus (and each control's exit) goes on.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
     QList<QTreeWidgetItem*> Nodes() const {

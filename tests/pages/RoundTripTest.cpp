@@ -89,6 +89,27 @@ QList<QWidget*> ShownControls(const QWidget* page) {
     return found;
 }
 
+// The text of its own an edit gets: a number, or what its kind of field takes (a mail address, the
+// upper parts of an address, a part of the subnet mask 255.255.0.0); only a plain number has others to
+// try after it.
+QString OwnText(const QLineEdit* edit, int serial) {
+    const QString own = QString::number(10 + serial % 80);
+    if (edit->objectName().contains("Mail", Qt::CaseInsensitive)) {
+        return "k" + own + "@beispiel.de";
+    }
+    const QString name = edit->objectName();
+    const bool high = name.endsWith("Adr0") || name.endsWith("Adr1");
+    const QWidget* frame = edit->parentWidget();
+    if (frame != nullptr && frame->objectName().contains("Sub")) {
+        return high ? "255" : "0";
+    }
+    // Every address lies in the net 10.20.0.0/16, so that gateways and own addresses agree.
+    if (high) {
+        return name.endsWith('0') ? "10" : "20";
+    }
+    return own;
+}
+
 // A value the user gives: a click on a check box or an unchecked radio button, the next (or the
 // previous) item of a list, one step up in a spin box, and for an edit the first of a few short texts
 // that the edit takes as typed.
@@ -110,9 +131,10 @@ void GiveValue(QWidget* w, int serial) {
         gui::Key(spin, Qt::Key_Up);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         const QString before = edit->text();
-        const QString own = QString::number(10 + serial % 80);
-        const bool mail = edit->objectName().contains("Mail", Qt::CaseInsensitive);
-        for (const QString& text : {mail ? "k" + own + "@beispiel.de" : own, QString("7"), QString("B")}) {
+        const QString own = OwnText(edit, serial);
+        const QStringList texts =
+            own.size() > 2 || own == "0" ? QStringList{own} : QStringList{own, "7", "B"};
+        for (const QString& text : texts) {
             gui::MoveFocus(edit);
             gui::Key(edit, Qt::Key_End);
             gui::Key(edit, Qt::Key_Home, Qt::ShiftModifier);
