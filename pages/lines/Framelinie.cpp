@@ -619,6 +619,11 @@ void TFrame_Linie::ApplyBoardDefaults(bool withPorts) {
     }
 }
 
+void TFrame_Linie::ReloadPage() {
+    RememberedFirstLine = -1;
+    TransferData(0);
+}
+
 void TFrame_Linie::ReloadAfterBack() {
     ApplyBoardDefaults(true);
     RememberedFirstLine = -1;

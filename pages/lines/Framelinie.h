@@ -158,6 +158,7 @@ public:
 
     // Page steps the main window runs.
     void SetPageEnabled(bool enable) override;
+    void ReloadPage() override;
     void ReloadAfterBack() override;
     void RunExitValidators() override;
     void BeforeLeave() override;

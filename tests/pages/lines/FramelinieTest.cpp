@@ -94,6 +94,13 @@ protected:
         EXPECT_NE(base, form->BoardRangeTable.end());
         return static_cast<int>(base - form->BoardRangeTable.begin());
     }
+    // The edit's text replaced by what the user types.
+    static void Retype(Edit* edit, const QString& text) {
+        gui::MoveFocus(edit);
+        gui::Key(edit, Qt::Key_End);
+        gui::Key(edit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(edit, text);
+    }
     // Saved as `name` in the program directory, the image cleared and the file opened again.
     void SaveAndReopen(const std::string& name) {
         std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
@@ -584,15 +591,10 @@ TEST_F(LinePageTest, TextOfALineWithoutRecordIsReportedAndOnlyTheStoredOneReadsB
     SetText(configuration.Image.NslTargetTable[0].Name, "Leitstelle");
     SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
     Open(25, LoadWithTree(configuration));
-    const auto retype = [](Edit* edit, const QString& text) {
-        gui::MoveFocus(edit);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    };
     gui::Choose(page->Row[0].CBoxTyp, 1);
     gui::Choose(page->Row[0].Nsl[0], 1);
-    retype(page->Row[0].EditLiTxt, "Eingang Tresor");
-    retype(page->Row[1].EditLiTxt, "Keller");
+    Retype(page->Row[0].EditLiTxt, "Eingang Tresor");
+    Retype(page->Row[1].EditLiTxt, "Keller");
     dialogs.Clear();
     page->TransferData(1);
     page->AfterStore();
@@ -610,6 +612,24 @@ TEST_F(LinePageTest, TextOfALineWithoutRecordIsReportedAndOnlyTheStoredOneReadsB
     EXPECT_EQ(FieldText(Line(0).Text), "Eingang Tresor");
     EXPECT_EQ(Image().LineNslTable[0].Target[0], 1);
     EXPECT_EQ(FieldText(Line(1).Text), "");
+}
+
+TEST_F(LinePageTest, TurningThePageNamesTheTextsItWillNotKeep) {
+    Board(1, 8);
+    Open(25)->show();
+    Retype(page->Row[1].EditLiTxt, "Keller");
+    const QString position = page->Row[1].LabelNr->text();
+    Click(1);
+    ASSERT_TRUE(Current(1)) << Messages().join("|").toStdString();
+    EXPECT_EQ(Messages(),
+              QStringList{Text("Linie", "MsgLinieNichtGespeichert") + "\n" + position + ": Keller"});
+
+    // Back on the first rows the text stands as typed; leaving it unchanged says nothing more.
+    dialogs.Clear();
+    Click(0);
+    EXPECT_EQ(page->Row[1].EditLiTxt->text(), "Keller");
+    Click(1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 
 // Each row control whose value is taken at the store marks the configuration modified when the user
