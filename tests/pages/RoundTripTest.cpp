@@ -57,6 +57,10 @@ QString ValueOf(const QWidget* w) {
         return combo->currentText();
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // A secret is shown masked once it is stored: only whether one is set can be compared.
+        if (edit->echoMode() != QLineEdit::Normal) {
+            return edit->text().isEmpty() ? QString() : QString("<secret>");
+        }
         return edit->text();
     }
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
