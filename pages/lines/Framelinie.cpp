@@ -667,5 +667,7 @@ void TFrame_Linie::BeforeLeave() {
 
 void TFrame_Linie::AfterStore() {
     CheckStored(0);
-    ReportRowsNotKept();
+    if (!MainForm->StoreError) {
+        ReportRowsNotKept();
+    }
 }
