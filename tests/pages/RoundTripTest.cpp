@@ -114,17 +114,20 @@ QString OwnText(const QLineEdit* edit, int serial) {
     return own;
 }
 
-// A value the user gives: a click on a check box or an unchecked radio button, the next (or the
+// A value the user gives: a click on a check box (on an unchecked one only, for a second try of a page
+// that refused the first values) or an unchecked radio button, the next (or the
 // previous) item of a list, one step up in a spin box, and for an edit the first of a few short texts
 // that the edit takes as typed.
-void GiveValue(QWidget* w, int serial) {
+void GiveValue(QWidget* w, int serial, bool onlyTurnOn) {
     if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         if (!radio->isChecked()) {
             gui::Click(radio);
         }
     } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        gui::MoveFocus(box);
-        gui::Click(box);
+        if (!onlyTurnOn || !box->isChecked()) {
+            gui::MoveFocus(box);
+            gui::Click(box);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         if (combo->count() > 1) {
             gui::Choose(combo, combo->currentIndex() + 1 < combo->count() ? combo->currentIndex() + 1
@@ -216,7 +219,7 @@ protected:
                     if (tried.count(path) == 0 && Reachable(page, w)) {
                         tried.insert(path);
                         const QString before = ValueOf(w);
-                        GiveValue(w, serial++);
+                        GiveValue(w, serial++, onlyTurnOn);
                         // A control that takes no value the user gives (read-only) is not counted.
                         if (ValueOf(w) != before) {
                             given.insert(path);
@@ -231,6 +234,7 @@ protected:
     }
 
     int serial = 0;
+    bool onlyTurnOn = false;
 };
 
 TEST_P(RoundTripTest, EveryControlOfEveryPageIsKeptOrToldAbout) {
@@ -245,13 +249,25 @@ TEST_P(RoundTripTest, EveryControlOfEveryPageIsKeptOrToldAbout) {
     QStringList reported;
     // Options set on a page may add or remove nodes: the tree is read anew at each step.
     for (qsizetype position = 1; position < Nodes().size(); ++position) {
-        if (!ClickNode(position)) {
-            // The page before refused; its values went back with Back.
-            refused << NodeName(position - 1) + ": " + dialogs.MessageTexts().join(" | ");
-            given.erase(NodeName(position - 1));
+        bool left = ClickNode(position);
+        if (!left && form->ActiveFrame() != nullptr) {
+            // The page before refused its values: they go back with Back, and a second try turns check
+            // boxes on only (a rule may want one of them set).
+            const QString first = dialogs.MessageTexts().join(" | ");
             form->BitBtnBackClick();
-            ASSERT_TRUE(ClickNode(position)) << NodeName(position).toStdString();
-        } else if (!dialogs.MessageTexts().isEmpty() && position > 1) {
+            onlyTurnOn = true;
+            given[NodeName(position - 1)] = SetEveryControl(form->ActiveFrame());
+            onlyTurnOn = false;
+            dialogs.Clear();
+            left = ClickNode(position);
+            if (!left) {
+                refused << NodeName(position - 1) + ": " + first + " / " + dialogs.MessageTexts().join(" | ");
+                given.erase(NodeName(position - 1));
+                form->BitBtnBackClick();
+                ASSERT_TRUE(ClickNode(position)) << NodeName(position).toStdString();
+            }
+        }
+        if (left && !dialogs.MessageTexts().isEmpty() && position > 1) {
             reported << NodeName(position - 1) + ": " + dialogs.MessageTexts().join(" | ");
             given.erase(NodeName(position - 1));
         }
