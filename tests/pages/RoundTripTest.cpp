@@ -1,7 +1,9 @@
-// Every control of every page of a new configuration of one type gets a value of its own, typed or
-// chosen as a user does; the file is saved, closed and opened again, and every control must show what
-// it was given. A control that was hidden or disabled is not set; a page that refuses to be left, or
-// says something when it is left, has its controls counted as refused or reported.
+// Every control of every page (of a lines page: of each of its row pages) of a new configuration of
+// one type gets a value of its own, typed or chosen as a user does; the file is saved, closed and opened
+// again, and every control must show what it was given. A control that was hidden or disabled is not set; a
+// page that refuses to be left, or says something when it is left, has its controls counted as refused or
+// reported.
+#include "pages/lines/Framelinie.h"
 #include "tests/pages/MainWindowWalk.h"
 
 #include <QAbstractSpinBox>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -191,30 +194,65 @@ protected:
     }
 
     // Every control shown on each tab, by its place, with the value it shows.
-    static std::map<QString, QString> Read(QWidget* page) {
-        std::map<QString, QString> values;
-        QTabWidget* tabs = Tabs(page);
-        for (int tab : TabIndexes(tabs)) {
-            ClickTab(tabs, tab);
-            for (QWidget* w : ShownControls(page)) {
-                values.emplace(PathOf(page, w), ValueOf(w));
+    // The row pages of a lines page, through its page buttons; any other page is a single one (null).
+    static QList<QPushButton*> RowPages(QWidget* page) {
+        QList<QPushButton*> buttons;
+        if (auto* lines = dynamic_cast<TFrame_Linie*>(page)) {
+            for (QPushButton* button : lines->Button) {
+                if (button->isVisibleTo(page)) {
+                    buttons << button;
+                }
             }
         }
+        return buttons.isEmpty() ? QList<QPushButton*>{nullptr} : buttons;
+    }
+    // Shows the row page; false when the rows shown refused to be left.
+    static bool ShowRows(QPushButton* button) {
+        if (button != nullptr && !button->font().underline()) {
+            gui::Click(button);
+            QApplication::processEvents();
+        }
+        return button == nullptr || button->font().underline();
+    }
+    static QString RowPrefix(const QPushButton* button) {
+        return button == nullptr ? QString() : button->text() + ": ";
+    }
+
+    // Runs `visit` with each row page and each tab of it shown, given the row page's prefix of places.
+    static void ForEachView(QWidget* page, const std::function<void(const QString&)>& visit) {
+        for (QPushButton* rows : RowPages(page)) {
+            if (!ShowRows(rows)) {
+                continue;
+            }
+            QTabWidget* tabs = Tabs(page);
+            for (int tab : TabIndexes(tabs)) {
+                ClickTab(tabs, tab);
+                visit(RowPrefix(rows));
+            }
+        }
+    }
+
+    // Every control shown on each tab of each row page, by its place, with the value it shows.
+    static std::map<QString, QString> Read(QWidget* page) {
+        std::map<QString, QString> values;
+        ForEachView(page, [&](const QString& prefix) {
+            for (QWidget* w : ShownControls(page)) {
+                values.emplace(prefix + PathOf(page, w), ValueOf(w));
+            }
+        });
         return values;
     }
 
-    // Gives every control of the page a value, tab by tab; returns what the page shows afterwards of
-    // the controls that were given one.
+    // Gives every control of the page a value, row page by row page and tab by tab; returns what the
+    // page shows afterwards of the controls that were given one.
     std::map<QString, QString> SetEveryControl(QWidget* page) {
         std::set<QString> tried;
         std::set<QString> given;
-        QTabWidget* tabs = Tabs(page);
-        for (int tab : TabIndexes(tabs)) {
-            ClickTab(tabs, tab);
+        ForEachView(page, [&](const QString& prefix) {
             // A control may be shown or enabled by one set after it: a few rounds over the tab.
             for (int round = 0; round < 3; ++round) {
                 for (QWidget* w : ShownControls(page)) {
-                    const QString path = PathOf(page, w);
+                    const QString path = prefix + PathOf(page, w);
                     // A control may be hidden or disabled by one set before it.
                     if (tried.count(path) == 0 && Reachable(page, w)) {
                         tried.insert(path);
@@ -227,7 +265,7 @@ protected:
                     }
                 }
             }
-        }
+        });
         std::map<QString, QString> shown = Read(page);
         std::erase_if(shown, [&](const auto& entry) { return given.count(entry.first) == 0; });
         return shown;

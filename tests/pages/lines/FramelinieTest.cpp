@@ -94,6 +94,25 @@ protected:
         EXPECT_NE(base, form->BoardRangeTable.end());
         return static_cast<int>(base - form->BoardRangeTable.begin());
     }
+    // A tenth of a second of silence, 8 kHz, 16 bit mono: an announcement the page can offer.
+    static std::string SilentWav() {
+        std::string wav = "RIFF";
+        const auto put = [&wav](std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+            }
+        };
+        put(36 + 1600, 4);
+        wav += "WAVEfmt ";
+        for (const auto& [value, bytes] :
+             {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}}) {
+            put(value, bytes);
+        }
+        wav += "data";
+        put(1600, 4);
+        wav.append(1600, '\0');
+        return wav;
+    }
     // The edit's text replaced by what the user types.
     static void Retype(Edit* edit, const QString& text) {
         gui::MoveFocus(edit);
@@ -630,6 +649,31 @@ TEST_F(LinePageTest, TurningThePageNamesTheTextsItWillNotKeep) {
     EXPECT_EQ(page->Row[1].EditLiTxt->text(), "Keller");
     Click(1);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+// Turning the rows' page while the voice tab is shown refreshes the announcement lists first; the
+// announcements the rows show are stored all the same.
+TEST_F(LinePageTest, TurningThePageOnTheVoiceTabKeepsTheAnnouncements) {
+    Board(1, 8);
+    std::filesystem::create_directories(dir / "Ansagen");
+    TempDir::WriteFile(dir / "Ansagen" / "Tor.wav", SilentWav());
+    SetText(Image().VoiceTargetTable[0].Name, "V");
+    Options().NslChannelOn = 0;
+    Options().SmsChannelOn = 0;
+    Open(25)->show();
+    ASSERT_EQ(page->PageControlLinie->currentIndex(), TFrame_Linie::TabVoice);
+    const TFrame_Linie::LineRow& row = page->Row[0];
+    gui::Choose(row.CBoxVoice, 1);
+    gui::Choose(row.CBoxVoAusl, 1);
+    gui::Choose(row.Voice[0], 1);
+    ASSERT_EQ(row.CBoxVoice->Text(), "Tor");
+    Click(1);
+    ASSERT_TRUE(Current(1)) << Messages().join("|").toStdString();
+    EXPECT_EQ(FieldText(Image().LineVoiceTable[8].Announcement), "Tor");
+    Click(0);
+    ASSERT_TRUE(Current(0)) << Messages().join("|").toStdString();
+    EXPECT_EQ(row.CBoxVoice->Text(), "Tor");
+    EXPECT_EQ(row.CBoxVoAusl->ItemIndex(), 1);
 }
 
 // Each row control whose value is taken at the store marks the configuration modified when the user
