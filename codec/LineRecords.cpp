@@ -251,19 +251,36 @@ std::uint16_t EncodeVoiceRecord(EncodeContext& context, int index) {
     return context.Records.AppendRecord(record);
 }
 
+bool HasNslRecord(const ConfigImage& image, const OptionBlock& options, int index) {
+    return options.NslChannelOn != 0 && AnyTarget(image.LineNslTable[index].Target);
+}
+
+bool HasSmsRecord(const ConfigImage& image, const OptionBlock& options, int index) {
+    return options.SmsChannelOn != 0 && AnyTarget(image.LineSmsTable[index].Target);
+}
+
+bool HasVoiceRecord(const ConfigImage& image, const OptionBlock& options, int index) {
+    return options.VoiceChannelOn != 0 && AnyTarget(image.LineVoiceTable[index].Target);
+}
+
+bool HasChannelRecord(const ConfigImage& image, const OptionBlock& options, int index) {
+    return HasNslRecord(image, options, index) || HasSmsRecord(image, options, index) ||
+           HasVoiceRecord(image, options, index);
+}
+
 // The channel records of line (or virtual line) `index`: each when its channel is on and the line has a
 // target in it.
 ChannelOffsets EncodeChannels(EncodeContext& context, int index) {
     const ConfigImage& image = context.Image;
     const OptionBlock& options = context.Options;
     ChannelOffsets offsets;
-    if (options.NslChannelOn != 0 && AnyTarget(image.LineNslTable[index].Target)) {
+    if (HasNslRecord(image, options, index)) {
         offsets.Nsl = EncodeNslRecord(context, index);
     }
-    if (options.SmsChannelOn != 0 && AnyTarget(image.LineSmsTable[index].Target)) {
+    if (HasSmsRecord(image, options, index)) {
         offsets.Sms = EncodeSmsRecord(context, index);
     }
-    if (options.VoiceChannelOn != 0 && AnyTarget(image.LineVoiceTable[index].Target)) {
+    if (HasVoiceRecord(image, options, index)) {
         offsets.Voice = EncodeVoiceRecord(context, index);
     }
     return offsets;
@@ -400,6 +417,34 @@ void DecodeVirtualLine(DecodeContext& context, std::uint16_t offset, int index) 
 
 } // namespace
 
+bool LineHasRecord(const ConfigImage& image, const OptionBlock& options, int index, int mode) {
+    if (index < 0 || index >= static_cast<int>(LineCount)) {
+        return false;
+    }
+    const LineEntry& line = image.LineTable[index];
+    if (LayoutOf(line.Kind) != nullptr || IsMarkedKind(line.Kind)) {
+        return true;
+    }
+    if (mode == LineWithoutChannels) {
+        return line.Reference != 0 || line.BoardSlot != 0 || line.BoardType != 0;
+    }
+    return HasChannelRecord(image, options, index);
+}
+
+bool LineRecordKept(const ConfigImage& image, const OptionBlock& options, int index) {
+    if (index < 0 || index >= static_cast<int>(LineCount)) {
+        return false;
+    }
+    const LineEntry& line = image.LineTable[index];
+    const bool onBoard = line.BoardSlot != 0 || line.BoardType != 0;
+    return onBoard && LineHasRecord(image, options, index, BoardLineMode(image));
+}
+
+bool VirtualLineRecordKept(const ConfigImage& image, const OptionBlock& options, int index) {
+    return index >= 0 && index < static_cast<int>(VirtualLineCount) &&
+           image.VirtualLineTable[index].InUse != 0 && HasChannelRecord(image, options, index);
+}
+
 int BoardLineMode(const ConfigImage& image) {
     return image.SystemSettings.CompactLineFormat != 0 ? LineWithoutChannels : LineWithChannels;
 }
@@ -428,17 +473,13 @@ std::uint16_t EncodeLine(EncodeContext& context, int index, int mode) {
     const std::uint16_t kindRecord = EncodeKindRecord(context, line);
     PutU16(record, LineKindRecordAt, kindRecord);
 
-    bool written = kindRecord != 0 || IsMarkedKind(line.Kind);
-    if (mode == LineWithoutChannels) {
-        written = written || line.Reference != 0 || line.BoardSlot != 0 || line.BoardType != 0;
-    } else {
+    if (mode != LineWithoutChannels) {
         const ChannelOffsets channels = EncodeChannels(context, index);
         PutU16(record, LineNslAt, channels.Nsl);
         PutU16(record, LineSmsAt, channels.Sms);
         PutU16(record, LineVoiceAt, channels.Voice);
-        written = written || channels.Any();
     }
-    if (!written) {
+    if (!LineHasRecord(image, context.Options, index, mode)) {
         return 0;
     }
     PutU16(record, LineTextAt, context.Records.AddString2(TextOf(line.Text)));

@@ -25,6 +25,14 @@ using FirstPortTable = std::array<int, BoardSlotCount>;
 // The mode of board lines: without channel records when the compact line format is set.
 int BoardLineMode(const ConfigImage& image);
 
+// EncodeLine writes a record for the line in that mode: it has a line function, or (mode 0) a channel
+// record, or (mode 1) a virtual line or a board.
+bool LineHasRecord(const ConfigImage& image, const OptionBlock& options, int line, int mode);
+// The line's record reaches the file: the line is on its board and has a record in the image's mode.
+bool LineRecordKept(const ConfigImage& image, const OptionBlock& options, int line);
+// Virtual line `index` (from 0) is in use and has a channel record.
+bool VirtualLineRecordKept(const ConfigImage& image, const OptionBlock& options, int index);
+
 std::uint16_t EncodeLine(EncodeContext& context, int line, int mode);
 // The announcement reference of a voice record; 0 when the name is empty or the voice channel is off.
 std::uint16_t EncodeVoiceText(EncodeContext& context, std::string_view name);

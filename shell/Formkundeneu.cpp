@@ -88,6 +88,8 @@ void TFormKundeNeu::BuildControls() {
 void TFormKundeNeu::ApplyTexts() {
     const LanguageTexts texts(form_.LanguageFilePath());
     setWindowTitle(LangText(texts, "FormKndNeu", "FormKndNeu"));
+    // Slot 1 is the access without a password: the text a file read gives it.
+    defaultPassword_ = LangText(texts, "Passwort", "PwdOhne");
     for (QWidget* control : std::initializer_list<QWidget*>{LabelTyp, LabelBgAusw, ButtonKndOK, ButtonKndAbb,
                                                             ButtonAlLoad, ButtonAlDel}) {
         control->setProperty("text", LangText(texts, "FormKndNeu", control->objectName().toStdString()));

@@ -10,6 +10,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int HelpContextEinzelMelder = 2;
@@ -97,7 +100,10 @@ void TFrameEinzelMelder::BuildControls() {
         Destinations[i] = NewControl<ComboBox>(this, ListNames[i]);
         Destinations[i]->resize(ListWidth, ListHeight);
         NumberLabels[i] = AddLabel(this, NumberLabelNames[i], 0, 0, NumberLabelWidth);
-        Destinations[i]->OnChange = [this](QWidget* sender) { ChBoxNakClick(sender); };
+        Destinations[i]->OnChange = [this](QWidget* sender) {
+            ChBoxNakClick(sender);
+            UpdateOptionBoxes();
+        };
     }
     for (CheckBox* box : {ChBoxNak, ChBoxTrfErr, ChBoxNslOne}) {
         box->OnClick = [this](QWidget* sender) { ChBoxNakClick(sender); };
@@ -143,13 +149,28 @@ void TFrameEinzelMelder::LoadData() {
     const SingleDetectorBlock& block = MainForm->WorkingImage.SingleDetectorBlock;
     for (int i = 0; i < DestinationCount; ++i) {
         const std::int32_t target = block.Destination[i];
-        const bool listed = target >= 1 && target < static_cast<std::int32_t>(helper.NslRunningNumbers.size());
+        const bool listed =
+            target >= 1 && target < static_cast<std::int32_t>(helper.NslRunningNumbers.size());
         Destinations[i]->SetItemIndex(listed ? helper.NslRunningNumbers[target] : 0);
     }
     ChBoxNslOne->setChecked(block.Option2 != 0);
     ChBoxTrfErr->setChecked(block.Option3 != 0);
     ChBoxNak->setChecked(block.Option1 != 0);
     UpdateNakColumn();
+    UpdateOptionBoxes();
+}
+
+void TFrameEinzelMelder::UpdateOptionBoxes() {
+    const bool any = std::any_of(std::begin(Destinations), std::end(Destinations),
+                                 [](const ComboBox* list) { return list->ItemIndex() > 0; });
+    if (!any && MainForm->ChangeTracking) {
+        ChBoxNslOne->setChecked(false);
+        if (!ChBoxNak->isHidden()) {
+            ChBoxNak->setChecked(false);
+        }
+    }
+    ChBoxNslOne->setEnabled(any);
+    ChBoxNak->setEnabled(any);
 }
 
 void TFrameEinzelMelder::StoreData() {

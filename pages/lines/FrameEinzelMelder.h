@@ -21,6 +21,9 @@ public:
     // Lays out the destinations and shows the Nak box only while the Nak column is on.
     void UpdateNakColumn();
     void LayoutDestinations();
+    // The options are stored with the first destination only, so they are open to change only while
+    // one is chosen; a change that leaves none clears them.
+    void UpdateOptionBoxes();
 
     void ChBoxNakClick(QWidget* sender);
 

@@ -109,6 +109,7 @@ const MemberText MemberTexts[] = {
     {"MsgBereichError", &TFrame_Linie::MsgBereichError},
     {"MsgVirtLiUsed", &TFrame_Linie::MsgVirtLiUsed},
     {"StrSoFktMl", &TFrame_Linie::StrSoFktMl},
+    {"MsgLinieNichtGespeichert", &TFrame_Linie::MsgLinieNichtGespeichert},
     {"MIW_Fkt_NONE", &TFrame_Linie::MIW_Fkt_NONE},
     {"MIW_Fkt1", &TFrame_Linie::MIW_Fkt1},
     {"MIW_Fkt2", &TFrame_Linie::MIW_Fkt2},
@@ -618,8 +619,14 @@ void TFrame_Linie::ApplyBoardDefaults(bool withPorts) {
     }
 }
 
+void TFrame_Linie::ReloadPage() {
+    RememberedFirstLine = -1;
+    TransferData(0);
+}
+
 void TFrame_Linie::ReloadAfterBack() {
     ApplyBoardDefaults(true);
+    RememberedFirstLine = -1;
     TransferData(0);
     const ChangeTrackingPause pause;
     EnableRowControlsByBoard();
@@ -660,4 +667,7 @@ void TFrame_Linie::BeforeLeave() {
 
 void TFrame_Linie::AfterStore() {
     CheckStored(0);
+    if (!MainForm->StoreError) {
+        ReportRowsNotKept();
+    }
 }

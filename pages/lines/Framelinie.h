@@ -151,12 +151,14 @@ public:
     // Texts of the page's section.
     QString TxtGer, TextAdr, MsgWopanError, MsgWopanZielError, MsgFktDelete, MsgBlocksWithPort,
         MsgSchaltfWithPort, MsgNurEineBlSuJeBereich, MsgChangeFktCfg, MsgBereichError, MsgVirtLiUsed,
-        StrSoFktMl, MIW_Fkt_NONE, MIW_Fkt1, MIW_Fkt2, MIW_Fkt3, MIW_DiodenMelder, MIW_FrequenzMelder, TxtBMA;
+        StrSoFktMl, MsgLinieNichtGespeichert, MIW_Fkt_NONE, MIW_Fkt1, MIW_Fkt2, MIW_Fkt3, MIW_DiodenMelder,
+        MIW_FrequenzMelder, TxtBMA;
     // The security-function sub-page of each row, null where the row has none.
     std::array<TFrame_SecFkt*, Rows> SecurityPages{};
 
     // Page steps the main window runs.
     void SetPageEnabled(bool enable) override;
+    void ReloadPage() override;
     void ReloadAfterBack() override;
     void RunExitValidators() override;
     void BeforeLeave() override;
@@ -191,6 +193,15 @@ public:
     QString VirtualLineLabel(int virtualLine) const;
     void UpdateAddressLabel(int row);
     void CheckStored(int mode);
+    // Names in one message the rows whose text the file will not keep: typed since the rows were
+    // loaded, or kept until now.
+    void ReportRowsNotKept();
+    // The rows' texts and whether their lines were kept when the rows were loaded; -1: not yet loaded.
+    void RememberLoadedRows();
+    bool RowKept(int row) const;
+    int RememberedFirstLine = -1;
+    std::array<QString, Rows> LoadedTexts{};
+    std::array<bool, Rows> LoadedKept{};
     void UpdateSecurityPage(int row, bool reset);
 
     // Handlers.

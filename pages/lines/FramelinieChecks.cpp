@@ -1,5 +1,6 @@
 #include "pages/lines/Framelinie.h"
 
+#include "codec/LineRecords.h"
 #include "model/LineChecks.h"
 #include "model/LineTables.h"
 #include "pages/lines/Framelisecfkt.h"
@@ -35,6 +36,40 @@ template <std::size_t N> bool Selects(const std::array<ComboBox*, N>& targets, i
 }
 
 } // namespace
+
+bool TFrame_Linie::RowKept(int row) const {
+    const ConfigImage& image = MainForm->WorkingImage;
+    const OptionBlock& options = MainForm->WorkingOptionBlock;
+    return BoardKind == VirtualLinesBoardKind ? VirtualLineRecordKept(image, options, LineOf(row))
+                                              : LineRecordKept(image, options, LineOf(row));
+}
+
+void TFrame_Linie::RememberLoadedRows() {
+    RememberedFirstLine = FirstLine;
+    for (int row = 0; row < Rows; ++row) {
+        LoadedTexts[static_cast<std::size_t>(row)] = Row[static_cast<std::size_t>(row)].EditLiTxt->text();
+        LoadedKept[static_cast<std::size_t>(row)] = row < RowsTransferred() && RowKept(row);
+    }
+}
+
+void TFrame_Linie::ReportRowsNotKept() {
+    QStringList lost;
+    for (int row = 0; row < RowsTransferred(); ++row) {
+        const LineRow& r = Row[static_cast<std::size_t>(row)];
+        const QString text = r.EditLiTxt->text();
+        const QString generated =
+            (BoardKind == VirtualLinesBoardKind ? "Virt. Linie" : "Linie") + QString::number(LineOf(row) + 1);
+        const bool own = !text.isEmpty() && text != generated;
+        const bool typed = text != LoadedTexts[static_cast<std::size_t>(row)];
+        if (own && (typed || LoadedKept[static_cast<std::size_t>(row)]) && !RowKept(row)) {
+            lost << r.LabelNr->text() + ": " + text;
+        }
+    }
+    RememberLoadedRows();
+    if (!lost.isEmpty()) {
+        Dialogs::ShowMessage(MsgLinieNichtGespeichert + "\n" + lost.join("\n"));
+    }
+}
 
 QString TFrame_Linie::CheckPage() {
     const int messageRows = SingleVirtualLine() ? 1 : Rows;

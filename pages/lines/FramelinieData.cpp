@@ -85,6 +85,9 @@ void TFrame_Linie::LoadData() {
     }
     LayoutBitPatternRows();
     TransferBoardSubPages(0);
+    if (RememberedFirstLine != FirstLine) {
+        RememberLoadedRows();
+    }
 }
 
 void TFrame_Linie::LoadTargets() {

@@ -160,6 +160,7 @@ bool TFrame_Linie::SwitchPage(int offset, int mode) {
         MainForm->ChangeTracking = true;
         return false;
     }
+    ReportRowsNotKept();
     ShowRowPanels(mode);
     ShowPageRows(offset);
     MainForm->ChangeTracking = false;
@@ -527,7 +528,8 @@ void TFrame_Linie::SetBoardHeader(int slot, int kind) {
     SetLeft(LabelBez, Label10K->x());
     SetLeft(LabelBereich, LabelAbSchaltb->x() - 20);
     for (const LineRow& r : Row) {
-        ShowControls({r.CBoxRTyp, r.CBoxLiFkt, r.ChBoxAbs, r.CBoxVritLi, r.ChBoxScharf, r.ChBoxSirene}, false);
+        ShowControls({r.CBoxRTyp, r.CBoxLiFkt, r.ChBoxAbs, r.CBoxVritLi, r.ChBoxScharf, r.ChBoxSirene},
+                     false);
         SetLeft(r.EditLiTxt, r.CBoxRTyp->x());
         SetLeft(r.CBoxBereich, r.ChBoxAbs->x() - 35);
     }
@@ -674,15 +676,17 @@ void TFrame_Linie::LayoutBitPatternRows() {
     }
     const bool virtualLines = LineOptions::VirtualLinesOn();
     for (const LineRow& r : Row) {
-        ShowControls({r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz},
-                 false);
+        ShowControls(
+            {r.ChBoxScharf, r.CBoxLiFkt, r.ChBoxAbs, r.ChBoxNeg, r.ChBoxSirene, r.CBoxRTyp, r.EditLVerz},
+            false);
         SetLeft(r.EditLiTxt, r.CBoxRTyp->x());
         SetLeft(r.CBoxBereich, Right(r.EditLiTxt) + 5);
         SetLeft(r.CBoxVritLi, Right(r.CBoxBereich) + 5);
         r.CBoxVritLi->setVisible(virtualLines);
         SetLeft(r.ButtonVirtCfg, Right(r.CBoxVritLi) + 2);
     }
-    ShowControls({Label10K, LabelNegiert, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LLiVerz}, false);
+    ShowControls({Label10K, LabelNegiert, LabelLiFkt, LabelAbSchaltb, LabelScharf, LabelSirene, LLiVerz},
+                 false);
     LabelVirtLi->setVisible(virtualLines);
     SetLeft(LabelVirtLi, Row[0].CBoxVritLi->x());
     SetLeft(LabelBez, Label10K->x());
@@ -768,7 +772,10 @@ void TFrame_Linie::ShowAnnouncements() {
         }
         items << QString::fromStdString(Cp1252ToUtf8(name));
     }
+    // A new list keeps each row's announcement: a page switch stores the rows after this refresh.
     for (const LineRow& r : Row) {
+        const QString shown = r.CBoxVoice->Text();
         r.CBoxVoice->SetItems(items);
+        r.CBoxVoice->SetText(shown.isEmpty() ? items.front() : shown);
     }
 }

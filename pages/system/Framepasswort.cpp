@@ -287,6 +287,8 @@ void TFrame_Passwort::LoadData() {
             Sp[static_cast<std::size_t>(right)][r]->SetChecked(entry.Right[right] != 0);
         }
     }
+    // Row 1 stores entry 0, the access without a password: the file keeps its rights, never a text.
+    EditPassw[0]->setReadOnly(true);
     UpdateMaintenanceRight();
     const SystemTypeWords& words = MainForm->WorkingImage.SystemTypeWords;
     CoBoxRetrys->SetItemIndex(words.PasswordRetries);

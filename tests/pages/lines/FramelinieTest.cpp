@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -84,6 +85,50 @@ protected:
     }
     void Click(int button) { page->Button[static_cast<std::size_t>(button)]->click(); }
     void NameNslTarget(int t, const char* name) { SetText(Image().NslTargetTable[t].Name, name); }
+    // The configuration as the working one, its tree built; the slot of its base board (lines from 1).
+    int LoadWithTree(const Configuration& configuration) {
+        Load(configuration);
+        form->GlobalFkt->BuildNavigationTree();
+        const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
+                                       [](const BoardRange& range) { return range.FirstLine == 1; });
+        EXPECT_NE(base, form->BoardRangeTable.end());
+        return static_cast<int>(base - form->BoardRangeTable.begin());
+    }
+    // A tenth of a second of silence, 8 kHz, 16 bit mono: an announcement the page can offer.
+    static std::string SilentWav() {
+        std::string wav = "RIFF";
+        const auto put = [&wav](std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+            }
+        };
+        put(36 + 1600, 4);
+        wav += "WAVEfmt ";
+        for (const auto& [value, bytes] :
+             {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}}) {
+            put(value, bytes);
+        }
+        wav += "data";
+        put(1600, 4);
+        wav.append(1600, '\0');
+        return wav;
+    }
+    // The edit's text replaced by what the user types.
+    static void Retype(Edit* edit, const QString& text) {
+        gui::MoveFocus(edit);
+        gui::Key(edit, Qt::Key_End);
+        gui::Key(edit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(edit, text);
+    }
+    // Saved as `name` in the program directory, the image cleared and the file opened again.
+    void SaveAndReopen(const std::string& name) {
+        std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
+                                   dir / "KorvelNG.fmt", std::filesystem::copy_options::overwrite_existing);
+        const QString path = QString::fromStdString((dir / name).string());
+        ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
+        Clear(form->WorkingImage);
+        ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    }
 
     std::unique_ptr<TFrame_Linie> page;
 };
@@ -520,13 +565,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
     SetText(configuration.Image.SmsTargetTable[0].Name, "Handy");
     SetText(configuration.Image.SmsTargetTable[0].Number, "0171234");
-    Load(configuration);
-    form->GlobalFkt->BuildNavigationTree();
-    const auto base = std::find_if(form->BoardRangeTable.begin(), form->BoardRangeTable.end(),
-                                   [](const BoardRange& range) { return range.FirstLine == 1; });
-    ASSERT_NE(base, form->BoardRangeTable.end());
-    const int slot = static_cast<int>(base - form->BoardRangeTable.begin());
-    Open(25, slot);
+    Open(25, LoadWithTree(configuration));
     const TFrame_Linie::LineRow& row = page->Row[1];
     row.EditLiTxt->setText("Keller");
     row.CBoxRTyp->SetItemIndex(2);
@@ -545,12 +584,7 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
     page.reset();
 
-    std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "KorvelNG.fmt",
-                               dir / "KorvelNG.fmt");
-    const QString path = QString::fromStdString((dir / "Linien.PSTN").string());
-    ASSERT_TRUE(form->GlobalFkt->StoreConfigurationFile(0, path)) << Messages().join("|").toStdString();
-    Clear(form->WorkingImage);
-    ASSERT_EQ(form->OpenConfigurationFile(path), 0) << Messages().join("|").toStdString();
+    SaveAndReopen("Linien.PSTN");
     const LineEntry& line = Line(1);
     EXPECT_EQ(FieldText(line.Text), "Keller");
     EXPECT_EQ(line.Mode, 5);
@@ -563,6 +597,157 @@ TEST_F(LinePageTest, SavedAndReopenedLineTablesReadBack) {
     EXPECT_EQ(FieldText(Image().LineSmsTable[1].Text), "Wasser im Keller");
     EXPECT_EQ(Image().LineSmsTable[1].Mode, 3);
     EXPECT_EQ(Image().LineSmsTable[1].Target[0], 1);
+}
+
+// A line's record is written only with a target or a line function: the text of a row that has
+// neither is not kept, and the page says so when it is stored.
+TEST_F(LinePageTest, TextOfALineWithoutRecordIsReportedAndOnlyTheStoredOneReadsBack) {
+    Configuration configuration;
+    NewConfigurationChoice choice;
+    choice.ConfigType = 0;
+    choice.SystemName = "Tresor";
+    ASSERT_TRUE(BuildNewConfiguration(configuration.Image, configuration.Options, choice));
+    SetText(configuration.Image.NslTargetTable[0].Name, "Leitstelle");
+    SetText(configuration.Image.NslTargetTable[0].CallNumber[0], "0301234");
+    Open(25, LoadWithTree(configuration));
+    gui::Choose(page->Row[0].CBoxTyp, 1);
+    gui::Choose(page->Row[0].Nsl[0], 1);
+    Retype(page->Row[0].EditLiTxt, "Eingang Tresor");
+    Retype(page->Row[1].EditLiTxt, "Keller");
+    dialogs.Clear();
+    page->TransferData(1);
+    page->AfterStore();
+    ASSERT_FALSE(form->StoreError) << Messages().join("|").toStdString();
+    EXPECT_EQ(Messages(), QStringList{Text("Linie", "MsgLinieNichtGespeichert") + "\n2: Keller"});
+
+    // Told once: a second store of the same rows says nothing.
+    dialogs.Clear();
+    page->TransferData(1);
+    page->AfterStore();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+    page.reset();
+
+    SaveAndReopen("Tresor.ISDN");
+    EXPECT_EQ(FieldText(Line(0).Text), "Eingang Tresor");
+    EXPECT_EQ(Image().LineNslTable[0].Target[0], 1);
+    EXPECT_EQ(FieldText(Line(1).Text), "");
+}
+
+TEST_F(LinePageTest, TurningThePageNamesTheTextsItWillNotKeep) {
+    Board(1, 8);
+    Open(25)->show();
+    Retype(page->Row[1].EditLiTxt, "Keller");
+    const QString position = page->Row[1].LabelNr->text();
+    Click(1);
+    ASSERT_TRUE(Current(1)) << Messages().join("|").toStdString();
+    EXPECT_EQ(Messages(),
+              QStringList{Text("Linie", "MsgLinieNichtGespeichert") + "\n" + position + ": Keller"});
+
+    // Back on the first rows the text stands as typed; leaving it unchanged says nothing more.
+    dialogs.Clear();
+    Click(0);
+    EXPECT_EQ(page->Row[1].EditLiTxt->text(), "Keller");
+    Click(1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+// Turning the rows' page while the voice tab is shown refreshes the announcement lists first; the
+// announcements the rows show are stored all the same.
+TEST_F(LinePageTest, TurningThePageOnTheVoiceTabKeepsTheAnnouncements) {
+    Board(1, 8);
+    std::filesystem::create_directories(dir / "Ansagen");
+    TempDir::WriteFile(dir / "Ansagen" / "Tor.wav", SilentWav());
+    SetText(Image().VoiceTargetTable[0].Name, "V");
+    Options().NslChannelOn = 0;
+    Options().SmsChannelOn = 0;
+    Open(25)->show();
+    ASSERT_EQ(page->PageControlLinie->currentIndex(), TFrame_Linie::TabVoice);
+    const TFrame_Linie::LineRow& row = page->Row[0];
+    gui::Choose(row.CBoxVoice, 1);
+    gui::Choose(row.CBoxVoAusl, 1);
+    gui::Choose(row.Voice[0], 1);
+    ASSERT_EQ(row.CBoxVoice->Text(), "Tor");
+    Click(1);
+    ASSERT_TRUE(Current(1)) << Messages().join("|").toStdString();
+    EXPECT_EQ(FieldText(Image().LineVoiceTable[8].Announcement), "Tor");
+    Click(0);
+    ASSERT_TRUE(Current(0)) << Messages().join("|").toStdString();
+    EXPECT_EQ(row.CBoxVoice->Text(), "Tor");
+    EXPECT_EQ(row.CBoxVoAusl->ItemIndex(), 1);
+}
+
+// Each row control whose value is taken at the store marks the configuration modified when the user
+// changes it, on every board kind, whichever way the user comes into it.
+TEST_F(LinePageTest, EveryRowControlMarksModifiedOnEveryBoardKind) {
+    struct Case {
+        int Kind;
+        int TypeCode;
+        int Lines;
+    };
+    const Case cases[] = {{25, 1, 8},  {26, 2, 15},  {27, 3, 2}, {28, 4, 8},  {29, 8, 8},
+                          {30, 11, 3}, {31, 12, 9},  {33, 7, 8}, {34, 0, 32}, {35, 9, 8},
+                          {37, 6, 15}, {38, 10, 16}, {39, 5, 2}};
+    QStringList unmarked;
+    int changes = 0;
+    for (const Case& c : cases) {
+        page.reset();
+        Load(ConfigurationOfType(1));
+        SetLineDefaults(Image(), false);
+        Board(c.TypeCode, c.Lines);
+        Image().SystemFlagsTail.PanelInterface = c.Kind == 33 ? 1 : 0;
+        Image().SystemSettings.MeldgartLock = c.Kind == 34 ? 1 : 0;
+        NameNslTarget(0, "A");
+        SetText(Image().SmsTargetTable[0].Name, "S");
+        SetText(Image().VoiceTargetTable[0].Name, "V");
+        Open(c.Kind, c.Kind == 34 ? 0 : 1)->show();
+        QApplication::processEvents();
+        const auto expectMarks = [&](QWidget* control, const std::function<void(QWidget*)>& change) {
+            if (control == nullptr || !control->isVisible() || !control->isEnabled()) {
+                return;
+            }
+            form->Modified = false;
+            form->BitBtnSpeichern->setEnabled(false);
+            ++changes;
+            change(control);
+            if (!form->Modified || !form->BitBtnSpeichern->isEnabled()) {
+                unmarked << QString("kind %1: %2").arg(c.Kind).arg(control->objectName());
+            }
+        };
+        const auto typed = [](QWidget* edit) { gui::TypeInto(edit, "7"); };
+        const auto clicked = [](QWidget* edit) {
+            gui::Click(edit);
+            QTest::keyClicks(edit, "8");
+        };
+        const auto toggled = [](QWidget* box) { gui::Click(box); };
+        const auto chosen = [](QWidget* control) {
+            auto* box = static_cast<ComboBox*>(control);
+            gui::Choose(box, box->currentIndex() + 1 < box->count() ? box->currentIndex() + 1 : 0);
+        };
+        for (int tab : {TFrame_Linie::TabNsl, TFrame_Linie::TabSms, TFrame_Linie::TabVoice}) {
+            if (page->PageControlLinie->isTabVisible(tab)) {
+                page->PageControlLinie->SelectByUser(tab);
+            }
+            expectMarks(page->CheckBoxPulse, toggled);
+            for (int row = 0; row < TFrame_Linie::Rows; ++row) {
+                const TFrame_Linie::LineRow& r = page->Row[static_cast<std::size_t>(row)];
+                expectMarks(r.EditLiTxt, typed);
+                expectMarks(r.EditLiTxt, clicked);
+                expectMarks(r.EditLVerz, typed);
+                expectMarks(r.CBoxRTyp, chosen);
+                for (QWidget* box :
+                     {r.ChBoxNeg, r.ChBoxAbs, r.ChBoxScharf, r.ChBoxSirene, r.ChBoxNak, r.ChBoxAlertInd,
+                      r.ChBoxNslOne, r.ChBoxSmsNak, r.ChBoxSmsOne, r.ChBoxVoNak, r.ChBoxOne}) {
+                    expectMarks(box, toggled);
+                }
+                expectMarks(r.CBoxSmsAusl, chosen);
+                expectMarks(r.CBoxVoAusl, chosen);
+                expectMarks(r.Sms[0], chosen);
+                expectMarks(r.Voice[0], chosen);
+            }
+        }
+    }
+    EXPECT_GT(changes, 300);
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join("\n").toStdString();
 }
 
 TEST_F(LinePageTest, RegisteredForTheLinesNode) {
