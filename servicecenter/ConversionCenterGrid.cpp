@@ -59,8 +59,18 @@ constexpr std::array<bool, 4> UnknownTypeEntries = {true, false, true, false};
 const char* const PathEntryNames[] = {"GSM1", "ISDN1", "IP1", "PSTN1"};
 // The configuration types of one path only: a row of these has no second path.
 constexpr int SinglePathTypes[] = {7, 8, 9, 10, 11};
-// The summary's text of each reason a row was not read.
-const char* const NotReadKeys[] = {"MsgLoadError", "MsgLoadErrorAnswer", "MsgLoadErrorRefused", "MsgLoadErrorCfg"};
+// The summary's texts of each reason a row was not read: for several rows, for one.
+struct NotReadText {
+    const char* Several;
+    const char* One;
+};
+constexpr NotReadText NotReadTexts[] = {
+    {"MsgLoadError", "MsgLoadErrorOne"},
+    {"MsgLoadErrorAnswer", "MsgLoadErrorAnswerOne"},
+    {"MsgLoadErrorRefused", "MsgLoadErrorRefusedOne"},
+    {"MsgLoadErrorCfg", "MsgLoadErrorCfgOne"},
+    {"MsgLoadErrorPwd", "MsgLoadErrorPwdOne"},
+};
 
 // The grid's cell editor: its keys pass the window's filters first.
 class CellDelegate : public QStyledItemDelegate {
@@ -302,10 +312,11 @@ bool TFormConversion_Center::PostRow() {
     if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
         return true;
     }
-    const bool stored = TableConVerBeforePost();
+    // The cursor runs the before-store hook.
+    DuplicateRefused = false;
     TableConVer.Post();
     RefreshGrid();
-    return stored;
+    return !DuplicateRefused;
 }
 
 void TFormConversion_Center::DataSource1DataChange() {
@@ -453,7 +464,9 @@ void TFormConversion_Center::EndReadBatch(int index, int selected) {
     } else if (std::any_of(NotReadCounts.begin(), NotReadCounts.end(), [](int count) { return count > 0; })) {
         for (std::size_t reason = 0; reason < NotReadCounts.size(); ++reason) {
             if (NotReadCounts[reason] > 0) {
-                ShowInfo(QString::number(NotReadCounts[reason]) + " " + Text(NotReadKeys[reason]));
+                const int count = NotReadCounts[reason];
+                const NotReadText& text = NotReadTexts[reason];
+                ShowInfo(QString::number(count) + " " + Text(count == 1 ? text.One : text.Several));
             }
         }
     } else {

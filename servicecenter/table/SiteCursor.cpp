@@ -67,16 +67,13 @@ void SiteCursor::Rebuild() const {
     seen_ = table_.Version();
     seenRecords_ = table_.RecordCount();
     order_.clear();
-    const auto take = [this](std::size_t record) {
-        if (Visible(record)) {
-            order_.push_back(record);
-        }
-    };
-    if (const std::vector<std::size_t>* candidates = Candidates()) {
-        std::for_each(candidates->begin(), candidates->end(), take);
+    if (Candidates(order_)) {
+        std::erase_if(order_, [this](std::size_t record) { return !Visible(record); });
     } else {
         for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
-            take(record);
+            if (Visible(record)) {
+                order_.push_back(record);
+            }
         }
     }
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
@@ -84,16 +81,13 @@ void SiteCursor::Rebuild() const {
 
 // A filter on a looked-up field only needs to see the rows of its value; the row in editing is
 // shown whatever its values.
-const std::vector<std::size_t>* SiteCursor::Candidates() const {
+bool SiteCursor::Candidates(std::vector<std::size_t>& records) const {
     if (!filtered_ || state_ == State::Edit) {
-        return nullptr;
+        return false;
     }
-    for (const Condition& condition : filter_) {
-        if (const std::vector<std::size_t>* records = table_.RecordsWith(condition.first, condition.second)) {
-            return records;
-        }
-    }
-    return nullptr;
+    return std::any_of(filter_.begin(), filter_.end(), [&](const Condition& condition) {
+        return table_.RecordsWith(condition.first, condition.second, records);
+    });
 }
 
 // Rows appended since the order was made: sorted among themselves, then merged in.
@@ -332,6 +326,11 @@ void SiteCursor::SetValue(int field, std::string_view value) {
 }
 
 bool SiteCursor::Post() {
+    if (state_ != State::Browse && BeforePost && !inBeforePost_) {
+        inBeforePost_ = true;
+        BeforePost();
+        inBeforePost_ = false;
+    }
     const State state = state_;
     state_ = State::Browse;
     if (state == State::Browse) {
@@ -341,7 +340,9 @@ bool SiteCursor::Post() {
     if (state == State::Insert) {
         std::size_t record = 0;
         written = table_.Append(buffer_, &record);
-        current_ = record;
+        if (written) {
+            current_ = record;
+        }
     } else if (current_) {
         written = table_.Update(*current_, buffer_);
     }

@@ -76,8 +76,11 @@ public:
     void Insert();
     void Append();
     void SetValue(int field, std::string_view value);
-    // Stores the row in editing; false when the table could not be written (the row stays stored
-    // in memory).
+    // Runs before every store of the row in editing, whatever starts it (a post, a move, an insert,
+    // a new order, a search); it may still change the row's values.
+    std::function<void()> BeforePost;
+    // Stores the row in editing; false when the table could not be written (the table then holds
+    // what its file holds).
     bool Post();
     void Cancel();
     // Marks the current row deleted.
@@ -86,7 +89,7 @@ public:
 private:
     void Ensure() const;
     void Rebuild() const;
-    const std::vector<std::size_t>* Candidates() const;
+    bool Candidates(std::vector<std::size_t>& records) const;
     void MergeAppended(std::size_t from) const;
     void Replace(std::size_t record) const;
     int InsertPlace() const;
@@ -110,4 +113,5 @@ private:
     State state_ = State::Browse;
     SiteValues buffer_;
     int insertPosition_ = 0; // -1: at the end
+    bool inBeforePost_ = false;
 };
