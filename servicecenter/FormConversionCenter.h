@@ -330,6 +330,8 @@ private:
     std::vector<RetiredSession> retired_;
     // The grid's selected rows by record number, kept across new orders of the rows.
     std::vector<std::size_t> selectedRecords_;
+    // They were every row shown when the selection was last noted.
+    bool allSelected_ = false;
     bool linkInUse_ = false;
     QMenu* gridMenu_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

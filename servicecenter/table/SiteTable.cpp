@@ -194,10 +194,16 @@ bool SiteTable::Refuse(Refusal refusal, const std::string& why, std::string* err
     return false;
 }
 
-// Buckets for at least twice the rows, so that a chain holds about one value.
-void SiteTable::BuildLookups() {
+void SiteTable::Reserve(std::size_t rows) {
+    if (rows > lookups_[0].heads.size()) {
+        BuildLookups(rows);
+    }
+}
+
+// Buckets for at least twice the rows (or the rows to come), so that a chain holds about one value.
+void SiteTable::BuildLookups(std::size_t rows) {
     std::size_t buckets = 1024;
-    while (buckets < 2 * rows_.size()) {
+    while (buckets < 2 * std::max(rows, rows_.size())) {
         buckets *= 2;
     }
     for (Lookup& lookup : lookups_) {
@@ -330,7 +336,9 @@ bool SiteTable::Read(std::string* error) {
                       "record length " + std::to_string(header.recordLength) + " does not match its fields",
                       error);
     }
-    const std::uint64_t whole = (size - header.headerLength) / header.recordLength;
+    // Rows are numbered in 32 bits.
+    const std::uint64_t whole =
+        std::min<std::uint64_t>((size - header.headerLength) / header.recordLength, Lookup::End - 1);
     if (header.records > whole) {
         return Refuse(Refusal{Refusal::RecordCount, header.records, whole, {}},
                       "claims " + std::to_string(header.records) + " records, more than the file holds",
@@ -455,25 +463,25 @@ bool SiteTable::Append(const SiteValues& values, std::size_t* record) {
 }
 
 bool SiteTable::Update(std::size_t record, const SiteValues& values) {
-    Row before = rows_[record];
+    previous_ = rows_[record];
     Look(record, false);
     for (std::size_t field = 0; field < SiteFieldCount; ++field) {
         rows_[record].Values[field] = FitToField(static_cast<int>(field), values[field]);
     }
     Look(record, true);
-    return Changed({Change::Row, record}) || Undo(record, std::move(before));
+    return Changed({Change::Row, record}) || Undo(record);
 }
 
 bool SiteTable::MarkDeleted(std::size_t record) {
-    Row before = rows_[record];
+    previous_ = rows_[record];
     rows_[record].Deleted = true;
-    return Changed({Change::Row, record}) || Undo(record, std::move(before));
+    return Changed({Change::Row, record}) || Undo(record);
 }
 
 // A change the file did not take: the row is again what the file holds. Always false.
-bool SiteTable::Undo(std::size_t record, Row before) {
+bool SiteTable::Undo(std::size_t record) {
     Look(record, false);
-    rows_[record] = std::move(before);
+    rows_[record] = previous_;
     Look(record, true);
     Unchanged();
     return false;

@@ -75,9 +75,14 @@ public:
     // Counts every change; cursors compare it with the count they last saw.
     std::uint64_t Version() const { return version_; }
     const Change& LastChange() const { return lastChange_; }
+    // The row as it was before the last change of kind Row.
+    const Row& PreviousRow() const { return previous_; }
     // The version of the last change that was not an append: rows numbered from the record count
     // seen then on are all that came since.
     std::uint64_t LastNonAppendVersion() const { return lastNonAppend_; }
+
+    // Room in the lookups for this many rows, so that growing to them rehashes nothing.
+    void Reserve(std::size_t rows);
 
     void HoldWrites() { ++held_; }
     // Writes the table once when the last hold ends and something changed meanwhile.
@@ -102,9 +107,9 @@ private:
     };
     bool Read(std::string* error);
     bool Refuse(Refusal refusal, const std::string& why, std::string* error);
-    void BuildLookups();
+    void BuildLookups(std::size_t rows = 0);
     std::uint32_t BucketOf(const Lookup& lookup, std::string_view value) const;
-    bool Undo(std::size_t record, Row before);
+    bool Undo(std::size_t record);
     void Unchanged();
     bool WriteRecord(std::size_t record);
     bool Failed(const std::string& why);
@@ -121,6 +126,7 @@ private:
     Refusal refusal_;
     std::uint64_t version_ = 0;
     Change lastChange_;
+    Row previous_;
     std::uint64_t lastNonAppend_ = 0;
     bool open_ = false;
     // The file as it stands: whether rows can be written into it, where its records begin, how
