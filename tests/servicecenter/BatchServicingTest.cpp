@@ -250,6 +250,8 @@ TEST_F(BatchServicingTest, ReadBatchSavesReceivedConfigurationsWithoutAsking) {
     for (const ShownDialog& shown : dialogs.Shown()) {
         EXPECT_NE(shown.kind, ShownDialog::Kind::SaveFile) << "a save dialog nobody sees";
     }
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << "the history copy is named in the info pane only: "
+                                                  << dialogs.MessageTexts().join(" | ").toStdString();
     EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgAllRecLoaded");
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlageNeu." + type)));
     EXPECT_NE(TempDir::ReadFile(dir / "Daten" / (unknown + "." + type)), old);
