@@ -8,10 +8,13 @@ const std::string NoValue;
 
 SiteCursor::SiteCursor(SiteTable& table) : table_(table) {}
 
-// A new order or filter is made when the rows are next asked for.
+// A new order or filter is made when the rows are next asked for; the index it has already keeps
+// its order.
 void SiteCursor::SetIndex(int field) {
-    index_ = field;
-    seen_ = Stale;
+    if (field != index_) {
+        index_ = field;
+        seen_ = Stale;
+    }
 }
 
 void SiteCursor::SetFilter(std::vector<Condition> conditions) {
