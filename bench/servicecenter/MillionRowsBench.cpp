@@ -36,6 +36,13 @@ struct OpenedCopy {
     }
 };
 
+// An opened copy with a cursor on its middle row.
+struct CursorInTheMiddle {
+    OpenedCopy copy;
+    SiteCursor cursor;
+    explicit CursorInTheMiddle(int n) : copy(n), cursor(copy.table) { cursor.MoveTo(n / 2); }
+};
+
 double ResidentMegabytes() {
     long pages = 0;
     long resident = 0;
@@ -99,9 +106,8 @@ BENCHMARK(BM_InsertAfterOpening)->Arg(1000000)->Unit(benchmark::kMillisecond)->I
 
 // A post of one row changed in a field that orders nothing and in one a filter looks up.
 void BM_PostInLibrary(benchmark::State& state) {
-    OpenedCopy copy(static_cast<int>(state.range(0)));
-    SiteCursor cursor(copy.table);
-    cursor.MoveTo(static_cast<int>(state.range(0)) / 2);
+    CursorInTheMiddle middle(static_cast<int>(state.range(0)));
+    SiteCursor& cursor = middle.cursor;
     int n = 0;
     for (auto _ : state) {
         cursor.SetValue(ColGSMQuall, std::to_string(++n % 100) + "%");
@@ -113,9 +119,8 @@ void BM_PostInLibrary(benchmark::State& state) {
 BENCHMARK(BM_PostInLibrary)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_DeleteInLibrary(benchmark::State& state) {
-    OpenedCopy copy(static_cast<int>(state.range(0)));
-    SiteCursor cursor(copy.table);
-    cursor.MoveTo(static_cast<int>(state.range(0)) / 2);
+    CursorInTheMiddle middle(static_cast<int>(state.range(0)));
+    SiteCursor& cursor = middle.cursor;
     for (auto _ : state) {
         benchmark::DoNotOptimize(cursor.Delete());
         benchmark::DoNotOptimize(cursor.Position());
