@@ -229,6 +229,9 @@ bool SiteTable::RecordsWith(int field, std::string_view value, std::vector<std::
     }
     const Lookup& lookup = lookups_[static_cast<std::size_t>(looked - LookedUpFields.begin())];
     records.clear();
+    if (lookup.heads.empty()) {
+        return true; // never opened: no rows
+    }
     for (std::uint32_t record = lookup.heads[BucketOf(lookup, value)]; record != Lookup::End;
          record = lookup.next[record]) {
         if (rows_[record].Values[static_cast<std::size_t>(field)] == value) {
