@@ -378,7 +378,7 @@ bool SiteTable::Read(std::string* error) {
         }
     }
     // Changes of single rows go straight into a file of our own record layout.
-    file_ = {ourLayout, header.headerLength, rows_.size(), header.date};
+    file_ = {ourLayout, header.headerLength, rows_.size(), header.date, header.records};
     return true;
 }
 
@@ -417,7 +417,8 @@ bool SiteTable::WriteRecord(std::size_t record) {
     }
     bool written = WriteAt(fd, bytes, file_.headerLength + record * RecordLength());
     const std::array<unsigned char, 3> date = TodayInHeader();
-    if (written && (appended || date != file_.date)) {
+    // The header counts every record the file holds from the first write on.
+    if (written && (appended || date != file_.date || file_.counted != file_.records)) {
         std::string header(7, '\0');
         std::copy(date.begin(), date.end(), header.begin());
         PutNumber(header, 3, appended ? record + 1 : file_.records, 4);
@@ -428,6 +429,7 @@ bool SiteTable::WriteRecord(std::size_t record) {
     }
     file_.date = date;
     file_.records = std::max(file_.records, record + 1);
+    file_.counted = file_.records;
     lastError_.clear();
     return true;
 }
@@ -544,7 +546,7 @@ bool SiteTable::Write() {
     if (ec) {
         return fail(ec.message());
     }
-    file_ = {true, HeaderLength(), rows_.size(), date};
+    file_ = {true, HeaderLength(), rows_.size(), date, rows_.size()};
     lastError_.clear();
     return true;
 }

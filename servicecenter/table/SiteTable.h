@@ -130,12 +130,13 @@ private:
     std::uint64_t lastNonAppend_ = 0;
     bool open_ = false;
     // The file as it stands: whether rows can be written into it, where its records begin, how
-    // many its header counts, its header date.
+    // many it holds and how many its header counts, its header date.
     struct FileState {
         bool inPlace = false;
         std::uint64_t headerLength = 0;
         std::uint64_t records = 0;
         std::array<unsigned char, 3> date{};
+        std::uint64_t counted = 0;
     } file_;
     int held_ = 0;
     bool pending_ = false;

@@ -273,8 +273,18 @@ TEST_F(SiteTableTest, RecordsBehindTheHeaderCountAreKept) {
         OpenTable(table);
         ASSERT_EQ(table.RecordCount(), c.held);
         EXPECT_EQ(table.RowAt(c.held - 1).Values[ColStandort], sites.back());
-        ASSERT_TRUE(table.Append(Site("Neu")));
+        table.Today = [] { // the header's own date: a post need not write the header for it
+            std::tm day{};
+            day.tm_year = 126;
+            day.tm_mon = 11;
+            day.tm_mday = 18;
+            return day;
+        };
         ASSERT_TRUE(table.Update(0, Site("Erster")));
+        const std::string bytes = TempDir::ReadFile(TablePath());
+        EXPECT_EQ(static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8, 300)
+            << "a post counts every record in the header";
+        ASSERT_TRUE(table.Append(Site("Neu")));
         const auto values = RunPython(dir, R"(
 import sys
 from dbfread import DBF
