@@ -514,7 +514,7 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
     }
     if (password) {
         LogLine("default (HELPDESK): Zweig kein gültiges Kommando" + QString::number('d'));
-        EndWith(currentText_);
+        EndWith(currentText_, state == StateLogin ? ResultLoginRefused : 0);
         return;
     }
     switch (jobKind_) {
@@ -540,21 +540,22 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
         break;
     }
     const bool usb = way_ == WayUsb;
+    const int result = state == StateLogin ? ResultLoginRefused : 0;
     Post(WM_PORTHANGUP, 0);
     if (!usb) {
-        Post(WM_PORTEND, 0);
+        Post(WM_PORTEND, result);
     }
     if (state == StateLogin) {
         LogLine("<-- HELPDESK State BCTRL_LOGIN Abbruch");
         currentText_ = Text("MsgPwd");
-        host_.ShowMessageBox(deviceError + " --> " + currentText_, true);
+        Box(deviceError + " --> " + currentText_);
     } else {
         LogLine("default (HELPDESK): Zweig kein gültiges Kommando " + QString::number('c'));
         Show(deviceError);
-        host_.ShowMessageBox(deviceError, true);
+        Box(deviceError);
     }
     if (usb) {
-        Post(WM_PORTEND, 0);
+        Post(WM_PORTEND, result);
     }
 }
 

@@ -88,8 +88,8 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
                              const Arguments& arguments)
     : owner_(owner), host_(host), clock_(clock), timers_(timers), way_(arguments.Way),
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
-      password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
-      frameLayer_(*this, &host.Trace()) {
+      password_(arguments.Password), historySelector_(arguments.HistorySelector),
+      relayKey_(arguments.RelayKey), unattended_(arguments.Unattended), frameLayer_(*this, &host.Trace()) {
     const LanguageTexts texts(host.LanguageFile().toStdString());
     const auto read = [&](const char* section, const auto& keys) {
         for (const char* key : keys) {
@@ -555,8 +555,18 @@ void Cfg_Daten_Fkt::Show(const QString& text) {
 void Cfg_Daten_Fkt::EndWith(const QString& text, int result) {
     Post(WM_PORTHANGUP, 0);
     Show(text);
-    host_.ShowMessageBox(text, true);
+    if (!unattended_) {
+        host_.ShowMessageBox(text, true);
+    }
     Post(WM_PORTEND, result);
+}
+
+void Cfg_Daten_Fkt::Box(const QString& text) {
+    if (unattended_) {
+        Show(text);
+    } else {
+        host_.ShowMessageBox(text, true);
+    }
 }
 
 void Cfg_Daten_Fkt::Finish(int result) {

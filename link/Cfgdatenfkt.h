@@ -70,7 +70,12 @@ public:
         QByteArray Password; // as the device expects it
         int HistorySelector = 0;
         QString RelayKey;
+        // A batch without anyone at the screen: the ends of a job go to the connection info only,
+        // never into a box that waits for a click.
+        bool Unattended = false;
     };
+    // WM_PORTEND's result when the device refused the login.
+    static constexpr int ResultLoginRefused = 96;
 
     static constexpr int PayloadBufferSize = 1024;
     // The configuration image received from the device.
@@ -304,6 +309,8 @@ private:
 
     // Ends: 1428, the text in the panes and a box, 1425 with the result.
     void EndWith(const QString& text, int result = 0);
+    // A box with the text; unattended, the text goes to the connection info instead.
+    void Box(const QString& text);
     void Finish(int result = 0);
     void Refuse(const QString& text, bool toPanes);
     void Post(int code, int wParam, const QByteArray& data = {});
@@ -348,6 +355,7 @@ private:
     HistoryRequest history_;
     std::array<std::uint32_t, 4> zajVersion_{};
     QString relayKey_;
+    bool unattended_;
     QHash<QString, QString> texts_;
     QString currentText_;
     // Shown when the device acknowledges the password function just sent.

@@ -230,9 +230,20 @@ void TFormConversion_Center::EndReadRow() {
     ReadNextSelectedRow(ReadNextIndex);
 }
 
+void TFormConversion_Center::LoginRefused() {
+    if (!ReadMode()) {
+        return;
+    }
+    ShowInfo(Shown(TableConVer.Value(ColStandort)) + ": " + host_.MainText("CfgDatenFkt", "MsgPwd"));
+    PendingReason = NotReadLoginRefused;
+}
+
 void TFormConversion_Center::CmAbbruch(int result) {
     Trace("CmAbbruch()");
     StopTimer();
+    if (result == Cfg_Daten_Fkt::ResultLoginRefused) {
+        LoginRefused();
+    }
     if (host_.TransferResult() == 1) {
         Trace("ConvTool: Konfig erhalten");
         host_.Sessions().HideDataPanel();

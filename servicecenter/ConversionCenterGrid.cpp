@@ -59,8 +59,18 @@ constexpr std::array<bool, 4> UnknownTypeEntries = {true, false, true, false};
 const char* const PathEntryNames[] = {"GSM1", "ISDN1", "IP1", "PSTN1"};
 // The configuration types of one path only: a row of these has no second path.
 constexpr int SinglePathTypes[] = {7, 8, 9, 10, 11};
-// The summary's text of each reason a row was not read.
-const char* const NotReadKeys[] = {"MsgLoadError", "MsgLoadErrorAnswer", "MsgLoadErrorRefused", "MsgLoadErrorCfg"};
+// The summary's texts of each reason a row was not read: for several rows, for one.
+struct NotReadText {
+    const char* Several;
+    const char* One;
+};
+constexpr NotReadText NotReadTexts[] = {
+    {"MsgLoadError", "MsgLoadErrorOne"},
+    {"MsgLoadErrorAnswer", "MsgLoadErrorAnswerOne"},
+    {"MsgLoadErrorRefused", "MsgLoadErrorRefusedOne"},
+    {"MsgLoadErrorCfg", "MsgLoadErrorCfgOne"},
+    {"MsgLoadErrorPwd", "MsgLoadErrorPwdOne"},
+};
 
 // The grid's cell editor: its keys pass the window's filters first.
 class CellDelegate : public QStyledItemDelegate {
@@ -302,10 +312,11 @@ bool TFormConversion_Center::PostRow() {
     if (TableConVer.CurrentState() == SiteCursor::State::Browse) {
         return true;
     }
-    const bool stored = TableConVerBeforePost();
+    // The cursor runs the before-store hook.
+    DuplicateRefused = false;
     TableConVer.Post();
     RefreshGrid();
-    return stored;
+    return !DuplicateRefused;
 }
 
 void TFormConversion_Center::DataSource1DataChange() {
@@ -386,30 +397,47 @@ void TFormConversion_Center::NoteSelectedRecords() {
     }
     std::sort(selectedRecords_.begin(), selectedRecords_.end());
     selectedRecords_.erase(std::unique(selectedRecords_.begin(), selectedRecords_.end()), selectedRecords_.end());
+    allSelected_ =
+        !selectedRecords_.empty() && selectedRecords_.size() == static_cast<std::size_t>(TableConVer.Count());
 }
 
 void TFormConversion_Center::RestoreSelectedRecords() {
+    const int count = TableConVer.Count();
+    // Every row selected and, without a filter or a row being inserted, the same number of rows
+    // shown: they are the same rows, all still selected.
+    if (allSelected_ && !TableConVer.Filtered() && TableConVer.CurrentState() != SiteCursor::State::Insert &&
+        static_cast<std::size_t>(count) == selectedRecords_.size()) {
+        DBGrid1->selectionModel()->select(
+            QItemSelection(model_->index(0, 0), model_->index(count - 1, model_->columnCount() - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        return;
+    }
     // The selected rows stay selected, wherever the new order puts them; records no longer shown
     // leave the selection.
-    std::vector<int> rows;
-    rows.reserve(selectedRecords_.size());
-    std::erase_if(selectedRecords_, [&](std::size_t record) {
-        const int row = TableConVer.PositionOfRecord(record);
-        if (row >= 0) {
-            rows.push_back(row);
+    const std::vector<int> positions = TableConVer.PositionsOfRecords(selectedRecords_);
+    std::vector<bool> selected(static_cast<std::size_t>(std::max(count, 0)));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] >= 0) {
+            selected[static_cast<std::size_t>(positions[i])] = true;
+            selectedRecords_[kept++] = selectedRecords_[i];
         }
-        return row < 0;
-    });
-    std::sort(rows.begin(), rows.end());
+    }
+    selectedRecords_.resize(kept);
+    allSelected_ = kept > 0 && kept == selected.size();
     QItemSelection selection;
     const int lastColumn = model_->columnCount() - 1;
-    for (std::size_t first = 0; first < rows.size();) {
-        std::size_t last = first;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+    const int rows = static_cast<int>(selected.size());
+    for (int first = 0; first < rows; ++first) {
+        if (!selected[static_cast<std::size_t>(first)]) {
+            continue;
+        }
+        int last = first;
+        while (last + 1 < rows && selected[static_cast<std::size_t>(last + 1)]) {
             ++last;
         }
-        selection.append(QItemSelectionRange(model_->index(rows[first], 0), model_->index(rows[last], lastColumn)));
-        first = last + 1;
+        selection.append(QItemSelectionRange(model_->index(first, 0), model_->index(last, lastColumn)));
+        first = last;
     }
     DBGrid1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
@@ -453,7 +481,9 @@ void TFormConversion_Center::EndReadBatch(int index, int selected) {
     } else if (std::any_of(NotReadCounts.begin(), NotReadCounts.end(), [](int count) { return count > 0; })) {
         for (std::size_t reason = 0; reason < NotReadCounts.size(); ++reason) {
             if (NotReadCounts[reason] > 0) {
-                ShowInfo(QString::number(NotReadCounts[reason]) + " " + Text(NotReadKeys[reason]));
+                const int count = NotReadCounts[reason];
+                const NotReadText& text = NotReadTexts[reason];
+                ShowInfo(QString::number(count) + " " + Text(count == 1 ? text.One : text.Several));
             }
         }
     } else {

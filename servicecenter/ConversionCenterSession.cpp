@@ -269,6 +269,8 @@ void TFormConversion_Center::ContinueDial() {
     arguments.FileName = FirmwareFile;
     arguments.JobKind = JobCode;
     arguments.Password = ScrambledPassword;
+    // The window's info pane shows how a job ended; a box would stop a batch until someone clicks.
+    arguments.Unattended = true;
     sessionLink_ = std::make_unique<SessionLink>(*this);
     Session = new Cfg_Daten_Fkt(*sessionLink_, host_.Sessions(), *clock_,
                                 Cfg_Daten_Fkt::Timers{*TimerCfgData, *TimerCtrl, *TimerUserRequest}, arguments);
@@ -443,7 +445,7 @@ void TFormConversion_Center::TimerAufbauTimer() {
         return;
     }
     ShowInfo(Text("MsgVerbImAufbauError"));
-    ButtonTrennenClick();
+    HangUp(false);
 }
 
 void TFormConversion_Center::TimerCfgDataTimer() {
@@ -530,6 +532,11 @@ void TFormConversion_Center::TimerUserRequestTimer() {
 // Hanging up
 
 void TFormConversion_Center::ButtonTrennenClick() {
+    HangUp(true);
+}
+
+void TFormConversion_Center::HangUp(bool byUser) {
+    HangUpByUser = byUser;
     DisconnectCountdown = DisconnectTicks;
     RetryState = 1;
     ConnectingFlag = 0;
@@ -566,5 +573,8 @@ void TFormConversion_Center::TimerDisconnetTimer() {
         Trace("ConvTool: ChBoxReadModus false");
     }
     DeleteSession();
-    ShowInfo(Text("MsgConnetionError"));
+    // The user's own Trennen is no connection error.
+    if (!HangUpByUser) {
+        ShowInfo(Text("MsgConnetionError"));
+    }
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int ImportLinesPerStep = 256;
+
 constexpr const char* ImportFilter = "CSV Dateien|*.CSV";
 constexpr const char* ExportFileName = "ExpFile.csv";
 constexpr const char* HistoryFolder = "History";
@@ -43,7 +45,12 @@ void TFormConversion_Center::ButtonLoadFileClick() {
     ShowProgressPanel(Text("MsgImportText"));
     std::string data;
     ReadWholeFile(path.toStdString(), data);
-    const CsvImportResult result = ImportSites(TableConVer, data, [this](int line) { StepProgress(line); });
+    // The panel is painted for every 256th line: a paint a line would cost more than the import.
+    const CsvImportResult result = ImportSites(TableConVer, data, [this](int line) {
+        if (line % ImportLinesPerStep == 1) {
+            StepProgress(line);
+        }
+    });
     if (result.HeaderRefused) {
         Dialogs::ShowMessage("File Error");
     }

@@ -10,8 +10,11 @@
 #include <QMenu>
 #include <QTableView>
 
-#include <array>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,18 +76,45 @@ bool TFormConversion_Center::ApplyUpdateFile(const QString& name) {
         return false;
     }
     Trace("ConvTool Update laden: " + name);
-    host_.MarkConfigurationModified();
     ConfigImage& image = host_.WorkingConfiguration();
-    std::array<bool, UpdateTargetCount> unnamed{};
+    OptionBlock& options = host_.WorkingOptions();
+    const auto imageBefore = std::make_unique<ConfigImage>(image);
+    const auto optionsBefore = std::make_unique<OptionBlock>(options);
+    file->ApplyTo(image, options);
     for (std::size_t t = 0; t < UpdateTargetCount; ++t) {
-        unnamed[t] = TextOf(image.NslTargetTable[t].Name).empty();
-    }
-    file->ApplyTo(image, host_.WorkingOptions());
-    for (std::size_t t = 0; t < UpdateTargetCount; ++t) {
-        if (unnamed[t] && !TextOf(image.NslTargetTable[t].Name).empty()) {
-            TakeNewTargetChoices(image.NslTargetTable[t], t, image, host_.AlarmBoxMode(), host_.GofDeviceFlag());
+        NslTargetEntry& target = image.NslTargetTable[t];
+        if (!TextOf(imageBefore->NslTargetTable[t].Name).empty()) {
+            continue;
         }
+        if (TextOf(target.Name).empty()) {
+            // Not a target of the configuration: what the file set for it does not count.
+            target = imageBefore->NslTargetTable[t];
+        } else {
+            TakeNewTargetChoices(target, t, image, host_.AlarmBoxMode(), host_.GofDeviceFlag());
+        }
+    }
+    ReportUnappliedKeys(file->KeysOfUnnamedTargets(image));
+    if (std::memcmp(&image, imageBefore.get(), sizeof image) != 0 ||
+        std::memcmp(&options, optionsBefore.get(), sizeof options) != 0) {
+        host_.MarkConfigurationModified();
     }
     host_.ReloadActiveFrame();
     return true;
+}
+
+void TFormConversion_Center::ReportUnappliedKeys(const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    QStringList names;
+    for (const std::string& key : keys) {
+        names << QString::fromStdString(key);
+    }
+    const QString text = Text("MsgUpdateNotApplied") + " " + names.join(", ");
+    Trace(text);
+    ShowInfo(text);
+    // Outside a batch the user is told at once.
+    if (!ReadMode() && !linkInUse_) {
+        ShowBox(text);
+    }
 }

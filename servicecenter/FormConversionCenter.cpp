@@ -40,18 +40,20 @@ constexpr const char* UpdateFolder = "Update";
 constexpr int KeepAliveInterval = 9000;
 
 const char* const MessageKeys[] = {
-    "MsgDelete", "MsgNoWay", "MsgNoFileUpdate", "MsgCfgUpdate", "MsgLoadDir", "MsgRecordError", "MsgIdentError",
-    "MsgAllRecLoaded", "MsgDateiNameChange", "MsgStandortChange", "MsgConnectWay2", "MsgLoadFile", "MsgImportText",
-    "MsgExportText", "MsgExportFile", "MsgLoadError", "MsgDateiNameZulang", "MsgListeChange", "MsgVerbImAufbau",
-    "MsgVerbImAufbauError",
+    "MsgDelete", "MsgNoWay", "MsgNoFileUpdate", "MsgCfgUpdate", "MsgLoadDir", "MsgRecordError",
+    "MsgIdentError", "MsgAllRecLoaded", "MsgDateiNameChange", "MsgStandortChange", "MsgConnectWay2",
+    "MsgLoadFile", "MsgImportText", "MsgExportText", "MsgExportFile", "MsgLoadError", "MsgDateiNameZulang",
+    "MsgListeChange", "MsgVerbImAufbau", "MsgVerbImAufbauError",
     // the second table
-    "MsgKeinPrgUpFile", "MsgKeineAntwort", "MsgIsdnNotationError", "MsgTxtTCPAdr", "MsgTxtRufNr", "MsgKeinUrdo",
-    "MsgDelKonfig", "MsgUserError", "MsgDelRemote", "MsgRemoteOhnePWD", "MsgCaptionHlpdesk", "MsgCaptionBsiKey",
-    "MsgCaptionGsmPrv", "MsgWaitForConnetion", "MsgVerbunden", "MsgConnetionError", "MsgAngenommen",
-    "MsgAbgelehnt", "MsgAktionAktiv", "MsgPrgUpDateAb209", "MsgSendRufNrError", "MsgSendIPAdrError",
-    "MsgSendIPAdrPortError",
+    "MsgKeinPrgUpFile", "MsgKeineAntwort", "MsgIsdnNotationError", "MsgTxtTCPAdr", "MsgTxtRufNr",
+    "MsgKeinUrdo", "MsgDelKonfig", "MsgUserError", "MsgDelRemote", "MsgRemoteOhnePWD", "MsgCaptionHlpdesk",
+    "MsgCaptionBsiKey", "MsgCaptionGsmPrv", "MsgWaitForConnetion", "MsgVerbunden", "MsgConnetionError",
+    "MsgAngenommen", "MsgAbgelehnt", "MsgAktionAktiv", "MsgPrgUpDateAb209", "MsgSendRufNrError",
+    "MsgSendIPAdrError", "MsgSendIPAdrPortError",
     // texts of our own
-    "MsgTableError", "MsgTableWriteError", "MsgScanText", "MsgLoadErrorAnswer", "MsgLoadErrorRefused", "MsgLoadErrorCfg"};
+    "MsgTableError", "MsgTableWriteError", "MsgScanText", "MsgLoadErrorAnswer", "MsgLoadErrorRefused",
+    "MsgLoadErrorCfg", "MsgLoadErrorPwd", "MsgLoadErrorOne", "MsgLoadErrorAnswerOne",
+    "MsgLoadErrorRefusedOne", "MsgLoadErrorCfgOne", "MsgLoadErrorPwdOne", "MsgUpdateNotApplied"};
 
 struct GridColumn {
     const char* titleKey;
@@ -87,6 +89,28 @@ const NavigatorEntry NavigatorEntries[] = {
     {"DBNavigatorInsert", "+"}, {"DBNavigatorDelete", "-"}, {"DBNavigatorPost", "\u2713"}, {"DBNavigatorCancel", "x"},
 };
 
+// Why the site table was refused, in the language file's words.
+QString RefusalText(const LanguageTexts& texts, const SiteTable::Refusal& refusal) {
+    using Kind = SiteTable::Refusal::Kind;
+    static const std::pair<Kind, const char*> keys[] = {
+        {Kind::Unreadable, "MsgTableUnreadable"},     {Kind::NotCreated, "MsgTableNotCreated"},
+        {Kind::Version, "MsgTableVersion"},           {Kind::HeaderLength, "MsgTableHeaderLength"},
+        {Kind::FieldCount, "MsgTableFieldCount"},     {Kind::Field, "MsgTableField"},
+        {Kind::RecordLength, "MsgTableRecordLength"}, {Kind::RecordCount, "MsgTableRecordCount"},
+        {Kind::NotARecord, "MsgTableNotARecord"},
+    };
+    const auto found = std::find_if(std::begin(keys), std::end(keys),
+                                    [&](const auto& entry) { return entry.first == refusal.kind; });
+    if (found == std::end(keys)) {
+        return QString();
+    }
+    QString text = QString::fromStdString(texts.Text(Section, found->second));
+    text.replace("%1", refusal.kind == Kind::Field ? QString::fromStdString(Cp1252ToUtf8(refusal.field))
+                                                   : QString::number(refusal.first));
+    text.replace("%2", QString::number(refusal.second));
+    return text;
+}
+
 } // namespace
 
 TFormConversion_Center* TFormConversion_Center::Open(ServiceCentreHost& host, ManualSessionClock* clock) {
@@ -103,7 +127,8 @@ TFormConversion_Center* TFormConversion_Center::Open(ServiceCentreHost& host, Ma
         const LanguageTexts texts(host.LanguageFile().toStdString());
         Dialogs::Message(host.HostWindow(),
                          QString::fromStdString(texts.Text(Section, "MsgTableError")) + "\n" +
-                             QString::fromStdString(path.string()),
+                             QString::fromStdString(path.string()) + "\n" +
+                             RefusalText(texts, table->LastRefusal()),
                          QString(), MsgButtons::Ok, MsgIcon::Error);
         return nullptr;
     }
@@ -137,6 +162,7 @@ TFormConversion_Center::TFormConversion_Center(ServiceCentreHost& host, std::uni
                          windowTitle(), MsgButtons::Ok, MsgIcon::Error);
     };
     TableConVer.BeforeEdit = [this] { TableConVerBeforeEdit(); };
+    TableConVer.BeforePost = [this] { TableConVerBeforePost(); };
     TableConVer.SetIndex(ColStandort);
     TableSet.SetIndex(ColStandort);
     SetGridColumns();
@@ -153,10 +179,10 @@ TFormConversion_Center::~TFormConversion_Center() {
     Trace("Delete Conversion Tool");
     Closing = true;
     host_.ClearBackAndModified();
-    if (TableConVer.CurrentState() != SiteCursor::State::Browse) {
-        TableConVer.Post();
-    }
+    // The row in editing is stored with the same check as every other store.
+    PostRow();
     TableConVer.BeforeEdit = nullptr;
+    TableConVer.BeforePost = nullptr;
     Table->OnWriteError = nullptr;
     host_.SetHelpContext(host_.ServiceViewExists() ? 11 : 1);
     SetMainToolbarMode(false);
@@ -480,6 +506,7 @@ void TFormConversion_Center::closeEvent(QCloseEvent* event) {
 }
 
 void TFormConversion_Center::ButtonBeendenClick() {
+    PostRow();
     host_.StoreActiveFrame();
     if (host_.AskSaveChangesCode() == 5) {
         return;
@@ -527,6 +554,8 @@ void TFormConversion_Center::NavigatorClick(int button) {
         TableConVer.Last();
         break;
     case NavInsert:
+        // The row in editing is stored, and checked, against its own saved paths.
+        PostRow();
         SavedPaths = {};
         TableConVer.Insert();
         AdjustGridFiller(true);

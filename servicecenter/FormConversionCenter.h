@@ -81,9 +81,12 @@ public:
     void Datei1Click(QObject* sender);
     void ButtonUpdateClick();
     // Applies the file of that name in the folder Update to the main window's configuration, marks
-    // it modified and reloads the shown page. False, with nothing applied or marked, for an empty
-    // name, a name that is not a plain file name and a file that is missing or cannot be read.
+    // it modified when something changed and reloads the shown page. Keys for targets without a
+    // name are not applied and are named in the info pane. False, with nothing applied or marked, for an
+    // empty name, a name that is not a plain file name and a file that is missing or cannot be read.
     bool ApplyUpdateFile(const QString& name);
+    // Keys of an update file that set nothing: in the info pane, outside a batch also in a box.
+    void ReportUnappliedKeys(const std::vector<std::string>& keys);
     // MsgNoFileUpdate with the file's name, as the button shows it and a batch lists it.
     QString NoUpdateFileText(const QString& name) const;
 
@@ -158,6 +161,8 @@ public:
     void SetState(int flag);
     void StopTimer();
     void ButtonTrennenClick();
+    // Hangs up within 1.5 s; by the user (Trennen) or after a dial that timed out.
+    void HangUp(bool byUser);
     void DisconnectActive();
     void HandleSessionMessage(const SessionMessage& message);
     void HandleDeviceText(const QByteArray& text);
@@ -180,6 +185,8 @@ public:
     // type with a GSM module).
     bool QualityQueryDue() const;
     void CmAbbruch(int result);
+    // The device refused the login: in a read batch the row counts under its own reason.
+    void LoginRefused();
     // The grid: column rules, keys, the path popup, order, row storing and changing, the filler
     // panel and the read batch.
     void SelectColumn(int position);
@@ -200,6 +207,7 @@ public:
 
     int ConnectingFlag = 0;
     int DisconnectCountdown = 0;
+    bool HangUpByUser = false;
     bool BannerFlag = false;
     int TransferWay = 0;
     QString DialString;
@@ -213,8 +221,15 @@ public:
     int ReadRowCount = 0;
     int ReadNextIndex = 0;
     // Why a row of the read batch was not read: no number or way, no answer, its number or address
-    // refused, its configuration not readable.
-    enum NotReadReason { NotReadNoPath, NotReadNoAnswer, NotReadRefused, NotReadUnreadable, NotReadReasons };
+    // refused, its configuration not readable, its login refused.
+    enum NotReadReason {
+        NotReadNoPath,
+        NotReadNoAnswer,
+        NotReadRefused,
+        NotReadUnreadable,
+        NotReadLoginRefused,
+        NotReadReasons
+    };
     // The rows not read, by reason.
     std::array<int, NotReadReasons> NotReadCounts{};
     // The dialled row has not been read yet; it counts under the pending reason when the batch moves on.
@@ -315,6 +330,8 @@ private:
     std::vector<RetiredSession> retired_;
     // The grid's selected rows by record number, kept across new orders of the rows.
     std::vector<std::size_t> selectedRecords_;
+    // They were every row shown when the selection was last noted.
+    bool allSelected_ = false;
     bool linkInUse_ = false;
     QMenu* gridMenu_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

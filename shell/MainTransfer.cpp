@@ -12,6 +12,7 @@
 #include "shell/Globalfkt.h"
 #include "shell/ImageText.h"
 #include "shell/LanguageText.h"
+#include "shell/ServiceCentreWindow.h"
 #include "shell/TransferWindow.h"
 
 #include <QApplication>
@@ -221,6 +222,9 @@ bool TMainForm::StoreReceivedConfiguration(const QString& path) {
                              .replace("%1", QDir::toNativeSeparators(copy));
     LogLine(text);
     AppendConnectionInfo(text);
-    Dialogs::ShowMessage(text); // the transfer window closes after a receive
+    // The transfer window closes after a receive; a read batch of the service center runs unattended.
+    if (!(ServiceCenterMode && ConversionCenterWindow && ConversionCenterWindow->ReadMode())) {
+        Dialogs::ShowMessage(text);
+    }
     return true;
 }

@@ -80,9 +80,12 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
     table.HoldWrites();
     cursor.SetIndex(ColStandort);
     cursor.First();
+    const std::vector<std::string_view> lines = CsvLines(data);
+    table.Reserve(table.RecordCount() + lines.size());
     std::unordered_set<std::string> sites = cursor.Values(ColStandort);
+    sites.reserve(sites.size() + lines.size());
     std::array<std::string, 3> header;
-    for (const std::string_view text : CsvLines(data)) {
+    for (const std::string_view text : lines) {
         ++result.Lines;
         if (line) {
             line(result.Lines);

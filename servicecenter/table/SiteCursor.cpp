@@ -8,10 +8,13 @@ const std::string NoValue;
 
 SiteCursor::SiteCursor(SiteTable& table) : table_(table) {}
 
-// A new order or filter is made when the rows are next asked for.
+// A new order or filter is made when the rows are next asked for; the index it has already keeps
+// its order.
 void SiteCursor::SetIndex(int field) {
-    index_ = field;
-    seen_ = Stale;
+    if (field != index_) {
+        index_ = field;
+        seen_ = Stale;
+    }
 }
 
 void SiteCursor::SetFilter(std::vector<Condition> conditions) {
@@ -67,33 +70,40 @@ void SiteCursor::Rebuild() const {
     seen_ = table_.Version();
     seenRecords_ = table_.RecordCount();
     order_.clear();
-    const auto take = [this](std::size_t record) {
-        if (Visible(record)) {
-            order_.push_back(record);
+    if (std::vector<std::size_t> candidates; Candidates(candidates)) {
+        std::sort(candidates.begin(), candidates.end());
+        for (const std::size_t record : candidates) {
+            if (Visible(record)) {
+                order_.push_back(static_cast<std::uint32_t>(record));
+            }
         }
-    };
-    if (const std::vector<std::size_t>* candidates = Candidates()) {
-        std::for_each(candidates->begin(), candidates->end(), take);
     } else {
         for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
-            take(record);
+            if (Visible(record)) {
+                order_.push_back(static_cast<std::uint32_t>(record));
+            }
         }
     }
-    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) { return Less(a, b); });
+    // In record order now: a stable sort by the values leaves ties in record order, and a column in
+    // order already is seen in one pass.
+    const auto field = static_cast<std::size_t>(index_);
+    const auto byValue = [this, field](std::size_t a, std::size_t b) {
+        return table_.RowAt(a).Values[field] < table_.RowAt(b).Values[field];
+    };
+    if (!std::is_sorted(order_.begin(), order_.end(), byValue)) {
+        std::stable_sort(order_.begin(), order_.end(), byValue);
+    }
 }
 
 // A filter on a looked-up field only needs to see the rows of its value; the row in editing is
 // shown whatever its values.
-const std::vector<std::size_t>* SiteCursor::Candidates() const {
+bool SiteCursor::Candidates(std::vector<std::size_t>& records) const {
     if (!filtered_ || state_ == State::Edit) {
-        return nullptr;
+        return false;
     }
-    for (const Condition& condition : filter_) {
-        if (const std::vector<std::size_t>* records = table_.RecordsWith(condition.first, condition.second)) {
-            return records;
-        }
-    }
-    return nullptr;
+    return std::any_of(filter_.begin(), filter_.end(), [&](const Condition& condition) {
+        return table_.RecordsWith(condition.first, condition.second, records);
+    });
 }
 
 // Rows appended since the order was made: sorted among themselves, then merged in.
@@ -105,21 +115,73 @@ void SiteCursor::MergeAppended(std::size_t from) const {
             order_.push_back(record);
         }
     }
+    // A few rows find their places by search: a merge would compare every row behind them.
+    constexpr std::ptrdiff_t FewRows = 16;
+    if (static_cast<std::ptrdiff_t>(order_.size()) - middle <= FewRows) {
+        std::vector<std::size_t> appended(order_.begin() + middle, order_.end());
+        order_.resize(static_cast<std::size_t>(middle));
+        for (const std::size_t record : appended) {
+            order_.insert(std::upper_bound(order_.begin(), order_.end(), record, less), record);
+        }
+        return;
+    }
     std::sort(order_.begin() + middle, order_.end(), less);
     std::inplace_merge(order_.begin(), order_.begin() + middle, order_.end(), less);
 }
 
-// One row changed: it leaves its old place and takes its new one, if it is still visible.
+// One row changed: it leaves its old place, found by its values before the change, and takes its
+// new one if it is still visible; only the rows between the two places move.
 void SiteCursor::Replace(std::size_t record) const {
-    const auto old = std::find(order_.begin(), order_.end(), record);
-    if (old != order_.end()) {
+    const auto field = static_cast<std::size_t>(index_);
+    const std::string& before = table_.PreviousRow().Values[field];
+    const auto old =
+        std::lower_bound(order_.begin(), order_.end(), record, [&](std::size_t a, std::size_t b) {
+            const std::string& left = a == record ? before : table_.RowAt(a).Values[field];
+            const std::string& right = b == record ? before : table_.RowAt(b).Values[field];
+            const int order = left.compare(right);
+            return order < 0 || (order == 0 && a < b);
+        });
+    const bool wasShown = old != order_.end() && *old == record;
+    const bool shown = Visible(record);
+    const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
+    if (!wasShown) {
+        if (shown) {
+            order_.insert(std::upper_bound(order_.begin(), order_.end(), record, less), record);
+        }
+        return;
+    }
+    if (!shown) {
         order_.erase(old);
+        return;
     }
-    if (Visible(record)) {
-        order_.insert(std::upper_bound(order_.begin(), order_.end(), record,
-                                       [this](std::size_t a, std::size_t b) { return Less(a, b); }),
-                      record);
+    if (old != order_.begin() && Less(record, *(old - 1))) {
+        std::rotate(std::upper_bound(order_.begin(), old, record, less), old, old + 1);
+    } else if (old + 1 != order_.end() && Less(*(old + 1), record)) {
+        std::rotate(old, old + 1, std::upper_bound(old + 1, order_.end(), record, less));
     }
+}
+
+std::vector<int> SiteCursor::PositionsOfRecords(const std::vector<std::size_t>& records) const {
+    Ensure();
+    std::vector<int> positions;
+    positions.reserve(records.size());
+    // Many records: every row's place at once.
+    if (records.size() > 64) {
+        std::vector<int> placeOf(table_.RecordCount(), -1);
+        for (std::size_t place = 0; place < order_.size(); ++place) {
+            placeOf[order_[place]] = static_cast<int>(place);
+        }
+        const int insertAt = state_ == State::Insert ? InsertPlace() : -1;
+        for (const std::size_t record : records) {
+            const int place = record < placeOf.size() ? placeOf[record] : -1;
+            positions.push_back(place >= 0 && insertAt >= 0 && place >= insertAt ? place + 1 : place);
+        }
+        return positions;
+    }
+    for (const std::size_t record : records) {
+        positions.push_back(PositionOfRecord(record));
+    }
+    return positions;
 }
 
 int SiteCursor::InsertPlace() const {
@@ -332,6 +394,11 @@ void SiteCursor::SetValue(int field, std::string_view value) {
 }
 
 bool SiteCursor::Post() {
+    if (state_ != State::Browse && BeforePost && !inBeforePost_) {
+        inBeforePost_ = true;
+        BeforePost();
+        inBeforePost_ = false;
+    }
     const State state = state_;
     state_ = State::Browse;
     if (state == State::Browse) {
@@ -341,7 +408,9 @@ bool SiteCursor::Post() {
     if (state == State::Insert) {
         std::size_t record = 0;
         written = table_.Append(buffer_, &record);
-        current_ = record;
+        if (written) {
+            current_ = record;
+        }
     } else if (current_) {
         written = table_.Update(*current_, buffer_);
     }

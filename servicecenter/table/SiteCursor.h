@@ -54,6 +54,8 @@ public:
     // of a stored row (-1 when it is not visible).
     std::optional<std::size_t> RecordAtPosition(int position) const;
     int PositionOfRecord(std::size_t record) const;
+    // The places of many stored rows at once (-1 for one not visible).
+    std::vector<int> PositionsOfRecords(const std::vector<std::size_t>& records) const;
     // The first row whose index field is at or after the key; the last row when none is. False on an
     // empty table.
     bool Seek(std::string_view key);
@@ -76,8 +78,11 @@ public:
     void Insert();
     void Append();
     void SetValue(int field, std::string_view value);
-    // Stores the row in editing; false when the table could not be written (the row stays stored
-    // in memory).
+    // Runs before every store of the row in editing, whatever starts it (a post, a move, an insert,
+    // a new order, a search); it may still change the row's values.
+    std::function<void()> BeforePost;
+    // Stores the row in editing; false when the table could not be written (the table then holds
+    // what its file holds).
     bool Post();
     void Cancel();
     // Marks the current row deleted.
@@ -86,7 +91,7 @@ public:
 private:
     void Ensure() const;
     void Rebuild() const;
-    const std::vector<std::size_t>* Candidates() const;
+    bool Candidates(std::vector<std::size_t>& records) const;
     void MergeAppended(std::size_t from) const;
     void Replace(std::size_t record) const;
     int InsertPlace() const;
@@ -100,7 +105,8 @@ private:
     std::vector<Condition> filter_;
     bool filtered_ = false;
 
-    mutable std::vector<std::size_t> order_;
+    // Record numbers in four bytes: a row removed from the middle moves half as many bytes.
+    mutable std::vector<std::uint32_t> order_;
     static constexpr std::uint64_t Stale = ~std::uint64_t{0};
     mutable std::uint64_t seen_ = Stale;       // the table's version the order was made for
     mutable std::size_t seenRecords_ = 0;      // the table's record count then
@@ -110,4 +116,5 @@ private:
     State state_ = State::Browse;
     SiteValues buffer_;
     int insertPosition_ = 0; // -1: at the end
+    bool inBeforePost_ = false;
 };

@@ -1,28 +1,21 @@
 #include "servicecenter/table/SiteTable.h"
 
-#include <shapefil.h>
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <memory>
-#include <optional>
 #include <string_view>
 
 namespace {
 
 constexpr unsigned char DbaseWithoutMemo = 0x03;
 constexpr unsigned char Windows1252Driver = 0x57;
-
-struct DbfCloser {
-    void operator()(DBFInfo* handle) const { DBFClose(handle); }
-};
-using DbfFile = std::unique_ptr<DBFInfo, DbfCloser>;
 
 // The fields RecordsWith keeps, in the order of the table's lookups.
 constexpr std::array<int, 3> LookedUpFields = {ColDateiname, ColRufnummer, ColRufnummer2};
@@ -46,21 +39,50 @@ struct DbaseHeader {
     std::uint64_t recordLength = 0;
 };
 
-std::optional<DbaseHeader> HeaderOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 12> bytes{};
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
-        return std::nullopt;
+std::uint64_t NumberAt(std::string_view bytes, std::size_t at, std::size_t length) {
+    std::uint64_t value = 0;
+    for (std::size_t i = length; i-- > 0;) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
     }
-    const auto number = [&](std::size_t at, std::size_t length) {
-        std::uint64_t value = 0;
-        for (std::size_t i = length; i-- > 0;) {
-            value = value << 8 | bytes[at + i];
-        }
-        return value;
-    };
-    return DbaseHeader{bytes[0], {bytes[1], bytes[2], bytes[3]}, number(4, 4), number(8, 2), number(10, 2)};
+    return value;
 }
+
+DbaseHeader HeaderOf(std::string_view bytes) {
+    return DbaseHeader{static_cast<unsigned char>(bytes[0]),
+                       {static_cast<unsigned char>(bytes[1]), static_cast<unsigned char>(bytes[2]),
+                        static_cast<unsigned char>(bytes[3])},
+                       NumberAt(bytes, 4, 4),
+                       NumberAt(bytes, 8, 2),
+                       NumberAt(bytes, 10, 2)};
+}
+
+// Reads up to the length at an offset; the bytes read, fewer only at the end of the file, or -1.
+ssize_t ReadAt(int fd, char* into, std::size_t length, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, into + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
 
 std::string RecordBytes(const SiteTable::Row& row) {
     std::string tuple(RecordLength(), ' ');
@@ -100,9 +122,13 @@ std::string HeaderBytes(std::size_t records, const std::array<unsigned char, 3>&
     return header;
 }
 
+// Writes every byte, again after a signal and after a short write.
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
             return false;
         }
@@ -111,10 +137,20 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes all bytes at an offset in one call; false when the file took fewer.
-bool WriteAt(int fd, const std::string& bytes, std::uint64_t offset) {
-    return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-           static_cast<ssize_t>(bytes.size());
+// Writes every byte at an offset, again after a signal and after a short write.
+bool WriteAt(int fd, std::string_view bytes, std::uint64_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
 }
 
 std::tm LocalToday() {
@@ -129,9 +165,7 @@ std::tm LocalToday() {
 bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
     path_ = path;
     rows_.clear();
-    for (auto& lookup : lookups_) {
-        lookup.clear();
-    }
+    refusal_ = {};
     lastNonAppend_ = ++version_;
     lastChange_ = {};
     open_ = false;
@@ -139,47 +173,103 @@ bool SiteTable::Open(const std::filesystem::path& path, std::string* error) {
     std::filesystem::remove(TemporaryPath(), ec);
     if (!std::filesystem::exists(path, ec)) {
         open_ = true;
+        BuildLookups();
         if (Write()) {
             return true;
         }
         open_ = false;
-        if (error) {
-            *error = lastError_;
-        }
-        return false;
+        return Refuse(Refusal{Refusal::NotCreated, 0, 0, {}}, lastError_, error);
     }
     open_ = Read(error);
-    for (std::size_t record = 0; record < rows_.size(); ++record) {
-        Look(record, true);
-    }
+    BuildLookups();
     return open_;
 }
 
-const std::vector<std::size_t>* SiteTable::RecordsWith(int field, const std::string& value) const {
-    static const std::vector<std::size_t> none;
+bool SiteTable::Refuse(Refusal refusal, const std::string& why, std::string* error) {
+    refusal_ = std::move(refusal);
+    if (error) {
+        *error = why.starts_with(path_.string()) ? why : path_.string() + ": " + why;
+    }
+    rows_.clear();
+    return false;
+}
+
+void SiteTable::Reserve(std::size_t rows) {
+    if (rows > lookups_[0].heads.size()) {
+        BuildLookups(rows);
+    }
+}
+
+// Buckets for at least twice the rows (or the rows to come), so that a chain holds about one value.
+void SiteTable::BuildLookups(std::size_t rows) {
+    std::size_t buckets = 1024;
+    while (buckets < 2 * std::max(rows, rows_.size())) {
+        buckets *= 2;
+    }
+    for (Lookup& lookup : lookups_) {
+        lookup.heads.assign(buckets, Lookup::End);
+        lookup.next.clear();
+        lookup.prior.clear();
+        lookup.next.reserve(buckets);
+        lookup.prior.reserve(buckets);
+    }
+    for (std::size_t record = 0; record < rows_.size(); ++record) {
+        Look(record, true);
+    }
+}
+
+std::uint32_t SiteTable::BucketOf(const Lookup& lookup, std::string_view value) const {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(value) & (lookup.heads.size() - 1));
+}
+
+bool SiteTable::RecordsWith(int field, std::string_view value, std::vector<std::size_t>& records) const {
     const auto looked = std::find(LookedUpFields.begin(), LookedUpFields.end(), field);
     if (looked == LookedUpFields.end()) {
-        return nullptr;
+        return false;
     }
-    const auto& lookup = lookups_[static_cast<std::size_t>(looked - LookedUpFields.begin())];
-    const auto found = lookup.find(value);
-    return found == lookup.end() ? &none : &found->second;
+    const Lookup& lookup = lookups_[static_cast<std::size_t>(looked - LookedUpFields.begin())];
+    records.clear();
+    if (lookup.heads.empty()) {
+        return true; // never opened: no rows
+    }
+    for (std::uint32_t record = lookup.heads[BucketOf(lookup, value)]; record != Lookup::End;
+         record = lookup.next[record]) {
+        if (rows_[record].Values[static_cast<std::size_t>(field)] == value) {
+            records.push_back(record);
+        }
+    }
+    return true;
 }
 
 // Enters a row's values into the lookups, or takes them out.
 void SiteTable::Look(std::size_t record, bool add) {
+    if (add && rows_.size() > lookups_[0].heads.size()) {
+        BuildLookups(); // enters this row too
+        return;
+    }
+    const auto at = static_cast<std::uint32_t>(record);
     for (std::size_t i = 0; i < LookedUpFields.size(); ++i) {
-        const std::string& value = rows_[record].Values[static_cast<std::size_t>(LookedUpFields[i])];
+        Lookup& lookup = lookups_[i];
+        std::uint32_t& head =
+            lookup.heads[BucketOf(lookup, rows_[record].Values[static_cast<std::size_t>(LookedUpFields[i])])];
+        if (lookup.next.size() <= record) {
+            lookup.next.resize(record + 1, Lookup::End);
+            lookup.prior.resize(record + 1, Lookup::End);
+        }
         if (add) {
-            lookups_[i][value].push_back(record);
+            lookup.next[record] = head;
+            lookup.prior[record] = Lookup::End;
+            if (head != Lookup::End) {
+                lookup.prior[head] = at;
+            }
+            head = at;
             continue;
         }
-        const auto found = lookups_[i].find(value);
-        if (found != lookups_[i].end()) {
-            std::erase(found->second, record);
-            if (found->second.empty()) {
-                lookups_[i].erase(found);
-            }
+        const std::uint32_t next = lookup.next[record];
+        const std::uint32_t prior = lookup.prior[record];
+        (prior == Lookup::End ? head : lookup.next[prior]) = next;
+        if (next != Lookup::End) {
+            lookup.prior[next] = prior;
         }
     }
 }
@@ -189,73 +279,106 @@ std::filesystem::path SiteTable::TemporaryPath() const {
 }
 
 bool SiteTable::Read(std::string* error) {
-    const auto fail = [&](const std::string& why) {
-        if (error) {
-            *error = path_.string() + ": " + why;
-        }
-        rows_.clear();
-        return false;
-    };
-    const std::optional<DbaseHeader> header = HeaderOf(path_);
-    if (!header || header->version != DbaseWithoutMemo) {
-        return fail("no dBASE III/IV table without memo");
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const FdCloser closer{fd};
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        return Refuse(Refusal{Refusal::Unreadable, 0, 0, {}}, "cannot be read", error);
     }
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (ec || header->records > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ||
-        header->headerLength + header->records * header->recordLength > size) {
-        return fail("claims " + std::to_string(header->records) + " records, more than the file holds");
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    std::string start(32, '\0');
+    if (ReadAt(fd, start.data(), start.size(), 0) != 32) {
+        return Refuse(Refusal{Refusal::Unreadable, 0, 0, {}}, "is too short for a dBASE header", error);
     }
-    const DbfFile file(DBFOpen(path_.c_str(), "rb"));
-    if (!file) {
-        return fail("cannot be read");
+    const DbaseHeader header = HeaderOf(start);
+    if (header.version != DbaseWithoutMemo) {
+        return Refuse(Refusal{Refusal::Version, header.version, 0, {}}, "no dBASE III/IV table without memo",
+                      error);
     }
-    const int fieldCount = DBFGetFieldCount(file.get());
-    if (fieldCount != static_cast<int>(SiteFieldCount)) {
-        return fail("holds " + std::to_string(fieldCount) + " fields, not 16");
+    // The field descriptors up to their terminator.
+    if (header.headerLength < 32 + 32 + 1 || header.headerLength > size) {
+        return Refuse(Refusal{Refusal::HeaderLength, header.headerLength, 0, {}},
+                      "header length " + std::to_string(header.headerLength) + " does not fit the file",
+                      error);
+    }
+    std::string descriptors(header.headerLength - 32, '\0');
+    if (ReadAt(fd, descriptors.data(), descriptors.size(), 32) != static_cast<ssize_t>(descriptors.size())) {
+        return Refuse(Refusal{Refusal::Unreadable, 0, 0, {}}, "header cannot be read", error);
+    }
+    const std::size_t fieldCount = descriptors.find('\x0D') == std::string::npos
+                                       ? descriptors.size() / 32
+                                       : descriptors.find('\x0D') / 32;
+    if (fieldCount != SiteFieldCount) {
+        return Refuse(Refusal{Refusal::FieldCount, fieldCount, 0, {}},
+                      "holds " + std::to_string(fieldCount) + " fields, not 16", error);
     }
     // Where each of our fields lies in the file's record (after the deletion mark).
     std::array<std::size_t, SiteFieldCount> offsets{};
     std::array<std::size_t, SiteFieldCount> widths{};
     std::array<bool, SiteFieldCount> found{};
     std::size_t offset = 1;
-    bool ourLayout = header->recordLength == RecordLength();
-    for (int i = 0; i < fieldCount; ++i) {
-        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-        int width = 0;
-        int decimals = 0;
-        DBFGetFieldInfo(file.get(), i, name, &width, &decimals);
+    bool ourLayout = header.recordLength == RecordLength();
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const std::string_view descriptor(descriptors.data() + 32 * i, 32);
+        const std::string_view name = descriptor.substr(0, std::min<std::size_t>(descriptor.find('\0'), 11));
+        const std::size_t width = static_cast<unsigned char>(descriptor[16]);
         const int field = SiteFieldIndex(name);
-        if (field < 0 || found[static_cast<std::size_t>(field)] || DBFGetNativeFieldType(file.get(), i) != 'C') {
-            return fail(std::string("field ") + name + " is not one of the site table's character fields");
+        if (field < 0 || found[static_cast<std::size_t>(field)] || descriptor[11] != 'C') {
+            return Refuse(Refusal{Refusal::Field, 0, 0, std::string(name)},
+                          "field " + std::string(name) + " is not one of the site table's character fields",
+                          error);
         }
         found[static_cast<std::size_t>(field)] = true;
-        ourLayout = ourLayout && field == i &&
-                    static_cast<std::size_t>(width) == SiteFields[static_cast<std::size_t>(i)].Width;
+        ourLayout = ourLayout && static_cast<std::size_t>(field) == i && width == SiteFields[i].Width;
         offsets[static_cast<std::size_t>(field)] = offset;
-        widths[static_cast<std::size_t>(field)] = static_cast<std::size_t>(width);
-        offset += static_cast<std::size_t>(width);
+        widths[static_cast<std::size_t>(field)] = width;
+        offset += width;
     }
-    if (offset != header->recordLength) {
-        return fail("record length " + std::to_string(header->recordLength) + " does not match its fields");
+    if (offset != header.recordLength) {
+        return Refuse(Refusal{Refusal::RecordLength, header.recordLength, offset, {}},
+                      "record length " + std::to_string(header.recordLength) + " does not match its fields",
+                      error);
     }
-    const int count = DBFGetRecordCount(file.get());
-    rows_.reserve(static_cast<std::size_t>(count));
-    for (int record = 0; record < count; ++record) {
-        const char* tuple = DBFReadTuple(file.get(), record);
-        if (!tuple) {
-            return fail("record " + std::to_string(record + 1) + " cannot be read");
+    // Rows are numbered in 32 bits.
+    const std::uint64_t whole =
+        std::min<std::uint64_t>((size - header.headerLength) / header.recordLength, Lookup::End - 1);
+    if (header.records > whole) {
+        return Refuse(Refusal{Refusal::RecordCount, header.records, whole, {}},
+                      "claims " + std::to_string(header.records) + " records, more than the file holds",
+                      error);
+    }
+    // Read in blocks; behind the counted records whole records follow up to the end-of-file mark.
+    constexpr std::uint64_t BlockRecords = 4096;
+    std::string block(BlockRecords * header.recordLength, '\0');
+    for (std::uint64_t first = 0; first < whole;) {
+        const std::uint64_t count = std::min(BlockRecords, whole - first);
+        const std::size_t length = count * header.recordLength;
+        if (ReadAt(fd, block.data(), length, header.headerLength + first * header.recordLength) !=
+            static_cast<ssize_t>(length)) {
+            return Refuse(Refusal{Refusal::Unreadable, 0, 0, {}},
+                          "record " + std::to_string(first + 1) + " cannot be read", error);
         }
-        Row row;
-        row.Deleted = DBFIsRecordDeleted(file.get(), record) != 0;
-        for (std::size_t field = 0; field < SiteFieldCount; ++field) {
-            row.Values[field] =
-                FitToField(static_cast<int>(field), std::string_view(tuple + offsets[field], widths[field]));
+        for (std::uint64_t i = 0; i < count; ++i, ++first) {
+            const std::string_view tuple(block.data() + i * header.recordLength, header.recordLength);
+            if (first >= header.records && tuple[0] != ' ' && tuple[0] != '*') {
+                if (tuple[0] == '\x1A') {
+                    first = whole;
+                    break;
+                }
+                return Refuse(Refusal{Refusal::NotARecord, first + 1, 0, {}},
+                              "holds no record at " + std::to_string(first + 1) + " behind the counted ones",
+                              error);
+            }
+            Row& row = rows_.emplace_back();
+            row.Deleted = tuple[0] == '*';
+            for (std::size_t field = 0; field < SiteFieldCount; ++field) {
+                row.Values[field] =
+                    FitToField(static_cast<int>(field), tuple.substr(offsets[field], widths[field]));
+            }
         }
-        rows_.push_back(std::move(row));
     }
     // Changes of single rows go straight into a file of our own record layout.
-    file_ = {ourLayout, header->headerLength, rows_.size(), header->date};
+    file_ = {ourLayout, header.headerLength, rows_.size(), header.date, header.records};
     return true;
 }
 
@@ -294,7 +417,8 @@ bool SiteTable::WriteRecord(std::size_t record) {
     }
     bool written = WriteAt(fd, bytes, file_.headerLength + record * RecordLength());
     const std::array<unsigned char, 3> date = TodayInHeader();
-    if (written && (appended || date != file_.date)) {
+    // The header counts every record the file holds from the first write on.
+    if (written && (appended || date != file_.date || file_.counted != file_.records)) {
         std::string header(7, '\0');
         std::copy(date.begin(), date.end(), header.begin());
         PutNumber(header, 3, appended ? record + 1 : file_.records, 4);
@@ -305,6 +429,7 @@ bool SiteTable::WriteRecord(std::size_t record) {
     }
     file_.date = date;
     file_.records = std::max(file_.records, record + 1);
+    file_.counted = file_.records;
     lastError_.clear();
     return true;
 }
@@ -333,21 +458,45 @@ bool SiteTable::Append(const SiteValues& values, std::size_t* record) {
     if (record) {
         *record = rows_.size() - 1;
     }
-    return Changed({Change::Append, rows_.size() - 1});
+    if (Changed({Change::Append, rows_.size() - 1})) {
+        return true;
+    }
+    Look(rows_.size() - 1, false);
+    rows_.pop_back();
+    Unchanged();
+    return false;
 }
 
 bool SiteTable::Update(std::size_t record, const SiteValues& values) {
+    previous_ = rows_[record];
     Look(record, false);
     for (std::size_t field = 0; field < SiteFieldCount; ++field) {
         rows_[record].Values[field] = FitToField(static_cast<int>(field), values[field]);
     }
     Look(record, true);
-    return Changed({Change::Row, record});
+    return Changed({Change::Row, record}) || Undo(record);
 }
 
 bool SiteTable::MarkDeleted(std::size_t record) {
+    previous_ = rows_[record];
     rows_[record].Deleted = true;
-    return Changed({Change::Row, record});
+    return Changed({Change::Row, record}) || Undo(record);
+}
+
+// A change the file did not take: the row is again what the file holds. Always false.
+bool SiteTable::Undo(std::size_t record) {
+    Look(record, false);
+    rows_[record] = previous_;
+    Look(record, true);
+    Unchanged();
+    return false;
+}
+
+// Cursors order their rows anew after a change that was undone.
+void SiteTable::Unchanged() {
+    ++version_;
+    lastNonAppend_ = version_;
+    lastChange_ = {};
 }
 
 bool SiteTable::ReleaseWrites() {
@@ -371,6 +520,12 @@ bool SiteTable::Write() {
     if (!open_) {
         return fail("is not open");
     }
+    // A file that may not be written is not replaced either.
+    if (const int existing = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC); existing >= 0) {
+        ::close(existing);
+    } else if (errno != ENOENT) {
+        return fail("cannot be opened for writing");
+    }
     const std::array<unsigned char, 3> date = TodayInHeader();
     std::string bytes = HeaderBytes(rows_.size(), date);
     bytes.reserve(bytes.size() + rows_.size() * RecordLength() + 1);
@@ -391,7 +546,7 @@ bool SiteTable::Write() {
     if (ec) {
         return fail(ec.message());
     }
-    file_ = {true, HeaderLength(), rows_.size(), date};
+    file_ = {true, HeaderLength(), rows_.size(), date, rows_.size()};
     lastError_.clear();
     return true;
 }

@@ -474,6 +474,31 @@ std::optional<UpdateFile> UpdateFile::Open(const std::filesystem::path& programF
     return Read(*file);
 }
 
+std::vector<std::string> UpdateFile::KeysOfUnnamedTargets(const ConfigImage& image) const {
+    const SectionKeys keys(Source{ini_, utf8_}, "Ziele");
+    std::vector<std::string> found;
+    for (std::size_t n = 1; n <= UpdateTargetCount && !keys.Empty(); ++n) {
+        if (!TextOf(image.NslTargetTable[n - 1].Name).empty()) {
+            continue;
+        }
+        std::vector<std::string> names = {Numbered("Ziel", n, "_Name"), Numbered("Ziel", n, "_ID")};
+        for (std::size_t k = 1; k <= EntryKeyCount; ++k) {
+            names.push_back(Numbered("Ziel", n, "_Ruf_Adr") + std::to_string(k));
+        }
+        for (const TargetNumberKey& family : TargetNumberKeys) {
+            names.push_back(Numbered("Ziel", n, family.Tail));
+        }
+        for (const char* entry : {"RufNr", "Dauer", "Pause"}) {
+            for (std::size_t k = 1; k <= EntryKeyCount; ++k) {
+                names.push_back(Numbered("Ziel", n, "_SchlVer") + Numbered(entry, k));
+            }
+        }
+        std::copy_if(names.begin(), names.end(), std::back_inserter(found),
+                     [&keys](const std::string& name) { return keys.Present(name).has_value(); });
+    }
+    return found;
+}
+
 void UpdateFile::ApplyTo(ConfigImage& image, OptionBlock& options) const {
     const Source ini{ini_, utf8_};
     // A section without keys writes nothing: its keys are not looked up.

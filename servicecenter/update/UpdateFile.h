@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // A configuration update file: an ini file (Windows-1252, or UTF-8 when its bytes are valid UTF-8
 // with letters beyond ASCII) whose keys overwrite chosen settings of a
@@ -26,6 +28,9 @@ public:
     // Writes the present keys into the image and the customer record of the option block, section
     // by section (Kunde, System, Weg, Ziele, SysMeld, Routine, Fernzu, Linie).
     void ApplyTo(ConfigImage& image, OptionBlock& options) const;
+    // The keys of section Ziele that the file gives for targets without a name in the image: such a
+    // target is not a target of the configuration, so what they set does not count.
+    std::vector<std::string> KeysOfUnnamedTargets(const ConfigImage& image) const;
 
     // How the file's texts are read: files written on this system are UTF-8, the others Windows-1252.
     struct Source {

@@ -32,6 +32,7 @@ TEST_F(SessionLoopback, ConnectSequenceWaitsThenAsksProtocolThenIdentityThenLogs
     EXPECT_EQ(host_.MinimumVersion, 120);
 }
 
+// A refused login ends the job with its text and tells the owner it was the login.
 TEST_F(SessionLoopback, RefusedLoginsEndWithTheirTexts) {
     struct Row {
         std::uint8_t LoginAnswer;
@@ -54,7 +55,8 @@ TEST_F(SessionLoopback, RefusedLoginsEndWithTheirTexts) {
         const QStringList events = EndOfJob();
         EXPECT_EQ(host_.Boxes(), QStringList{row.Box});
         const qsizetype hangup = events.indexOf(QString("msg:%1,0").arg(M::WM_PORTHANGUP));
-        const qsizetype end = events.indexOf(QString("msg:%1,0").arg(M::WM_PORTEND));
+        const qsizetype end =
+            events.indexOf(QString("msg:%1,%2").arg(M::WM_PORTEND).arg(Cfg_Daten_Fkt::ResultLoginRefused));
         EXPECT_TRUE(hangup >= 0 && end > hangup) << events.join("|").toStdString();
         EXPECT_EQ(Commands(device_->Received()), "0% 1A 1B ");
         TearDown();

@@ -188,7 +188,8 @@ TEST_F(BatchServicingTest, ReadBatchReadsTheSelectedDevicesAndCountsTheRowWithou
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
     EXPECT_EQ(resets, 0) << "rows whose number stays the same refresh the grid without resetting it";
 
-    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadError") << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadErrorOne")
+        << InfoLines(centre).join(" | ").toStdString();
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
     const struct {
         std::string number;
@@ -249,6 +250,8 @@ TEST_F(BatchServicingTest, ReadBatchSavesReceivedConfigurationsWithoutAsking) {
     for (const ShownDialog& shown : dialogs.Shown()) {
         EXPECT_NE(shown.kind, ShownDialog::Kind::SaveFile) << "a save dialog nobody sees";
     }
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << "the history copy is named in the info pane only: "
+                                                  << dialogs.MessageTexts().join(" | ").toStdString();
     EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgAllRecLoaded");
     EXPECT_TRUE(std::filesystem::exists(dir / "Daten" / ("AnlageNeu." + type)));
     EXPECT_NE(TempDir::ReadFile(dir / "Daten" / (unknown + "." + type)), old);
@@ -271,7 +274,7 @@ TEST_F(BatchServicingTest, ReadBatchSavesNothingForAConfigurationThatCannotBeOpe
     SelectRows(centre, {0});
     gui::Click(centre->ButtonAnwahl);
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadErrorCfg");
+    EXPECT_EQ(InfoLines(centre).last(), "1 FormConversionCenter.MsgLoadErrorCfgOne");
     EXPECT_EQ(Row(0, ColDateiname), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "Daten")) << "no customer file for a row that was not read";
 }
@@ -321,8 +324,8 @@ TEST_F(BatchServicingTest, DeviceThatAcknowledgesAndSendsNothingEndsAsNoAnswer) 
     EXPECT_FALSE(centre->ButtonTrennen->isEnabled()) << "the window is idle";
 }
 
-// "Trennen" while a device is being worked: fifteen ticks of 100 ms, then the session is gone, the
-// read mode is off and MsgConnetionError is the last line.
+// "Trennen" while a device is being worked: fifteen ticks of 100 ms, then the session is gone and
+// the read mode is off; the user's own hang-up adds no MsgConnetionError.
 TEST_F(BatchServicingTest, TrennenEndsAfterFifteenTicks) {
     TFormConversion_Center* centre = Open();
     ASSERT_NE(centre, nullptr);
@@ -344,8 +347,45 @@ TEST_F(BatchServicingTest, TrennenEndsAfterFifteenTicks) {
     EXPECT_FALSE(centre->TimerDisconnet->Enabled());
     EXPECT_EQ(centre->Session, nullptr);
     EXPECT_FALSE(centre->ReadMode());
-    EXPECT_EQ(InfoLines(centre).last(), "FormConversionCenter.MsgConnetionError");
+    EXPECT_FALSE(InfoLines(centre).contains("FormConversionCenter.MsgConnetionError"))
+        << "the user's own Trennen is no connection error: " << InfoLines(centre).join(" | ").toStdString();
     EXPECT_TRUE(centre->ButtonAnwahl->isEnabled());
+}
+
+// A device that refuses the login stops no read batch: its refusal goes to the info pane with the
+// row's site, the next row is read, and the summary counts it under its own reason, in the singular.
+TEST_F(BatchServicingTest, ReadBatchGoesOnPastARefusedLogin) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    DeviceOptions locked = Device(runtime.Path(), 9, "5555EEEE", "Gesperrt", "Gesperrt");
+    locked.Password = "9999";
+    AddRow(centre, "A Nord", Listen(Device(runtime.Path(), 9, "1111AAAA", "AnlageNord", "Kunde Nord")), "IP");
+    AddRow(centre, "B Gesperrt", Listen(locked), "IP");
+    AddRow(centre, "C Sued", Listen(Device(runtime.Path(), 9, "3333CCCC", "AnlageSued", "Kunde Sued")), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1, 2});
+    dialogs.Clear();
+    // Every line the info pane showed; each dial clears it.
+    QStringList shown;
+    QObject::connect(centre->RichEditVerbInfos, &QTextEdit::textChanged, [&] {
+        for (const QString& line : InfoLines(centre)) {
+            if (!shown.contains(line)) {
+                shown << line;
+            }
+        }
+    });
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    const QStringList lines = InfoLines(centre);
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("B Gesperrt: CfgDatenFkt.MsgPwd")) << shown.join(" | ").toStdString();
+    EXPECT_EQ(lines.last(), "1 FormConversionCenter.MsgLoadErrorPwdOne") << lines.join(" | ").toStdString();
+    EXPECT_EQ(std::next(devices.begin())->Device->LoginsRefused(), 1);
+    for (const char* stem : {"AnlageNord", "AnlageSued"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "Daten" /
+                                            (std::string(stem) + "." + form->TypeText(9).toStdString())))
+            << stem << " was read after the refusal";
+    }
 }
 
 // A path 1 that cannot be reached: path 2 is dialled at once for a receive, after the question for
@@ -454,7 +494,8 @@ TEST_F(BatchServicingTest, NumbersThatAreNotDigitsAreNotDialled) {
     EXPECT_EQ(centre->Session, nullptr);
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
     EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 2),
-              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorRefused"}));
+              (QStringList{"1 FormConversionCenter.MsgLoadErrorOne",
+                           "2 FormConversionCenter.MsgLoadErrorRefused"}));
 }
 
 // Each row the batch could not read counts under its reason: no number, a device that does not
@@ -479,9 +520,10 @@ TEST_F(BatchServicingTest, ReadBatchCountsEachRowNotReadUnderItsReason) {
         }
         return !centre->ReadMode();
     })) << InfoLines(centre).join(" | ").toStdString();
-    EXPECT_EQ(InfoLines(centre).mid(InfoLines(centre).size() - 3),
-              (QStringList{"1 FormConversionCenter.MsgLoadError", "2 FormConversionCenter.MsgLoadErrorAnswer",
-                           "1 FormConversionCenter.MsgLoadErrorRefused"}))
+    EXPECT_EQ(
+        InfoLines(centre).mid(InfoLines(centre).size() - 3),
+        (QStringList{"1 FormConversionCenter.MsgLoadErrorOne", "2 FormConversionCenter.MsgLoadErrorAnswer",
+                     "1 FormConversionCenter.MsgLoadErrorRefusedOne"}))
         << InfoLines(centre).join(" | ").toStdString();
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
 }

@@ -149,17 +149,38 @@ TEST_F(ConversionCenterTest, UpdateFilesInNameOrderAtMostTen) {
     EXPECT_EQ(centre->UpdateFileNames[10], "u10.ini");
 }
 
+// The refusal names the file and says why.
 TEST_F(ConversionCenterTest, TableOfAnotherLayoutOpensNoWindow) {
     std::filesystem::create_directories(dir / "dbf");
-    std::string bytes(65, '\0');
-    bytes[0] = static_cast<char>(0x83); // dBASE III with memo
-    TempDir::WriteFile(dir / "dbf" / "ConvCfg.dbf", bytes);
-    EXPECT_EQ(Activate(), nullptr);
-    EXPECT_FALSE(form->ServiceCenterMode);
-    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
-    EXPECT_TRUE(dialogs.MessageTexts()[0].contains("FormConversionCenter.MsgTableError"));
-    EXPECT_TRUE(dialogs.MessageTexts()[0].contains(QString::fromStdString((dir / "dbf" / "ConvCfg.dbf").string())));
-    EXPECT_EQ(form->findChild<Window*>(), nullptr);
+    std::string memo(65, '\0');
+    memo[0] = static_cast<char>(0x83); // dBASE III with memo
+    std::string overcounted(32 + 17 * 32 + 1, '\0');
+    overcounted[0] = '\x03';
+    overcounted[4] = 5; // five records, none in the file
+    overcounted[8] = static_cast<char>(overcounted.size() & 0xFF);
+    overcounted[9] = static_cast<char>(overcounted.size() >> 8);
+    const struct {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {memo, "FormConversionCenter.MsgTableVersion"},
+        {std::string(10, '\x03'), "FormConversionCenter.MsgTableUnreadable"},
+        {overcounted, "FormConversionCenter.MsgTableFieldCount"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir::WriteFile(dir / "dbf" / "ConvCfg.dbf", c.bytes);
+        dialogs.Clear();
+        EXPECT_EQ(Activate(), nullptr);
+        EXPECT_FALSE(form->ServiceCenterMode);
+        ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.MessageTexts()[0].contains("FormConversionCenter.MsgTableError"));
+        EXPECT_TRUE(dialogs.MessageTexts()[0].contains(
+            QString::fromStdString((dir / "dbf" / "ConvCfg.dbf").string())));
+        EXPECT_TRUE(dialogs.MessageTexts()[0].contains(c.reason)) << dialogs.MessageTexts()[0].toStdString();
+        EXPECT_EQ(form->findChild<Window*>(), nullptr);
+        EXPECT_EQ(TempDir::ReadFile(dir / "dbf" / "ConvCfg.dbf"), c.bytes);
+    }
 }
 
 TEST_F(ConversionCenterTest, NavigatorInsertsPostsAndDeletesRows) {

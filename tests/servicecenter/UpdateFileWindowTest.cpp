@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -105,8 +106,31 @@ TEST_F(UpdateFileWindowTest, CancelledConfirmationAndAFileThatSetsNothing) {
     SetRowUpdate("leer.ini");
     EXPECT_TRUE(centre->ApplyUpdateFile("leer.ini"));
     EXPECT_EQ(Records(), before);
-    EXPECT_TRUE(form->Modified) << "an application marks modified even when it sets nothing";
+    EXPECT_FALSE(form->Modified) << "an application that sets nothing marks nothing";
     EXPECT_TRUE(Traced("ConvTool Update laden: leer.ini"));
+}
+
+// A call number for a target without a name would set nothing the configuration keeps: it is not
+// applied, the keys are named, and nothing is marked modified; with the name it is applied.
+TEST_F(UpdateFileWindowTest, TargetNumberWithoutANameIsNamedAsNotApplied) {
+    ASSERT_EQ(TextOf(form->WorkingImage.NslTargetTable[0].Name), "");
+    TempDir::WriteFile(dir / "Update" / "nummer.ini",
+                       "[Ziele]\r\nZiel1_Ruf_Adr1=0309999\r\nZiel1_Pollf=30\r\n");
+    TempDir::WriteFile(dir / "Update" / "ziel.ini",
+                       "[Ziele]\r\nZiel1_Name=Leitstelle\r\nZiel1_Ruf_Adr1=0309999\r\n");
+    const std::string before = Records();
+    EXPECT_TRUE(centre->ApplyUpdateFile("nummer.ini"));
+    EXPECT_TRUE(Records() == before) << "nothing set";
+    EXPECT_FALSE(form->Modified);
+    const QString named = "FormConversionCenter.MsgUpdateNotApplied Ziel1_Ruf_Adr1, Ziel1_Pollf";
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{named});
+    EXPECT_TRUE(centre->RichEditVerbInfos->toPlainText().contains(named));
+
+    dialogs.Clear();
+    EXPECT_TRUE(centre->ApplyUpdateFile("ziel.ini"));
+    EXPECT_EQ(TextOf(form->WorkingImage.NslTargetTable[0].CallNumber[0]), "0309999");
+    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
 }
 
 TEST_F(UpdateFileWindowTest, LockedConfigurationIsWrittenButNotMarkedModified) {
@@ -165,6 +189,7 @@ TEST_F(UpdateFileWindowTest, DuplicatePathStopsTheButtonOutsideReadMode) {
     centre->Table->Append(other);
     centre->TableConVer.Last(); // the later of the two rows on ISDN 0301
     SetRowUpdate("upd.ini");
+    dialogs.Clear(); // its store was refused as well
     const std::string before = Records();
     ClickUpdate();
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"FormConversionCenter.MsgRecordError"});

@@ -70,6 +70,10 @@ devsim::DeviceOptions Device(int argc, char** argv, int serialArgument, bool dir
     if (const char* log = std::getenv("DEVSIM_REQUEST_LOG")) {
         options.RequestLog = log;
     }
+    // The only login the device takes (as the login frame carries it); unset: every login.
+    if (const char* password = std::getenv("DEVSIM_PASSWORD")) {
+        options.Password = password;
+    }
     if (argc > serialArgument) {
         options.Identity.Serial = argv[serialArgument];
     }

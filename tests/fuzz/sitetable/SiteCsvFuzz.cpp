@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <string_view>
 
 namespace {
 
-std::filesystem::path gSeed;
+// The seed table's bytes: each input starts from them, written afresh.
+std::string gSeed;
 std::filesystem::path gFile;
 
 // The sites of the rows not deleted.
@@ -29,10 +33,10 @@ std::set<std::string> Sites(const SiteTable& table) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::filesystem::path folder = MakeFuzzTempFolder();
-    gSeed = folder / "Vorlage.dbf";
+    const std::filesystem::path seed = folder / "Vorlage.dbf";
     gFile = folder / "ConvCfg.dbf";
     SiteTable table;
-    if (!table.Open(gSeed)) {
+    if (!table.Open(seed)) {
         __builtin_trap();
     }
     table.HoldWrites();
@@ -45,12 +49,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     table.MarkDeleted(1);
     table.ReleaseWrites();
+    std::ifstream in(seed, std::ios::binary);
+    gSeed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view csv(reinterpret_cast<const char*>(data), size);
-    std::filesystem::copy_file(gSeed, gFile, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(gFile, std::ios::binary | std::ios::trunc)
+        .write(gSeed.data(), static_cast<std::streamsize>(gSeed.size()));
     SiteTable table;
     if (!table.Open(gFile)) {
         __builtin_trap();

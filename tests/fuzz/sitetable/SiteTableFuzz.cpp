@@ -1,5 +1,6 @@
 // Arbitrary bytes as the site table file ConvCfg.dbf. A table that opens holds values that fit
-// their fields, and reads back the same when it is written again.
+// their fields, reads back the same when it is written again, and takes a post and an append into
+// the file it opened: read again, the file holds every row as the table does.
 #include "servicecenter/table/SiteTable.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 
@@ -24,6 +25,21 @@ bool Fits(const SiteTable& table) {
     return true;
 }
 
+// The file read again holds the table's rows.
+bool SameRows(const SiteTable& table, const std::filesystem::path& file) {
+    SiteTable reread;
+    if (!reread.Open(file) || reread.RecordCount() != table.RecordCount()) {
+        return false;
+    }
+    for (std::size_t record = 0; record < table.RecordCount(); ++record) {
+        if (reread.RowAt(record).Values != table.RowAt(record).Values ||
+            reread.RowAt(record).Deleted != table.RowAt(record).Deleted) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -43,6 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Fits(table)) {
         __builtin_trap();
     }
+    if (table.RecordCount() > 0) {
+        SiteValues posted = table.RowAt(0).Values;
+        posted[ColStandort] = "Gepostet";
+        if (!table.Update(0, posted)) {
+            __builtin_trap();
+        }
+    }
+    SiteValues appended;
+    appended[ColStandort] = "Angefügt";
+    appended[ColRufnummer] = "0301234";
+    if (!table.Append(appended) || !SameRows(table, gFile)) {
+        __builtin_trap();
+    }
     std::filesystem::remove(gCopy);
     SiteTable copy;
     if (!copy.Open(gCopy)) {
@@ -58,15 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!copy.ReleaseWrites()) {
         __builtin_trap();
     }
-    SiteTable again;
-    if (!again.Open(gCopy) || again.RecordCount() != table.RecordCount()) {
+    if (!SameRows(table, gCopy)) {
         __builtin_trap();
-    }
-    for (std::size_t record = 0; record < table.RecordCount(); ++record) {
-        if (again.RowAt(record).Values != table.RowAt(record).Values ||
-            again.RowAt(record).Deleted != table.RowAt(record).Deleted) {
-            __builtin_trap();
-        }
     }
     return 0;
 }

@@ -98,8 +98,8 @@ print('done=1')
                      path.string());
 }
 
-std::map<std::string, std::string> Expected(const std::vector<ModelRow>& rows, std::size_t count) {
-    std::map<std::string, std::string> values{{"count", std::to_string(count)}, {"done", "1"}};
+std::map<std::string, std::string> Expected(const std::vector<ModelRow>& rows) {
+    std::map<std::string, std::string> values{{"done", "1"}};
     int live = 0;
     int dead = 0;
     for (const ModelRow& row : rows) {
@@ -257,11 +257,15 @@ TEST(SiteTableKillTest, KilledPostsLeaveEveryCommittedRowReadable) {
         const std::vector<ModelRow> ours = OurReading(path, error);
         ASSERT_TRUE(ours == rows || ours == withNext) << error << " rows read " << ours.size() << " committed "
                                                       << rows.size();
-        // python3-dbfread reads up to the end-of-file mark, not by the header's count: it may see the
-        // appended row whose count did not reach the file.
-        const auto outside = OutsideReading(dir, path);
-        EXPECT_TRUE(outside == Expected(rows, ours.size()) || outside == Expected(withNext, ours.size()))
+        // python3-dbfread reads up to the end-of-file mark, not by the header's count: it sees the
+        // appended row whose count did not reach the file, as we do.
+        auto outside = OutsideReading(dir, path);
+        const std::string count = outside["count"];
+        outside.erase("count");
+        EXPECT_TRUE(outside == Expected(ours))
             << "python3-dbfread read " << outside.size() << " lines, done " << outside.count("done");
+        EXPECT_TRUE(count == std::to_string(rows.size()) || count == std::to_string(withNext.size()))
+            << count;
         if (ours == withNext) {
             rows = withNext;
             ++nextOp;

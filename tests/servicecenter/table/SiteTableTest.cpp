@@ -190,21 +190,30 @@ TEST_F(SiteTableTest, HeldWritesWriteOnceAtTheEnd) {
     EXPECT_EQ(reread.RecordCount(), 5u);
 }
 
-// A failed write is reported and leaves the file with the rows it held; the rows stay in memory
-// and the next change that can be written writes them all.
-TEST_F(SiteTableTest, FailedWritesAreReportedAndKeepTheStoredRows) {
+// A failed write is reported and leaves the file with the rows it held, and the table with what
+// the file holds; the next change that can be written writes.
+TEST_F(SiteTableTest, FailedWritesAreReportedAndUndone) {
     SiteTable table;
     OpenTable(table);
     ASSERT_TRUE(table.Append(Site("A")));
+    SiteCursor cursor(table);
+    ASSERT_EQ(cursor.Count(), 1);
     std::string reported;
-    table.OnWriteError = [&](const std::string& text) { reported = text; };
+    int reports = 0;
+    table.OnWriteError = [&](const std::string& text) {
+        reported = text;
+        ++reports;
+    };
     const auto expectStored = [&](const std::vector<std::string>& sites) {
         SiteTable reread;
         OpenTable(reread);
         ASSERT_EQ(reread.RecordCount(), sites.size());
+        ASSERT_EQ(table.RecordCount(), sites.size()) << "the table holds what its file holds";
         for (std::size_t i = 0; i < sites.size(); ++i) {
             EXPECT_EQ(reread.RowAt(i).Values[ColStandort], sites[i]);
+            EXPECT_EQ(table.RowAt(i).Values[ColStandort], sites[i]);
         }
+        EXPECT_EQ(cursor.Count(), static_cast<int>(sites.size()));
     };
 
     // An append into the file: the file may not grow, whoever runs the test.
@@ -224,12 +233,86 @@ TEST_F(SiteTableTest, FailedWritesAreReportedAndKeepTheStoredRows) {
     reported.clear();
     std::filesystem::create_directory(dir / "ConvCfg.new.dbf");
     EXPECT_FALSE(table.Update(0, Site("A2")));
+    std::filesystem::create_directory(dir / "ConvCfg.new.dbf"); // the failed write took it away
+    EXPECT_FALSE(table.MarkDeleted(0));
     EXPECT_NE(reported.find("ConvCfg.dbf"), std::string::npos);
+    EXPECT_EQ(reports, 3) << "each failed write is reported once";
     expectStored({"A"});
+    EXPECT_FALSE(table.RowAt(0).Deleted);
+    std::vector<std::size_t> records;
+    ASSERT_TRUE(table.RecordsWith(ColRufnummer, "", records));
+    EXPECT_EQ(records, std::vector<std::size_t>{0});
 
     std::filesystem::remove(dir / "ConvCfg.new.dbf");
-    ASSERT_TRUE(table.Update(1, Site("B2")));
+    ASSERT_TRUE(table.Update(0, Site("A2")));
+    ASSERT_TRUE(table.Append(Site("B2")));
     expectStored({"A2", "B2"});
+}
+
+// A header that counts fewer records than the file holds: the rows behind the count are rows of the
+// table, and nothing the file holds is written over; what is not a record behind them refuses the
+// table with the file as it was.
+TEST_F(SiteTableTest, RecordsBehindTheHeaderCountAreKept) {
+    std::vector<std::string> sites;
+    for (int i = 0; i < 300; ++i) {
+        sites.push_back("S" + std::to_string(i));
+    }
+    const struct {
+        const char* name;
+        std::uint32_t count;
+        std::size_t held;
+    } cases[] = {
+        {"200 of 300", 200, 300},
+        {"an append killed before its header", 299, 300},
+        {"counted as they are", 300, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir::WriteFile(TablePath(), DbaseFile(c.count, sites));
+        SiteTable table;
+        OpenTable(table);
+        ASSERT_EQ(table.RecordCount(), c.held);
+        EXPECT_EQ(table.RowAt(c.held - 1).Values[ColStandort], sites.back());
+        table.Today = [] { // the header's own date: a post need not write the header for it
+            std::tm day{};
+            day.tm_year = 126;
+            day.tm_mon = 11;
+            day.tm_mday = 18;
+            return day;
+        };
+        ASSERT_TRUE(table.Update(0, Site("Erster")));
+        const std::string bytes = TempDir::ReadFile(TablePath());
+        EXPECT_EQ(static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8, 300)
+            << "a post counts every record in the header";
+        ASSERT_TRUE(table.Append(Site("Neu")));
+        const auto values = RunPython(dir, R"(
+import sys
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='cp1252')
+rows = [r['Standort'] for r in t]
+print('count=%d' % t.header.numrecords)
+print('rows=%d' % len(rows))
+print('first=' + rows[0])
+print('at200=' + rows[200])
+print('last=' + rows[-1])
+)",
+                                      TablePath().string());
+        EXPECT_EQ(values.at("count"), "301");
+        EXPECT_EQ(values.at("rows"), "301");
+        EXPECT_EQ(values.at("first"), "Erster");
+        EXPECT_EQ(values.at("at200"), "S200");
+        EXPECT_EQ(values.at("last"), "Neu");
+    }
+    std::string bytes = DbaseFile(200, sites);
+    bytes[545 + 250 * 351] = 'X';
+    TempDir::WriteFile(TablePath(), bytes);
+    SiteTable table;
+    std::string error;
+    EXPECT_FALSE(table.Open(TablePath(), &error));
+    EXPECT_EQ(table.LastRefusal().kind, SiteTable::Refusal::NotARecord);
+    EXPECT_EQ(table.LastRefusal().first, 251u);
+    EXPECT_FALSE(table.Append(Site("Neu")));
+    EXPECT_EQ(TempDir::ReadFile(TablePath()), bytes);
 }
 
 TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
@@ -262,6 +345,8 @@ TEST_F(SiteTableTest, RecordCountBeyondTheFileIsRefusedAndTheFileKept) {
         std::string error;
         EXPECT_FALSE(table.Open(TablePath(), &error));
         EXPECT_NE(error.find(TablePath().string()), std::string::npos) << error;
+        EXPECT_EQ(table.LastRefusal().kind, c.recordLength == 0x5F ? SiteTable::Refusal::RecordCount
+                                                                   : SiteTable::Refusal::RecordLength);
         EXPECT_EQ(table.RecordCount(), 0u);
         EXPECT_FALSE(table.Append(Site("Neu")));
         EXPECT_EQ(TempDir::ReadFile(TablePath()), bytes);
