@@ -113,14 +113,18 @@ void Dispatch(TFrame_HlpDsk& view, const Device& device, std::span<const std::ui
     }
 }
 
-void SelectNode(QTreeWidget& tree, int wanted) {
-    int index = 0;
-    for (QTreeWidgetItem* item = tree.topLevelItemCount() ? tree.topLevelItem(0) : nullptr; item;
-         item = tree.itemBelow(item), ++index) {
-        if (index == wanted) {
-            tree.setCurrentItem(item);
-            return;
-        }
+// The node at `wanted` in tree order becomes current, which draws its panel as a click does; the
+// current node's panel is drawn again when it stays.
+void SelectNode(TMainForm& form, int wanted) {
+    QTreeWidget& tree = *form.TreeViewHlpdsk;
+    QTreeWidgetItem* node = tree.topLevelItemCount() ? tree.topLevelItem(0) : nullptr;
+    for (int index = 0; node && index < wanted; ++index) {
+        node = tree.itemBelow(node);
+    }
+    if (node && node != tree.currentItem()) {
+        tree.setCurrentItem(node);
+    } else {
+        form.RefreshServiceNode();
     }
 }
 
@@ -157,8 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         at += 1 + length;
     }
-    SelectNode(*gWorld->Form->TreeViewHlpdsk, data[4]);
-    gWorld->Form->RefreshServiceNode();
+    SelectNode(*gWorld->Form, data[4]);
     view.ShowPathDetails(1);
     view.ShowPathDetails(2);
     view.ButtonIpParaCloseClick();
