@@ -42,4 +42,15 @@ void BM_DecodeFullConfiguration(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFullConfiguration);
 
+// The cleared image and option block a decode into a new document starts from.
+void BM_NewDocument(benchmark::State& state) {
+    for (auto _ : state) {
+        auto image = std::make_unique<ConfigImage>();
+        auto options = std::make_unique<OptionBlock>();
+        benchmark::DoNotOptimize(image.get());
+        benchmark::DoNotOptimize(options.get());
+    }
+}
+BENCHMARK(BM_NewDocument);
+
 } // namespace

@@ -2,9 +2,12 @@
 // over loopback TCP against the device simulator's direct mode, with the session's prescribed
 // waits skipped. Beside each rate stands its floor: the frames of the job times the measured
 // round trip of one acknowledged frame; a session with one frame in flight cannot be faster.
+// Also a session's start on its own, beside the language texts it reads.
 
 #include "bench/support/DeviceJob.h"
 #include "bench/support/FrameAcknowledger.h"
+#include "common/LanguageTexts.h"
+#include "common/ini/IniCache.h"
 #include "link/proto/CfgFrameLayer.h"
 #include "server/Layer2.h"
 #include "server/ServerSockets.h"
@@ -13,6 +16,7 @@
 #include "tools/devsim/TransferStore.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -157,8 +161,45 @@ void FirmwareLoad(benchmark::State& state) {
         });
 }
 
+// A session that starts and ends at once: its device refuses the connection. What a session costs
+// before its first byte, the reading of its language texts included.
+void SessionStart(benchmark::State& state) {
+    const Folder folder;
+    std::uint16_t port = 0;
+    int error = 0;
+    const char* step = "";
+    ::close(OpenListener(0x7F000001, 0, 1, port, error, step));
+    LinkToolHost host(folder.Text());
+    host.Echo = false;
+    Cfg_Daten_Fkt::Arguments arguments;
+    arguments.Way = Cfg_Daten_Fkt::WayTcp;
+    arguments.JobKind = 6;
+    arguments.Address = "127.0.0.1:" + QString::number(port);
+    for (auto _ : state) {
+        LinkToolOwner owner(host, true);
+        owner.Run(arguments);
+    }
+}
+
+// As many texts as a session reads at its start (83), from the shipped language file.
+void SessionTexts(benchmark::State& state) {
+    const Folder folder;
+    const LanguageTexts texts(folder.Path() / "KorvelNG.txt");
+    const auto keys = IniCache::Get(folder.Path() / "KorvelNG.txt")->ReadSectionValues("CfgDatenFkt");
+    for (auto _ : state) {
+        QHash<QString, QString> read;
+        for (std::size_t i = 0; i < 83; ++i) {
+            const std::string& key = keys[i % keys.size()].first;
+            read[QString::fromStdString(key)] = QString::fromStdString(texts.Text("CfgDatenFkt", key));
+        }
+        benchmark::DoNotOptimize(read);
+    }
+}
+
 } // namespace
 
+BENCHMARK(SessionStart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SessionTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ConfigToDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ConfigFromDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FirmwareLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,21 +1,47 @@
 // Arbitrary bytes as a CONNECT_IND from the CAPI driver: its numbers and subaddresses go into
 // the line connection table as the CAPI line stores them, the call is classified, and the
-// called subaddress is checked (which may note the call in the device's "SubAdr.dat").
+// called subaddress is checked (which may note the call in the device's "SubAdr.dat"). When the
+// called subaddress names a device, its folder exists for the call, and the bytes behind the
+// message are its job list: a due job takes the call, else it is announced.
 #include "platform/capi/CapiMessage.h"
 #include "server/CapiIncomingCall.h"
 #include "server/DeviceConnection.h"
+#include "server/JobList.h"
 #include "server/LineConnectionTable.h"
 #include "server/Subaddress.h"
 #include "tests/fuzz/server_jobs/FuzzSupport.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr std::size_t SerialLength = 8;
+
 std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+// The serial number a called subaddress names (type byte, then eight digits), else none.
+std::string CalledSerial(const std::string& subaddress) {
+    if (subaddress.size() <= SerialLength) {
+        return {};
+    }
+    const std::string serial = subaddress.substr(1, SerialLength);
+    return serial.find_first_not_of("0123456789") == std::string::npos ? serial : std::string();
+}
+
+void WriteJobList(const std::string& serial, const std::uint8_t* bytes, std::size_t size) {
+    std::filesystem::create_directory(serial);
+    if (size == 0) {
+        return;
+    }
+    std::FILE* file = std::fopen((serial + "/" + JobListName).c_str(), "wb");
+    std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
 }
 
 } // namespace
@@ -40,9 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gLineConnectionTable.SetCipValue(id, ClassifyIncomingCall(ind.CipValue, ind.Bc, ind.Llc));
     gLineConnectionTable.StoreCallingSubaddress(id, ind.CallingPartySubaddress.data());
     gLineConnectionTable.StoreCalledSubaddress(id, ind.CalledPartySubaddress.data());
+    const std::string called = gLineConnectionTable.GetCalledSubaddress(id);
+    const std::string serial = CalledSerial(called);
+    if (!serial.empty()) {
+        const std::size_t length = CapiMessageLength(data);
+        WriteJobList(serial, data + length, size - length);
+    }
     CheckCalledSubaddress(gLineConnectionTable.GetCallingNumberDigits(id),
-                          Bytes(gLineConnectionTable.GetCallingSubaddress(id)),
-                          Bytes(gLineConnectionTable.GetCalledSubaddress(id)));
+                          Bytes(gLineConnectionTable.GetCallingSubaddress(id)), Bytes(called));
     gLineConnectionTable.FreeConnectionId(id);
+    if (!serial.empty()) {
+        std::filesystem::remove_all(serial);
+    }
     return 0;
 }

@@ -1,20 +1,20 @@
 #include "codec/ConfigFile.h"
 #include "codec/Dynaspeicherfkt.h"
+#include "tests/fuzz/FuzzDocument.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace {
 
 struct Document {
-    std::unique_ptr<ConfigImage> Image = std::make_unique<ConfigImage>();
-    std::unique_ptr<OptionBlock> Options = std::make_unique<OptionBlock>();
+    ConfigImage& Image = ClearedRecord<ConfigImage>();
+    OptionBlock& Options = ClearedRecord<OptionBlock>();
     std::vector<std::string> DeviceNames;
-    CodecContext Context{.Image = *Image, .Options = *Options};
+    CodecContext Context{.Image = Image, .Options = Options};
 
     Document() {
         Context.DeviceAnnouncementNames = &DeviceNames;

@@ -3,10 +3,10 @@
 #include "codec/ConfigFile.h"
 #include "codec/Dynaspeicherfkt.h"
 #include "codec/EarlyFormat.h"
+#include "tests/fuzz/FuzzDocument.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,10 +14,9 @@
 // One import of fuzzed bytes into a fresh document; whatever a file brought in, saving it again stays
 // inside the current format.
 template <typename Importer> void ImportFuzzed(std::span<const std::uint8_t> bytes, bool specialMode) {
-    auto image = std::make_unique<ConfigImage>();
-    auto options = std::make_unique<OptionBlock>();
+    OptionBlock& options = ClearedRecord<OptionBlock>();
     std::vector<std::string> deviceNames;
-    CodecContext context{.Image = *image, .Options = *options};
+    CodecContext context{.Image = ClearedRecord<ConfigImage>(), .Options = options};
     context.Settings.SpecialMode = specialMode;
     context.DeviceAnnouncementNames = &deviceNames;
     context.TimeStamp = [] { return std::uint32_t{1}; };
@@ -26,7 +25,7 @@ template <typename Importer> void ImportFuzzed(std::span<const std::uint8_t> byt
     if (importer.ReadBytes(bytes, ConfigImporter::ModeDecode) != 1) {
         return;
     }
-    options->DeviceFamily = 1;
+    options.DeviceFamily = 1;
     Dyna_Speicher_Fkt codec(context);
     codec.Encode();
     const auto file = codec.FileBytes(true);

@@ -4,10 +4,10 @@
 
 #include "common/TraceLog.h"
 #include "link/proto/CfgFrameLayer.h"
+#include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -44,12 +44,7 @@ struct Owner : CfgFrameLayer::Owner {
 };
 
 TraceLog& Log() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / "korvel-fuzz-cfg-receive";
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    static TraceLog log(dir);
+    static TraceLog log(MakeFuzzTempFolder());
     return log;
 }
 

@@ -1,10 +1,10 @@
 #include "codec/Dynaspeicherfkt.h"
 #include "codec/Dynaspfktv425.h"
 #include "codec/Dynaspfktv430.h"
+#include "tests/fuzz/FuzzDocument.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,10 +15,10 @@
 namespace {
 
 struct Document {
-    std::unique_ptr<ConfigImage> Image = std::make_unique<ConfigImage>();
-    std::unique_ptr<OptionBlock> Options = std::make_unique<OptionBlock>();
+    ConfigImage& Image = ClearedRecord<ConfigImage>();
+    OptionBlock& Options = ClearedRecord<OptionBlock>();
     std::vector<std::string> DeviceNames;
-    CodecContext Context{.Image = *Image, .Options = *Options};
+    CodecContext Context{.Image = Image, .Options = Options};
 
     Document() {
         Context.DeviceAnnouncementNames = &DeviceNames;
@@ -42,7 +42,7 @@ void Import(std::span<const std::uint8_t> bytes) {
     KORVEL_IMPORTER importer(document.Context);
     importer.ReadBytes(bytes, ConfigImporter::ModeVersion);
     if (importer.ReadBytes(bytes, ConfigImporter::ModeDecode) == 1) {
-        document.Options->DeviceFamily = 2;
+        document.Options.DeviceFamily = 2;
         Dyna_Speicher_Fkt codec(document.Context);
         codec.Encode();
         const auto file = codec.FileBytes(true);

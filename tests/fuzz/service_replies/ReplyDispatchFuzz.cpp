@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -56,6 +57,8 @@ constexpr std::size_t HeaderSize = 3;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
     gWorld = new World;
+    // Its folder goes with it, before the application.
+    std::atexit([] { delete gWorld; });
     return 0;
 }
 

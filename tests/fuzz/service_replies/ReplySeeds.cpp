@@ -1,9 +1,11 @@
 // Seeds of the service reply targets: the '2' 'q' replies of the device simulator's service
 // scripts, the records its built-in answers send, and one record of each layout built from its
-// table. Written as records (first argument) and as received frames behind the dispatch target's
-// header (second argument); the scripts are read from the folder of the third.
+// table. Written as records (first argument), as received frames behind the dispatch target's
+// header (second argument) and, for the service view target, each behind the system information
+// (fourth argument); the scripts are read from the folder of the third.
 #include "link/proto/CfgFrameLayer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -72,13 +74,15 @@ Bytes Frame(std::uint8_t command, const Bytes& payload) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
+    if (argc != 5) {
         return 2;
     }
     const std::filesystem::path records = argv[1];
     const std::filesystem::path frames = argv[2];
     std::filesystem::create_directories(records);
     std::filesystem::create_directories(frames);
+    const std::filesystem::path views = argv[4];
+    std::filesystem::create_directories(views);
 
     std::vector<Bytes> replies{
         Record(96, 0, {{1, {0x03}}, {3, {0x80, 0x51, 0x2E, 0x67}}, {7, Text("Kunde Nord")}, {47, Text("Techniker 01.02.")},
@@ -133,6 +137,23 @@ int main(int argc, char** argv) {
         }
     }
     Write(records / "option-text", Bytes(options.begin(), options.end()));
+    // The view target's header: configuration type 7, firmware 5.52, sub type 0, tree node 1; then
+    // records behind their length byte, the option text as record type 11.
+    const auto viewSeed = [&](const std::string& name, const Bytes& record) {
+        Bytes seed{7, 5, 52, 0, 1};
+        for (const Bytes* r : {static_cast<const Bytes*>(&replies[0]), &record}) {
+            const std::size_t length = std::min<std::size_t>(r->size(), 255);
+            seed.push_back(static_cast<std::uint8_t>(length));
+            seed.insert(seed.end(), r->begin(), r->begin() + static_cast<std::ptrdiff_t>(length));
+        }
+        Write(views / name, seed);
+    };
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        viewSeed("reply-" + std::to_string(i), replies[i]);
+    }
+    Bytes optionRecord{11};
+    optionRecord.insert(optionRecord.end(), options.begin(), options.end());
+    viewSeed("option-text", optionRecord);
     Write(frames / "session", session);
     return 0;
 }

@@ -1,21 +1,17 @@
 // Feeds arbitrary files to the WAV reader. The first two bytes choose the mode, quality, options,
 // channel and target rate; the rest is the file.
 #include "common/wav/Wavdateilesek.h"
+#include "tests/fuzz/FuzzTempFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
+// The input file, in a folder of this run that goes at the end.
 const std::filesystem::path& InputPath() {
-    static const std::filesystem::path path = [] {
-        auto p = std::filesystem::temp_directory_path() / ("fuzz_wav_" + std::to_string(::getpid()) + ".wav");
-        std::atexit([] { std::remove(InputPath().c_str()); });
-        return p;
-    }();
+    static const std::filesystem::path path = MakeFuzzTempFolder() / "input.wav";
     return path;
 }
 
