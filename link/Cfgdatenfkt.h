@@ -155,6 +155,8 @@ public:
     int FirmwareCounter() const { return firmwareCounter_; }
     void SetFirmwareCounter(int counter) { firmwareCounter_ = counter; }
     bool ProtocolKnown() const { return protocolKnown_; }
+    // The session refused a relay message: the relay connection is of no further use.
+    bool RelayRefused() const { return relayRefused_; }
     const DeviceIdentification& Identity() const { return identity_; }
     // The device name a call-back must come from.
     void ExpectCallBackFrom(const QByteArray& name) { expectedName_ = name; }
@@ -370,6 +372,7 @@ private:
     int textCounter_ = 0;
     bool bootFlag_ = false;
     bool protocolKnown_ = false;
+    bool relayRefused_ = false;
     bool numberedFrames_ = false;
     bool largeChunks_ = false;
     DeviceIdentification identity_;
