@@ -195,6 +195,7 @@ void Cfg_Daten_Fkt::AwaitCallBack() {
 // BSTAT_ACK and the continuations after a link ACK
 
 void Cfg_Daten_Fkt::HandleStatusAck() {
+    AnswerArrived();
     timers_.UserRequest.Disable();
     LogLine("<-- BSTAT_ACK");
     const int state = state_;
@@ -456,12 +457,14 @@ void Cfg_Daten_Fkt::ContinueAfterAck() {
 // BSTAT_NAK and BSTAT_NAK_PWD
 
 void Cfg_Daten_Fkt::HandleStatusNak() {
+    AnswerArrived();
     timers_.UserRequest.Disable();
     LogLine("<-- BSTAT_NAK");
     HandleRefusal(false);
 }
 
 void Cfg_Daten_Fkt::HandleStatusNakPassword() {
+    AnswerArrived();
     LogLine("<-- BSTAT_NAK_PWD");
     HandleRefusal(true);
 }

@@ -81,6 +81,9 @@ public:
     static constexpr int ConnectWaitMs = 200;
     static constexpr int SupervisionMs = 6000;
     static constexpr int DeleteSupervisionMs = 30000;
+    // A service function the device acknowledged is answered within this time, as the control
+    // timer waits for an answer; the service session's status records do not extend it.
+    static constexpr int AnswerSupervisionMs = 60000;
     // WM_PORTEND's result when the relay server ended the relay connection.
     static constexpr int RelayEndedResult = 97;
 
@@ -303,6 +306,8 @@ private:
     // The service view's message window with the text, or the connection panes without the view.
     void ShowServiceViewText(const QString& text);
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
+    void SuperviseAnswer();
+    void AnswerArrived() { ++answerRequest_; }
 
     // Ends: 1428, the text in the panes and a box, 1425 with the result.
     void EndWith(const QString& text, int result = 0);
@@ -354,6 +359,8 @@ private:
     QString currentText_;
     // Shown when the device acknowledges the password function just sent.
     QString acceptedText_;
+    // Counts the service functions sent and answered: a supervision sees its own still waiting.
+    int answerRequest_ = 0;
 
     CfgFrameLayer frameLayer_;
     int state_ = StateNone;
