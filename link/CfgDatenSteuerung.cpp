@@ -557,7 +557,12 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
         host_.ShowMessageBox(deviceError, true);
     }
     if (usb) {
-        Post(WM_PORTEND, 0);
+        // The USB link ends a moment after the box, as its transport needs.
+        clock_.Defer(UsbEndWaitMs, [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) {
+                Post(WM_PORTEND, 0);
+            }
+        });
     }
 }
 

@@ -78,6 +78,7 @@ public:
     // The waits after the configuration result and after CMD_EXIT_BM's acknowledgement.
     static constexpr int ConfigResultWaitMs = 3000;
     static constexpr int BootExitWaitMs = 500;
+    static constexpr int UsbEndWaitMs = 500;
     static constexpr int ConnectWaitMs = 200;
     static constexpr int SupervisionMs = 6000;
     static constexpr int DeleteSupervisionMs = 30000;

@@ -205,6 +205,7 @@ TFormDatTransfer::TFormDatTransfer(LinkWindowHost& main, const QString& mode, Ma
 
 TFormDatTransfer::~TFormDatTransfer() {
     *alive_ = false;
+    hide();
     EnableMainWindow();
     session_.reset();
     SessionActive = false;
@@ -1029,8 +1030,9 @@ void TFormDatTransfer::LogAt9(const QString& text) {
     }
 }
 
+// While the window is shown the main window stays disabled; hiding the window enables it.
 void TFormDatTransfer::EnableMainWindow() {
-    if (!main_.ModalTransfer) {
+    if (!main_.ModalTransfer && !isVisible()) {
         main_.HostWindow()->setEnabled(true);
     }
 }

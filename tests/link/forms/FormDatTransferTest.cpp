@@ -556,6 +556,37 @@ TEST_F(FormDatTransfer, UserTextAndAddressAreKeptAndAnUnknownHostIsNamed) {
     EXPECT_EQ(ReadFile("KorvelNG.ini").find("Geheim"), std::string::npos) << "the password is not kept";
 }
 
+// A failed TCP job and a job ended with Trennen leave the window shown and the main window
+// disabled; closing the window gives the main window back.
+TEST_F(FormDatTransfer, TheMainWindowStaysDisabledWhileTheWindowIsShown) {
+    Open();
+    Fill(window->RadioButtonTCP, "geraet..example", "4001", "Geheim");
+    Pick(window->RadioButtonEmpf);
+    Ok();
+    ASSERT_TRUE(WaitProcessingEvents(
+        [&] { return window->RichEditVerbInfos->toPlainText().contains("nicht gefunden"); }));
+    Advance(200); // DestroyClass
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled()) << "back in the choice";
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->BitBtnDatentrans->isEnabled());
+
+    // Trennen during a job to a device that does not answer.
+    DeviceOptions mute = DirectDevice();
+    mute.Mute = true;
+    TcpTo(mute, "Geheim");
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    gui::Click(window->ButtonVerbTrennen);
+    Advance(200); // DestroyClass
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled()) << "back in the choice";
+    EXPECT_FALSE(form->isEnabled());
+    gui::Click(window->ButtonDatTransAbb);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+}
+
 // A whole job 1 then a receive (job 5, going on as 0) from the window: progress, the end, the
 // session deleted 200 ms later, the received configuration shown once and the window closed.
 TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
@@ -1038,6 +1069,27 @@ TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
     EXPECT_EQ(line.Device().Raw().substr(0, 2), std::string("\x03\x6C", 2));
 }
 
+// A refused login on USB: the job ends half a second after the box, not at once.
+TEST_F(FormDatTransfer, ARefusedLoginOnUsbEndsHalfASecondAfterTheBox) {
+    DeviceOptions options = DeviceWithTheDocument();
+    options.LoginAnswer = 'c';
+    FakeQorHid fake;
+    SocketPairDevice line(options);
+    fake.AttachLine(1, line.TakeNearEnd());
+    Open();
+    Pick(window->RadioButtonUSB);
+    Pick(window->RadioButtonEmpf);
+    Ok();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->TimerConnect.Enabled(); }));
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !dialogs.MessageTexts().isEmpty(); }, 20000));
+    EXPECT_TRUE(dialogs.MessageTexts().front().endsWith(" --> " + Msg("MsgPwd", "CfgDatenFkt")));
+    Advance(Cfg_Daten_Fkt::UsbEndWaitMs - 1);
+    EXPECT_FALSE(window->DestroyClass.Enabled()) << "the job has not ended yet";
+    Advance(1);
+    EXPECT_TRUE(window->DestroyClass.Enabled()) << "the job ended";
+}
+
 // Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
 // is stopped, and the window closes.
 TEST_F(FormDatTransfer, AbbruchStopsTheServerItStartedAndClosesTheWindow) {
@@ -1286,9 +1338,9 @@ TEST_F(FormDatTransferRelay, ARefusedLoginEndsWithTheRelayText) {
 // With and without a typed relay key: the registered relay offers the device controls, and a send
 // and a receive run through it from the window; Trennen gives back the way and the key.
 TEST_F(FormDatTransferRelay, SendsAndReceivesThroughTheRelayWithAndWithoutATypedKey) {
+    const DeviceOptions device = DeviceWithTheDocument();
     for (const QString& key : {QString(), QString(linktest::RelayKey)}) {
         SCOPED_TRACE(key.toStdString());
-        const DeviceOptions device = DeviceWithTheDocument();
         {
             std::lock_guard guard(store->Lock);
             store->Areas = device.Data->Areas;
