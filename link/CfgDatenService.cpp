@@ -186,6 +186,13 @@ void Cfg_Daten_Fkt::SendHelpdeskRequest(int type, int first, int second, const Q
     }
 }
 
+// A status answer while a password function waits is its answer.
+void Cfg_Daten_Fkt::AnswerArrived() {
+    if (state_ == G::HDREQ_PWD_FCT) {
+        ++answerRequest_;
+    }
+}
+
 // A password function the device never answers ends as a refusal of the device: the view shows
 // that the device did not answer and its commands stay usable.
 void Cfg_Daten_Fkt::SuperviseAnswer() {

@@ -308,7 +308,7 @@ private:
     void ShowServiceViewText(const QString& text);
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
     void SuperviseAnswer();
-    void AnswerArrived() { ++answerRequest_; }
+    void AnswerArrived();
 
     // Ends: 1428, the text in the panes and a box, 1425 with the result.
     void EndWith(const QString& text, int result = 0);
