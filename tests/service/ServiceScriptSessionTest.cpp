@@ -162,13 +162,18 @@ TEST_F(ScriptedServiceSession, TheDestinationQueryAsksForAllEight) {
     EXPECT_EQ(list->itemText(4), "NSL 6");
 }
 
-// Destinations on both paths of a device whose configuration uses both: each list offers those
-// of the paths it covers, the path-2 ones included.
+// Destinations on both paths of a device whose configuration uses both: the commissioning list
+// offers those of the type's two paths, the system check list those of its packet paths.
 struct DestinationCase {
     int ConfigType;
-    bool Commissioning;
-    std::vector<QString> Offered;
+    bool Commissioning; // started by the commissioning button, else by the system check button
+    std::vector<QString> CommissioningList;
+    std::vector<QString> SystemCheckList;
 };
+
+void PrintTo(const DestinationCase& c, std::ostream* out) {
+    *out << "type " << c.ConfigType << (c.Commissioning ? " commissioning" : " system check");
+}
 
 class DestinationPaths : public ServiceSessionFixture, public testing::WithParamInterface<DestinationCase> {
 protected:
@@ -227,25 +232,30 @@ TEST_P(DestinationPaths, EachListOffersTheDestinationsOfItsPaths) {
     ASSERT_TRUE(WaitProcessingEvents([&] { return queries() == (c.Commissioning ? 2 : 1); }, 20000)) << Log();
     ASSERT_TRUE(WaitProcessingEvents([&] { return frame.DestinationRequestCount == 0; }));
     EXPECT_TRUE(frame.Get<QWidget>("PanelSysCheck")->isVisible());
-    auto* list = frame.Get<QComboBox>(c.Commissioning ? "CBoxInbZiel1" : "CBoxZiel1");
-    std::vector<QString> offered;
-    for (int i = 0; i < list->count(); ++i) {
-        offered.push_back(list->itemText(i));
-    }
-    EXPECT_EQ(offered, c.Offered);
+    const auto items = [&frame](const char* name) {
+        auto* list = frame.Get<QComboBox>(name);
+        std::vector<QString> offered;
+        for (int i = 0; i < list->count(); ++i) {
+            offered.push_back(list->itemText(i));
+        }
+        return offered;
+    };
+    EXPECT_EQ(items("CBoxInbZiel1"), c.CommissioningList);
+    EXPECT_EQ(items("CBoxZiel1"), c.SystemCheckList);
 }
 
 const QString Nord = "Leitstelle Nord";
 const QString Sued = QString::fromUtf8("Wachdienst Süd");
 const QString Zentrale = "Zentrale";
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, DestinationPaths,
-                         testing::Values(DestinationCase{7, false, {Nord, Sued, Zentrale}},
-                                         DestinationCase{8, false, {Sued}}, DestinationCase{2, false, {Sued}},
-                                         DestinationCase{9, false, {Nord, Zentrale}},
-                                         DestinationCase{3, true, {Nord, Sued, Zentrale}},
-                                         DestinationCase{7, true, {Nord, Sued, Zentrale}},
-                                         DestinationCase{8, true, {Nord, Sued, Zentrale}},
-                                         DestinationCase{9, true, {Nord, Zentrale}}));
+INSTANTIATE_TEST_SUITE_P(
+    BothPaths, DestinationPaths,
+    testing::Values(DestinationCase{7, false, {}, {Nord, Sued, Zentrale}},
+                    DestinationCase{8, false, {}, {Sued}}, DestinationCase{2, false, {}, {Sued}},
+                    DestinationCase{9, false, {}, {Nord, Zentrale}},
+                    DestinationCase{3, true, {Nord, Sued, Zentrale}, {Nord, Zentrale}},
+                    DestinationCase{7, true, {Nord, Sued, Zentrale}, {Nord, Sued, Zentrale}},
+                    DestinationCase{8, true, {Nord, Sued, Zentrale}, {Sued}},
+                    DestinationCase{9, true, {Nord, Zentrale}, {Nord, Zentrale}}));
 
 } // namespace
