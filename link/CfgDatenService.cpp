@@ -181,6 +181,31 @@ void Cfg_Daten_Fkt::SendHelpdeskRequest(int type, int first, int second, const Q
     LogLine(log);
     state_ = type;
     SendCommand(G::BKMD_HELPDESK.group, G::BKMD_HELPDESK.command, length);
+    if (type == G::HDREQ_PWD_FCT && jobKind_ == 6) {
+        SuperviseAnswer();
+    }
+}
+
+// A status answer while a password function waits is its answer.
+void Cfg_Daten_Fkt::AnswerArrived() {
+    if (state_ == G::HDREQ_PWD_FCT) {
+        ++answerRequest_;
+    }
+}
+
+// A password function the device never answers ends as a refusal of the device: the view shows
+// that the device did not answer and its commands stay usable.
+void Cfg_Daten_Fkt::SuperviseAnswer() {
+    const int request = ++answerRequest_;
+    clock_.Defer(AnswerSupervisionMs, [this, request, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || request != answerRequest_ || jobKind_ != 6) {
+            return;
+        }
+        LogLine("HDREQ_PWD_FCT: Gerät antwortet nicht");
+        acceptedText_.clear();
+        state_ = StateNone;
+        ServiceViewRefused(G::HDREQ_PWD_FCT, Text("MsgKeineAntwort"), false);
+    });
 }
 
 // Fills bytes 1.. of HDREQ_PWD_FCT; false when a parameter text was refused.

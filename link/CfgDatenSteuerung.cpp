@@ -195,6 +195,7 @@ void Cfg_Daten_Fkt::AwaitCallBack() {
 // BSTAT_ACK and the continuations after a link ACK
 
 void Cfg_Daten_Fkt::HandleStatusAck() {
+    AnswerArrived();
     timers_.UserRequest.Disable();
     LogLine("<-- BSTAT_ACK");
     const int state = state_;
@@ -456,12 +457,14 @@ void Cfg_Daten_Fkt::ContinueAfterAck() {
 // BSTAT_NAK and BSTAT_NAK_PWD
 
 void Cfg_Daten_Fkt::HandleStatusNak() {
+    AnswerArrived();
     timers_.UserRequest.Disable();
     LogLine("<-- BSTAT_NAK");
     HandleRefusal(false);
 }
 
 void Cfg_Daten_Fkt::HandleStatusNakPassword() {
+    AnswerArrived();
     LogLine("<-- BSTAT_NAK_PWD");
     HandleRefusal(true);
 }
@@ -555,7 +558,12 @@ void Cfg_Daten_Fkt::HandleRefusal(bool password) {
         Box(deviceError);
     }
     if (usb) {
-        Post(WM_PORTEND, result);
+        // The USB link ends a moment after the box, as its transport needs.
+        clock_.Defer(UsbEndWaitMs, [this, result, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) {
+                Post(WM_PORTEND, result);
+            }
+        });
     }
 }
 

@@ -401,6 +401,7 @@ void Cfg_Daten_Fkt::DeliverVxrData(std::span<const std::uint8_t> payload) {
 }
 
 bool Cfg_Daten_Fkt::RefuseVxr(const QString& text) {
+    relayRefused_ = true;
     Post(WM_PORTHANGUP, 0);
     host_.ShowMessageBox(text, true);
     Post(WM_PORTEND, 0);

@@ -41,7 +41,7 @@ constexpr const char* SessionKeys[] = {
     // The texts of the service requests.
     "MsgUnb", "MsgPwd", "MsgHlpDskCheck", "MsgHlpDskSInfo", "MsgHlpDskPwd", "MsgKey", "MsgAbbruch",
     "MsgDelWarteSchl", "MsgWartungPwd", "MsgRenServPwd", "MsgResetPwd", "MsgHlpDskWart", "MsgInbetriebPwd",
-    "MsgDelWarteSchlOk",
+    "MsgDelWarteSchlOk", "MsgKeineAntwort",
 };
 constexpr const char* GeneralKeys[] = {"MsgCsCfgError"};
 constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", "VQX"};

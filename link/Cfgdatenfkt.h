@@ -83,9 +83,13 @@ public:
     // The waits after the configuration result and after CMD_EXIT_BM's acknowledgement.
     static constexpr int ConfigResultWaitMs = 3000;
     static constexpr int BootExitWaitMs = 500;
+    static constexpr int UsbEndWaitMs = 500;
     static constexpr int ConnectWaitMs = 200;
     static constexpr int SupervisionMs = 6000;
     static constexpr int DeleteSupervisionMs = 30000;
+    // A service function the device acknowledged is answered within this time, as the control
+    // timer waits for an answer; the service session's status records do not extend it.
+    static constexpr int AnswerSupervisionMs = 60000;
     // WM_PORTEND's result when the relay server ended the relay connection.
     static constexpr int RelayEndedResult = 97;
 
@@ -160,6 +164,8 @@ public:
     int FirmwareCounter() const { return firmwareCounter_; }
     void SetFirmwareCounter(int counter) { firmwareCounter_ = counter; }
     bool ProtocolKnown() const { return protocolKnown_; }
+    // The session refused a relay message: the relay connection is of no further use.
+    bool RelayRefused() const { return relayRefused_; }
     const DeviceIdentification& Identity() const { return identity_; }
     // The device name a call-back must come from.
     void ExpectCallBackFrom(const QByteArray& name) { expectedName_ = name; }
@@ -306,6 +312,8 @@ private:
     // The service view's message window with the text, or the connection panes without the view.
     void ShowServiceViewText(const QString& text);
     void ServiceViewRefused(int state, const QString& text, bool passwordRefused);
+    void SuperviseAnswer();
+    void AnswerArrived();
 
     // Ends: 1428, the text in the panes and a box, 1425 with the result.
     void EndWith(const QString& text, int result = 0);
@@ -360,6 +368,8 @@ private:
     QString currentText_;
     // Shown when the device acknowledges the password function just sent.
     QString acceptedText_;
+    // Counts the service functions sent and answered: a supervision sees its own still waiting.
+    int answerRequest_ = 0;
 
     CfgFrameLayer frameLayer_;
     int state_ = StateNone;
@@ -378,6 +388,7 @@ private:
     int textCounter_ = 0;
     bool bootFlag_ = false;
     bool protocolKnown_ = false;
+    bool relayRefused_ = false;
     bool numberedFrames_ = false;
     bool largeChunks_ = false;
     DeviceIdentification identity_;

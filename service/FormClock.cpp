@@ -70,6 +70,8 @@ void TForm_Clock::ButtonClockSendClick() {
     const QString time = TimePicker->dateTime().toString(SendFormat);
     const QString date = DatePicker->dateTime().toString(SendFormat);
     host_.SendDeviceDateTime(date, time);
+    SentDate = DatePicker->date();
+    SentTime = TimePicker->time();
     accept();
 }
 

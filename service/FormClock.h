@@ -2,6 +2,7 @@
 
 #include "link/forms/WindowTimers.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 class ManualSessionClock;
@@ -32,6 +33,9 @@ public:
     QPushButton* ButtonClockSend = nullptr;
     QPushButton* ButtonAbb = nullptr;
     SessionTimer* Timer1 = nullptr;
+    // What Send handed to the clock command.
+    QDate SentDate;
+    QTime SentTime;
 
 protected:
     bool event(QEvent* event) override;

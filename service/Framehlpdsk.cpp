@@ -374,7 +374,7 @@ void TFrame_HlpDsk::FillControlTables() {
 }
 
 // The path detail panel sits in a box of its own that scrolls when the panel reaches past the
-// frame's lower edge; the box follows the panel's visibility and height.
+// pages' lower edge; the box follows the panel's visibility and height.
 void TFrame_HlpDsk::BuildPathDetailBox() {
     QWidget* details = Get<QWidget>("PanelDetailWeg");
     auto* box = new QScrollArea(this);
@@ -396,7 +396,8 @@ void TFrame_HlpDsk::FitPathDetailBox() {
     if (details->isHidden() != box->isHidden()) {
         box->setVisible(!details->isHidden());
     }
-    const int room = std::max(0, height() - box->y());
+    // It stays over the pages: the command buttons below them stay in reach.
+    const int room = std::max(0, std::min(height(), PageControl1->geometry().bottom() + 1) - box->y());
     const bool scrolls = details->height() > room;
     const int bar = scrolls ? box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     box->resize(details->width() + bar, std::min(details->height(), room));

@@ -280,6 +280,7 @@ public:
     void MirrorPathLedsToMaintenancePage();
     void ShowIpPathDetails();
     void UpdateTreeImages(int mode);
+    void GreyTreeLeds();
     void MaintenanceEnded(int flag);
 
     // Inputs, outputs and IP device status.
@@ -345,6 +346,8 @@ public:
     void Button2WegStoerClick();
     void ButtonSigTestClick();
     void ButtonClockSetClick();
+    // The device's clock reading, seconds of its local wall-clock time since 1970.
+    void ShowDeviceClock(std::uint32_t seconds);
     void ButtonZAJUploadClick();
     void ButtonASKeyChangeClick();
     void TimerHlpDskTermTimer();

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -248,7 +250,9 @@ void TFrame_HlpDsk::ShowPathDetails(int path) {
     QWidget* ipIntPanel = Component("PanelIpIntPara");
     QWidget* back = Component("ButtonBack");
     details->show();
-    Component("ScrollBoxDetailWeg")->raise();
+    auto* box = Get<QScrollArea>("ScrollBoxDetailWeg");
+    box->raise();
+    box->verticalScrollBar()->setValue(0); // the details start at their top
     keyLabel->hide();
     keyLed->hide();
     FitPathPanel("Panel1Weg", "ImageW1KWOD", "ImageLedISDN");
@@ -453,7 +457,11 @@ void TFrame_HlpDsk::ButtonSimClick() {
 
 void TFrame_HlpDsk::ButtonClockSetClick() {
     TForm_Clock dialog(host_, this, TimerClock);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        // The device's clock reads as the local wall-clock time sent.
+        const QDateTime sent(dialog.SentDate, dialog.SentTime, Qt::UTC);
+        ShowDeviceClock(static_cast<std::uint32_t>(sent.toSecsSinceEpoch()));
+    }
 }
 
 void TFrame_HlpDsk::ButtonSigTestClick() {

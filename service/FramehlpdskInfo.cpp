@@ -134,6 +134,10 @@ QString DeviceClockText(std::uint32_t seconds) {
 
 } // namespace
 
+void TFrame_HlpDsk::ShowDeviceClock(std::uint32_t seconds) {
+    Get<QLabel>("LabelTimeWert")->setText(DeviceClockText(seconds));
+}
+
 int TFrame_HlpDsk::FirmwareVersion() const {
     bool ok = false;
     const int version = DeviceVersionText.toInt(&ok, 10);
@@ -164,7 +168,7 @@ void TFrame_HlpDsk::ShowSystemInfo(const R::SystemInfoRecord& record, int config
             Component("ButtonWart")->show();
         }
     }
-    Get<QLabel>("LabelTimeWert")->setText(DeviceClockText(record.DeviceClock));
+    ShowDeviceClock(record.DeviceClock);
     Get<QLabel>("LabelDeviceTypeWert")->setText(host_.FormatSerialNumber(versionText));
     DeviceVersionText = versionNumber;
 

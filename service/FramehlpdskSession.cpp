@@ -4,6 +4,7 @@
 
 #include "link/SessionTimer.h"
 #include "service/Hlpdskwartung.h"
+#include "service/LedImages.h"
 #include "service/ServiceViewHost.h"
 
 #include <QFrame>
@@ -161,6 +162,17 @@ void TFrame_HlpDsk::RestoreMainLayout() {
 void TFrame_HlpDsk::ResetView() {
     ResetLeds(0);
     LoadLedImages();
+    GreyTreeLeds();
+}
+
+// The tree's coloured LEDs go grey: they show nothing of the device any more.
+void TFrame_HlpDsk::GreyTreeLeds() {
+    QTreeWidget* tree = host_.ServiceTree();
+    for (QTreeWidgetItem* item = tree->topLevelItem(0); item; item = tree->itemBelow(item)) {
+        if (item->data(0, LedImages::TreeImageRole).toInt() > LedImages::TreeGrey) {
+            LedImages::SetTreeImage(*item, LedImages::TreeGrey);
+        }
+    }
 }
 
 bool TFrame_HlpDsk::MaintenanceTestRunning() const {

@@ -20,6 +20,7 @@ const std::vector<QPixmap>& Tree();
 // A node of the service tree shows image `index` of ImageListLEDTree; the index stays readable as the
 // node's data of this role.
 inline constexpr int TreeImageRole = Qt::UserRole + 1;
+inline constexpr int TreeGrey = 1;
 void SetTreeImage(QTreeWidgetItem& node, int index);
 
 } // namespace LedImages

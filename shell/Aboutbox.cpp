@@ -43,6 +43,14 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
             break;
         }
     }
+    // Without a logo its place would stay an empty band above the lines.
+    if (ImageAbout->pixmap().isNull()) {
+        const int band = Memo->y() - ImageAbout->y();
+        ImageAbout->hide();
+        Memo->move(Memo->x(), ImageAbout->y());
+        OKButton->move(OKButton->x(), OKButton->y() - band);
+        resize(width(), height() - band);
+    }
     const LanguageTexts texts(MainForm->LanguageFilePath());
     setWindowTitle(LangText(texts, "FormAbout", "FormAboutName"));
     OKButton->setText(LangText(texts, "FormAbout", "ButtonOK"));

@@ -1085,13 +1085,10 @@ bool TMainForm::AskSavePath(QObject* sender, QString& path) {
                              : customer.isEmpty() ? Texts.UnknownCustomerName
                                                   : customer;
 
-    static const std::map<int, QString> Filters = {{9, "Kunden(*.IP)|*.IP"},
-                                                   {3, "Kunden(*.IPGSM)|*.IPGSM"},
-                                                   {7, "Kunden(*.IPGPRS)|*.IPGPRS"},
-                                                   {10, "Kunden(*.GSM)|*.GSM"},
-                                                   {11, "Kunden(*.UMTSGSM)|*.UMTSGSM"}};
-    if (const auto filter = Filters.find(WorkingImage.SystemTypeWords.ConfigType); filter != Filters.end()) {
-        saveDialogFilter_ = filter->second;
+    // Each type's files carry its type text as extension.
+    if (const int type = WorkingImage.SystemTypeWords.ConfigType; type >= 0 && type < MainTexts::ConfigTypeCount) {
+        const QString extension = Texts.ConfigTypeTexts[type];
+        saveDialogFilter_ = "Kunden(*." + extension + ")|*." + extension;
     }
     // The filter's pattern extension, the type name, is also the default extension.
     const qsizetype pattern = saveDialogFilter_.lastIndexOf("*.");

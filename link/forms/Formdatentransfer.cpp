@@ -34,7 +34,9 @@ namespace {
 constexpr const char* Section = "FormDatTrans";
 constexpr const char* FirmwareFolder = "Betriebssoftware";
 constexpr const char* FirmwareFilter = "Programmdatei (*.bin)|*.bin";
-constexpr const char* KeyMask = "cccccccc--cccccccc--cccccccc--cccccccc";
+// Four groups of eight hexadecimal digits, upper case, typed over blanks; the dashes are not part
+// of the key.
+constexpr const char* KeyMask = ">hhhhhhhh--hhhhhhhh--hhhhhhhh--hhhhhhhh; ";
 constexpr int RelayKeyLength = 32;
 constexpr int UserTextLength = 20;
 // The last user text, offered again by every new window.
@@ -182,8 +184,6 @@ TFormDatTransfer::TFormDatTransfer(LinkWindowHost& main, const QString& mode, Ma
     const bool named = name[0] != '\0';
     RadioButtonSenden->setEnabled(named && OpeningMode != ModeChecked);
     SetTop(LAllgAktionTxt, GroupBoxAktion->y() + RadioButtonEmpfoAns->y());
-    SetTop(LabelVXRInfo, RadioButtonEmpfoAns->y());
-    SetLeft(LabelVXRInfo, 45);
     if (!AnyOfModes({ModeService, ModeBsiKey, ModeAesKey, ModeBsiCardKey, 18, ModeProviders, ModeZajRest,
                      ModeZajAlarm})) {
         RadioButtonTerminal->setChecked(true);
@@ -205,6 +205,7 @@ TFormDatTransfer::TFormDatTransfer(LinkWindowHost& main, const QString& mode, Ma
 
 TFormDatTransfer::~TFormDatTransfer() {
     *alive_ = false;
+    hide();
     EnableMainWindow();
     session_.reset();
     SessionActive = false;
@@ -284,15 +285,32 @@ void TFormDatTransfer::BuildAddressFields() {
     LabelUser = label("LabelUser", 272, 130);
     EditUser = edit("EditUser", 272, 147, 160, UserTextLength);
 
-    LabelDev_ID = label("LabelDev_ID", 8, 195);
-    EditVXR_ID = edit("EditVXR_ID", 8, 212, 120, 12);
-    LabelDevPwd = label("LabelDevPwd", 140, 195);
-    EditDevPwd = edit("EditDevPwd", 140, 212, 120, 12);
-    EditDevPwd->setEchoMode(QLineEdit::Password);
     LabelKey = label("LabelKey", 8, 240);
     EditKey = edit("EditKey", 8, 257, 424, RelayKeyLength + 6);
+    BuildDeviceFields();
+}
+
+// The device fields of the relay way stay when the way panel hides for a registered relay, so
+// they are the window's own children, below the place of the way group.
+void TFormDatTransfer::BuildDeviceFields() {
+    const auto label = [this](const char* name, int left) {
+        auto* control = NewControl<QLabel>(this, name);
+        control->setGeometry(left, 195, 120, 17);
+        return control;
+    };
+    const auto edit = [this](const char* name, int left) {
+        auto* control = NewControl<Edit>(this, name);
+        control->setGeometry(left, 212, 120, 23);
+        control->setMaxLength(12);
+        return control;
+    };
+    LabelDev_ID = label("LabelDev_ID", 8);
+    EditVXR_ID = edit("EditVXR_ID", 8);
+    LabelDevPwd = label("LabelDevPwd", 140);
+    EditDevPwd = edit("EditDevPwd", 140);
+    EditDevPwd->setEchoMode(QLineEdit::Password);
     const auto button = [this](const char* name, int left) {
-        auto* control = NewControl<QPushButton>(PanelWay, name);
+        auto* control = NewControl<QPushButton>(this, name);
         control->setGeometry(left, 290, 100, 25);
         control->setAutoDefault(false);
         return control;
@@ -300,6 +318,16 @@ void TFormDatTransfer::BuildAddressFields() {
     ButtonDevConnect = button("ButtonDevConnect", 8);
     ButtonDevDisconnect = button("ButtonDevDisconnect", 116);
     ButtonBackground = button("ButtonBackground", 224);
+    // Until a relay has registered the window there is no device to connect.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd, ButtonDevConnect,
+                                         ButtonDevDisconnect, ButtonBackground}) {
+        control->setEnabled(false);
+    }
+    // The relay's state stands where the way group stood.
+    LabelVXRInfo = NewControl<QLabel>(this, "LabelVXRInfo");
+    LabelVXRInfo->setGeometry(16, 16, 247, 40);
+    LabelVXRInfo->setVisible(false);
 }
 
 void TFormDatTransfer::BuildActionGroup() {
@@ -329,9 +357,6 @@ void TFormDatTransfer::BuildActionGroup() {
     LAllgAktionTxt->setGeometry(GroupBoxAktion->x() + 10, GroupBoxAktion->y() + 95, 230, 40);
     LAllgAktionTxt->setWordWrap(true);
     LAllgAktionTxt->setVisible(false);
-    LabelVXRInfo = NewControl<QLabel>(GroupBoxAktion, "LabelVXRInfo");
-    LabelVXRInfo->setGeometry(45, 95, 195, 40);
-    LabelVXRInfo->setVisible(false);
 }
 
 void TFormDatTransfer::BuildButtons() {
@@ -517,7 +542,8 @@ void TFormDatTransfer::ConnectEntryFields() {
     };
     Events(EditKey).OnClick = [this](QWidget*) {
         if (EditKey->text().isEmpty()) {
-            EditKey->setInputMask(QString(KeyMask) + ";0; ");
+            EditKey->setInputMask(KeyMask);
+            EditKey->setCursorPosition(0);
         }
     };
     Events(EditKey).OnKeyPress = [](QWidget*, QChar& key) {
@@ -1004,8 +1030,9 @@ void TFormDatTransfer::LogAt9(const QString& text) {
     }
 }
 
+// While the window is shown the main window stays disabled; hiding the window enables it.
 void TFormDatTransfer::EnableMainWindow() {
-    if (!main_.ModalTransfer) {
+    if (!main_.ModalTransfer && !isVisible()) {
         main_.HostWindow()->setEnabled(true);
     }
 }

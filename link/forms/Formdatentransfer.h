@@ -252,6 +252,7 @@ private:
     void BuildLayout();
     void BuildWayGroup();
     void BuildAddressFields();
+    void BuildDeviceFields();
     void BuildActionGroup();
     void BuildButtons();
     void ReadTexts();
@@ -268,6 +269,7 @@ private:
     void DeleteSession();
     // Step 9 of the end of a job: the received configuration shown, the window hidden.
     void ShowReceivedAndHide();
+    bool RelayStays() const;
     void StopServiceView(HelpdeskView& view);
     void ContinueConnect();
     bool ReceiveChecked() const;

@@ -161,7 +161,7 @@ void TFormDatTransfer::ResetAfterLinkEnd(int code) {
          {&TimerUserRequest, &TimerCfgData, &TimerCtrl, &TimerKeepAlive, &TimerVXRKeepAlive}) {
         timer->Disable();
     }
-    if (!(RadioButtonVXR->isChecked() && !DisconnectShown && code != ResultDisconnected)) {
+    if (!(RelayStays() && !DisconnectShown && code != ResultDisconnected)) {
         ShowVxrMode(false);
     }
     if (OpeningMode == ModeZajRest || OpeningMode == ModeZajAlarm) {
@@ -325,7 +325,7 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
     if (!session_) {
         return;
     }
-    if (!RadioButtonVXR->isChecked() || UserDisconnect) {
+    if (!RelayStays() || UserDisconnect) {
         DestroyClass.Restart();
         return;
     }
@@ -335,6 +335,11 @@ void TFormDatTransfer::CmAbbruchDat(int result) {
     if (main_.LastResult == 1) {
         ShowReceivedAndHide();
     }
+}
+
+// A relay connection outlives its device connections, unless the session refused the relay.
+bool TFormDatTransfer::RelayStays() const {
+    return RadioButtonVXR->isChecked() && !(session_ && session_->RelayRefused());
 }
 
 void TFormDatTransfer::ShowReceivedAndHide() {
@@ -615,8 +620,7 @@ void TFormDatTransfer::SetVxrControls(bool enable) {
     ButtonDevDisconnect->setEnabled(false);
     ButtonBackground->setEnabled(ButtonVerbTrennen->isEnabled());
     main_.SetStatusPanelText(3, relayStatus_[ButtonBackground->isEnabled() ? 1 : 0]);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{LabelDev_ID, EditVXR_ID, LabelDevPwd, EditDevPwd}) {
         control->setEnabled(enable);
     }
     GroupBoxAktion->setEnabled(true);

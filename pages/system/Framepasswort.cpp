@@ -61,7 +61,8 @@ struct GroupHead {
 constexpr int ColumnHeadTop = 195;
 
 // LSpX5 shows the text of LSpX2 a second time. The heads end above the column heads (top 195);
-// LSpX2, over the one column of its group, is centred on it and wider than the column, up to LSpX3.
+// LSpX2, over the one column of its group, is centred on it and wider than the column, up to LSpX3,
+// which is centred on its two columns.
 constexpr GroupHead GroupHeads[6] = {{277, 179, 100, "LSpX0"}, {387, 179, 100, "LSpX1"},
                                      {490, 179, 66, "LSpX2"},  {556, 179, 100, "LSpX3"},
                                      {662, 179, 75, "LSpX4"},  {743, 179, 100, "LSpX2"}};
@@ -156,7 +157,9 @@ void TFrame_Passwort::BuildHeads() {
         QFont bold = LSpX[k]->font();
         bold.setBold(true);
         LSpX[k]->setFont(bold);
-        if (k == 2) {
+        // The one-column head is centred on its column, the one after it on its two columns, so
+        // that the two keep apart.
+        if (k == 2 || k == 3) {
             LSpX[k]->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         }
     }

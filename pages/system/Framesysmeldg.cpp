@@ -312,6 +312,8 @@ void TFrame_SysMeldg::BuildTab(int channel) {
     PageControlLinie->addTab(sheet, QString());
     TabSheets[c] = sheet;
     LabelNr[c] = BoldLabel(sheet, SetLabelNames[c], 620, HeadTop, 40);
+    // The set buttons mark the set shown; the lone number at the end of the heads said nothing.
+    LabelNr[c]->hide();
     if (channel != Row::Nsl) {
         return;
     }

@@ -169,6 +169,7 @@ TEST_F(DataTransfer, RefusedImagesLeaveTheStoredFileUntouched) {
         EndOfJob();
         EXPECT_EQ(TempDir::ReadFile(ImageFile()), "old");
         EXPECT_EQ(host_.Boxes(), QStringList{row.Box});
+        EXPECT_FALSE(row.Box.endsWith(':')) << "a box ends its sentence";
         EXPECT_FALSE(host_.Panes().contains(Msg("MsgKonfKomplett")));
         EXPECT_EQ(host_.Outcome, 0);
         TearDown();

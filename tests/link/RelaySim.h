@@ -17,9 +17,13 @@ inline constexpr const char* RelayPassword = "Relais-PW1";
 // The relay simulator as a process of its own; its event lines are read as they come.
 class RelaySim {
 public:
-    ~RelaySim() {
+    ~RelaySim() { Stop(); }
+    // Ends the process; Start may run it again.
+    void Stop() {
         process_.kill();
         process_.waitForFinished();
+        lines_.clear();
+        port_.clear();
     }
     bool Start(const QStringList& arguments) {
         process_.setProgram("python3");

@@ -295,6 +295,9 @@ TEST_F(CommandsSession, ClockSendsTheChosenDateWithThePcTime) {
     EXPECT_EQ((Bytes{(*clockFrame)[0], (*clockFrame)[1], (*clockFrame)[2]}), (Bytes{31, 4, 9}));
     const QTime sent((*clockFrame)[3], (*clockFrame)[4], (*clockFrame)[5]);
     EXPECT_LE(std::abs(sent.secsTo(now)), 5) << sent.toString().toStdString();
+    // The view shows the new clock.
+    const QString shown = frame.Get<QLabel>("LabelTimeWert")->text();
+    EXPECT_TRUE(shown.startsWith(" 9 ") && shown.contains(" 2031  ")) << shown.toStdString();
 }
 
 TEST_F(CommandsSession, InputsAndOutputsFromTheDeviceShowOnTheBoard) {

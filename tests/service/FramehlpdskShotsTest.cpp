@@ -8,6 +8,7 @@
 #include "tests/support/PageHarness.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
@@ -73,10 +74,16 @@ protected:
         PageHarness::TearDown();
     }
 
-    // The part of a control its parents leave visible, in frame coordinates.
+    // The part of a control its parents leave visible, in frame coordinates; a scroll box's
+    // viewport shows its content in parts by design.
     static QRect VisiblePart(const QWidget* widget, const QWidget* frame) {
         QRect part(widget->mapTo(frame, QPoint(0, 0)), widget->size());
         for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (const auto* box = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+                box && box->viewport() == parent) {
+                parent = box;
+                continue;
+            }
             const QRect area =
                 parent == frame ? frame->rect() : QRect(parent->mapTo(frame, QPoint(0, 0)), parent->size());
             part &= area;

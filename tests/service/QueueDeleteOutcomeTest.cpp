@@ -16,8 +16,9 @@ namespace {
 
 class QueueDelete : public ServiceSession {
 protected:
-    // The message window's text after the queue delete with a device answering `answer`.
-    void DeleteWith(std::uint8_t answer) {
+    // The queue delete asked of a device answering `answer` (0: it acknowledges the frame and
+    // answers nothing).
+    void AskToDelete(std::uint8_t answer) {
         DeviceOptions device = DeviceWithConfiguration();
         device.PasswordFunctionAnswer = answer;
         StartSession(device);
@@ -30,6 +31,14 @@ protected:
             gui::Click(gui::Find<QPushButton>(dialog, "ButtonOk"));
         });
         gui::Click(Frame()->Get<QPushButton>("ButtonWarteSDel"));
+        ASSERT_TRUE(WaitProcessingEvents([&] { return !Requests().empty(); }));
+    }
+    // The message window's text after the queue delete with a device answering `answer`.
+    void DeleteWith(std::uint8_t answer) {
+        AskToDelete(answer);
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(WaitProcessingEvents([&] { return !Frame()->MessageWindows.empty(); }));
         const auto& request = Requests();
         ASSERT_FALSE(request.empty());
@@ -68,6 +77,22 @@ TEST_F(QueueDelete, TheDevicesAcknowledgementIsShown) {
     EXPECT_NE(Msg("CfgDatenFkt", "MsgDelWarteSchlOk"), Msg("CfgDatenFkt", "MsgDelWarteSchl"));
     EXPECT_TRUE(Frame()->isVisible());
     EXPECT_TRUE(CommandsEnabled()) << "the session goes on";
+}
+
+// Unanswered, the queue delete ends after the answer supervision with the device's silence in a
+// message window, and the view goes on with its commands.
+TEST_F(QueueDelete, AnUnansweredDeleteEndsWithAMessageWithinItsSupervision) {
+    AskToDelete(0);
+    ASSERT_FALSE(HasFatalFailure());
+    Advance(Cfg_Daten_Fkt::AnswerSupervisionMs - 1000);
+    EXPECT_TRUE(Frame()->MessageWindows.empty()) << "the supervision is still waiting";
+    Advance(1000);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !Frame()->MessageWindows.empty(); }));
+    window = Frame()->MessageWindows.back();
+    EXPECT_EQ(window->RichEditMsg->toPlainText(), Msg("CfgDatenFkt", "MsgKeineAntwort"));
+    EXPECT_TRUE(Frame()->isVisible());
+    EXPECT_TRUE(CommandsEnabled()) << "the session goes on";
+    EXPECT_TRUE(Frame()->Get<QPushButton>("ButtonWarteSDel")->isEnabled());
 }
 
 } // namespace

@@ -181,6 +181,10 @@ TEST_F(ServiceCommands, PathDetailPanelStaysInsideTheFrame) {
             shown = box;
         }
         EXPECT_LE(shown->mapTo(frame, QPoint(0, shown->height())).y(), frame->height());
+        const QWidget* maintenanceTest = Find("ButtonWartTest");
+        EXPECT_FALSE(QRect(shown->mapTo(frame, QPoint()), shown->size())
+                         .intersects(QRect(maintenanceTest->mapTo(frame, QPoint()), maintenanceTest->size())))
+            << "the panel covers the maintenance test button";
         EXPECT_LE(back->mapTo(frame, QPoint(0, back->height())).y(), frame->height()) << "the back button is cut";
     }
     frame->ButtonIpParaCloseClick();

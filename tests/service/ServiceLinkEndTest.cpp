@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +40,22 @@ protected:
             return;
         }
         ASSERT_TRUE(WaitProcessingEvents([&] { return Colour(StatusLeds[0]) == "green"; }));
+        // A board's node as the status shows it.
+        QTreeWidgetItem* board = form->TreeViewHlpdsk->topLevelItem(0);
+        ASSERT_NE(board, nullptr);
+        LedImages::SetTreeImage(*board, 2);
+    }
+    // The nodes of the service tree whose LED shows more than black or grey.
+    QStringList ColouredNodes() const {
+        QStringList coloured;
+        QTreeWidget* tree = form->TreeViewHlpdsk;
+        for (QTreeWidgetItem* item = tree->topLevelItem(0); item; item = tree->itemBelow(item)) {
+            const int image = item->data(0, LedImages::TreeImageRole).toInt();
+            if (image != 0 && image != 1) {
+                coloured << item->text(0);
+            }
+        }
+        return coloured;
     }
     QString Colour(const char* name) const { return servicetest::ColourOf(Frame()->Get<QLabel>(name)); }
     QStringList NotGrey() const {
@@ -54,6 +71,7 @@ protected:
         TFrame_HlpDsk& frame = *Frame();
         EXPECT_TRUE(frame.isVisible());
         EXPECT_EQ(NotGrey(), QStringList());
+        EXPECT_EQ(ColouredNodes(), QStringList());
         EXPECT_FALSE(frame.TimerHlpDskTraffic->Enabled());
         EXPECT_EQ(servicetest::ColourOf(form->TransferImage(1)), "grey");
         EXPECT_FALSE(CommandsEnabled());

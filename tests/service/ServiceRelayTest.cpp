@@ -1,5 +1,6 @@
-// A service session over the relay (tools/relaysim): the transfer window goes to the background
-// with the session kept, and the Service button brings the live relay session back in service mode.
+// A service session over the relay (tools/relaysim), its key and the device typed into the transfer
+// window: the transfer window goes to the background with the session kept, and the Service button
+// brings the live relay session back in service mode.
 #include "tests/link/RelaySim.h"
 #include "tests/link/forms/RelayWay.h"
 #include "tests/service/ServiceSessionFixture.h"
@@ -17,23 +18,24 @@ protected:
     void ConnectOverTheRelay() {
         NewDocument("Geraet");
         const QString device = loopback.Start(DeviceHoldingTheDocument(0x0000B009), 20000);
-        ASSERT_TRUE(relay.Start(QStringList{"--device", "4711=" + device}));
+        ASSERT_TRUE(relay.Start(QStringList{"--device", "4711=" + device, "--key", linktest::RelayKey}));
         gui::Click(form->BitBtnHlpDsk);
         window = Transfer();
         ASSERT_NE(window, nullptr);
-        linktest::ChooseRelayWay(*window, relay);
+        linktest::ChooseRelayWay(*window, relay, linktest::RelayKey);
+        ASSERT_FALSE(HasFatalFailure());
         gui::Click(window->ButtonDatTransOK);
         ASSERT_TRUE(relay.WaitFor("REGIST ok")) << dialogs.MessageTexts().join('|').toStdString();
         ASSERT_TRUE(WaitProcessingEvents([&] { return window->ButtonDevConnect->isEnabled(); }, 10000));
-        window->EditVXR_ID->setText("4711");
-        window->EditDevPwd->setText("1234");
-        gui::Click(window->ButtonDevConnect);
+        linktest::ConnectDevice(*window);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(relay.WaitFor("CONN 4711"));
-        ASSERT_TRUE(WaitProcessingEvents(
-            [&] { return window->RichEditVerbInfos->toPlainText().contains(window->RelayDeviceConnectedText()); }));
+        ASSERT_TRUE(WaitProcessingEvents([&] {
+            return window->RichEditVerbInfos->toPlainText().contains(window->RelayDeviceConnectedText());
+        }));
         Advance(Cfg_Daten_Fkt::ConnectWaitMs);
-        ASSERT_TRUE(WaitProcessingEvents([&] { return window->Session() && window->Session()->JobKind() == 6; },
-                                         20000))
+        ASSERT_TRUE(WaitProcessingEvents(
+            [&] { return window->Session() && window->Session()->JobKind() == 6; }, 20000))
             << linktest::Commands(loopback.Device->Received());
         WaitForServiceStatus();
     }

@@ -34,15 +34,16 @@ std::string ScriptText() {
     lines.Put(1, {1, 0, 3}).Text(4, std::string("Eingang\0Tor\0T\xFCr\0", 16));
 
     RecordBytes status(183, 2);
-    status.Put(2, {0x1E}); // supervised, mains, battery, clock
-    status.Put(3, {0x05}); // both manual key states 1
+    status.Put(2, {0x1E});                    // supervised, mains, battery, clock
+    status.Put(3, {0x05});                    // both manual key states 1
     status.Put(8, {80, 0x53, 0, 0x54, 0x00}); // GSM level 80; path 1 GSM good, path 2 IP good
     status.Put(21, {10, 1, 2, 3}).Put(49, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
     status.Put(57, {31, 1}).Text(60, "Funknetz");
 
     std::ostringstream script;
     script << "# the service session of the end-to-end test\n";
-    script << "2Q 03 =>" << "2q" << Hex(info.Bytes) << "\n";
+    script << "2Q 03 =>"
+           << "2q" << Hex(info.Bytes) << "\n";
     script << "2Q 04 01 00 => 2q" << Hex(lines.Bytes) << "\n";
     script << "2Q 04 01 => 2q 01 01 03 00   # no more line texts\n";
     script << "2Q 04 00 => 2q 01 00 00 00\n";
@@ -67,7 +68,9 @@ protected:
         return DeviceHoldingTheDocument(0x0000B003, ScriptText());
     }
     std::string Log() const { return TempDir::ReadFile(dir / "requests.log"); }
-    bool Logged(const std::string& line) const { return ("\n" + Log()).find("\n" + line + "\n") != std::string::npos; }
+    bool Logged(const std::string& line) const {
+        return ("\n" + Log()).find("\n" + line + "\n") != std::string::npos;
+    }
 };
 
 TEST_F(ScriptedServiceSession, ShowsSystemInformationTextsAndStatus) {
@@ -80,7 +83,8 @@ TEST_F(ScriptedServiceSession, ShowsSystemInformationTextsAndStatus) {
     // The requests in the session's order, as the simulator got them.
     const std::string order = "\n" + Log();
     std::size_t at = 0;
-    for (const char* line : {"2Q 03", "2Q 04 01 00", "2Q 04 01 03", "2Q 04 00 00", "2Q 04 02 00", "2Q 05 01 01"}) {
+    for (const char* line :
+         {"2Q 03", "2Q 04 01 00", "2Q 04 01 03", "2Q 04 00 00", "2Q 04 02 00", "2Q 05 01 01"}) {
         const std::size_t found = order.find(std::string("\n") + line + "\n", at);
         ASSERT_NE(found, std::string::npos) << line << " after byte " << at << " in" << order;
         at = found + 1;
@@ -147,8 +151,9 @@ TEST_F(ScriptedServiceSession, TheDestinationQueryAsksForAllEight) {
     form->SessionCommand(17, 0, 0, {"", "", "", "", ""});
     ASSERT_TRUE(WaitProcessingEvents([&] { return Logged("2Q 08 07"); }, 20000)) << Log();
     auto* list = frame.Get<QComboBox>("CBoxZiel1");
-    ASSERT_TRUE(WaitProcessingEvents([&] { return frame.DestinationRequestCount == 0 && list->count() == 5; }))
-        << list->count();
+    ASSERT_TRUE(WaitProcessingEvents([&] {
+        return frame.DestinationRequestCount == 0 && list->count() == 5;
+    })) << list->count();
     for (int number = 0; number < 8; ++number) {
         EXPECT_TRUE(Logged("2Q 08 0" + std::to_string(number))) << number;
     }
@@ -156,5 +161,101 @@ TEST_F(ScriptedServiceSession, TheDestinationQueryAsksForAllEight) {
     EXPECT_EQ(list->itemText(1), "NSL 2");
     EXPECT_EQ(list->itemText(4), "NSL 6");
 }
+
+// Destinations on both paths of a device whose configuration uses both: the commissioning list
+// offers those of the type's two paths, the system check list those of its packet paths.
+struct DestinationCase {
+    int ConfigType;
+    bool Commissioning; // started by the commissioning button, else by the system check button
+    std::vector<QString> CommissioningList;
+    std::vector<QString> SystemCheckList;
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* out) {
+    *out << "type " << c.ConfigType << (c.Commissioning ? " commissioning" : " system check");
+}
+
+class DestinationPaths : public ServiceSessionFixture, public testing::WithParamInterface<DestinationCase> {
+protected:
+    static std::string Script() {
+        std::string script = "2Q 03 => 2q" + Hex(RecordBytes(96, 0).Put(1, {1}).Bytes) + "\n";
+        const std::vector<std::pair<std::string, bool>> destinations = {{"Leitstelle Nord", false},
+                                                                        {"Wachdienst S\xFC"
+                                                                         "d",
+                                                                         true},
+                                                                        {"Zentrale", false}};
+        for (std::uint8_t number = 0; number < 8; ++number) {
+            RecordBytes record(108, 5);
+            record.Put(2, {255});
+            if (number < destinations.size()) {
+                record.Put(1, {static_cast<std::uint8_t>(destinations[number].second ? 0x80 : 0)})
+                    .Put(2, {number});
+                record.Text(3, destinations[number].first).Text(24, "10.0.0." + std::to_string(number));
+            }
+            script += "2Q 08 0" + std::to_string(number) + " => 2q" + Hex(record.Bytes) + "\n";
+        }
+        return script;
+    }
+    devsim::DeviceOptions Device(int configType) {
+        CreateDocument(configType);
+        form->WorkingImage.IpPathBlock.TcpFctActive = 1;
+        form->WorkingImage.GsmPathBlock.Activ = 1;
+        form->WorkingImage.IsdnPathBlock.Protokoll = 1;
+        form->WorkingImage.PasswordTable[4].Right[2] = 1;  // commissioning
+        form->WorkingImage.PasswordTable[4].Right[12] = 1; // maintenance
+        return DeviceHoldingTheDocument(0x0000B000 | static_cast<std::uint32_t>(configType), Script());
+    }
+    std::string Log() const { return TempDir::ReadFile(dir / "requests.log"); }
+};
+
+// Firmware 554: a complete commissioning list opens the system check, whose own query follows and
+// leaves the commissioning list as it was.
+TEST_P(DestinationPaths, EachListOffersTheDestinationsOfItsPaths) {
+    const DestinationCase& c = GetParam();
+    Connect(Device(c.ConfigType));
+    ASSERT_FALSE(HasFatalFailure());
+    TFrame_HlpDsk& frame = *Frame();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return Log().find("2Q 05 01 01") != std::string::npos; }, 20000))
+        << Log();
+    const char* start = c.Commissioning ? "ButtonAsInBTest" : "ButtonSysCheck";
+    ASSERT_TRUE(WaitProcessingEvents([&] { return frame.Get<QPushButton>(start)->isEnabled(); })) << start;
+    dialogs.AnswerMessage(MsgResult::Yes);
+    gui::Click(frame.Get<QPushButton>(start));
+    const auto queries = [&] {
+        const std::string log = Log();
+        int count = 0;
+        for (auto at = log.find("2Q 08 07"); at != std::string::npos; at = log.find("2Q 08 07", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(WaitProcessingEvents([&] { return queries() == (c.Commissioning ? 2 : 1); }, 20000)) << Log();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return frame.DestinationRequestCount == 0; }));
+    EXPECT_TRUE(frame.Get<QWidget>("PanelSysCheck")->isVisible());
+    const auto items = [&frame](const char* name) {
+        auto* list = frame.Get<QComboBox>(name);
+        std::vector<QString> offered;
+        for (int i = 0; i < list->count(); ++i) {
+            offered.push_back(list->itemText(i));
+        }
+        return offered;
+    };
+    EXPECT_EQ(items("CBoxInbZiel1"), c.CommissioningList);
+    EXPECT_EQ(items("CBoxZiel1"), c.SystemCheckList);
+}
+
+const QString Nord = "Leitstelle Nord";
+const QString Sued = QString::fromUtf8("Wachdienst Süd");
+const QString Zentrale = "Zentrale";
+
+INSTANTIATE_TEST_SUITE_P(
+    BothPaths, DestinationPaths,
+    testing::Values(DestinationCase{7, false, {}, {Nord, Sued, Zentrale}},
+                    DestinationCase{8, false, {}, {Sued}}, DestinationCase{2, false, {}, {Sued}},
+                    DestinationCase{9, false, {}, {Nord, Zentrale}},
+                    DestinationCase{3, true, {Nord, Sued, Zentrale}, {Nord, Zentrale}},
+                    DestinationCase{7, true, {Nord, Sued, Zentrale}, {Nord, Sued, Zentrale}},
+                    DestinationCase{8, true, {Nord, Sued, Zentrale}, {Sued}},
+                    DestinationCase{9, true, {Nord, Zentrale}, {Nord, Zentrale}}));
 
 } // namespace

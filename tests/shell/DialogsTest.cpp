@@ -72,3 +72,23 @@ TEST_F(ShellDialogsTest, AboutBox) {
     about.findChild<QPushButton*>("OKButton")->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
+
+// Without a logo the lines start at the top; with one they stand below it.
+TEST_F(ShellDialogsTest, AboutBoxLeavesNoEmptyBandForAMissingLogo) {
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo);
+        if (logo) {
+            QPixmap picture(384, 80);
+            picture.fill(Qt::darkBlue);
+            ASSERT_TRUE(picture.save(QString::fromStdString((dir / "PRG_Logo.bmp").string()), "BMP"));
+        }
+        TAboutBox about(form.get());
+        about.show();
+        const QLabel* image = about.findChild<QLabel*>("ImageAbout");
+        const QWidget* memo = about.findChild<QPlainTextEdit*>("Memo");
+        const QWidget* ok = about.findChild<QPushButton*>("OKButton");
+        EXPECT_EQ(image->isVisible(), logo);
+        EXPECT_EQ(memo->y(), logo ? image->geometry().bottom() + 9 : image->y());
+        EXPECT_EQ(about.height() - ok->geometry().bottom() - 1, 11) << "the button keeps its bottom margin";
+    }
+}

@@ -1104,10 +1104,11 @@ TEST_F(DocumentTest, SaveDialogDefaultsToTheTypeName) {
         const char* filter;
         const char* suffix;
     };
-    // Types without a filter of their own keep the previous one.
-    const Step steps[] = {{0, "", ""},
+    // Every type has its own filter, also those the open dialog does not list.
+    const Step steps[] = {{0, "Kunden(*.ISDN)|*.ISDN", "ISDN"},
+                          {1, "Kunden(*.ISDNGSM)|*.ISDNGSM", "ISDNGSM"},
                           {3, "Kunden(*.IPGSM)|*.IPGSM", "IPGSM"},
-                          {6, "Kunden(*.IPGSM)|*.IPGSM", "IPGSM"},
+                          {6, "Kunden(*.PSTN)|*.PSTN", "PSTN"},
                           {9, "Kunden(*.IP)|*.IP", "IP"},
                           {11, "Kunden(*.UMTSGSM)|*.UMTSGSM", "UMTSGSM"}};
     for (const Step& step : steps) {

@@ -18,6 +18,7 @@
 #include "shell/Main.h"
 #include "tests/link/RelaySim.h"
 #include "tests/link/SessionLoopback.h"
+#include "tests/link/forms/RelayWay.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/GuiActions.h"
 #include "tests/support/PtyDevice.h"
@@ -555,6 +556,37 @@ TEST_F(FormDatTransfer, UserTextAndAddressAreKeptAndAnUnknownHostIsNamed) {
     EXPECT_EQ(ReadFile("KorvelNG.ini").find("Geheim"), std::string::npos) << "the password is not kept";
 }
 
+// A failed TCP job and a job ended with Trennen leave the window shown and the main window
+// disabled; closing the window gives the main window back.
+TEST_F(FormDatTransfer, TheMainWindowStaysDisabledWhileTheWindowIsShown) {
+    Open();
+    Fill(window->RadioButtonTCP, "geraet..example", "4001", "Geheim");
+    Pick(window->RadioButtonEmpf);
+    Ok();
+    ASSERT_TRUE(WaitProcessingEvents(
+        [&] { return window->RichEditVerbInfos->toPlainText().contains("nicht gefunden"); }));
+    Advance(200); // DestroyClass
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled()) << "back in the choice";
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->BitBtnDatentrans->isEnabled());
+
+    // Trennen during a job to a device that does not answer.
+    DeviceOptions mute = DirectDevice();
+    mute.Mute = true;
+    TcpTo(mute, "Geheim");
+    Ok();
+    ASSERT_TRUE(WaitConnected());
+    gui::Click(window->ButtonVerbTrennen);
+    Advance(200); // DestroyClass
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled()) << "back in the choice";
+    EXPECT_FALSE(form->isEnabled());
+    gui::Click(window->ButtonDatTransAbb);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+}
+
 // A whole job 1 then a receive (job 5, going on as 0) from the window: progress, the end, the
 // session deleted 200 ms later, the received configuration shown once and the window closed.
 TEST_F(FormDatTransfer, SendThenReceiveTheConfiguration) {
@@ -1037,6 +1069,27 @@ TEST_F(FormDatTransfer, UsbReceiveRunsFromTheDevicesConnect) {
     EXPECT_EQ(line.Device().Raw().substr(0, 2), std::string("\x03\x6C", 2));
 }
 
+// A refused login on USB: the job ends half a second after the box, not at once.
+TEST_F(FormDatTransfer, ARefusedLoginOnUsbEndsHalfASecondAfterTheBox) {
+    DeviceOptions options = DeviceWithTheDocument();
+    options.LoginAnswer = 'c';
+    FakeQorHid fake;
+    SocketPairDevice line(options);
+    fake.AttachLine(1, line.TakeNearEnd());
+    Open();
+    Pick(window->RadioButtonUSB);
+    Pick(window->RadioButtonEmpf);
+    Ok();
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !window->TimerConnect.Enabled(); }));
+    Advance(Cfg_Daten_Fkt::ConnectWaitMs);
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !dialogs.MessageTexts().isEmpty(); }, 20000));
+    EXPECT_TRUE(dialogs.MessageTexts().front().endsWith(" --> " + Msg("MsgPwd", "CfgDatenFkt")));
+    Advance(Cfg_Daten_Fkt::UsbEndWaitMs - 1);
+    EXPECT_FALSE(window->DestroyClass.Enabled()) << "the job has not ended yet";
+    Advance(1);
+    EXPECT_TRUE(window->DestroyClass.Enabled()) << "the job ended";
+}
+
 // Abbruch while a dialled job runs: result 99 with "MsgDisconnect", the server this window started
 // is stopped, and the window closes.
 TEST_F(FormDatTransfer, AbbruchStopsTheServerItStartedAndClosesTheWindow) {
@@ -1150,19 +1203,60 @@ TEST_F(FormDatTransfer, PortDescriptionsArePaddedByNameLength) {
 
 class FormDatTransferRelay : public FormDatTransfer {
 protected:
-    // OK on the relay way with the relay password; the relay registers the window.
-    void Register(const QStringList& relayArguments = {}) {
-        auto options = DirectDevice();
+    // OK on the relay way with the relay password, typed as a user does, and the relay key typed
+    // when one is given; `relayArguments` go to the relay, which registers the window.
+    void Register(const QStringList& relayArguments = {}, const QString& typedKey = {},
+                  DeviceOptions options = DirectDevice()) {
         options.Data = store;
         const QString device = loopback.Start(std::move(options));
         ASSERT_TRUE(relay.Start(QStringList{"--device", "4711=" + device} + relayArguments));
         Open();
-        Fill(window->RadioButtonVXR, "127.0.0.1", relay.Address().section(':', 1), linktest::RelayPassword);
-        window->EditUser->setText("Service");
-        window->RadioButtonEmpf->setChecked(true);
+        linktest::ChooseRelayWay(*window, relay, typedKey);
+        Pick(window->RadioButtonEmpf);
         Ok();
     }
-    bool PaneHas(const QString& text) const { return window->RichEditVerbInfos->toPlainText().contains(text); }
+    // The device controls a registered relay offers: shown, and enabled for the device connect.
+    void ExpectDeviceControlsOffered() {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window->LabelDev_ID, window->EditVXR_ID, window->LabelDevPwd, window->EditDevPwd,
+                 window->ButtonDevConnect, window->ButtonBackground, window->ButtonVerbTrennen}) {
+            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        EXPECT_TRUE(window->ButtonDevDisconnect->isVisible());
+        EXPECT_FALSE(window->ButtonDevDisconnect->isEnabled());
+        EXPECT_TRUE(window->GroupBoxAktion->isEnabled());
+        EXPECT_TRUE(window->LabelVXRInfo->isVisible());
+        EXPECT_TRUE(window->LabelVXRInfo->text().contains(Msg("MsgVRX_Connect")));
+        // The relay's state is drawn over none of the jobs.
+        const QRect info(window->LabelVXRInfo->mapTo(window, QPoint()), window->LabelVXRInfo->size());
+        for (QRadioButton* job : window->GroupBoxAktion->findChildren<QRadioButton*>()) {
+            if (job->isVisible()) {
+                const QRect at(job->mapTo(window, QPoint()), job->size());
+                EXPECT_FALSE(info.intersects(at)) << job->objectName().toStdString();
+            }
+        }
+    }
+    // A device connect of the job picked, through to the relay's end of the device connection.
+    void RunDeviceJob(QRadioButton* job, const QString& id = "4711") {
+        Pick(job);
+        paneHistory.clear();
+        linktest::ConnectDevice(*window, id);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRDevConn")); }, 10000))
+            << dialogs.MessageTexts().join('|').toStdString() << relay.Lines().join('|').toStdString();
+        // The session's waits run on the test clock: a second of it for each quarter of a second.
+        const auto ended = [&] { return paneHistory.join('\n').contains(Msg("MsgVXRDevTrenn0")); };
+        for (int second = 0; second < 40 && !ended(); ++second) {
+            Advance(1000);
+            linktest::PumpEventsUntil(ended, 250);
+        }
+        ASSERT_TRUE(ended()) << dialogs.MessageTexts().join('|').toStdString()
+                             << relay.Lines().join('|').toStdString();
+    }
+    bool PaneHas(const QString& text) const {
+        return window->RichEditVerbInfos->toPlainText().contains(text);
+    }
     QColor ColourOf(const QString& text) const {
         return window->RichEditVerbInfos->document()->find(text).charFormat().foreground().color();
     }
@@ -1180,8 +1274,8 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     }
     Register();
     ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRRegOk")); }, 10000))
-        << dialogs.MessageTexts().join('|').toStdString() << window->RichEditVerbInfos->toPlainText().toStdString()
-        << relay.Lines().join('|').toStdString();
+        << dialogs.MessageTexts().join('|').toStdString()
+        << window->RichEditVerbInfos->toPlainText().toStdString() << relay.Lines().join('|').toStdString();
     EXPECT_EQ(ColourOf(Msg("MsgVXRRegOk")), QColor(Qt::blue));
     EXPECT_TRUE(relay.Line("REGIST ok").startsWith("REGIST ok user=Service "));
     EXPECT_TRUE(window->ButtonDevConnect->isEnabled());
@@ -1190,11 +1284,11 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
 
     // Refusals before anything is sent.
     gui::Click(window->ButtonDevConnect);
-    window->EditVXR_ID->setText("4711");
+    linktest::ClickAndType(window->EditVXR_ID, "4711");
     gui::Click(window->ButtonDevConnect);
     EXPECT_EQ(dialogs.MessageTexts(), (QStringList{Msg("MsgVXR_IDError"), Msg("MsgRemoteOhnePWD")}));
 
-    window->EditDevPwd->setText("1234");
+    linktest::ClickAndType(window->EditDevPwd, "1234");
     gui::Click(window->ButtonDevConnect);
     ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRDevConn")); }, 10000));
     EXPECT_EQ(window->Session()->Repetitions(), 3);
@@ -1204,7 +1298,8 @@ TEST_F(FormDatTransferRelay, RegistersReceivesAndStaysRegisteredUntilTheIdleTime
     ASSERT_TRUE(linktest::PumpEventsUntil([&] { return !window->isVisible(); }, 20000));
     ASSERT_TRUE(relay.WaitFor("TRENN"));
     // The relay's answer to TRENN restarts the idle timer: it must be in before the clock runs on.
-    ASSERT_TRUE(linktest::PumpEventsUntil([&] { return paneHistory.join('\n').contains(Msg("MsgVXRDevTrenn0")); }));
+    ASSERT_TRUE(
+        linktest::PumpEventsUntil([&] { return paneHistory.join('\n').contains(Msg("MsgVXRDevTrenn0")); }));
     ASSERT_TRUE(window->ButtonDevConnect->isEnabled());
     EXPECT_NE(window->Session(), nullptr);
     EXPECT_TRUE(window->ButtonVerbTrennen->isEnabled());
@@ -1238,4 +1333,96 @@ TEST_F(FormDatTransferRelay, ARefusedLoginEndsWithTheRelayText) {
     ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVRX_PWD_ERROR")); }, 10000));
     EXPECT_EQ(ColourOf(Msg("MsgVRX_PWD_ERROR")), QColor(Qt::red));
     EXPECT_TRUE(relay.Lines().contains("REGIST bad"));
+}
+
+// With and without a typed relay key: the registered relay offers the device controls, and a send
+// and a receive run through it from the window; Trennen gives back the way and the key.
+TEST_F(FormDatTransferRelay, SendsAndReceivesThroughTheRelayWithAndWithoutATypedKey) {
+    const DeviceOptions device = DeviceWithTheDocument();
+    for (const QString& key : {QString(), QString(linktest::RelayKey)}) {
+        SCOPED_TRACE(key.toStdString());
+        {
+            std::lock_guard guard(store->Lock);
+            store->Areas = device.Data->Areas;
+        }
+        // A device takes one connection: the receive goes to a second one with the same store.
+        DeviceOptions secondOptions = DirectDevice();
+        secondOptions.Identity.TypeId = device.Identity.TypeId;
+        secondOptions.Data = store;
+        LoopbackDevice second;
+        QStringList arguments{"--device", "4712=" + second.Start(std::move(secondOptions))};
+        if (!key.isEmpty()) {
+            arguments << "--key" << key;
+        }
+        Register(arguments, key, device);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!key.isEmpty()) {
+            EXPECT_EQ(window->EditKey->displayText(), "01234567--89ABCDEF--00112233--445566FE");
+        }
+        ASSERT_TRUE(WaitProcessingEvents([&] { return PaneHas(Msg("MsgVXRRegOk")); }, 10000))
+            << dialogs.MessageTexts().join('|').toStdString() << relay.Lines().join('|').toStdString();
+        ExpectDeviceControlsOffered();
+
+        // A send: the device holds the configuration's image.
+        {
+            std::lock_guard guard(store->Lock);
+            store->Areas[1].clear();
+        }
+        RunDeviceJob(window->RadioButtonSenden);
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            std::lock_guard guard(store->Lock);
+            EXPECT_TRUE(std::string(store->Areas[1].begin(), store->Areas[1].end()) ==
+                        ReadFile("Konfig.bin"));
+        }
+        ASSERT_TRUE(WaitProcessingEvents([&] { return window->ButtonDevConnect->isEnabled(); }));
+        ExpectDeviceControlsOffered();
+
+        // A receive: the configuration is shown and the window hides with the relay registered.
+        SetFieldText(form->WorkingImage.SystemName, "Anders");
+        dialogs.AnswerFile(Directory() + "/Daten/Kunde.IP");
+        RunDeviceJob(window->RadioButtonEmpf, "4712");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(TextOf(form->WorkingImage.SystemName), "Kunde");
+        EXPECT_NE(window->Session(), nullptr);
+
+        // Back through the data transfer button; Trennen ends the relay connection.
+        form->BitBtnDatentransClick(form->BitBtnDatentrans);
+        ASSERT_EQ(form->DatTransferWindow, window);
+        ExpectDeviceControlsOffered();
+        gui::Click(window->ButtonVerbTrennen);
+        Advance(TFormDatTransfer::DialWaitMs); // DestroyClass
+        EXPECT_EQ(window->Session(), nullptr);
+        EXPECT_TRUE(window->GroupBoxWeg->isVisible());
+        EXPECT_TRUE(window->EditKey->isVisible());
+        EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+        EXPECT_FALSE(window->LabelVXRInfo->isVisible());
+        EXPECT_FALSE(window->ButtonDevConnect->isEnabled()) << "no relay, no device to connect";
+        EXPECT_TRUE(relay.Lines().filter("BAD").isEmpty()) << relay.Lines().join('|').toStdString();
+        EXPECT_EQ(relay.Lines().filter("REGIST ok").size(), 1);
+        relay.Stop();
+        loopback.Stop();
+        std::filesystem::remove(dir / "Konfig.bin");
+        std::filesystem::remove(dir / "Daten" / "Kunde.IP");
+    }
+}
+
+// A registration the window cannot read (the relay holds another key) ends the relay connection:
+// the message box names the fault and the window is back in its choice, no longer "active".
+TEST_F(FormDatTransferRelay, AnotherKeyEndsTheRelayConnection) {
+    Register({"--key", "FFEEDDCCBBAA99887766554433221100"}, linktest::RelayKey);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitProcessingEvents([&] { return !dialogs.MessageTexts().isEmpty(); }, 10000));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{Msg("MsgVXRKennError", "CfgDatenFkt")});
+    ASSERT_TRUE(WaitProcessingEvents([&] { return window->DestroyClass.Enabled(); }));
+    Advance(TFormDatTransfer::DialWaitMs);
+    EXPECT_EQ(window->Session(), nullptr);
+    EXPECT_FALSE(window->LabelVXRInfo->isVisible());
+    EXPECT_NE(form->StatusPanelText(3), Msg("MsgVRX_Connect"));
+    EXPECT_TRUE(window->GroupBoxWeg->isVisible());
+    EXPECT_TRUE(window->GroupBoxWeg->isEnabled());
+    EXPECT_TRUE(window->ButtonDatTransOK->isEnabled());
+    EXPECT_FALSE(window->ButtonVerbTrennen->isEnabled());
+    EXPECT_FALSE(window->ButtonDevConnect->isEnabled());
 }

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include <cstring>
 #include <initializer_list>
@@ -278,6 +279,12 @@ TEST_F(PasswordsTest, HeadsShowTheirWholeTextsApart) {
     Configuration configuration = ConfigurationOfType(1);
     configuration.Image.SystemTypeWords.GmaVariant = 1;
     TFrame_Passwort* page = Open(configuration);
+    // Where a label draws its text, in its parent.
+    const auto TextRect = [](const QLabel& label) {
+        const QSize text(label.fontMetrics().horizontalAdvance(label.text()), label.fontMetrics().height());
+        return QStyle::alignedRect(label.layoutDirection(), label.alignment(), text, label.contentsRect())
+            .translated(label.pos());
+    };
     // The shipped texts, which the fixture's language file replaces by their keys.
     const LanguageTexts shipped(ShippedLanguageFile());
     QList<QLabel*> heads;
@@ -302,6 +309,9 @@ TEST_F(PasswordsTest, HeadsShowTheirWholeTextsApart) {
         for (qsizetype j = i + 1; j < heads.size(); ++j) {
             if (!heads[j]->isHidden()) {
                 EXPECT_FALSE(head->geometry().intersects(heads[j]->geometry())) << heads[j]->objectName().toStdString();
+                // The texts as drawn keep a gap between them, as words do.
+                const QRect gapped = TextRect(*head).adjusted(-4, 0, 4, 0);
+                EXPECT_FALSE(gapped.intersects(TextRect(*heads[j]))) << heads[j]->objectName().toStdString();
             }
         }
     }

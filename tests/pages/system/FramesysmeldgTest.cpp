@@ -135,6 +135,7 @@ TEST_F(SysMeldTest, RefusedTabOrSetChangeKeepsTheInputAndRetries) {
     EXPECT_EQ(Messages(), refused);
     EXPECT_EQ(page->CurrentSet, 0);
     EXPECT_EQ(Value("LabelNrNsl"), "1");
+    EXPECT_FALSE(page->findChild<QLabel*>("LabelNrNsl")->isVisibleTo(page)) << "a lone number in the heads";
 
     dialogs.Clear();
     ClickTab(Event::Sms);
