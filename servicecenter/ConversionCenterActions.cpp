@@ -230,11 +230,15 @@ void TFormConversion_Center::EndReadRow() {
     ReadNextSelectedRow(ReadNextIndex);
 }
 
+void TFormConversion_Center::ShowRowMessage(const QString& text) {
+    ShowInfo(Shown(TableConVer.Value(ColStandort)) + ": " + text);
+}
+
 void TFormConversion_Center::LoginRefused() {
     if (!ReadMode()) {
         return;
     }
-    ShowInfo(Shown(TableConVer.Value(ColStandort)) + ": " + host_.MainText("CfgDatenFkt", "MsgPwd"));
+    ShowRowMessage(host_.MainText("CfgDatenFkt", "MsgPwd"));
     PendingReason = NotReadLoginRefused;
 }
 
@@ -274,8 +278,9 @@ void TFormConversion_Center::CmAbbruch(int result) {
         }
         if (ReadMode()) {
             Trace("Abbruch:Im ReadModus");
-            if (opened) {
-                host_.SaveCustomerFile(true);
+            if (opened && !host_.SaveCustomerFile(true)) {
+                NotReadCounted = true;
+                PendingReason = NotReadNotSaved;
             }
             EndReadRow();
             return;

@@ -70,6 +70,7 @@ constexpr NotReadText NotReadTexts[] = {
     {"MsgLoadErrorRefused", "MsgLoadErrorRefusedOne"},
     {"MsgLoadErrorCfg", "MsgLoadErrorCfgOne"},
     {"MsgLoadErrorPwd", "MsgLoadErrorPwdOne"},
+    {"MsgLoadErrorSave", "MsgLoadErrorSaveOne"},
 };
 
 // The grid's cell editor: its keys pass the window's filters first.

@@ -53,7 +53,8 @@ const char* const MessageKeys[] = {
     // texts of our own
     "MsgTableError", "MsgTableWriteError", "MsgScanText", "MsgLoadErrorAnswer", "MsgLoadErrorRefused",
     "MsgLoadErrorCfg", "MsgLoadErrorPwd", "MsgLoadErrorOne", "MsgLoadErrorAnswerOne",
-    "MsgLoadErrorRefusedOne", "MsgLoadErrorCfgOne", "MsgLoadErrorPwdOne", "MsgUpdateNotApplied"};
+    "MsgLoadErrorRefusedOne", "MsgLoadErrorCfgOne", "MsgLoadErrorPwdOne", "MsgLoadErrorSave",
+    "MsgLoadErrorSaveOne", "MsgUpdateNotApplied"};
 
 struct GridColumn {
     const char* titleKey;

@@ -53,6 +53,7 @@ public:
     Cfg_Daten_Fkt* ActiveSession() const override;
     void SetKeepAliveTimer(bool enable) override;
     void AppendConnectionInfo(const QString& text) override;
+    void ShowRowMessage(const QString& text) override;
     bool TransferChoiceChecked() const override;
     bool ReadMode() const override;
     void ShowWindow() override;
@@ -228,6 +229,7 @@ public:
         NotReadRefused,
         NotReadUnreadable,
         NotReadLoginRefused,
+        NotReadNotSaved,
         NotReadReasons
     };
     // The rows not read, by reason.

@@ -94,7 +94,8 @@ public:
     // The received configuration becomes the main window's (false when it cannot be opened).
     virtual bool ShowReceivedConfiguration(int kind) = 0;
     // The configuration saved as customer file; with skipChecks the page store and checks are left out.
-    virtual void SaveCustomerFile(bool skipChecks) = 0;
+    // False when the file was not written.
+    virtual bool SaveCustomerFile(bool skipChecks) = 0;
     // The communication server started when it is not running.
     virtual void StartServer() = 0;
     // The service view: opened for a service session, shown in a session, ended, deleted (the

@@ -689,8 +689,8 @@ CodecContext TMainForm::MakeCodecContext(const LanguageTexts* texts) {
     context.Settings.ZajThresholdR = Settings.ZajSchwellwertR;
     context.Texts = texts;
     context.Log = &traceLog_;
-    context.ShowMessage = [](const CodecMessage& message) {
-        Dialogs::ShowMessage(QString::fromStdString(message.Text));
+    context.ShowMessage = [this](const CodecMessage& message) {
+        ShowCodecMessage(QString::fromStdString(message.Text));
     };
     context.RevertToSaved = [this] { RevertToSaved(); };
     context.ProgramDirectory = ProgramDirectory.toStdString();
@@ -699,6 +699,16 @@ CodecContext TMainForm::MakeCodecContext(const LanguageTexts* texts) {
         context.DeviceAnnouncementNames = ConfigurationReceived ? nullptr : &GlobalFkt->DeviceAnnouncementNames;
     }
     return context;
+}
+
+// The service center's read batch runs unattended: a file refusal goes to its info pane, not a box.
+void TMainForm::ShowCodecMessage(const QString& text) {
+    if (ServiceCenterMode && ConversionCenterWindow && ConversionCenterWindow->ReadMode()) {
+        LogLine(text);
+        ConversionCenterWindow->ShowRowMessage(text);
+        return;
+    }
+    Dialogs::ShowMessage(text);
 }
 
 MsgResult TMainForm::AskDocumentQuestion(const QString& key, MsgButtons buttons) {
@@ -1076,6 +1086,7 @@ void TMainForm::MenuDateiSaveClick(QObject* sender) {
     GlobalFkt->ClearModifiedFlag();
     GlobalFkt->ClearBackFlag();
     TakeSnapshot();
+    CustomerFileSaved = true;
 }
 
 bool TMainForm::AskSavePath(QObject* sender, QString& path) {

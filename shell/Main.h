@@ -73,6 +73,8 @@ public:
     bool BackPossible = false;
     int TreeChangeGuard = 0;
     bool SkipSaveChecksOnce = false;
+    // Set by a save that wrote its file.
+    bool CustomerFileSaved = false;
     bool SessionRunning = false;
     bool GsmVoiceFlag = false;        // set by the encoders while saving
     bool IpWanFlag = false;           // set by the encoders while saving
@@ -375,7 +377,8 @@ public:
     bool StoreSendFile() override;
     int TransferResult() const override { return LastResult; }
     void SetTransferResult(int result) override { LastResult = result; }
-    void SaveCustomerFile(bool skipChecks) override;
+    bool SaveCustomerFile(bool skipChecks) override;
+    void ShowCodecMessage(const QString& text);
     void StartServiceSession() override;
     void ShowServiceViewOnLink() override;
     bool ServiceViewInSession() const override;

@@ -13,11 +13,13 @@ bool TMainForm::CheckBeforeSend() { return CheckBeforeServiceCentreSend(*this); 
 
 bool TMainForm::StoreSendFile() { return GlobalFkt->StoreConfigurationFile(0, QString()); }
 
-void TMainForm::SaveCustomerFile(bool skipChecks) {
+bool TMainForm::SaveCustomerFile(bool skipChecks) {
     if (skipChecks) {
         SkipSaveChecksOnce = true;
     }
+    CustomerFileSaved = false;
     MenuDateiSaveClick(nullptr);
+    return CustomerFileSaved;
 }
 
 void TMainForm::StartServiceSession() { BitBtnHlpDskClick(nullptr); }

@@ -15,6 +15,8 @@ public:
     virtual void SetKeepAliveTimer(bool enable) = 0;
     // RichEditVerbInfos.
     virtual void AppendConnectionInfo(const QString& text) = 0;
+    // A message about the row of a read batch: the info pane names the row and the text.
+    virtual void ShowRowMessage(const QString& text) = 0;
     // One of RadioButtonEmpf, RadioButtonSenden and RadioButtonUpdate is checked.
     virtual bool TransferChoiceChecked() const = 0;
     // Its read mode is ticked: it reads the selected rows one after the other.

@@ -186,8 +186,8 @@ void BM_ImportCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// What an import cannot do with less: the lines split into cells, then one table write of as many
-// rows.
+// What an import cannot do with less: the lines split into cells, then one table write of the rows
+// an import makes of them (site, two numbers and their paths from the header).
 void BM_PlainCsvReadAndOneWrite(benchmark::State& state) {
     const std::string file = ImportFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -197,11 +197,16 @@ void BM_PlainCsvReadAndOneWrite(benchmark::State& state) {
         table->Open(*dir / "ConvCfg.dbf");
         state.ResumeTiming();
         table->HoldWrites();
-        for (const std::string_view line : CsvLines(file)) {
-            const std::vector<std::string_view> cells = CsvCells(line);
+        const std::vector<std::string_view> lines = CsvLines(file);
+        const std::vector<std::string_view> header = CsvCells(lines[0]);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string_view> cells = CsvCells(lines[i]);
             SiteValues values;
             values[ColStandort] = std::string(cells[0]);
-            values[ColRufnummer] = std::string(cells.size() > 1 ? cells[1] : std::string_view());
+            values[ColRufnummer] = std::string(cells[1]);
+            values[ColWeg] = std::string(header[1]);
+            values[ColRufnummer2] = std::string(cells[2]);
+            values[ColWeg2] = std::string(header[2]);
             table->Append(values);
         }
         benchmark::DoNotOptimize(table->ReleaseWrites());

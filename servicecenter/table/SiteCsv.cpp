@@ -1,9 +1,10 @@
 #include "servicecenter/table/SiteCsv.h"
 
+#include "servicecenter/table/SiteNameSet.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <unordered_set>
 
 namespace {
 
@@ -82,8 +83,11 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
     cursor.First();
     const std::vector<std::string_view> lines = CsvLines(data);
     table.Reserve(table.RecordCount() + lines.size());
-    std::unordered_set<std::string> sites = cursor.Values(ColStandort);
-    sites.reserve(sites.size() + lines.size());
+    SiteNameSet sites(table, static_cast<std::size_t>(cursor.Count()) + lines.size());
+    for (int position = 0; position < cursor.Count(); ++position) {
+        const std::size_t record = *cursor.RecordAtPosition(position);
+        sites.Add(record, SiteNameSet::Hash(table.RowAt(record).Values[ColStandort]));
+    }
     std::array<std::string, 3> header;
     for (const std::string_view text : lines) {
         ++result.Lines;
@@ -102,7 +106,8 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
             continue;
         }
         const std::string site = FitToField(ColStandort, Cell(cells, 0));
-        if (site.empty() || !sites.insert(site).second) {
+        const std::size_t hash = SiteNameSet::Hash(site);
+        if (site.empty() || sites.Contains(site, hash)) {
             continue;
         }
         const std::string_view first = Cell(cells, 1);
@@ -113,7 +118,9 @@ CsvImportResult ImportSites(SiteCursor& cursor, std::string_view data, const std
         cursor.SetValue(ColWeg, first.empty() ? std::string_view() : std::string_view(header[1]));
         cursor.SetValue(ColRufnummer2, NumberOnPath(second, header[2]));
         cursor.SetValue(ColWeg2, second.empty() ? std::string_view() : std::string_view(header[2]));
-        cursor.Post();
+        if (cursor.Post()) {
+            sites.Add(table.RecordCount() - 1, hash);
+        }
         ++result.Added;
     }
     result.Written = table.ReleaseWrites();

@@ -69,18 +69,19 @@ void SiteCursor::Ensure() const {
 void SiteCursor::Rebuild() const {
     seen_ = table_.Version();
     seenRecords_ = table_.RecordCount();
-    order_.clear();
+    std::vector<std::uint32_t> order;
     if (std::vector<std::size_t> candidates; Candidates(candidates)) {
         std::sort(candidates.begin(), candidates.end());
         for (const std::size_t record : candidates) {
             if (Visible(record)) {
-                order_.push_back(static_cast<std::uint32_t>(record));
+                order.push_back(static_cast<std::uint32_t>(record));
             }
         }
     } else {
+        order.reserve(table_.RecordCount());
         for (std::size_t record = 0; record < table_.RecordCount(); ++record) {
             if (Visible(record)) {
-                order_.push_back(static_cast<std::uint32_t>(record));
+                order.push_back(static_cast<std::uint32_t>(record));
             }
         }
     }
@@ -90,9 +91,10 @@ void SiteCursor::Rebuild() const {
     const auto byValue = [this, field](std::size_t a, std::size_t b) {
         return table_.RowAt(a).Values[field] < table_.RowAt(b).Values[field];
     };
-    if (!std::is_sorted(order_.begin(), order_.end(), byValue)) {
-        std::stable_sort(order_.begin(), order_.end(), byValue);
+    if (!std::is_sorted(order.begin(), order.end(), byValue)) {
+        std::stable_sort(order.begin(), order.end(), byValue);
     }
+    order_.Assign(order);
 }
 
 // A filter on a looked-up field only needs to see the rows of its value; the row in editing is
@@ -108,56 +110,51 @@ bool SiteCursor::Candidates(std::vector<std::size_t>& records) const {
 
 // Rows appended since the order was made: sorted among themselves, then merged in.
 void SiteCursor::MergeAppended(std::size_t from) const {
-    const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
-    const auto middle = static_cast<std::ptrdiff_t>(order_.size());
+    std::vector<std::uint32_t> appended;
     for (std::size_t record = from; record < table_.RecordCount(); ++record) {
         if (Visible(record)) {
-            order_.push_back(record);
+            appended.push_back(static_cast<std::uint32_t>(record));
         }
     }
     // A few rows find their places by search: a merge would compare every row behind them.
-    constexpr std::ptrdiff_t FewRows = 16;
-    if (static_cast<std::ptrdiff_t>(order_.size()) - middle <= FewRows) {
-        std::vector<std::size_t> appended(order_.begin() + middle, order_.end());
-        order_.resize(static_cast<std::size_t>(middle));
+    constexpr std::size_t FewRows = 16;
+    if (appended.size() <= FewRows) {
         for (const std::size_t record : appended) {
-            order_.insert(std::upper_bound(order_.begin(), order_.end(), record, less), record);
+            order_.Insert(UpperBound(record), record);
         }
         return;
     }
-    std::sort(order_.begin() + middle, order_.end(), less);
-    std::inplace_merge(order_.begin(), order_.begin() + middle, order_.end(), less);
+    const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
+    std::vector<std::uint32_t> order = order_.Flat();
+    const auto middle = static_cast<std::ptrdiff_t>(order.size());
+    std::sort(appended.begin(), appended.end(), less);
+    order.insert(order.end(), appended.begin(), appended.end());
+    std::inplace_merge(order.begin(), order.begin() + middle, order.end(), less);
+    order_.Assign(order);
+}
+
+// The place after every row that sorts before or with the record.
+std::size_t SiteCursor::UpperBound(std::size_t record) const {
+    return order_.PartitionPoint([this, record](std::size_t other) { return !Less(record, other); });
 }
 
 // One row changed: it leaves its old place, found by its values before the change, and takes its
-// new one if it is still visible; only the rows between the two places move.
+// new one if it is still visible.
 void SiteCursor::Replace(std::size_t record) const {
     const auto field = static_cast<std::size_t>(index_);
     const std::string& before = table_.PreviousRow().Values[field];
-    const auto old =
-        std::lower_bound(order_.begin(), order_.end(), record, [&](std::size_t a, std::size_t b) {
-            const std::string& left = a == record ? before : table_.RowAt(a).Values[field];
-            const std::string& right = b == record ? before : table_.RowAt(b).Values[field];
-            const int order = left.compare(right);
-            return order < 0 || (order == 0 && a < b);
-        });
-    const bool wasShown = old != order_.end() && *old == record;
-    const bool shown = Visible(record);
-    const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
-    if (!wasShown) {
-        if (shown) {
-            order_.insert(std::upper_bound(order_.begin(), order_.end(), record, less), record);
+    const std::size_t old = order_.PartitionPoint([&](std::size_t other) {
+        if (other == record) {
+            return false;
         }
-        return;
+        const int order = table_.RowAt(other).Values[field].compare(before);
+        return order < 0 || (order == 0 && other < record);
+    });
+    if (old < order_.size() && order_[old] == record) {
+        order_.Erase(old);
     }
-    if (!shown) {
-        order_.erase(old);
-        return;
-    }
-    if (old != order_.begin() && Less(record, *(old - 1))) {
-        std::rotate(std::upper_bound(order_.begin(), old, record, less), old, old + 1);
-    } else if (old + 1 != order_.end() && Less(*(old + 1), record)) {
-        std::rotate(old, old + 1, std::upper_bound(old + 1, order_.end(), record, less));
+    if (Visible(record)) {
+        order_.Insert(UpperBound(record), record);
     }
 }
 
@@ -168,9 +165,8 @@ std::vector<int> SiteCursor::PositionsOfRecords(const std::vector<std::size_t>& 
     // Many records: every row's place at once.
     if (records.size() > 64) {
         std::vector<int> placeOf(table_.RecordCount(), -1);
-        for (std::size_t place = 0; place < order_.size(); ++place) {
-            placeOf[order_[place]] = static_cast<int>(place);
-        }
+        order_.ForEach(
+            [&](std::size_t place, std::size_t record) { placeOf[record] = static_cast<int>(place); });
         const int insertAt = state_ == State::Insert ? InsertPlace() : -1;
         for (const std::size_t record : records) {
             const int place = record < placeOf.size() ? placeOf[record] : -1;
@@ -189,12 +185,12 @@ int SiteCursor::InsertPlace() const {
 }
 
 int SiteCursor::PlaceOf(std::size_t record) const {
-    const auto found = std::lower_bound(order_.begin(), order_.end(), record,
-                                        [this](std::size_t a, std::size_t b) { return Less(a, b); });
-    if (found == order_.end() || *found != record) {
+    const std::size_t found =
+        order_.PartitionPoint([this, record](std::size_t other) { return Less(other, record); });
+    if (found == order_.size() || order_[found] != record) {
         return -1;
     }
-    return static_cast<int>(found - order_.begin());
+    return static_cast<int>(found);
 }
 
 int SiteCursor::Count() const {
@@ -287,10 +283,9 @@ bool SiteCursor::Seek(std::string_view key) {
         return false;
     }
     const auto field = static_cast<std::size_t>(index_);
-    const auto found = std::lower_bound(order_.begin(), order_.end(), key, [&](std::size_t record, std::string_view k) {
-        return std::string_view(table_.RowAt(record).Values[field]) < k;
-    });
-    MoveTo(found == order_.end() ? static_cast<int>(order_.size()) - 1 : static_cast<int>(found - order_.begin()));
+    const std::size_t found = order_.PartitionPoint(
+        [&](std::size_t record) { return std::string_view(table_.RowAt(record).Values[field]) < key; });
+    MoveTo(static_cast<int>(std::min(found, order_.size() - 1)));
     return true;
 }
 
@@ -314,11 +309,11 @@ bool SiteCursor::Locate(std::span<const Condition> conditions) {
         }
         return true;
     };
-    const auto found = std::find_if(order_.begin(), order_.end(), matches);
-    if (found == order_.end()) {
+    const std::size_t found = order_.FindIf(matches);
+    if (found == order_.size()) {
         return false;
     }
-    MoveTo(static_cast<int>(found - order_.begin()));
+    MoveTo(static_cast<int>(found));
     return true;
 }
 
@@ -345,9 +340,9 @@ std::unordered_set<std::string> SiteCursor::Values(int field) const {
     Ensure();
     std::unordered_set<std::string> values;
     values.reserve(order_.size());
-    for (const std::size_t record : order_) {
+    order_.ForEach([&](std::size_t, std::size_t record) {
         values.insert(table_.RowAt(record).Values[static_cast<std::size_t>(field)]);
-    }
+    });
     return values;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servicecenter/table/SiteOrder.h"
 #include "servicecenter/table/SiteTable.h"
 
 #include <cstdint>
@@ -97,6 +98,7 @@ private:
     int InsertPlace() const;
     bool Visible(std::size_t record) const;
     bool Less(std::size_t a, std::size_t b) const;
+    std::size_t UpperBound(std::size_t record) const;
     std::size_t RecordAt(int position) const;
     int PlaceOf(std::size_t record) const;
 
@@ -105,8 +107,7 @@ private:
     std::vector<Condition> filter_;
     bool filtered_ = false;
 
-    // Record numbers in four bytes: a row removed from the middle moves half as many bytes.
-    mutable std::vector<std::uint32_t> order_;
+    mutable SiteOrder order_;
     static constexpr std::uint64_t Stale = ~std::uint64_t{0};
     mutable std::uint64_t seen_ = Stale;       // the table's version the order was made for
     mutable std::size_t seenRecords_ = 0;      // the table's record count then

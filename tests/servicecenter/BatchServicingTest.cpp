@@ -144,6 +144,17 @@ protected:
     QStringList InfoLines(TFormConversion_Center* centre) const {
         return centre->RichEditVerbInfos->toPlainText().split('\n', Qt::SkipEmptyParts);
     }
+    // Every line the info pane shows from now on; each dial clears it.
+    const QStringList& RecordInfoLines(TFormConversion_Center* centre) {
+        QObject::connect(centre->RichEditVerbInfos, &QTextEdit::textChanged, [this, centre] {
+            for (const QString& line : InfoLines(centre)) {
+                if (!shownLines.contains(line)) {
+                    shownLines << line;
+                }
+            }
+        });
+        return shownLines;
+    }
     int RowOf(TFormConversion_Center* centre, const std::string& number) const {
         for (int i = 0; i < centre->TableConVer.Count(); ++i) {
             if (centre->TableConVer.ValueAt(i, ColRufnummer) == number) {
@@ -156,6 +167,7 @@ protected:
     static inline ManualSessionClock* Clock = nullptr;
     ManualSessionClock clock;
     std::list<LoopbackDevice> devices;
+    QStringList shownLines;
 };
 
 // Four selected rows, the second without a number: three devices are read, their rows updated with
@@ -365,15 +377,7 @@ TEST_F(BatchServicingTest, ReadBatchGoesOnPastARefusedLogin) {
     gui::Click(centre->ChBoxReadModus);
     SelectRows(centre, {0, 1, 2});
     dialogs.Clear();
-    // Every line the info pane showed; each dial clears it.
-    QStringList shown;
-    QObject::connect(centre->RichEditVerbInfos, &QTextEdit::textChanged, [&] {
-        for (const QString& line : InfoLines(centre)) {
-            if (!shown.contains(line)) {
-                shown << line;
-            }
-        }
-    });
+    const QStringList& shown = RecordInfoLines(centre);
     gui::Click(centre->ButtonAnwahl);
     ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
     const QStringList lines = InfoLines(centre);
@@ -386,6 +390,28 @@ TEST_F(BatchServicingTest, ReadBatchGoesOnPastARefusedLogin) {
                                             (std::string(stem) + "." + form->TypeText(9).toStdString())))
             << stem << " was read after the refusal";
     }
+}
+
+// The data folder removed under the running program: the configuration of a read row cannot be
+// stored; the info pane and the summary say so and the batch goes on without a box.
+TEST_F(BatchServicingTest, ReadBatchGoesOnPastAConfigurationThatCannotBeStored) {
+    TFormConversion_Center* centre = Open();
+    ASSERT_NE(centre, nullptr);
+    AddRow(centre, "A Nord", Listen(Device(runtime.Path(), 9, "1111AAAA", "AnlageNord", "Kunde Nord")), "IP");
+    AddRow(centre, "B Sued", Listen(Device(runtime.Path(), 9, "3333CCCC", "AnlageSued", "Kunde Sued")), "IP");
+    gui::Click(centre->ChBoxReadModus);
+    SelectRows(centre, {0, 1});
+    dialogs.Clear();
+    const QStringList& shown = RecordInfoLines(centre);
+    std::filesystem::remove_all(dir / "Daten");
+    gui::Click(centre->ButtonAnwahl);
+    ASSERT_TRUE(RunUntil([&] { return !centre->ReadMode(); })) << InfoLines(centre).join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join(" | ").toStdString();
+    // A read row takes its site from the customer name.
+    for (const char* site : {"Kunde Nord", "Kunde Sued"}) {
+        EXPECT_TRUE(shown.contains(QString(site) + ": Allg.MsgNoFile")) << shown.join(" | ").toStdString();
+    }
+    EXPECT_EQ(InfoLines(centre).last(), "2 FormConversionCenter.MsgLoadErrorSave");
 }
 
 // A path 1 that cannot be reached: path 2 is dialled at once for a receive, after the question for

@@ -27,6 +27,7 @@ public:
         calls_ << QString("centre:SetKeepAliveTimer:%1").arg(enable);
     }
     void AppendConnectionInfo(const QString& text) override { calls_ << "centre:info:" + text; }
+    void ShowRowMessage(const QString& text) override { calls_ << "centre:row:" + text; }
     bool TransferChoiceChecked() const override { return Choice; }
     bool Read = false;
     bool ReadMode() const override { return Read; }

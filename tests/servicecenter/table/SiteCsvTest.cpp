@@ -70,6 +70,29 @@ TEST_F(SiteImportTest, SecondImportAddsNothingAlsoForLongNames) {
     EXPECT_EQ(table.RecordCount(), 2u);
 }
 
+// A site is imported once: not again when the file repeats it or a row holds it, but a deleted row's
+// site is free; many names, so that searches pass other names' places.
+TEST_F(SiteImportTest, SitesOfTheFileAndOfTheTableAreImportedOnce) {
+    for (const char* site : {"Alt", "Weg"}) {
+        SiteValues values;
+        values[ColStandort] = site;
+        ASSERT_TRUE(table.Append(values));
+    }
+    ASSERT_TRUE(table.MarkDeleted(1));
+    std::string data = "Object;ISDN;GSM\rAlt;1;\rWeg;2;\rNeu;3;\rNeu;4;\r";
+    for (int i = 0; i < 3000; ++i) {
+        data += "S" + std::to_string(i % 1500) + ";" + std::to_string(i) + ";\r";
+    }
+    SiteCursor cursor(table);
+    EXPECT_EQ(ImportSites(cursor, data).Added, 2 + 1500);
+    ASSERT_EQ(table.RecordCount(), 2u + 2 + 1500);
+    EXPECT_EQ(Row(2, ColStandort), "Weg");
+    EXPECT_EQ(Row(3, ColStandort), "Neu");
+    EXPECT_EQ(Row(3, ColRufnummer), "3") << "the first line of a site is taken";
+    EXPECT_EQ(Row(4, ColRufnummer), "0");
+    EXPECT_EQ(ImportSites(cursor, data).Added, 0);
+}
+
 TEST_F(SiteImportTest, HeaderMustStartWithObject) {
     SiteCursor cursor(table);
     const CsvImportResult result = ImportSites(cursor, "object;ISDN;GSM\rA;1;2\r");
