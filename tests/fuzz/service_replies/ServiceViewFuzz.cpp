@@ -131,16 +131,13 @@ void SelectNode(TMainForm& form, int wanted) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // At the end the window goes, then the application, then the folder.
+    // The window and the application stay to the end: Qt's own statics may be gone before an exit
+    // handler could delete them. The folder goes at exit.
     const std::filesystem::path folder = MakeFuzzTempFolder();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    static QApplication* app = new QApplication(*argc, *argv);
+    new QApplication(*argc, *argv);
     gWorld = new World(folder);
-    std::atexit([] {
-        delete gWorld;
-        delete app;
-    });
     return 0;
 }
 
