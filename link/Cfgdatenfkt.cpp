@@ -2,6 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
+#include "common/ini/IniCache.h"
 #include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
@@ -17,6 +18,10 @@
 #include "link/proto/Geraetebefehle.h"
 
 #include <QFile>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 using namespace SessionMessages;
 namespace G = Geraetebefehle;
@@ -47,6 +52,43 @@ constexpr const char* GeneralKeys[] = {"MsgCsCfgError"};
 constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", "VQX"};
 constexpr const char* KernelKeys[] = {"KE_LW_TXT1", "KE_LW_TXT2"};
 constexpr const char* ServiceStateKeys[] = {"Stat0", "Stat1", "Stat2", "Stat3", "Stat4", "Stat5"};
+
+QHash<QString, QString> ReadSessionTexts(const LanguageTexts& texts) {
+    QHash<QString, QString> table;
+    const auto read = [&](const char* section, const auto& keys) {
+        for (const char* key : keys) {
+            table[key] = QString::fromStdString(texts.Text(section, key));
+        }
+    };
+    read("CfgDatenFkt", SessionKeys);
+    read("Allg", GeneralKeys);
+    read("Baugruppe", BoardKeys);
+    read("MsgKernel", KernelKeys);
+    for (int code = 0; code < G::AbortCodeCount; ++code) {
+        const std::string key(G::AbortCodeKey(code));
+        table[QString::fromStdString(key)] = QString::fromStdString(texts.Text("MsgKernel", key));
+    }
+    read("HlpDsk", ServiceStateKeys);
+    return table;
+}
+
+// The session texts of a language file, read once for each state of its contents and shared.
+QHash<QString, QString> SessionTexts(const QString& languageFile) {
+    struct Read {
+        std::shared_ptr<IniFile> File;
+        std::uint64_t Revision = 0;
+        QHash<QString, QString> Texts;
+    };
+    static std::mutex lock;
+    static std::map<QString, Read> reads;
+    const std::shared_ptr<IniFile> file = IniCache::Get(languageFile.toStdString());
+    const std::lock_guard guard(lock);
+    Read& read = reads[languageFile];
+    if (read.File != file || read.Revision != file->Revision()) {
+        read = {file, file->Revision(), ReadSessionTexts(LanguageTexts(file))};
+    }
+    return read.Texts;
+}
 
 struct WayRow {
     int Way;
@@ -89,22 +131,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     : owner_(owner), host_(host), clock_(clock), timers_(timers), way_(arguments.Way),
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
       password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
-      frameLayer_(*this, &host.Trace()) {
-    const LanguageTexts texts(host.LanguageFile().toStdString());
-    const auto read = [&](const char* section, const auto& keys) {
-        for (const char* key : keys) {
-            texts_[key] = QString::fromStdString(texts.Text(section, key));
-        }
-    };
-    read("CfgDatenFkt", SessionKeys);
-    read("Allg", GeneralKeys);
-    read("Baugruppe", BoardKeys);
-    read("MsgKernel", KernelKeys);
-    for (int code = 0; code < G::AbortCodeCount; ++code) {
-        const std::string key(G::AbortCodeKey(code));
-        texts_[QString::fromStdString(key)] = QString::fromStdString(texts.Text("MsgKernel", key));
-    }
-    read("HlpDsk", ServiceStateKeys);
+      texts_(SessionTexts(host.LanguageFile())), frameLayer_(*this, &host.Trace()) {
     currentText_ = Text("MsgUnb");
     if (HelpdeskView* view = host_.ServiceView()) {
         view->SetLocalLink(way_ == WaySerial || way_ == WayUsb);
