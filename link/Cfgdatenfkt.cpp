@@ -2,7 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
-#include "common/ini/IniCache.h"
+#include "common/SharedLanguageTable.h"
 #include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
@@ -18,10 +18,6 @@
 #include "link/proto/Geraetebefehle.h"
 
 #include <QFile>
-
-#include <map>
-#include <memory>
-#include <mutex>
 
 using namespace SessionMessages;
 namespace G = Geraetebefehle;
@@ -53,6 +49,7 @@ constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", 
 constexpr const char* KernelKeys[] = {"KE_LW_TXT1", "KE_LW_TXT2"};
 constexpr const char* ServiceStateKeys[] = {"Stat0", "Stat1", "Stat2", "Stat3", "Stat4", "Stat5"};
 
+// The texts the session shows, by key.
 QHash<QString, QString> ReadSessionTexts(const LanguageTexts& texts) {
     QHash<QString, QString> table;
     const auto read = [&](const char* section, const auto& keys) {
@@ -70,24 +67,6 @@ QHash<QString, QString> ReadSessionTexts(const LanguageTexts& texts) {
     }
     read("HlpDsk", ServiceStateKeys);
     return table;
-}
-
-// The session texts of a language file, read once for each state of its contents and shared.
-QHash<QString, QString> SessionTexts(const QString& languageFile) {
-    struct Read {
-        std::shared_ptr<IniFile> File;
-        std::uint64_t Revision = 0;
-        QHash<QString, QString> Texts;
-    };
-    static std::mutex lock;
-    static std::map<QString, Read> reads;
-    const std::shared_ptr<IniFile> file = IniCache::Get(languageFile.toStdString());
-    const std::lock_guard guard(lock);
-    Read& read = reads[languageFile];
-    if (read.File != file || read.Revision != file->Revision()) {
-        read = {file, file->Revision(), ReadSessionTexts(LanguageTexts(file))};
-    }
-    return read.Texts;
 }
 
 struct WayRow {
@@ -131,7 +110,7 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
     : owner_(owner), host_(host), clock_(clock), timers_(timers), way_(arguments.Way),
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
       password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
-      texts_(SessionTexts(host.LanguageFile())), frameLayer_(*this, &host.Trace()) {
+      texts_(SharedLanguageTable(host.LanguageFile().toStdString(), ReadSessionTexts)), frameLayer_(*this, &host.Trace()) {
     currentText_ = Text("MsgUnb");
     if (HelpdeskView* view = host_.ServiceView()) {
         view->SetLocalLink(way_ == WaySerial || way_ == WayUsb);
