@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 // Every table below gives the 4.30 layout as moves into the current one: {current offset, 4.30 offset,
@@ -882,6 +883,8 @@ bool DynaSpFktV430::KnowsType(int configType) const {
 }
 
 bool DynaSpFktV430::DecodeKnownType(std::span<const std::uint8_t> file, std::uint16_t version, int configType) {
+    // The image as the defaults of step 7 left it, for the KeepDefault tables.
+    const auto defaults = std::make_unique<ConfigImage>(context_.Image);
     version_ = rules_.KeepsVersion ? version : 0;
     const OldTypeLayout& layout = TypeLayouts[static_cast<std::size_t>(configType)];
     ImportImage image(file, layout.SizeWordsAt);
@@ -895,6 +898,6 @@ bool DynaSpFktV430::DecodeKnownType(std::span<const std::uint8_t> file, std::uin
     Import430 import(rules_, file, version, configType, image, base);
     import.TranslateRecords();
     DecodeContext context = MakeDecodeContext(base, image, version, names);
-    import.Decode(context, Defaults());
+    import.Decode(context, *defaults);
     return !image.Damaged();
 }

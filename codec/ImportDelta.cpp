@@ -174,7 +174,7 @@ bool ImportImage::Damaged() const {
 ImportReader::ImportReader(CodecContext& context, std::size_t readLimit)
     : context_(context), texts_(ReadImportTexts(context)),
       formatFile_(context.ProgramDirectory.empty() ? fs::path() : context.ProgramDirectory / SmsFormatFileName),
-      readLimit_(readLimit), defaults_(std::make_unique<ConfigImage>()) {}
+      readLimit_(readLimit) {}
 
 ImportReader::~ImportReader() = default;
 
@@ -208,7 +208,6 @@ int ImportReader::ReadBytes(std::span<const std::uint8_t> bytes, int mode) {
     Clear(context_.Image);
     Clear(context_.Options);
     SetDefaults(type);
-    *defaults_ = context_.Image;
     if (!KnowsType(type)) {
         // The old programs left an empty configuration here; it is refused instead.
         Show("Allg", "MsgUnKnownTypError", texts_.MsgUnKnownTypError);

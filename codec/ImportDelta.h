@@ -183,8 +183,6 @@ protected:
     // The defaults of SetDefaults after the lines: targets, system messages, IP LAN and PPP targets.
     void SetTargetAndMessageDefaults();
 
-    // The image as the defaults of step 7 left it, for the KeepDefault tables.
-    const ConfigImage& Defaults() const { return *defaults_; }
     // A decode context over an import image, with the announcement names of the file.
     DecodeContext MakeDecodeContext(const BaseBlock& base, ImportImage& image, std::uint16_t version,
                                     std::span<const std::string> fileNames);
@@ -203,6 +201,5 @@ private:
     int Reject();
 
     std::size_t readLimit_;
-    std::unique_ptr<ConfigImage> defaults_;
     std::optional<CodecMessage> lastMessage_;
 };

@@ -2,6 +2,7 @@
 
 #include "common/LanguageTexts.h"
 #include "common/TraceLog.h"
+#include "common/SharedLanguageTable.h"
 #include "link/FormUSB.h"
 #include "link/HelpdeskView.h"
 #include "link/LinkTransport.h"
@@ -48,6 +49,26 @@ constexpr const char* BoardKeys[] = {"NoBg", "QXI", "QXA", "ZUQ", "QXL", "YRQ", 
 constexpr const char* KernelKeys[] = {"KE_LW_TXT1", "KE_LW_TXT2"};
 constexpr const char* ServiceStateKeys[] = {"Stat0", "Stat1", "Stat2", "Stat3", "Stat4", "Stat5"};
 
+// The texts the session shows, by key.
+QHash<QString, QString> ReadSessionTexts(const LanguageTexts& texts) {
+    QHash<QString, QString> table;
+    const auto read = [&](const char* section, const auto& keys) {
+        for (const char* key : keys) {
+            table[key] = QString::fromStdString(texts.Text(section, key));
+        }
+    };
+    read("CfgDatenFkt", SessionKeys);
+    read("Allg", GeneralKeys);
+    read("Baugruppe", BoardKeys);
+    read("MsgKernel", KernelKeys);
+    for (int code = 0; code < G::AbortCodeCount; ++code) {
+        const std::string key(G::AbortCodeKey(code));
+        table[QString::fromStdString(key)] = QString::fromStdString(texts.Text("MsgKernel", key));
+    }
+    read("HlpDsk", ServiceStateKeys);
+    return table;
+}
+
 struct WayRow {
     int Way;
     int SupervisionMs;
@@ -88,23 +109,9 @@ Cfg_Daten_Fkt::Cfg_Daten_Fkt(SessionOwner& owner, SessionHost& host, SessionCloc
                              const Arguments& arguments)
     : owner_(owner), host_(host), clock_(clock), timers_(timers), way_(arguments.Way),
       address_(arguments.Address), fileName_(arguments.FileName), jobKind_(arguments.JobKind),
-      password_(arguments.Password), historySelector_(arguments.HistorySelector),
-      relayKey_(arguments.RelayKey), unattended_(arguments.Unattended), frameLayer_(*this, &host.Trace()) {
-    const LanguageTexts texts(host.LanguageFile().toStdString());
-    const auto read = [&](const char* section, const auto& keys) {
-        for (const char* key : keys) {
-            texts_[key] = QString::fromStdString(texts.Text(section, key));
-        }
-    };
-    read("CfgDatenFkt", SessionKeys);
-    read("Allg", GeneralKeys);
-    read("Baugruppe", BoardKeys);
-    read("MsgKernel", KernelKeys);
-    for (int code = 0; code < G::AbortCodeCount; ++code) {
-        const std::string key(G::AbortCodeKey(code));
-        texts_[QString::fromStdString(key)] = QString::fromStdString(texts.Text("MsgKernel", key));
-    }
-    read("HlpDsk", ServiceStateKeys);
+      password_(arguments.Password), historySelector_(arguments.HistorySelector), relayKey_(arguments.RelayKey),
+      unattended_(arguments.Unattended),
+      texts_(SharedLanguageTable(host.LanguageFile().toStdString(), ReadSessionTexts)), frameLayer_(*this, &host.Trace()) {
     currentText_ = Text("MsgUnb");
     if (HelpdeskView* view = host_.ServiceView()) {
         view->SetLocalLink(way_ == WaySerial || way_ == WayUsb);

@@ -2,6 +2,7 @@
 
 #include "common/Ipv4Address.h"
 #include "common/LanguageTexts.h"
+#include "common/SharedLanguageTable.h"
 #include "common/ini/IniFile.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
@@ -24,6 +25,21 @@ const std::pair<QAbstractSocket::SocketError, const char*> ClientErrorReasonKeys
     {QAbstractSocket::NetworkError, "MsgTcpNetwork"},
 };
 
+struct PortTexts {
+    QString Connect, Disconnect, ServerSearch, ServerRecog, Error;
+    std::map<int, QString> ClientErrorReasons;
+};
+
+PortTexts ReadPortTexts(const LanguageTexts& texts) {
+    const auto text = [&](const char* key) { return QString::fromStdString(texts.Text("CfgDatenFkt", key)); };
+    PortTexts read{text("MsgTCPConnect"), text("MsgTCPDisconnect"), text("MsgServerSearch"), text("MsgServerRecog"),
+                   text("MsgTcpError"), {}};
+    for (const auto& [error, key] : ClientErrorReasonKeys) {
+        read.ClientErrorReasons[error] = text(key);
+    }
+    return read;
+}
+
 quint16 PortNumber(const QString& text, quint16 fallback) {
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
@@ -35,16 +51,13 @@ quint16 PortNumber(const QString& text, quint16 fallback) {
 TFormTCPPort::TFormTCPPort(SessionOwner& owner, SessionHost& host, const QString& address, QObject* parent)
     : QObject(parent), owner_(owner), host_(host) {
     setObjectName("FormTCPPort");
-    const LanguageTexts texts(host.LanguageFile().toStdString());
-    const auto text = [&](const char* key) { return QString::fromStdString(texts.Text("CfgDatenFkt", key)); };
-    msgTcpConnect_ = text("MsgTCPConnect");
-    msgTcpDisconnect_ = text("MsgTCPDisconnect");
-    msgServerSearch_ = text("MsgServerSearch");
-    msgServerRecog_ = text("MsgServerRecog");
-    msgTcpError_ = text("MsgTcpError");
-    for (const auto& [error, key] : ClientErrorReasonKeys) {
-        clientErrorReasons_[error] = text(key);
-    }
+    const PortTexts texts = SharedLanguageTable(host.LanguageFile().toStdString(), ReadPortTexts);
+    msgTcpConnect_ = texts.Connect;
+    msgTcpDisconnect_ = texts.Disconnect;
+    msgServerSearch_ = texts.ServerSearch;
+    msgServerRecog_ = texts.ServerRecog;
+    msgTcpError_ = texts.Error;
+    clientErrorReasons_ = texts.ClientErrorReasons;
     const IniFile settings(host.SettingsFile().toStdString());
     listenPort_ = PortNumber(QString::fromStdString(settings.ReadString("System", "TCPPort", "0")), 0);
     if (host.ServiceCentreMode() && !host.GofDeviceType()) {

@@ -22,5 +22,9 @@ struct TransferArea {
     std::uint32_t SecondSize = 0;
     std::array<DeviceDirectoryEntry, SlotCount> Slots{};
 
-    void Clear() { *this = TransferArea{}; }
+    // In place: no second area of 1024 slots is built.
+    void Clear() {
+        SecondSize = 0;
+        Slots.fill(DeviceDirectoryEntry{});
+    }
 };

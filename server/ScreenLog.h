@@ -23,8 +23,13 @@ public:
     void SetRepaintRequest(std::function<void()> request);
 
 private:
+    // The line `age` lines older than the newest (0: the newest).
+    const std::string& Line(int age) const;
+
     std::mutex lock_;
+    // A ring: the newest line at newest_, older ones behind it.
     std::vector<std::string> lines_ = std::vector<std::string>(LineCount);
+    int newest_ = 0;
     std::function<void()> repaintRequest_;
     bool repaintPending_ = false;
     int newLines_ = 0;

@@ -85,6 +85,7 @@ IniFile::Line IniFile::ParseLine(std::string raw) {
 }
 
 void IniFile::Index() {
+    ++revision_;
     sectionIndex_.clear();
     keyIndex_.clear();
     const std::string* current = nullptr;

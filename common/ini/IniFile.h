@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
     bool Exists() const { return exists_; }
     // Reads the file again (another writer may have changed it).
     void Reload();
+    // Changes whenever the contents do: what a reader derived from them holds while it stays.
+    std::uint64_t Revision() const { return revision_; }
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // The default when the key is missing or its value is not a whole number.
@@ -83,4 +86,5 @@ private:
     std::vector<Line> lines_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;
     std::unordered_map<std::string, std::size_t> keyIndex_;
+    std::uint64_t revision_ = 0;
 };

@@ -175,10 +175,16 @@ TEST_F(IniFileTest, FailedWriteIsReported) {
 
 TEST_F(IniFileTest, CacheReusesTheParsedFileUntilItChanges) {
     const auto first = IniCache::Get(file);
+    const std::uint64_t revision = first->Revision();
     EXPECT_EQ(IniCache::Get(file), first);
     EXPECT_EQ(first->ReadInteger("Log", "Aktiv", 0), 2);
+    EXPECT_EQ(first->Revision(), revision); // reading changes nothing
     TempDir::WriteFile(file, "[Log]\r\nAktiv=77\r\n");
     EXPECT_EQ(IniCache::Get(file)->ReadInteger("Log", "Aktiv", 0), 77);
+    const std::uint64_t reloaded = first->Revision();
+    EXPECT_NE(reloaded, revision);
+    first->WriteInteger("Log", "Aktiv", 78);
+    EXPECT_NE(first->Revision(), reloaded);
     std::filesystem::remove(file);
     EXPECT_EQ(IniCache::Get(file)->ReadInteger("Log", "Aktiv", 0), 0);
 }

@@ -5,15 +5,18 @@
 #include <string>
 #include <unistd.h>
 
-// A fresh folder for the files of a fuzz target, removed when the target ends. It lies in memory
-// (/dev/shm) where there is one: a writer's sync to disk would hold each input for a disk write.
-inline std::filesystem::path MakeFuzzTempFolder() {
-    static std::string folder;
+// Where a fuzz target keeps its files: in memory (/dev/shm) where there is one, since a writer's
+// file calls and syncs would hold each input for the disk.
+inline std::filesystem::path FuzzFileBase() {
     std::error_code ec;
     const std::filesystem::path memory = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
-    folder = (base / "korvel-fuzz-XXXXXX").string();
+    return std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+}
+
+// A fresh folder for the files of a fuzz target under FuzzFileBase, removed when the target ends.
+inline std::filesystem::path MakeFuzzTempFolder() {
+    static std::string folder;
+    folder = (FuzzFileBase() / "korvel-fuzz-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         std::abort();
     }

@@ -9,8 +9,10 @@
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-test-XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // A folder under `base`.
+    explicit TempDir(const std::filesystem::path& base) {
+        std::string pattern = (base / "korvel-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempDir() {

@@ -2,6 +2,7 @@
 // Input: one flag byte (bit 0: a relay key is configured, bit 1: trace at level 9, bits 4-7: the
 // relay message kind), then the bytes received from the relay server.
 
+#include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/link/LinkHarness.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     App();
-    static TempDir dir;
+    static TempDir dir(FuzzFileBase()); // the trace file in memory
     static linktest::TestHost host(dir);
     host.Events.clear();
     host.Trace().SetLevel((data[0] & 2) != 0 ? 9 : 0);

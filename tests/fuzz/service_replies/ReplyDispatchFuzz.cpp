@@ -8,6 +8,7 @@
 #include "service/replies/IoConfigRecord.h"
 #include "service/replies/IoStatusRecord.h"
 #include "service/replies/IpDeviceStatusRecord.h"
+#include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/link/LinkHarness.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ public:
 };
 
 struct World {
-    TempDir dir;
+    TempDir dir{FuzzFileBase()};
     Host host{dir};
 };
 
