@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace servicetest;
 
 namespace {
@@ -57,6 +59,16 @@ protected:
         return {};
     }
 
+    // Session time goes on in steps of a second; after each step the device has answered what the
+    // session sent (its keep-alives), as it does within a second in real time.
+    void AdvanceAnswered(int milliseconds) {
+        constexpr int Step = 1000;
+        for (int done = 0; done < milliseconds; done += Step) {
+            Advance(std::min(Step, milliseconds - done));
+            ASSERT_TRUE(WaitProcessingEvents([&] { return Transfer()->Session()->Outstanding() == 0; }));
+        }
+    }
+
     TFormErrorMsgTxt* window = nullptr;
 };
 
@@ -84,9 +96,10 @@ TEST_F(QueueDelete, TheDevicesAcknowledgementIsShown) {
 TEST_F(QueueDelete, AnUnansweredDeleteEndsWithAMessageWithinItsSupervision) {
     AskToDelete(0);
     ASSERT_FALSE(HasFatalFailure());
-    Advance(Cfg_Daten_Fkt::AnswerSupervisionMs - 1000);
+    AdvanceAnswered(Cfg_Daten_Fkt::AnswerSupervisionMs - 1000);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Frame()->MessageWindows.empty()) << "the supervision is still waiting";
-    Advance(1000);
+    AdvanceAnswered(1000);
     ASSERT_TRUE(WaitProcessingEvents([&] { return !Frame()->MessageWindows.empty(); }));
     window = Frame()->MessageWindows.back();
     EXPECT_EQ(window->RichEditMsg->toPlainText(), Msg("CfgDatenFkt", "MsgKeineAntwort"));
