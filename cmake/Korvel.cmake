@@ -121,7 +121,9 @@ function(korvel_add_fuzz)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE korvel_root korvel_options ${ARG_DEPS})
-    target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+    # Optimised like the libraries it drives: unoptimised, the harness's own Qt and standard calls
+    # cost more than the code under test.
+    target_compile_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer -O1)
     target_link_options(${ARG_NAME} PRIVATE -fsanitize=fuzzer)
     set(args -max_total_time=${KORVEL_FUZZ_SECONDS} -rss_limit_mb=2048)
     if(ARG_MAX_LEN)

@@ -74,6 +74,15 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
     return length;
 }
 
+// The number of leading bytes below 0x80.
+std::size_t AsciiRun(std::string_view text) {
+    std::size_t length = 0;
+    while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) {
+        ++length;
+    }
+    return length;
+}
+
 } // namespace
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {
@@ -87,11 +96,22 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
 
 std::string Utf8ToCp1252(std::string_view utf8) {
     std::string out;
-    out.reserve(utf8.size());
+    AppendUtf8ToCp1252(out, utf8);
+    return out;
+}
+
+void AppendUtf8ToCp1252(std::string& out, std::string_view utf8) {
+    out.reserve(out.size() + utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t ascii = AsciiRun(utf8.substr(pos));
+        out.append(utf8.substr(pos, ascii));
+        pos += ascii;
+        if (pos == utf8.size()) {
+            break;
+        }
         const auto b = static_cast<unsigned char>(utf8[pos]);
         char32_t cp = 0;
-        const std::size_t length = b < 0x80 ? 0 : DecodeUtf8(utf8, pos, cp);
+        const std::size_t length = DecodeUtf8(utf8, pos, cp);
         if (length == 0) {
             out += static_cast<char>(b);
             ++pos;
@@ -100,7 +120,6 @@ std::string Utf8ToCp1252(std::string_view utf8) {
             pos += length;
         }
     }
-    return out;
 }
 
 bool IsNonAsciiUtf8(std::string_view text) {

@@ -1,9 +1,15 @@
 #include "common/TraceLog.h"
 
 #include "common/Cp1252.h"
+#include "common/WriteAll.h"
 
+#include <cstdio>
 #include <ctime>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,10 +26,22 @@ std::uint64_t SteadyMilliseconds() {
                                           .count());
 }
 
+int OpenForAppend(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+
+void CloseFile(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
 } // namespace
 
 TraceLog::TraceLog(fs::path directory)
-    : directory_(std::move(directory)), wallClock_([] { return std::chrono::system_clock::now(); }),
+    : logPath_(directory / LogFileName), backupPath_(directory / BackupFileName),
+      terminalPath_(directory / TerminalFileName), wallClock_([] { return std::chrono::system_clock::now(); }),
       tickClock_(SteadyMilliseconds) {}
 
 TraceLog::~TraceLog() { Close(); }
@@ -57,17 +75,14 @@ void TraceLog::SetClocks(WallClock wall, TickClock ticks) {
     tickClock_ = std::move(ticks);
 }
 
-fs::path TraceLog::LogPath() const { return directory_ / LogFileName; }
-fs::path TraceLog::BackupPath() const { return directory_ / BackupFileName; }
-fs::path TraceLog::TerminalPath() const { return directory_ / TerminalFileName; }
+const fs::path& TraceLog::LogPath() const { return logPath_; }
+const fs::path& TraceLog::BackupPath() const { return backupPath_; }
+const fs::path& TraceLog::TerminalPath() const { return terminalPath_; }
 
 void TraceLog::Close() {
     const std::lock_guard guard(lock_);
     CloseTraceFile();
-    if (terminalLogFile_) {
-        std::fclose(terminalLogFile_);
-        terminalLogFile_ = nullptr;
-    }
+    CloseFile(terminalLogFile_);
 }
 
 void TraceLog::DeleteIfOversized() {
@@ -79,19 +94,14 @@ void TraceLog::DeleteIfOversized() {
     }
 }
 
-void TraceLog::CloseTraceFile() {
-    if (traceLogFile_) {
-        std::fclose(traceLogFile_);
-        traceLogFile_ = nullptr;
-    }
-}
+void TraceLog::CloseTraceFile() { CloseFile(traceLogFile_); }
 
 bool TraceLog::OpenTraceFile(bool& reportFailure) {
-    if (traceLogFile_) {
+    if (traceLogFile_ >= 0) {
         return true;
     }
-    traceLogFile_ = std::fopen(LogPath().c_str(), "ab");
-    if (!traceLogFile_) {
+    traceLogFile_ = OpenForAppend(LogPath());
+    if (traceLogFile_ < 0) {
         reportFailure = !openFailing_;
         openFailing_ = true;
         return false;
@@ -114,41 +124,43 @@ void TraceLog::Report(bool reportFailure) {
     }
 }
 
-// Writes as a file opened in text mode does: a line feed ends the line with CR LF.
-void TraceLog::WriteTextMode(std::FILE* file, std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
+// Writes as a file opened in text mode does: a line feed ends the line with CR LF. One write a call.
+void TraceLog::WriteTextMode(int fd, std::string_view text) {
+    writeBuffer_.clear();
     char previous = '\0';
-    for (char c : text) {
-        if (c == '\n' && previous != '\r') {
-            out += '\r';
+    for (auto lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+        writeBuffer_.append(text.substr(0, lf));
+        if ((lf == 0 ? previous : text[lf - 1]) != '\r') {
+            writeBuffer_ += '\r';
         }
-        out += c;
-        previous = c;
+        writeBuffer_ += '\n';
+        previous = '\n';
+        text.remove_prefix(lf + 1);
     }
-    std::fwrite(out.data(), 1, out.size(), file);
-    std::fflush(file);
+    writeBuffer_.append(text);
+    WriteAll(fd, writeBuffer_);
 }
 
-std::string TraceLog::LinePrefix() const {
+void TraceLog::AppendLinePrefix(std::string& out) const {
     const std::time_t now = std::chrono::system_clock::to_time_t(wallClock_());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%d.%m.%Y | %H:%M:%S", &local);
-    std::string ticks = std::to_string(tickClock_());
-    if (ticks.size() > 3) {
-        ticks.erase(0, ticks.size() - 3);
-    }
-    return std::string(stamp) + " tTicks:" + ticks + "     ";
+    out.append(stamp, std::strftime(stamp, sizeof stamp, "%d.%m.%Y | %H:%M:%S", &local));
+    const std::uint64_t ticks = tickClock_();
+    const int length = ticks < 1000 ? std::snprintf(stamp, sizeof stamp, " tTicks:%u     ", static_cast<unsigned>(ticks))
+                                    : std::snprintf(stamp, sizeof stamp, " tTicks:%03u     ", static_cast<unsigned>(ticks % 1000));
+    out.append(stamp, static_cast<std::size_t>(length));
 }
 
+// The size as the file system reports it after the write (the file is flushed).
 void TraceLog::RotateIfOversized() {
-    std::error_code ec;
-    if (fs::file_size(LogPath(), ec) <= SizeLimit || ec) {
+    struct stat status {};
+    if (::fstat(traceLogFile_, &status) != 0 || static_cast<std::uintmax_t>(status.st_size) <= SizeLimit) {
         return;
     }
     CloseTraceFile();
+    std::error_code ec;
     fs::remove(BackupPath(), ec);
     fs::rename(LogPath(), BackupPath(), ec);
 }
@@ -166,7 +178,11 @@ void TraceLog::LogLine(std::string_view text) {
         }
         text = text.substr(0, cut);
         if (OpenTraceFile(reportFailure)) {
-            WriteTextMode(traceLogFile_, LinePrefix() + Utf8ToCp1252(text) + "\n");
+            lineBuffer_.clear();
+            AppendLinePrefix(lineBuffer_);
+            AppendUtf8ToCp1252(lineBuffer_, text);
+            lineBuffer_ += '\n';
+            WriteTextMode(traceLogFile_, lineBuffer_);
             RotateIfOversized();
             if (writeDirect_) {
                 CloseTraceFile();
@@ -189,10 +205,16 @@ void TraceLog::AppendDump(DumpLine& line, std::uint8_t byte) {
 bool TraceLog::WriteDump(DumpLine& line, std::string_view prefix, const char* defaultPrefix) {
     bool reportFailure = false;
     if (OpenTraceFile(reportFailure)) {
-        std::string out = prefix.empty() ? std::string(defaultPrefix) : Utf8ToCp1252(prefix) + ":";
-        out.append(line.text, static_cast<std::size_t>(line.count));
-        out += '\n';
-        WriteTextMode(traceLogFile_, out);
+        lineBuffer_.clear();
+        if (prefix.empty()) {
+            lineBuffer_ += defaultPrefix;
+        } else {
+            AppendUtf8ToCp1252(lineBuffer_, prefix);
+            lineBuffer_ += ':';
+        }
+        lineBuffer_.append(line.text, static_cast<std::size_t>(line.count));
+        lineBuffer_ += '\n';
+        WriteTextMode(traceLogFile_, lineBuffer_);
         CloseTraceFile();
     }
     line.count = 0;
@@ -233,9 +255,9 @@ void TraceLog::LogVxrByte(std::uint8_t byte, int mode, std::string_view prefix) 
 
 void TraceLog::LogTerminalText(std::string_view text) {
     const std::lock_guard guard(lock_);
-    if (!terminalLogFile_) {
-        terminalLogFile_ = std::fopen(TerminalPath().c_str(), "ab");
-        if (!terminalLogFile_) {
+    if (terminalLogFile_ < 0) {
+        terminalLogFile_ = OpenForAppend(TerminalPath());
+        if (terminalLogFile_ < 0) {
             return;
         }
     }
@@ -252,6 +274,5 @@ void TraceLog::LogTerminalText(std::string_view text) {
     if (!rest.empty() && rest != std::string_view("\0", 1)) {
         WriteTextMode(terminalLogFile_, rest);
     }
-    std::fclose(terminalLogFile_);
-    terminalLogFile_ = nullptr;
+    CloseFile(terminalLogFile_);
 }

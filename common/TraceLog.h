@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -47,9 +46,9 @@ public:
     // At program start: a log above the limit is deleted.
     void DeleteIfOversized();
 
-    std::filesystem::path LogPath() const;
-    std::filesystem::path BackupPath() const;
-    std::filesystem::path TerminalPath() const;
+    const std::filesystem::path& LogPath() const;
+    const std::filesystem::path& BackupPath() const;
+    const std::filesystem::path& TerminalPath() const;
 
 private:
     struct DumpLine {
@@ -58,21 +57,26 @@ private:
     };
 
     bool OpenTraceFile(bool& reportFailure);
-    void WriteTextMode(std::FILE* file, std::string_view text);
+    void WriteTextMode(int fd, std::string_view text);
     void AppendDump(DumpLine& line, std::uint8_t byte);
     bool WriteDump(DumpLine& line, std::string_view prefix, const char* defaultPrefix);
     void RotateIfOversized();
-    std::string LinePrefix() const;
+    void AppendLinePrefix(std::string& out) const;
     void CloseTraceFile();
     void Report(bool reportFailure);
 
-    std::filesystem::path directory_;
+    const std::filesystem::path logPath_;
+    const std::filesystem::path backupPath_;
+    const std::filesystem::path terminalPath_;
     mutable std::mutex lock_;
     int level_ = 0;
     bool writeDirect_ = false;
     bool openFailing_ = false;
-    std::FILE* traceLogFile_ = nullptr;
-    std::FILE* terminalLogFile_ = nullptr;
+    int traceLogFile_ = -1;
+    int terminalLogFile_ = -1;
+    // Kept between lines: a line costs no allocation.
+    std::string lineBuffer_;
+    std::string writeBuffer_;
     DumpLine dataDumpLine_;
     DumpLine relayDumpLine_;
     ErrorReporter reporter_;

@@ -5,7 +5,7 @@
 
 #include "common/Conversions.h"
 #include "common/TraceLog.h"
-#include "common/ini/IniFile.h"
+#include "common/ini/IniCache.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "link/SessionTimer.h"
@@ -24,6 +24,12 @@ constexpr std::size_t BodyAt = FrameHeaderSize;
 constexpr std::size_t PayloadAt = FrameHeaderSize + BodyHeaderSize;
 
 using KeyBytes = std::array<std::uint8_t, VXRAESFkt::KeySize>;
+
+// The source is opened once for each thread that opens relay sessions.
+std::uint32_t RandomWord() {
+    thread_local std::random_device source;
+    return source();
+}
 
 std::uint16_t GetU16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
@@ -132,7 +138,7 @@ std::size_t Cfg_Daten_Fkt::BuildVxrBody(int kind, std::size_t length) {
     switch (kind) {
     case KindOpen: {
         LogLine("--> VXRB_KT_MODI");
-        vxrIncrement_ = std::random_device{}() | 1U;
+        vxrIncrement_ = RandomWord() | 1U;
         PutU32(payload, 0, vxrIncrement_);
         if (RelayEnciphered()) {
             std::ranges::copy(VxrKeyConstant(), payload.begin() + 4);
@@ -188,9 +194,9 @@ void Cfg_Daten_Fkt::StartVxrCipher() {
 }
 
 std::array<std::uint8_t, VXRAESFkt::KeySize> Cfg_Daten_Fkt::VxrKeyConstant() const {
-    const IniFile settings(host_.SettingsFile().toStdString());
+    const auto settings = IniCache::Get(host_.SettingsFile().toStdString());
     return KeyFromText(
-        QString::fromStdString(settings.ReadString(KeyConstantSection, KeyConstantKey, DefaultKeyConstant)));
+        QString::fromStdString(settings->ReadString(KeyConstantSection, KeyConstantKey, DefaultKeyConstant)));
 }
 
 bool Cfg_Daten_Fkt::TraceAt(std::initializer_list<int> levels) const {

@@ -176,8 +176,13 @@ void Cfg_Daten_Fkt::OpenTransport() {
 }
 
 void Cfg_Daten_Fkt::LogLine(const QString& text) {
+    if (host_.TraceLevel() == 0) {
+        return;
+    }
     host_.Trace().LogLine(text.toStdString());
 }
+
+void Cfg_Daten_Fkt::LogLine(const char* text) { host_.Trace().LogLine(text); }
 
 void Cfg_Daten_Fkt::Post(int code, int wParam, const QByteArray& data) {
     owner_.HandleSessionMessage({code, wParam, data});

@@ -340,6 +340,7 @@ private:
     bool TraceAt(std::initializer_list<int> levels) const;
     void Show(const QString& text);
     void LogLine(const QString& text);
+    void LogLine(const char* text); // UTF-8, as the source's literals are
     void OpenTransport();
     void ReleaseHeldBytes();
     void DeliverBytes(const QByteArray& bytes);

@@ -3,7 +3,7 @@
 #include "common/Ipv4Address.h"
 #include "common/LanguageTexts.h"
 #include "common/SharedLanguageTable.h"
-#include "common/ini/IniFile.h"
+#include "common/ini/IniCache.h"
 #include "link/SessionHost.h"
 #include "link/SessionMessages.h"
 #include "common/TraceLog.h"
@@ -58,8 +58,8 @@ TFormTCPPort::TFormTCPPort(SessionOwner& owner, SessionHost& host, const QString
     msgServerRecog_ = texts.ServerRecog;
     msgTcpError_ = texts.Error;
     clientErrorReasons_ = texts.ClientErrorReasons;
-    const IniFile settings(host.SettingsFile().toStdString());
-    listenPort_ = PortNumber(QString::fromStdString(settings.ReadString("System", "TCPPort", "0")), 0);
+    const auto settings = IniCache::Get(host.SettingsFile().toStdString());
+    listenPort_ = PortNumber(QString::fromStdString(settings->ReadString("System", "TCPPort", "0")), 0);
     if (host.ServiceCentreMode() && !host.GofDeviceType()) {
         reconnectAllowed_ = 1;
     }

@@ -14,6 +14,8 @@ struct DeviceDirectoryEntry {
     std::uint16_t Number = 0;
     std::uint16_t Format = 0;
     bool Fetch = false;
+
+    bool operator==(const DeviceDirectoryEntry&) const = default;
 };
 
 struct TransferArea {
@@ -22,9 +24,14 @@ struct TransferArea {
     std::uint32_t SecondSize = 0;
     std::array<DeviceDirectoryEntry, SlotCount> Slots{};
 
-    // In place: no second area of 1024 slots is built.
+    // In place: no second area of 1024 slots is built, and a slot already clear is left as it is.
     void Clear() {
+        static const DeviceDirectoryEntry cleared{};
         SecondSize = 0;
-        Slots.fill(DeviceDirectoryEntry{});
+        for (DeviceDirectoryEntry& slot : Slots) {
+            if (!(slot == cleared)) {
+                slot = cleared;
+            }
+        }
     }
 };

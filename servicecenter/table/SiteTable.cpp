@@ -1,5 +1,7 @@
 #include "servicecenter/table/SiteTable.h"
 
+#include "common/WriteAll.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,21 +122,6 @@ std::string HeaderBytes(std::size_t records, const std::array<unsigned char, 3>&
     }
     header[at] = '\x0D';
     return header;
-}
-
-// Writes every byte, again after a signal and after a short write.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Writes every byte at an offset, again after a signal and after a short write.

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -313,6 +314,13 @@ private:
     TraceLog trace_;
 };
 
+// A transport's report to its owner as the tests record it (one allocation: fuzz targets record
+// many of them).
+inline QString Message(int code, int wParam) {
+    char text[32];
+    return QString::fromLatin1(text, std::snprintf(text, sizeof text, "msg:%d,%d", code, wParam));
+}
+
 // The window that drives a session, as the data transfer window does: it reports the connection
 // and the bytes to the session, ticks its CfgData timer and ends the job on WM_PORTEND or when
 // the timer gives up.
@@ -345,7 +353,7 @@ public:
     void HandleSessionMessage(const SessionMessage& message) override {
         using namespace SessionMessages;
         if (message.Code != WM_PORTDATA) {
-            events_ << QString("msg:%1,%2").arg(message.Code).arg(message.WParam);
+            events_ << Message(message.Code, message.WParam);
         }
         if (message.Code == WM_PORTCONNECT && Session) {
             Session->OnConnected();
@@ -380,11 +388,6 @@ private:
     ManualSessionClock::Timer& ctrl_ = Clock.AddTimer(60000);
     ManualSessionClock::Timer& userRequest_ = Clock.AddTimer(15000);
 };
-
-// A transport's report to its owner as the tests record it.
-inline QString Message(int code, int wParam) {
-    return QString("msg:%1,%2").arg(code).arg(wParam);
-}
 
 // Records what a transport tells its owner window: the reports, and the data it delivered.
 class Recorder : public SessionOwner {

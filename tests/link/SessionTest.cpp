@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(SessionLoopback, DeviceAnnouncingACallBackGetsNoLogin) {
     owner_->Session.reset();
     ASSERT_TRUE(WaitProcessingEvents([&] { return device_->Ended(); }));
     EXPECT_EQ(Commands(device_->Received()), "0% 1A ");
+}
+
+// Slots the last session filled, each with one field set; a new session finds every slot empty.
+TEST_F(SessionLoopback, NewSessionClearsEverySlotOfTheTransferArea) {
+    const std::function<void(DeviceDirectoryEntry&)> fills[] = {
+        [](DeviceDirectoryEntry& e) { e.Name = "Ansage"; },  [](DeviceDirectoryEntry& e) { e.DataStart = 64; },
+        [](DeviceDirectoryEntry& e) { e.HeaderAddress = 1; }, [](DeviceDirectoryEntry& e) { e.DataSize = 200; },
+        [](DeviceDirectoryEntry& e) { e.Number = 3; },        [](DeviceDirectoryEntry& e) { e.Format = 2; },
+        [](DeviceDirectoryEntry& e) { e.Fetch = true; },
+    };
+    for (std::size_t i = 0; i < std::size(fills); ++i) {
+        fills[i](host_.Area.Slots[i * 170]);
+    }
+    host_.Area.Slots.back().Fetch = true;
+    host_.Area.SecondSize = 99;
+    Start(DirectDevice(), 0);
+    EXPECT_EQ(host_.Area.SecondSize, 0u);
+    for (std::size_t i = 0; i < TransferArea::SlotCount; ++i) {
+        EXPECT_EQ(host_.Area.Slots[i], DeviceDirectoryEntry{}) << "slot " << i;
+    }
 }
 
 TEST_F(SessionLoopback, MuteDeviceOnTcpGetsNoResendAndTheJobEnds) {

@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     App();
     static TempDir dir(FuzzFileBase()); // the trace file in memory
     static linktest::TestHost host(dir);
-    host.Events.clear();
     host.Trace().SetLevel((data[0] & 2) != 0 ? 9 : 0);
     linktest::TestOwner owner(host);
     Cfg_Daten_Fkt::Arguments arguments;
@@ -42,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     owner.Start(arguments);
     owner.Session->SendVxrFrame(0);
     host.RelayKind = data[0] >> 4;
+    Cfg_Daten_Fkt& session = *owner.Session;
     for (std::size_t i = 1; i < size; ++i) {
-        owner.Session->ReceiveVxrByte(data[i]);
+        session.ReceiveVxrByte(data[i]);
     }
+    host.Trace().Close(); // what the input opened or kept is freed before the next one
+    host.Events.clear();
     return 0;
 }
