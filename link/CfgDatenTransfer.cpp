@@ -313,9 +313,9 @@ bool Cfg_Daten_Fkt::RecordDirectoryHeader(std::span<const std::uint8_t> header) 
         RefuseDeviceData("mehr als " + QString::number(TransferArea::SlotCount) + " Ansagen");
         return true;
     }
-    DeviceDirectoryEntry& entry = area.Slots[slot_];
+    DeviceDirectoryEntry& entry = area.Slot(slot_);
     entry.Number = GetU16(header, 8);
-    entry.DataStart = entry.Number == 1 || slot_ == 0 ? DataBehindHeader : area.Slots[slot_ - 1].HeaderAddress + DataBehindHeader;
+    entry.DataStart = entry.Number == 1 || slot_ == 0 ? DataBehindHeader : area.Slot(slot_ - 1).HeaderAddress + DataBehindHeader;
     entry.HeaderAddress = static_cast<std::uint32_t>(next);
     entry.DataSize = G::GetU32(&header[4]);
     entry.Name = CutName(header.subspan(form.NameAt, std::min(form.NameSize, AnnouncementNameLength)));
@@ -330,7 +330,7 @@ void Cfg_Daten_Fkt::DecideAnnouncementUpload() {
     slot_ = 0;
     const TransferArea& area = host_.Transfers();
     const std::uint32_t count = host_.LocalAnnouncements().Count;
-    if (!lastMarkerComplete_ && area.Slots[0].Name.empty()) {
+    if (!lastMarkerComplete_ && area.Slot(0).Name.empty()) {
         if (count > 0) {
             SendDataFunction(G::D_DATYP_ANNOUNCE, G::DKMD_DAFCT_DELETE, 0, area.SecondSize);
         } else {
@@ -356,11 +356,11 @@ bool Cfg_Daten_Fkt::CompareAnnouncements() {
     const AnnouncementTable& local = host_.LocalAnnouncements();
     if (jobKind_ == 4) {
         if (local.Count == 0) {
-            return area.Slots[0].Name.empty();
+            return area.Slot(0).Name.empty();
         }
         for (std::size_t i = 0; i < local.Count && i < TransferArea::SlotCount; ++i) {
             const AnnouncementSlot& mine = local.Slots[i];
-            const DeviceDirectoryEntry& theirs = area.Slots[i];
+            const DeviceDirectoryEntry& theirs = area.Slot(i);
             if (mine.Name != theirs.Name || mine.PcmSize != theirs.DataSize || theirs.Format != LocalFormatWord) {
                 return false;
             }
@@ -368,8 +368,8 @@ bool Cfg_Daten_Fkt::CompareAnnouncements() {
         return true;
     }
     bool equal = true;
-    for (std::size_t i = 0; i < ComparedSlots && !area.Slots[i].Name.empty(); ++i) {
-        DeviceDirectoryEntry& entry = area.Slots[i];
+    for (std::size_t i = 0; i < ComparedSlots && !area.Slot(i).Name.empty(); ++i) {
+        DeviceDirectoryEntry& entry = area.Slot(i);
         if (!IsPlainAnnouncementName(entry.Name)) {
             LogLine("Ansage übergangen: " + FromCp1252(entry.Name));
             continue;
@@ -403,7 +403,7 @@ void Cfg_Daten_Fkt::ContinueAnnouncementDownload(std::uint32_t offset, std::span
 
 // False when the job has ended.
 bool Cfg_Daten_Fkt::StoreAnnouncementPiece(std::uint32_t offset, std::span<const std::uint8_t> data) {
-    const DeviceDirectoryEntry& entry = host_.Transfers().Slots[slot_ - 1];
+    const DeviceDirectoryEntry& entry = host_.Transfers().Slot(slot_ - 1);
     if (offset < entry.DataStart || offset - entry.DataStart > entry.DataSize ||
         data.size() > entry.DataSize - (offset - entry.DataStart)) {
         RefuseDeviceData("Ansage Offset " + QString::number(offset));
@@ -439,7 +439,7 @@ bool Cfg_Daten_Fkt::StoreAnnouncementPiece(std::uint32_t offset, std::span<const
 
 void Cfg_Daten_Fkt::FetchNextAnnouncement() {
     TransferArea& area = host_.Transfers();
-    while (slot_ < TransferArea::SlotCount && !area.Slots[slot_].Fetch) {
+    while (slot_ < TransferArea::SlotCount && !area.Slot(slot_).Fetch) {
         ++slot_;
     }
     if (slot_ >= TransferArea::SlotCount) {
@@ -447,7 +447,7 @@ void Cfg_Daten_Fkt::FetchNextAnnouncement() {
         SendDataFunction(G::D_DATYP_ANNOUNCE, G::DKMD_DAFCT_STOP);
         return;
     }
-    DeviceDirectoryEntry& entry = area.Slots[slot_];
+    DeviceDirectoryEntry& entry = area.Slot(slot_);
     entry.Fetch = false;
     Show(Text("MsgVoiceDownStart") + " " + FromCp1252(entry.Name));
     bytesExpected_ = entry.DataSize;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 using namespace SessionMessages;
 using namespace VxrProtocol;
@@ -122,7 +123,7 @@ void Cfg_Daten_Fkt::SendVxrFrame(std::size_t length, bool secretPayload) {
         std::transform(key.begin(), key.end(), constant.begin(), key.begin(), std::bit_xor<>());
         VXRAESFkt::SetKey(key);
         cipher_->SetFirstBlock();
-        if (TraceAt({2, 7, 9})) {
+        if (TraceAt(RelayDataLevels)) {
             LogLine("ModKey");
         }
     }
@@ -199,13 +200,14 @@ std::array<std::uint8_t, VXRAESFkt::KeySize> Cfg_Daten_Fkt::VxrKeyConstant() con
         QString::fromStdString(settings->ReadString(KeyConstantSection, KeyConstantKey, DefaultKeyConstant)));
 }
 
-bool Cfg_Daten_Fkt::TraceAt(std::initializer_list<int> levels) const {
-    return std::ranges::find(levels, host_.TraceLevel()) != levels.end();
+bool Cfg_Daten_Fkt::TraceAt(unsigned levels) const {
+    const int level = host_.TraceLevel();
+    return level >= 0 && level < 32 && (levels >> level & 1U) != 0;
 }
 
 bool Cfg_Daten_Fkt::SendVxrEnciphered(std::size_t bodyLength, std::optional<CfgFrameLayer::Range> secret) {
     const std::span<const std::uint8_t> body = std::span(vxrSend_).subspan(BodyAt, bodyLength);
-    const bool dump = TraceAt({5, 7, 9});
+    const bool dump = TraceAt(RelayCipherLevels);
     if (dump) {
         LogLine("Sende Daten unverschlüsselt");
         DumpVxr("VXR_UnVers", body, secret);
@@ -258,7 +260,8 @@ void Cfg_Daten_Fkt::ComputeVxrLoginResponse(std::span<std::uint8_t> payload) con
 // Receiving
 
 bool Cfg_Daten_Fkt::ReceiveVxrByte(std::uint8_t byte) {
-    if (TraceAt({2, 7, 9})) {
+    const bool dump = TraceAt(RelayDataLevels);
+    if (dump) {
         host_.Trace().LogVxrByte(byte, 0, "VXR_DATA");
     }
     if (vxrIndex_ > ReceiveBufferSize) {
@@ -271,8 +274,8 @@ bool Cfg_Daten_Fkt::ReceiveVxrByte(std::uint8_t byte) {
     vxrReceive_[vxrIndex_] = byte;
     if (!vxrBodyLength_ && vxrIndex_ + 1 == FrameHeaderSize) {
         vxrBodyLength_ = GetU16(vxrReceive_, 0);
-        if (TraceAt({2, 7, 9})) {
-            LogLine("<-- VXR Kopf Länge:" + QString::number(*vxrBodyLength_));
+        if (dump) {
+            LogLine(("<-- VXR Kopf Länge:" + std::to_string(*vxrBodyLength_)).c_str());
         }
     }
     if (!vxrBodyLength_ || vxrIndex_ < *vxrBodyLength_ + FrameHeaderSize - 1) {
@@ -287,7 +290,7 @@ bool Cfg_Daten_Fkt::HandleVxrFrame() {
     const bool enciphered = vxrReceive_[3] != FlagPlain;
     vxrIndex_ = 0;
     vxrBodyLength_.reset();
-    if (TraceAt({2, 7, 9})) {
+    if (TraceAt(RelayDataLevels)) {
         host_.Trace().LogVxrByte(0, 2, "VXR_DATA");
     }
     if (enciphered != RelayEnciphered()) {
@@ -302,7 +305,7 @@ bool Cfg_Daten_Fkt::HandleVxrFrame() {
         if (!cipher_ || !cipher_->DecryptCbc(body, body)) {
             return RefuseVxr("Verschlüsselungs Einstellung fehlerhaft");
         }
-        if (TraceAt({5, 7, 9})) {
+        if (TraceAt(RelayCipherLevels)) {
             LogLine("Empfang Daten entschlüsselt");
             DumpVxr("VXR_Cod", body, std::nullopt);
         }
@@ -365,8 +368,8 @@ bool Cfg_Daten_Fkt::HandleVxrCommand(std::uint8_t command, std::span<const std::
         return true;
     case VXRB_TK_DATA:
         LogLine("<-- VXRB_TK_DATA");
-        if (TraceAt({2, 7, 9})) {
-            LogLine("VXR Daten Länge:" + QString::number(payload.size()));
+        if (TraceAt(RelayDataLevels)) {
+            LogLine(("VXR Daten Länge:" + std::to_string(payload.size())).c_str());
         }
         HandleVxrData(payload);
         return true;

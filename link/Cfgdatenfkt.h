@@ -337,7 +337,10 @@ private:
     bool RefuseVxr(const QString& text);
     bool RelayEnciphered() const { return !relayKey_.isEmpty(); }
     std::array<std::uint8_t, VXRAESFkt::KeySize> VxrKeyConstant() const;
-    bool TraceAt(std::initializer_list<int> levels) const;
+    // Trace levels as bits: the relay's frames are dumped at 2, 7 and 9, its ciphered bodies at 5, 7 and 9.
+    static constexpr unsigned RelayDataLevels = 1U << 2 | 1U << 7 | 1U << 9;
+    static constexpr unsigned RelayCipherLevels = 1U << 5 | 1U << 7 | 1U << 9;
+    bool TraceAt(unsigned levels) const;
     void Show(const QString& text);
     void LogLine(const QString& text);
     void LogLine(const char* text); // UTF-8, as the source's literals are

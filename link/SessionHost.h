@@ -11,7 +11,7 @@
 class AnnouncementTable;
 class HelpdeskView;
 class TraceLog;
-struct TransferArea;
+class TransferArea;
 
 // What a device session and its transports need of the main window: trace log, settings,
 // the configuration's facts, the connection panes, message boxes and the session dispatcher.

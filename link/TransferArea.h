@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,20 +19,27 @@ struct DeviceDirectoryEntry {
     bool operator==(const DeviceDirectoryEntry&) const = default;
 };
 
-struct TransferArea {
+class TransferArea {
+public:
     static constexpr std::size_t SlotCount = 1024;
 
     std::uint32_t SecondSize = 0;
-    std::array<DeviceDirectoryEntry, SlotCount> Slots{};
 
-    // In place: no second area of 1024 slots is built, and a slot already clear is left as it is.
-    void Clear() {
-        static const DeviceDirectoryEntry cleared{};
-        SecondSize = 0;
-        for (DeviceDirectoryEntry& slot : Slots) {
-            if (!(slot == cleared)) {
-                slot = cleared;
-            }
-        }
+    // A slot to fill or change: Clear resets the slots handed out since the last clear.
+    DeviceDirectoryEntry& Slot(std::size_t index) {
+        touched_ = std::max(touched_, index + 1);
+        return slots_[index];
     }
+    const DeviceDirectoryEntry& Slot(std::size_t index) const { return slots_[index]; }
+
+    // In place: no second area of 1024 slots is built.
+    void Clear() {
+        SecondSize = 0;
+        std::fill_n(slots_.begin(), touched_, DeviceDirectoryEntry{});
+        touched_ = 0;
+    }
+
+private:
+    std::array<DeviceDirectoryEntry, SlotCount> slots_{};
+    std::size_t touched_ = 0;
 };

@@ -128,11 +128,11 @@ TEST_F(AnnouncementTransfer, HeaderFormFollowsTheDeviceVersionAndTheWalkRecordsC
         std::vector<std::string> requests = AnnouncementRequests();
         requests.pop_back(); // the STOP
         EXPECT_EQ(requests, row.Requests);
-        EXPECT_EQ(host_.Area.Slots[0].Name, row.FirstName);
+        EXPECT_EQ(host_.Area.Slot(0).Name, row.FirstName);
         if (!row.FirstName.empty()) {
-            EXPECT_EQ(host_.Area.Slots[0].DataSize, 200u);
-            EXPECT_EQ(host_.Area.Slots[0].HeaderAddress, 300u);
-            EXPECT_EQ(host_.Area.Slots[0].DataStart, 64u);
+            EXPECT_EQ(host_.Area.Slot(0).DataSize, 200u);
+            EXPECT_EQ(host_.Area.Slot(0).HeaderAddress, 300u);
+            EXPECT_EQ(host_.Area.Slot(0).DataStart, 64u);
         }
         TearDown();
     }

@@ -131,7 +131,7 @@ TEST_F(SessionLoopback, DeviceAnnouncingACallBackGetsNoLogin) {
     EXPECT_EQ(Commands(device_->Received()), "0% 1A ");
 }
 
-// Slots the last session filled, each with one field set; a new session finds every slot empty.
+// Slots a session filled, each with one field set: the next session finds every slot empty.
 TEST_F(SessionLoopback, NewSessionClearsEverySlotOfTheTransferArea) {
     const std::function<void(DeviceDirectoryEntry&)> fills[] = {
         [](DeviceDirectoryEntry& e) { e.Name = "Ansage"; },  [](DeviceDirectoryEntry& e) { e.DataStart = 64; },
@@ -140,14 +140,14 @@ TEST_F(SessionLoopback, NewSessionClearsEverySlotOfTheTransferArea) {
         [](DeviceDirectoryEntry& e) { e.Fetch = true; },
     };
     for (std::size_t i = 0; i < std::size(fills); ++i) {
-        fills[i](host_.Area.Slots[i * 170]);
+        fills[i](host_.Area.Slot(i * 170));
     }
-    host_.Area.Slots.back().Fetch = true;
+    host_.Area.Slot(TransferArea::SlotCount - 1).Fetch = true;
     host_.Area.SecondSize = 99;
     Start(DirectDevice(), 0);
     EXPECT_EQ(host_.Area.SecondSize, 0u);
     for (std::size_t i = 0; i < TransferArea::SlotCount; ++i) {
-        EXPECT_EQ(host_.Area.Slots[i], DeviceDirectoryEntry{}) << "slot " << i;
+        EXPECT_EQ(host_.Area.Slot(i), DeviceDirectoryEntry{}) << "slot " << i;
     }
 }
 
