@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -74,9 +75,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
     return length;
 }
 
-// The number of leading bytes below 0x80.
+// The number of leading bytes below 0x80, eight at a time while eight are left.
 std::size_t AsciiRun(std::string_view text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ULL;
     std::size_t length = 0;
+    for (std::uint64_t word = 0; length + sizeof word <= text.size(); length += sizeof word) {
+        std::memcpy(&word, text.data() + length, sizeof word);
+        if ((word & HighBits) != 0) {
+            break;
+        }
+    }
     while (length < text.size() && static_cast<unsigned char>(text[length]) < 0x80) {
         ++length;
     }

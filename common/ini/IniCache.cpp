@@ -1,31 +1,34 @@
 #include "common/ini/IniCache.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
-#include <system_error>
+
+#include <sys/stat.h>
 
 namespace {
 
-struct Entry {
-    std::shared_ptr<IniFile> file;
-    std::filesystem::file_time_type time;
+// What tells a changed file: its time and size, in one look at the file system.
+struct Stamp {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
     std::uintmax_t size = 0;
     bool exists = false;
+
+    bool operator==(const Stamp&) const = default;
 };
 
-struct Stamp {
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool exists = false;
+struct Entry {
+    std::shared_ptr<IniFile> file;
+    Stamp stamp;
 };
 
 Stamp StampOf(const std::filesystem::path& path) {
-    std::error_code ec;
-    Stamp stamp;
-    stamp.time = std::filesystem::last_write_time(path, ec);
-    stamp.exists = !ec;
-    stamp.size = stamp.exists ? std::filesystem::file_size(path, ec) : 0;
-    return stamp;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return {status.st_mtim.tv_sec, status.st_mtim.tv_nsec, static_cast<std::uintmax_t>(status.st_size), true};
 }
 
 } // namespace
@@ -38,11 +41,9 @@ std::shared_ptr<IniFile> IniCache::Get(const std::filesystem::path& path) {
     Entry& entry = entries[path];
     if (!entry.file) {
         entry.file = std::make_shared<IniFile>(path);
-    } else if (stamp.exists != entry.exists || stamp.time != entry.time || stamp.size != entry.size) {
+    } else if (stamp != entry.stamp) {
         entry.file->Reload();
     }
-    entry.time = stamp.time;
-    entry.size = stamp.size;
-    entry.exists = stamp.exists;
+    entry.stamp = stamp;
     return entry.file;
 }

@@ -36,6 +36,19 @@ TEST(Cp1252, UnknownCharactersAndBrokenUtf8) {
     EXPECT_EQ(Utf8ToCp1252("\xc3"), "\xc3");
 }
 
+// The converter skips plain text eight bytes at a time: a letter at any place of a long text.
+TEST(Cp1252, LetterAtEveryPlaceOfALongText) {
+    const std::string plain(20, 'x');
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        const std::string utf8 = plain.substr(0, at) + "ä" + plain.substr(at) + "Ü";
+        const std::string cp1252 = plain.substr(0, at) + "\xe4" + plain.substr(at) + "\xdc";
+        EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << "at " << at;
+    }
+    std::string appended = "Ger\xe4t: ";
+    AppendUtf8ToCp1252(appended, "Länge");
+    EXPECT_EQ(appended, "Ger\xe4t: L\xe4nge");
+}
+
 TEST(Cp1252, CaseInsensitiveComparison) {
     EXPECT_TRUE(Cp1252EqualsNoCase("Ger\xe4tE", "GER\xc4TE"));
     EXPECT_TRUE(Cp1252EqualsNoCase("\x9a\xff", "\x8a\x9f"));

@@ -167,6 +167,7 @@ public:
     int Remaining = 0;
     QString DeviceSerial;
     QStringList Events; // "pane:", "box:", "ask:", "command:", "clock", and the owner's "msg:"
+    bool RecordBoxes = true; // off where nothing reads them: a fuzz target shows a box per refused frame
     std::array<std::uint8_t, 24> Key24{};
     std::array<std::uint8_t, 18> Key18{};
     RecordingView View;
@@ -232,7 +233,11 @@ public:
     bool UmtsPageOpen() const override { return UmtsOpen; }
     void SetDeviceSerialText(const QString& text) override { DeviceSerial = text; }
     void AppendConnectionInfo(const QString& text) override { Events << "pane:" + text; }
-    void ShowMessageBox(const QString& text, bool) override { Events << "box:" + text; }
+    void ShowMessageBox(const QString& text, bool) override {
+        if (RecordBoxes) {
+            Events << "box:" + text;
+        }
+    }
     bool AskYesNo(const QString& text) override {
         Events << "ask:" + text;
         return Answer;
@@ -339,6 +344,7 @@ public:
     bool Ended = false;
     bool GaveUp = false;
     QByteArray DeviceText;
+    bool RecordMessages = true; // off where nothing reads them, as RecordBoxes of the host
 
     void Start(const Cfg_Daten_Fkt::Arguments& arguments) {
         Session = std::make_unique<Cfg_Daten_Fkt>(*this, host_, Clock,
@@ -352,7 +358,7 @@ public:
 
     void HandleSessionMessage(const SessionMessage& message) override {
         using namespace SessionMessages;
-        if (message.Code != WM_PORTDATA) {
+        if (RecordMessages && message.Code != WM_PORTDATA) {
             events_ << Message(message.Code, message.WParam);
         }
         if (message.Code == WM_PORTCONNECT && Session) {

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     App();
     static TempDir dir(FuzzFileBase()); // the trace file in memory
     static linktest::TestHost host(dir);
+    host.RecordBoxes = false; // the target checks no event: a box per refused frame would cost
     host.Trace().SetLevel((data[0] & 2) != 0 ? 9 : 0);
     linktest::TestOwner owner(host);
+    owner.RecordMessages = false;
     Cfg_Daten_Fkt::Arguments arguments;
     arguments.Way = Cfg_Daten_Fkt::WayRelay;
     arguments.Address = "127.0.0.1:1"; // never connected: nothing leaves the session
