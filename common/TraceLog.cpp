@@ -46,15 +46,9 @@ TraceLog::TraceLog(fs::path directory)
 
 TraceLog::~TraceLog() { Close(); }
 
-void TraceLog::SetLevel(int level) {
-    const std::lock_guard guard(lock_);
-    level_ = level;
-}
+void TraceLog::SetLevel(int level) { level_.store(level, std::memory_order_relaxed); }
 
-int TraceLog::Level() const {
-    const std::lock_guard guard(lock_);
-    return level_;
-}
+int TraceLog::Level() const { return level_.load(std::memory_order_relaxed); }
 
 void TraceLog::SetWriteDirect(bool on) {
     const std::lock_guard guard(lock_);
@@ -73,6 +67,7 @@ void TraceLog::SetClocks(WallClock wall, TickClock ticks) {
     const std::lock_guard guard(lock_);
     wallClock_ = std::move(wall);
     tickClock_ = std::move(ticks);
+    stampText_.clear();
 }
 
 const fs::path& TraceLog::LogPath() const { return logPath_; }
@@ -141,16 +136,22 @@ void TraceLog::WriteTextMode(int fd, std::string_view text) {
     WriteAll(fd, writeBuffer_);
 }
 
-void TraceLog::AppendLinePrefix(std::string& out) const {
+// The date and time are formatted once a second.
+void TraceLog::AppendLinePrefix(std::string& out) {
     const std::time_t now = std::chrono::system_clock::to_time_t(wallClock_());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    out.append(stamp, std::strftime(stamp, sizeof stamp, "%d.%m.%Y | %H:%M:%S", &local));
-    const std::uint64_t ticks = tickClock_();
-    const int length = ticks < 1000 ? std::snprintf(stamp, sizeof stamp, " tTicks:%u     ", static_cast<unsigned>(ticks))
-                                    : std::snprintf(stamp, sizeof stamp, " tTicks:%03u     ", static_cast<unsigned>(ticks % 1000));
-    out.append(stamp, static_cast<std::size_t>(length));
+    if (stampText_.empty() || now != stampTime_) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        char stamp[32];
+        stampText_.assign(stamp, std::strftime(stamp, sizeof stamp, "%d.%m.%Y | %H:%M:%S", &local));
+        stampTime_ = now;
+    }
+    out += stampText_;
+    char ticks[32];
+    const std::uint64_t count = tickClock_();
+    const int length = count < 1000 ? std::snprintf(ticks, sizeof ticks, " tTicks:%u     ", static_cast<unsigned>(count))
+                                    : std::snprintf(ticks, sizeof ticks, " tTicks:%03u     ", static_cast<unsigned>(count % 1000));
+    out.append(ticks, static_cast<std::size_t>(length));
 }
 
 // The size as the file system reports it after the write (the file is flushed).
@@ -225,7 +226,8 @@ void TraceLog::LogDataByte(std::uint8_t byte, int flush, std::string_view prefix
     bool reportFailure = false;
     {
         const std::lock_guard guard(lock_);
-        if (level_ != 2 && level_ != 9) {
+        const int level = Level();
+        if (level != 2 && level != 9) {
             return;
         }
         AppendDump(dataDumpLine_, byte);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -61,7 +63,7 @@ private:
     void AppendDump(DumpLine& line, std::uint8_t byte);
     bool WriteDump(DumpLine& line, std::string_view prefix, const char* defaultPrefix);
     void RotateIfOversized();
-    void AppendLinePrefix(std::string& out) const;
+    void AppendLinePrefix(std::string& out);
     void CloseTraceFile();
     void Report(bool reportFailure);
 
@@ -69,7 +71,7 @@ private:
     const std::filesystem::path backupPath_;
     const std::filesystem::path terminalPath_;
     mutable std::mutex lock_;
-    int level_ = 0;
+    std::atomic<int> level_{0}; // read without the lock, also from other threads
     bool writeDirect_ = false;
     bool openFailing_ = false;
     int traceLogFile_ = -1;
@@ -77,6 +79,8 @@ private:
     // Kept between lines: a line costs no allocation.
     std::string lineBuffer_;
     std::string writeBuffer_;
+    std::string stampText_;
+    std::time_t stampTime_ = 0;
     DumpLine dataDumpLine_;
     DumpLine relayDumpLine_;
     ErrorReporter reporter_;

@@ -264,22 +264,23 @@ bool Cfg_Daten_Fkt::ReceiveVxrByte(std::uint8_t byte) {
     if (dump) {
         host_.Trace().LogVxrByte(byte, 0, "VXR_DATA");
     }
-    if (vxrIndex_ > ReceiveBufferSize) {
+    const std::size_t index = vxrIndex_;
+    if (index > ReceiveBufferSize) {
         return false;
     }
-    if (vxrIndex_ == ReceiveBufferSize) {
-        ++vxrIndex_;
+    if (index == ReceiveBufferSize) {
+        vxrIndex_ = index + 1;
         return RefuseVxr("Buffer Überlauf");
     }
-    vxrReceive_[vxrIndex_] = byte;
-    if (!vxrBodyLength_ && vxrIndex_ + 1 == FrameHeaderSize) {
+    vxrReceive_[index] = byte;
+    if (!vxrBodyLength_ && index + 1 == FrameHeaderSize) {
         vxrBodyLength_ = GetU16(vxrReceive_, 0);
         if (dump) {
             LogLine(("<-- VXR Kopf Länge:" + std::to_string(*vxrBodyLength_)).c_str());
         }
     }
-    if (!vxrBodyLength_ || vxrIndex_ < *vxrBodyLength_ + FrameHeaderSize - 1) {
-        ++vxrIndex_;
+    if (!vxrBodyLength_ || index < *vxrBodyLength_ + FrameHeaderSize - 1) {
+        vxrIndex_ = index + 1;
         return true;
     }
     return HandleVxrFrame();

@@ -3,8 +3,7 @@
 # the Release build of every program, tool and benchmark with GCC; every test and fuzz target
 # under AddressSanitizer and UndefinedBehaviorSanitizer with clang; every suite with more than one
 # thread under ThreadSanitizer. Each phase prints its duration.
-# A failing test fails the run: only the suites in `retried` get a second try, each retry
-# printed as "retried: NAME". Fuzz targets and ThreadSanitizer runs are never retried.
+# A failing test fails the run: no test gets a second try.
 # JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,9 +22,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-qt.supp:print_suppressions=0"
 export TSAN_OPTIONS=halt_on_error=1
 
-# Loopback suites that may get one more try; none at present.
-retried=()
-
 phase_start=0
 phase() {
     phase_name=$1
@@ -35,27 +31,6 @@ phase() {
 phase_end() {
     local took=$((SECONDS - phase_start))
     printf '=== %s took %d:%02d\n' "$phase_name" $((took / 60)) $((took % 60))
-}
-
-# Runs ctest in build tree $1 with the other arguments; a failed suite of `retried` runs once more.
-run_tests() {
-    local tree=$1
-    shift
-    if ctest --test-dir "$tree" --output-on-failure -j "$jobs" "$@"; then
-        return 0
-    fi
-    local failed=()
-    mapfile -t failed < <(sed -n 's/^[0-9]*:\([^:]*\)$/\1/p' "$tree/Testing/Temporary/LastTestsFailed.log")
-    local name
-    for name in "${failed[@]}"; do
-        if [[ " ${retried[*]-} " != *" $name "* ]]; then
-            return 1
-        fi
-    done
-    for name in "${failed[@]}"; do
-        echo "retried: $name"
-        ctest --test-dir "$tree" --output-on-failure -R "^${name}\$" || return 1
-    done
 }
 
 phase "GCC Release build of every program, tool and benchmark"
@@ -75,7 +50,7 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug "${clang[@]}" "${launc
     -DKORVEL_GUI=ON -DKORVEL_SANITIZE=ON -DKORVEL_FUZZ=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs" -L fuzz
-run_tests build-san -LE fuzz
+ctest --test-dir build-san --output-on-failure -j "$jobs" -LE fuzz
 phase_end
 
 tsan_tests=(test_server_registries test_server_deviceconnectionlist test_server_configuratorlist

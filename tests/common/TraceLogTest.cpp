@@ -70,6 +70,22 @@ TEST_F(TraceLogTest, LineFormatAndCut) {
     EXPECT_EQ(Log(), expected);
 }
 
+TEST_F(TraceLogTest, EachLineHasTheTimeOfItsWrite) {
+    std::time_t now = 1781649000;
+    log.SetClocks([&now] { return std::chrono::system_clock::from_time_t(now); }, [] { return 7; });
+    for (int i = 0; i < 2; ++i) {
+        log.LogLine("eins");
+    }
+    now += 1;
+    log.LogLine("zwei");
+    now += 86400;
+    log.LogLine("drei");
+    EXPECT_EQ(Log(), "16.06.2026 | 22:30:00 tTicks:7     eins\r\n"
+                     "16.06.2026 | 22:30:00 tTicks:7     eins\r\n"
+                     "16.06.2026 | 22:30:01 tTicks:7     zwei\r\n"
+                     "17.06.2026 | 22:30:01 tTicks:7     drei\r\n");
+}
+
 TEST_F(TraceLogTest, DataDumpLines) {
     log.SetLevel(1);
     log.LogDataByte(0xAB, 1, "");
