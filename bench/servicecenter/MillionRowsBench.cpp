@@ -36,6 +36,17 @@ struct OpenedCopy {
     }
 };
 
+// An empty table of its own folder, opened.
+struct EmptyTable {
+    TempDir dir;
+    SiteTable table;
+    EmptyTable() {
+        if (!table.Open(dir / "ConvCfg.dbf")) {
+            std::abort();
+        }
+    }
+};
+
 // An opened copy with a cursor on its middle row.
 struct CursorInTheMiddle {
     OpenedCopy copy;
@@ -172,15 +183,13 @@ void BM_ImportCsv(benchmark::State& state) {
     const std::string file = ImportFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto dir = std::make_unique<TempDir>();
-        auto table = std::make_unique<SiteTable>();
-        table->Open(*dir / "ConvCfg.dbf");
-        SiteCursor cursor(*table);
+        auto empty = std::make_unique<EmptyTable>();
+        auto cursor = std::make_unique<SiteCursor>(empty->table);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ImportSites(cursor, file).Added);
+        benchmark::DoNotOptimize(ImportSites(*cursor, file).Added);
         state.PauseTiming();
-        table.reset();
-        dir.reset();
+        cursor.reset();
+        empty.reset();
         state.ResumeTiming();
     }
 }
@@ -192,11 +201,10 @@ void BM_PlainCsvReadAndOneWrite(benchmark::State& state) {
     const std::string file = ImportFile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto dir = std::make_unique<TempDir>();
-        auto table = std::make_unique<SiteTable>();
-        table->Open(*dir / "ConvCfg.dbf");
+        auto empty = std::make_unique<EmptyTable>();
+        SiteTable& table = empty->table;
         state.ResumeTiming();
-        table->HoldWrites();
+        table.HoldWrites();
         const std::vector<std::string_view> lines = CsvLines(file);
         const std::vector<std::string_view> header = CsvCells(lines[0]);
         for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -207,12 +215,11 @@ void BM_PlainCsvReadAndOneWrite(benchmark::State& state) {
             values[ColWeg] = std::string(header[1]);
             values[ColRufnummer2] = std::string(cells[2]);
             values[ColWeg2] = std::string(header[2]);
-            table->Append(values);
+            table.Append(values);
         }
-        benchmark::DoNotOptimize(table->ReleaseWrites());
+        benchmark::DoNotOptimize(table.ReleaseWrites());
         state.PauseTiming();
-        table.reset();
-        dir.reset();
+        empty.reset();
         state.ResumeTiming();
     }
 }
